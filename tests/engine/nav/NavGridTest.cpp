@@ -97,3 +97,27 @@ TEST(PathMover, WalksToDestinationAndTeleportClearsPath) {
     EXPECT_EQ(m.position(), Vector2(1, 9)); // stopped: searched again but stays
     EXPECT_TRUE(m.hasPath());
 }
+
+#include "engine/core/Runtime.h"
+#include "engine/nav/NavAgent.h"
+
+TEST(NavAgent, MovesItsObjectAndStopsAtTheEnd) {
+    Runtime rt;
+    auto* go = GameObject::Create("mover");
+    auto* agent = go->AddComponent<NavAgent>();
+    agent->SetGrid(std::make_shared<NavGrid>(NavGrid::FromObstacles(Rect(0, 0, 20, 10), 1.f, {Rect(9, 0, 2, 8)})));
+    agent->mover.maxSpeed = 6.f;
+    agent->Teleport({2, 2, -1});
+    agent->SetDestination({18, 2, 0});
+    ASSERT_TRUE(rt.StepUntil([&] { return agent->reachedEndOfPath(); }, 10.f));
+    EXPECT_LE(Vector3::Distance(go->transform()->position(), {18, 2, -1}), agent->mover.endReachedDistance + 0.01f);
+    EXPECT_FLOAT_EQ(go->transform()->position().z, -1.f); // depth kept
+    EXPECT_LE(agent->remainingDistance(), agent->mover.endReachedDistance + 0.01f);
+
+    // Moving the object by hand is respected; a stopped agent stays put.
+    go->transform()->SetPosition({1, 9, -1});
+    agent->SetDestination({5, 9, 0});
+    agent->SetStopped(true);
+    rt.StepFrames(30);
+    EXPECT_EQ(go->transform()->position(), Vector3(1, 9, -1));
+}
