@@ -1,0 +1,164 @@
+#include "engine/jobs/Jobs.h"
+
+#include <algorithm>
+#include <deque>
+#include <exception>
+#include <string>
+#include <thread>
+
+#include "engine/core/Debug.h"
+#include "engine/jobs/Native.h"
+
+namespace engine {
+
+namespace detail {
+
+void ReportNativeMisuse(const char* what, int index, int length) {
+    Debug::LogError(std::string("Jobs: ") + what + " (index " + std::to_string(index) + ", length " +
+                    std::to_string(length) + ")");
+}
+
+void JobState::FinishPart() {
+    if (remaining.fetch_sub(1) != 1) return;
+    std::vector<std::function<void()>> then;
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+        then.swap(continuations);
+    }
+    cv.notify_all();
+    for (auto& t : then) t();
+}
+
+void JobState::Then(std::function<void()> then) {
+    {
+        std::lock_guard lock(mutex);
+        if (!done) {
+            continuations.push_back(std::move(then));
+            return;
+        }
+    }
+    then();
+}
+
+} // namespace detail
+
+namespace {
+
+using Task = std::function<void()>;
+
+class Pool {
+public:
+    static Pool& Instance() {
+        static Pool pool;
+        return pool;
+    }
+    void Push(Task t) {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(t));
+        }
+        cv_.notify_one();
+    }
+    bool TryRunOne() {
+        Task t;
+        {
+            std::lock_guard lock(mutex_);
+            if (queue_.empty()) return false;
+            t = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        t();
+        return true;
+    }
+    int count() const { return static_cast<int>(threads_.size()); }
+    ~Pool() {
+        for (auto& t : threads_) t.request_stop();
+        cv_.notify_all();
+        threads_.clear();
+    }
+
+private:
+    Pool() {
+        int n = std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
+        for (int i = 0; i < n; ++i) threads_.emplace_back([this](std::stop_token st) { Run(st); });
+    }
+    void Run(std::stop_token st) {
+        for (;;) {
+            Task t;
+            {
+                std::unique_lock lock(mutex_);
+                cv_.wait(lock, st, [this] { return !queue_.empty(); });
+                if (queue_.empty()) return; // stop requested
+                t = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            t();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable_any cv_;
+    std::deque<Task> queue_;
+    std::vector<std::jthread> threads_;
+};
+
+} // namespace
+
+int JobSystem::WorkerCount() { return Pool::Instance().count(); }
+
+JobHandle JobSystem::Run(int parts, std::function<void(int)> part, JobHandle dependsOn) {
+    auto state = std::make_shared<detail::JobState>();
+    state->remaining = std::max(parts, 0) + 1; // +1 released once everything is queued
+    auto start = [state, parts, part = std::move(part)] {
+        for (int p = 0; p < parts; ++p) {
+            Pool::Instance().Push([state, part, p] {
+                try {
+                    part(p);
+                } catch (const std::exception& e) {
+                    Debug::LogError(std::string("Jobs: job threw: ") + e.what());
+                } catch (...) {
+                    Debug::LogError("Jobs: job threw");
+                }
+                state->FinishPart();
+            });
+        }
+        state->FinishPart();
+    };
+    if (dependsOn.state_) dependsOn.state_->Then(std::move(start));
+    else start();
+    return JobHandle(state);
+}
+
+void JobHandle::Complete() {
+    if (!state_) return;
+    auto& pool = Pool::Instance();
+    for (;;) {
+        {
+            std::lock_guard lock(state_->mutex);
+            if (state_->done) return;
+        }
+        // Help with queued work instead of idling; wait briefly when the queue is empty.
+        if (!pool.TryRunOne()) {
+            std::unique_lock lock(state_->mutex);
+            state_->cv.wait_for(lock, std::chrono::milliseconds(1), [this] { return state_->done; });
+        }
+    }
+}
+
+bool JobHandle::IsCompleted() const {
+    if (!state_) return true;
+    std::lock_guard lock(state_->mutex);
+    return state_->done;
+}
+
+JobHandle JobHandle::CombineDependencies(const JobHandle& a, const JobHandle& b) {
+    auto state = std::make_shared<detail::JobState>();
+    state->remaining = 2;
+    for (const JobHandle* h : {&a, &b}) {
+        if (h->state_) h->state_->Then([state] { state->FinishPart(); });
+        else state->FinishPart();
+    }
+    return JobHandle(state);
+}
+
+} // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+
+namespace detail {
+struct JobState {
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::atomic<int> remaining{0};
+    bool done = false;
+    std::vector<std::function<void()>> continuations;
+    void FinishPart();
+    // Runs `then` once this state is done (at once when it already is).
+    void Then(std::function<void()> then);
+};
+} // namespace detail
+
+// Handle of scheduled work. A default handle counts as completed.
+class JobHandle {
+public:
+    JobHandle() = default;
+    explicit JobHandle(std::shared_ptr<detail::JobState> state) : state_(std::move(state)) {}
+    // Waits for the work (helping the pool meanwhile). Calling it again returns at once.
+    void Complete();
+    bool IsCompleted() const;
+    static JobHandle CombineDependencies(const JobHandle& a, const JobHandle& b);
+
+private:
+    friend class JobSystem;
+    std::shared_ptr<detail::JobState> state_;
+};
+
+// The worker pool behind Schedule and ScheduleParallel.
+class JobSystem {
+public:
+    static int WorkerCount();
+    // Queues `parts` calls of `part(i)` once `dependsOn` has completed.
+    static JobHandle Run(int parts, std::function<void(int)> part, JobHandle dependsOn);
+};
+
+// Runs job.Execute() once on a worker. The job is copied: results go through its native buffers.
+template <class Job>
+JobHandle Schedule(const Job& job, JobHandle dependsOn = {}) {
+    auto shared = std::make_shared<Job>(job);
+    return JobSystem::Run(1, [shared](int) { shared->Execute(); }, dependsOn);
+}
+
+// Runs job.Execute(i) for i in [0, count), `batch` indices per worker task.
+template <class Job>
+JobHandle ScheduleParallel(const Job& job, int count, int batch, JobHandle dependsOn = {}) {
+    if (count <= 0) return JobSystem::Run(0, nullptr, dependsOn);
+    if (batch <= 0) batch = 1;
+    int parts = (count + batch - 1) / batch;
+    auto shared = std::make_shared<Job>(job);
+    return JobSystem::Run(parts, [shared, count, batch](int p) {
+        int end = std::min(count, (p + 1) * batch);
+        for (int i = p * batch; i < end; ++i) shared->Execute(i);
+    }, dependsOn);
+}
+
+} // namespace engine
