@@ -7,6 +7,7 @@
 #include "engine/core/MainThread.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
+#include "engine/net/WebRequest.h"
 #include "engine/storage/PlayerPrefs.h"
 
 namespace engine {
@@ -666,6 +667,7 @@ int Application::targetFrameRate() { return Runtime::Current().targetFrameRate; 
 std::string Application::persistentDataPath() { return Paths::DataDir().string(); }
 std::string Application::version() { return gVersion; }
 void Application::SetVersion(const std::string& v) { gVersion = v; }
+int Application::internetReachability() { return static_cast<int>(Reachability::Current()); }
 
 // ---------------- GameObject / Component ----------------
 

@@ -215,6 +215,8 @@ public:
     static std::string persistentDataPath();
     static std::string version();
     static void SetVersion(const std::string& v);
+    // 0 not reachable, 1 carrier data, 2 local network (see engine/net Reachability for the override).
+    static int internetReachability();
 };
 
 } // namespace engine
