@@ -1,0 +1,5 @@
+#include "data/config/FirebaseConfig.h"
+
+FirebaseConfig FirebaseConfig::FromRemoteText(const std::string& text, bool* ok) {
+    return engine::json::FromJsonString<FirebaseConfig>(text, ok, "FirebaseConfig");
+}
