@@ -1,1 +1,72 @@
-int main() { return 0; }
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "game/Scenes.h"
+
+namespace {
+struct Options {
+    bool headless = false;
+    int frames = -1;
+    std::string dataDir;
+    std::string screenshot;
+    long seed = -1;
+};
+
+bool ParseArgs(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                std::cerr << "reefbite: " << a << " needs a value\n";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--frames") {
+            if (!next(v)) return false;
+            o.frames = std::atoi(v.c_str());
+        } else if (a == "--data-dir") {
+            if (!next(o.dataDir)) return false;
+        } else if (a == "--screenshot") {
+            if (!next(o.screenshot)) return false;
+        } else if (a == "--seed") {
+            if (!next(v)) return false;
+            o.seed = std::atol(v.c_str());
+        } else if (a == "--help" || a == "-h") {
+            std::cout << "usage: reefbite [--headless] [--frames N] [--data-dir DIR] [--seed N] [--screenshot PATH]\n";
+            std::exit(0);
+        } else {
+            std::cerr << "reefbite: unknown argument " << a << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    if (!ParseArgs(argc, argv, opt)) return 2;
+    if (!opt.dataDir.empty()) engine::Paths::SetDataDir(opt.dataDir);
+    if (opt.seed >= 0) engine::Random::InitState(static_cast<uint32_t>(opt.seed));
+
+    bool hasDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    if (opt.headless || !hasDisplay) {
+        opt.headless = true;
+        std::cout << "reefbite: running headless (no window)" << std::endl;
+    }
+
+    engine::Runtime runtime;
+    game::RegisterScenes(runtime);
+    game::RunOptions run{opt.headless, opt.frames, opt.screenshot};
+    return game::Run(runtime, run);
+}

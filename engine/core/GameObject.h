@@ -1,0 +1,300 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collision2D;
+class Collider2D;
+
+using RoutineId = int;
+
+// Behaviour attached to a GameObject. Lifecycle: Awake (first time the object is active),
+// OnEnable, Start (before its first Update), Update, LateUpdate, OnDisable, OnDestroy.
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    // Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    const std::string& tag() const;
+    bool CompareTag(const std::string& t) const;
+
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+
+    // Routines run while the component is enabled on an active object; they stop when it is
+    // disabled or destroyed. Starting one on an inactive object logs and does nothing.
+    RoutineId StartCoroutine(Routine routine);
+    void StopCoroutine(RoutineId id);
+    void StopAllCoroutines();
+    // Calls `action` after `delay` seconds of game time while this component lives.
+    RoutineId Invoke(std::function<void()> action, float delay);
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool paused) {}
+    virtual void OnApplicationFocus(bool focused) {}
+    virtual void OnApplicationQuit() {}
+    virtual void OnTriggerEnter2D(Collider2D* other) {}
+    virtual void OnTriggerStay2D(Collider2D* other) {}
+    virtual void OnTriggerExit2D(Collider2D* other) {}
+    virtual void OnCollisionEnter2D(Collision2D* collision) {}
+    virtual void OnCollisionExit2D(Collision2D* collision) {}
+
+    // Engine bookkeeping.
+    bool awoken() const { return awoken_; }
+    bool started() const { return started_; }
+    bool destroyed() const { return destroyed_; }
+    // Whether the component wants per-frame callbacks (false for pure data components like Transform).
+    virtual bool WantsUpdates() const { return true; }
+
+private:
+    friend class GameObject;
+    friend class Runtime;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
+    bool started_ = false;
+    bool destroyed_ = false;
+    bool pendingDestroy_ = false;
+};
+
+// Position, rotation (degrees about z) and scale, with a parent and ordered children.
+class Transform : public Component {
+public:
+    bool WantsUpdates() const override { return false; }
+
+    Vector3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vector3 p) { localPosition_ = p; Touch(); }
+    float localEulerZ() const { return localRotationZ_; }
+    void SetLocalEulerZ(float degrees) { localRotationZ_ = degrees; Touch(); }
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(Vector3 s) { localScale_ = s; Touch(); }
+
+    Vector3 position() const;
+    void SetPosition(Vector3 p);
+    float eulerZ() const;
+    void SetEulerZ(float degrees);
+    Vector3 lossyScale() const;
+
+    Vector3 up() const;
+    Vector3 right() const;
+    void Translate(Vector3 delta) { SetPosition(position() + delta); }
+    void Rotate(float degreesZ) { SetLocalEulerZ(localRotationZ_ + degreesZ); }
+
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+    Vector3 TransformDirection(Vector3 local) const;
+    Vector3 InverseTransformDirection(Vector3 world) const;
+
+    Transform* parent() const { return parent_; }
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    Transform* root() const;
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    // Finds a direct child by name, or a deeper one by a path "a/b/c" of child names.
+    Transform* Find(const std::string& pathOrName) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    bool IsChildOf(const Transform* other) const;
+
+    // Set whenever this transform or an ancestor moves; physics and rendering clear it.
+    bool hasChanged = true;
+    uint64_t version() const { return version_; }
+
+protected:
+    virtual void OnTransformChanged() {}
+
+private:
+    friend class GameObject;
+    friend class Runtime;
+    void Touch();
+    void ParentWorld(float m[6]) const;
+    void World(float m[6]) const;
+
+    Vector3 localPosition_{};
+    float localRotationZ_ = 0;
+    Vector3 localScale_{1, 1, 1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    uint64_t version_ = 0;
+};
+
+class GameObject : public Object {
+public:
+    // Creates an object (a root of the active scene, or a child of `parent`). It is active at once
+    // unless `active` is false; components added to an active object wake immediately, except inside
+    // a construction scope (Instantiate, scene builders), which wakes them when it ends.
+    static GameObject* Create(const std::string& name = "GameObject", Transform* parent = nullptr, bool active = true);
+    // Same with a custom transform type (RectTransform for UI).
+    static GameObject* CreateWith(std::unique_ptr<Transform> transform, const std::string& name, Transform* parent,
+                                  bool active = true);
+
+    Transform* transform() const { return transform_; }
+    std::string tag = "Untagged";
+    int layer = 0;
+
+    void SetActive(bool value);
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    bool CompareTag(const std::string& t) const { return tag == t; }
+
+    template <class T, class... A>
+    T* AddComponent(A&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const;
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Active objects only, like the engine's find by name; searches roots first, then depth-first.
+    static GameObject* Find(const std::string& name);
+    static GameObject* FindWithTag(const std::string& tag);
+    static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
+
+    bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
+    bool destroyed() const { return destroyed_; }
+    int sceneHandle() const { return sceneHandle_; }
+
+private:
+    friend class Runtime;
+    friend class Transform;
+    friend class Component;
+    friend void DontDestroyOnLoad(Object* obj);
+    explicit GameObject(std::string name) : Object(std::move(name)) {}
+    void Attach(std::unique_ptr<Component> c);
+    void RefreshActive(bool parentActive);
+
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroyed_ = false;
+    bool pendingDestroy_ = false;
+    bool dontDestroyOnLoad_ = false;
+    int sceneHandle_ = 0;
+};
+
+// Destroys at the end of the frame (or after `delay` seconds of game time).
+void Destroy(Object* obj, float delay = 0.f);
+// Destroys at once: callbacks run now; memory is released at the end of the frame.
+void DestroyImmediate(Object* obj);
+void DontDestroyOnLoad(Object* obj);
+
+// Templates (prefabs): named factories that build a fresh hierarchy.
+using TemplateFactory = std::function<GameObject*(Transform* parent)>;
+void RegisterTemplate(const std::string& name, TemplateFactory factory);
+bool HasTemplate(const std::string& name);
+// Builds a copy of the named template under `parent` (null: a scene root); null when unknown.
+GameObject* Instantiate(const std::string& templateName, Transform* parent = nullptr, bool worldPositionStays = false);
+GameObject* Instantiate(const std::string& templateName, Vector3 position, float rotationZ, Transform* parent = nullptr);
+
+// Searches of the loaded objects (active ones unless includeInactive), in creation order.
+std::vector<Component*> FindComponents(const std::function<bool(Component*)>& match, bool includeInactive, bool firstOnly);
+
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    auto r = FindComponents([](Component* c) { return dynamic_cast<T*>(c) != nullptr; }, includeInactive, true);
+    return r.empty() ? nullptr : dynamic_cast<T*>(r.front());
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> out;
+    for (auto* c : FindComponents([](Component* c) { return dynamic_cast<T*>(c) != nullptr; }, includeInactive, false))
+        out.push_back(dynamic_cast<T*>(c));
+    return out;
+}
+
+// ---- template implementations ----
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (auto* c = GetComponent<T>()) return c;
+    for (auto* child : transform_->children())
+        if (auto* c = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return c;
+    return nullptr;
+}
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    std::function<void(const GameObject*)> walk = [&](const GameObject* go) {
+        if (!includeInactive && !go->activeInHierarchy_) return;
+        for (auto* c : go->GetComponents<T>()) out.push_back(c);
+        for (auto* child : go->transform_->children()) walk(child->gameObject());
+    };
+    walk(this);
+    return out;
+}
+template <class T>
+T* GameObject::GetComponentInParent(bool includeInactive) const {
+    for (const Transform* t = transform_; t; t = t->parent()) {
+        const GameObject* go = t->gameObject();
+        if (!includeInactive && !go->activeInHierarchy_) continue;
+        if (auto* c = go->GetComponent<T>()) return c;
+    }
+    return nullptr;
+}
+template <class T>
+T* Component::GetComponent() const { return gameObject_ ? gameObject_->GetComponent<T>() : nullptr; }
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return gameObject_ ? gameObject_->GetComponentInChildren<T>(includeInactive) : nullptr;
+}
+template <class T>
+T* Component::GetComponentInParent(bool includeInactive) const {
+    return gameObject_ ? gameObject_->GetComponentInParent<T>(includeInactive) : nullptr;
+}
+
+} // namespace engine

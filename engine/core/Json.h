@@ -1,0 +1,277 @@
+#pragma once
+#include <charconv>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/core/ForEach.h"
+#include "engine/core/Math.h"
+
+// Records list their stored fields once, in declaration order (private ones included):
+//   struct Hat { std::string Id; int Level = 1; RB_FIELDS(Id, Level) };
+//   struct Fish : AssetData { float Speed = 3; RB_FIELDS_BASE(AssetData, Speed) };
+// Member names in JSON are the field names. Reading starts from the existing (or constructor) values
+// and overwrites the members present; nested records and lists are built fresh from their text.
+#define RB_FIELD_VISIT_(f) rbV(#f, rbSelf.f);
+#define RB_FIELDS(...)                                                              \
+    template <class RbSelf, class RbV>                                              \
+    static void RbVisit(RbSelf& rbSelf, RbV& rbV) {                                 \
+        RB_FOR_EACH(RB_FIELD_VISIT_, __VA_ARGS__)                                   \
+    }                                                                               \
+    template <class RbV> void VisitFields(RbV& v) { RbVisit(*this, v); }           \
+    template <class RbV> void VisitFields(RbV& v) const { RbVisit(*this, v); }
+#define RB_FIELDS_BASE(Base, ...)                                                   \
+    template <class RbSelf, class RbV>                                              \
+    static void RbVisit(RbSelf& rbSelf, RbV& rbV) {                                 \
+        using RbBaseT = std::conditional_t<std::is_const_v<RbSelf>, const Base, Base>; \
+        Base::RbVisit(static_cast<RbBaseT&>(rbSelf), rbV);                          \
+        RB_FOR_EACH(RB_FIELD_VISIT_, __VA_ARGS__)                                   \
+    }                                                                               \
+    template <class RbV> void VisitFields(RbV& v) { RbVisit(*this, v); }           \
+    template <class RbV> void VisitFields(RbV& v) const { RbVisit(*this, v); }
+// A record with no stored fields of its own (its base may have some).
+#define RB_NO_FIELDS()                                                              \
+    template <class RbSelf, class RbV> static void RbVisit(RbSelf&, RbV&) {}        \
+    template <class RbV> void VisitFields(RbV&) {}                                  \
+    template <class RbV> void VisitFields(RbV&) const {}
+
+namespace engine::json {
+
+using Json = nlohmann::ordered_json;
+
+struct NullVisitor {
+    template <class U>
+    void operator()(const char*, U&) {}
+};
+template <class T>
+struct IsRecord : std::bool_constant<requires(T& t, NullVisitor& v) { t.VisitFields(v); }> {};
+
+template <class T> struct IsVector : std::false_type {};
+template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T> struct IsMap : std::false_type {};
+template <class V, class C, class A> struct IsMap<std::map<std::string, V, C, A>> : std::true_type {};
+template <class T> struct IsOptional : std::false_type {};
+template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
+
+// Floats are written with their shortest text, so 0.1f reads "0.1" rather than its double expansion.
+inline double FloatToJsonNumber(float f) {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, f);
+    double d = f;
+    std::from_chars(buf, res.ptr, d);
+    return d;
+}
+
+template <class T> Json ToJson(const T& value);
+template <class T> void ReadInto(const Json& j, T& value);
+
+struct Writer {
+    Json* out;
+    template <class T>
+    void operator()(const char* name, const T& v) { (*out)[name] = ToJson(v); }
+};
+struct Reader {
+    const Json* in;
+    template <class T>
+    void operator()(const char* name, T& v) {
+        auto it = in->find(name);
+        if (it != in->end()) ReadInto(*it, v);
+    }
+};
+
+template <class T>
+Json ToJson(const T& value) {
+    if constexpr (IsRecord<T>::value) {
+        Json j = Json::object();
+        Writer w{&j};
+        value.VisitFields(w);
+        return j;
+    } else if constexpr (std::is_same_v<T, Json> || std::is_same_v<T, nlohmann::json>) {
+        return Json(value);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return value;
+    } else if constexpr (std::is_enum_v<T>) {
+        return static_cast<std::underlying_type_t<T>>(value);
+    } else if constexpr (std::is_same_v<T, float>) {
+        return FloatToJsonNumber(value);
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        return value;
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return value;
+    } else if constexpr (std::is_same_v<T, Vector2>) {
+        return Json{{"x", FloatToJsonNumber(value.x)}, {"y", FloatToJsonNumber(value.y)}};
+    } else if constexpr (std::is_same_v<T, Vector3>) {
+        return Json{{"x", FloatToJsonNumber(value.x)}, {"y", FloatToJsonNumber(value.y)}, {"z", FloatToJsonNumber(value.z)}};
+    } else if constexpr (std::is_same_v<T, Color>) {
+        return Json{{"r", FloatToJsonNumber(value.r)}, {"g", FloatToJsonNumber(value.g)},
+                    {"b", FloatToJsonNumber(value.b)}, {"a", FloatToJsonNumber(value.a)}};
+    } else if constexpr (IsVector<T>::value) {
+        Json j = Json::array();
+        for (const auto& e : value) j.push_back(ToJson(e));
+        return j;
+    } else if constexpr (IsMap<T>::value) {
+        Json j = Json::object();
+        for (const auto& [k, v] : value) j[k] = ToJson(v);
+        return j;
+    } else if constexpr (IsOptional<T>::value) {
+        return value ? ToJson(*value) : Json(nullptr);
+    } else if constexpr (requires { value.get(); typename T::element_type; }) {
+        // Shared/unique pointers to records: null or the record.
+        return value ? ToJson(*value) : Json(nullptr);
+    } else {
+        static_assert(sizeof(T) == 0, "type has no JSON form");
+    }
+}
+
+template <class T>
+void ReadInto(const Json& j, T& value) {
+    if constexpr (IsRecord<T>::value) {
+        if (!j.is_object()) return;
+        T fresh{};
+        Reader r{&j};
+        fresh.VisitFields(r);
+        value = std::move(fresh);
+    } else if constexpr (std::is_same_v<T, Json>) {
+        value = j;
+    } else if constexpr (std::is_same_v<T, nlohmann::json>) {
+        value = nlohmann::json::parse(j.dump());
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (j.is_boolean()) value = j.get<bool>();
+        else if (j.is_number_integer()) value = j.get<int64_t>() != 0;
+    } else if constexpr (std::is_enum_v<T>) {
+        // Plain integers, no range check: unknown values survive a round trip.
+        if (j.is_number_integer()) value = static_cast<T>(j.get<int64_t>());
+    } else if constexpr (std::is_integral_v<T>) {
+        if (j.is_number_unsigned()) value = static_cast<T>(j.get<uint64_t>());
+        else if (j.is_number_integer()) value = static_cast<T>(j.get<int64_t>());
+        else if (j.is_number_float()) value = static_cast<T>(j.get<double>());
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (j.is_number()) value = static_cast<T>(j.get<double>());
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (j.is_string()) value = j.get<std::string>();
+        else if (j.is_null()) value.clear();
+    } else if constexpr (std::is_same_v<T, Vector2>) {
+        if (!j.is_object()) return;
+        Vector2 v{};
+        if (auto it = j.find("x"); it != j.end() && it->is_number()) v.x = it->get<float>();
+        if (auto it = j.find("y"); it != j.end() && it->is_number()) v.y = it->get<float>();
+        value = v;
+    } else if constexpr (std::is_same_v<T, Vector3>) {
+        if (!j.is_object()) return;
+        Vector3 v{};
+        if (auto it = j.find("x"); it != j.end() && it->is_number()) v.x = it->get<float>();
+        if (auto it = j.find("y"); it != j.end() && it->is_number()) v.y = it->get<float>();
+        if (auto it = j.find("z"); it != j.end() && it->is_number()) v.z = it->get<float>();
+        value = v;
+    } else if constexpr (std::is_same_v<T, Color>) {
+        if (!j.is_object()) return;
+        Color c{0, 0, 0, 0};
+        if (auto it = j.find("r"); it != j.end() && it->is_number()) c.r = it->get<float>();
+        if (auto it = j.find("g"); it != j.end() && it->is_number()) c.g = it->get<float>();
+        if (auto it = j.find("b"); it != j.end() && it->is_number()) c.b = it->get<float>();
+        if (auto it = j.find("a"); it != j.end() && it->is_number()) c.a = it->get<float>();
+        value = c;
+    } else if constexpr (IsVector<T>::value) {
+        if (!j.is_array()) {
+            if (j.is_null()) value.clear();
+            return;
+        }
+        T fresh;
+        fresh.reserve(j.size());
+        for (const auto& e : j) {
+            typename T::value_type item{};
+            ReadInto(e, item);
+            fresh.push_back(std::move(item));
+        }
+        value = std::move(fresh);
+    } else if constexpr (IsMap<T>::value) {
+        if (!j.is_object()) return;
+        T fresh;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            typename T::mapped_type item{};
+            ReadInto(it.value(), item);
+            fresh.emplace(it.key(), std::move(item));
+        }
+        value = std::move(fresh);
+    } else if constexpr (IsOptional<T>::value) {
+        if (j.is_null()) {
+            value.reset();
+        } else {
+            typename T::value_type item{};
+            ReadInto(j, item);
+            value = std::move(item);
+        }
+    } else if constexpr (requires { value.get(); typename T::element_type; }) {
+        using E = typename T::element_type;
+        if (j.is_null()) {
+            value.reset();
+        } else {
+            auto item = std::make_unique<E>();
+            ReadInto(j, *item);
+            value.reset(item.release());
+        }
+    } else {
+        static_assert(sizeof(T) == 0, "type has no JSON form");
+    }
+}
+
+// Parses text; logs under `tag` and gives nullopt when it is not JSON.
+inline std::optional<Json> Parse(const std::string& text, const std::string& tag = "Json") {
+    try {
+        return Json::parse(text);
+    } catch (const std::exception& e) {
+        Debug::LogWarning("[" + tag + "] not valid JSON: " + e.what());
+        return std::nullopt;
+    }
+}
+
+template <class T>
+std::string ToJsonString(const T& value, bool pretty = false) {
+    return ToJson(value).dump(pretty ? 4 : -1);
+}
+
+// A new T filled from the text: constructor values for absent members. Bad text gives the
+// default record with a log line (and `*ok` false).
+template <class T>
+T FromJsonString(const std::string& text, bool* ok = nullptr, const std::string& tag = "Json") {
+    T out{};
+    auto j = Parse(text, tag);
+    bool good = j && j->is_object();
+    if (j && !j->is_object()) Debug::LogWarning("[" + tag + "] expected a JSON object");
+    if (good) {
+        Reader r{&*j};
+        out.VisitFields(r);
+    }
+    if (ok) *ok = good;
+    return out;
+}
+
+// Overwrites the members present in the text into an existing record (nested records and lists
+// present in the text replace the old ones). False, with the record untouched, on bad text.
+template <class T>
+bool OverwriteFromJson(const std::string& text, T& target, const std::string& tag = "Json") {
+    auto j = Parse(text, tag);
+    if (!j || !j->is_object()) {
+        if (j) Debug::LogWarning("[" + tag + "] expected a JSON object");
+        return false;
+    }
+    Reader r{&*j};
+    target.VisitFields(r);
+    return true;
+}
+
+template <class T>
+bool OverwriteFromJsonValue(const Json& j, T& target) {
+    if (!j.is_object()) return false;
+    Reader r{&j};
+    target.VisitFields(r);
+    return true;
+}
+
+} // namespace engine::json

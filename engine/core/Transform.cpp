@@ -1,0 +1,223 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+
+namespace engine {
+namespace {
+// 2D affine matrix {a, b, c, d, tx, ty}: x' = a x + c y + tx, y' = b x + d y + ty.
+void Mul(const float p[6], const float l[6], float out[6]) {
+    float r[6];
+    r[0] = p[0] * l[0] + p[2] * l[1];
+    r[1] = p[1] * l[0] + p[3] * l[1];
+    r[2] = p[0] * l[2] + p[2] * l[3];
+    r[3] = p[1] * l[2] + p[3] * l[3];
+    r[4] = p[0] * l[4] + p[2] * l[5] + p[4];
+    r[5] = p[1] * l[4] + p[3] * l[5] + p[5];
+    std::copy(r, r + 6, out);
+}
+bool Invert(const float m[6], float out[6]) {
+    float det = m[0] * m[3] - m[2] * m[1];
+    if (std::fabs(det) < 1e-20f) return false;
+    float id = 1.f / det;
+    out[0] = m[3] * id;
+    out[1] = -m[1] * id;
+    out[2] = -m[2] * id;
+    out[3] = m[0] * id;
+    out[4] = -(out[0] * m[4] + out[2] * m[5]);
+    out[5] = -(out[1] * m[4] + out[3] * m[5]);
+    return true;
+}
+void Apply(const float m[6], float x, float y, float& ox, float& oy) {
+    ox = m[0] * x + m[2] * y + m[4];
+    oy = m[1] * x + m[3] * y + m[5];
+}
+Vector3 RotateZ(Vector3 v, float deg) {
+    float r = deg * Mathf::Deg2Rad, c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
+} // namespace
+
+void Transform::World(float m[6]) const {
+    float r = localRotationZ_ * Mathf::Deg2Rad, c = std::cos(r), s = std::sin(r);
+    float l[6] = {c * localScale_.x, s * localScale_.x, -s * localScale_.y, c * localScale_.y, localPosition_.x,
+                  localPosition_.y};
+    if (parent_) {
+        float p[6];
+        parent_->World(p);
+        Mul(p, l, m);
+    } else {
+        std::copy(l, l + 6, m);
+    }
+}
+
+void Transform::ParentWorld(float m[6]) const {
+    if (parent_) {
+        parent_->World(m);
+    } else {
+        float id[6] = {1, 0, 0, 1, 0, 0};
+        std::copy(id, id + 6, m);
+    }
+}
+
+Vector3 Transform::position() const {
+    float m[6];
+    World(m);
+    float z = localPosition_.z;
+    for (auto* p = parent_; p; p = p->parent_) z += p->localPosition_.z;
+    return {m[4], m[5], z};
+}
+
+void Transform::SetPosition(Vector3 p) {
+    if (!parent_) {
+        SetLocalPosition(p);
+        return;
+    }
+    float pm[6], inv[6];
+    parent_->World(pm);
+    float x = p.x, y = p.y;
+    if (Invert(pm, inv)) Apply(inv, p.x, p.y, x, y);
+    SetLocalPosition({x, y, p.z - parent_->position().z});
+}
+
+float Transform::eulerZ() const {
+    float z = localRotationZ_;
+    for (auto* p = parent_; p; p = p->parent_) z += p->localRotationZ_;
+    return Mathf::Repeat(z, 360.f);
+}
+
+void Transform::SetEulerZ(float degrees) {
+    float parentZ = parent_ ? parent_->eulerZ() : 0.f;
+    SetLocalEulerZ(degrees - parentZ);
+}
+
+Vector3 Transform::lossyScale() const {
+    Vector3 s = localScale_;
+    for (auto* p = parent_; p; p = p->parent_) s = Vector3::Scale(s, p->localScale_);
+    return s;
+}
+
+Vector3 Transform::up() const { return RotateZ({0, 1, 0}, eulerZ()); }
+Vector3 Transform::right() const { return RotateZ({1, 0, 0}, eulerZ()); }
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+    float m[6];
+    World(m);
+    float x, y;
+    Apply(m, local.x, local.y, x, y);
+    return {x, y, position().z + local.z};
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    float m[6], inv[6];
+    World(m);
+    if (!Invert(m, inv)) return {};
+    float x, y;
+    Apply(inv, world.x, world.y, x, y);
+    return {x, y, world.z - position().z};
+}
+
+Vector3 Transform::TransformDirection(Vector3 local) const { return RotateZ(local, eulerZ()); }
+Vector3 Transform::InverseTransformDirection(Vector3 world) const { return RotateZ(world, -eulerZ()); }
+
+void Transform::Touch() {
+    ++version_;
+    hasChanged = true;
+    OnTransformChanged();
+    for (auto* c : children_) c->Touch();
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == other) return true;
+    return false;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    if (newParent && newParent->IsChildOf(this)) {
+        Debug::LogError("[Transform] cannot parent '" + gameObject()->name + "' under its own descendant");
+        return;
+    }
+    Vector3 wp = position();
+    float wr = eulerZ();
+    Vector3 ws = lossyScale();
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    }
+    parent_ = newParent;
+    if (parent_) parent_->children_.push_back(this);
+    gameObject()->dontDestroyOnLoad_ = false;
+    if (worldPositionStays) {
+        SetPosition(wp);
+        SetEulerZ(wr);
+        Vector3 ps = parent_ ? parent_->lossyScale() : Vector3{1, 1, 1};
+        auto div = [](float a, float b) { return std::fabs(b) > 1e-12f ? a / b : a; };
+        localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+    }
+    Touch();
+    gameObject()->RefreshActive(parent_ ? parent_->gameObject()->activeInHierarchy() : true);
+}
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return const_cast<Transform*>(t);
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= static_cast<int>(children_.size())) {
+        Debug::LogError("[Transform] child index out of bounds on '" + gameObject()->name + "'");
+        return nullptr;
+    }
+    return children_[index];
+}
+
+Transform* Transform::Find(const std::string& path) const {
+    const Transform* cur = this;
+    size_t start = 0;
+    while (cur && start <= path.size()) {
+        size_t slash = path.find('/', start);
+        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const Transform* next = nullptr;
+        for (auto* c : cur->children_)
+            if (c->gameObject()->name == part) {
+                next = c;
+                break;
+            }
+        cur = next;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return const_cast<Transform*>(cur);
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parent_) {
+        auto roots = Runtime::Current().RootObjects();
+        for (size_t i = 0; i < roots.size(); ++i)
+            if (roots[i]->transform() == this) return static_cast<int>(i);
+        return 0;
+    }
+    auto& sib = parent_->children_;
+    return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    index = std::clamp(index, 0, static_cast<int>(sib.size()));
+    sib.insert(sib.begin() + index, this);
+    Touch();
+}
+
+void Transform::SetAsLastSibling() {
+    if (!parent_) return;
+    SetSiblingIndex(static_cast<int>(parent_->children_.size()));
+}
+
+} // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+// Key-value preference store (integers, floats, texts) in `prefs.db` (SQLite) in the data folder.
+// Setters change memory; Save writes every change in one transaction, so a crash leaves each key
+// with its old or its new value. The engine also saves on pause and on quit.
+class PlayerPrefs {
+public:
+    static int GetInt(const std::string& key, int defaultValue = 0);
+    static void SetInt(const std::string& key, int value);
+    static float GetFloat(const std::string& key, float defaultValue = 0.f);
+    static void SetFloat(const std::string& key, float value);
+    static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+    static void SetString(const std::string& key, const std::string& value);
+    static bool HasKey(const std::string& key);
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
+    // Writes pending changes; false (with a log line) when the store could not be written.
+    static bool Save();
+
+    // Closes the store (pending changes are written first); the next call reopens it from the
+    // current data folder. Tests use it to switch folders and to simulate a restart.
+    static void Close();
+    static std::filesystem::path StorePath();
+};
+
+} // namespace engine

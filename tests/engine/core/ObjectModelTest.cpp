@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+
+using namespace engine;
+
+namespace {
+std::vector<std::string> gLog;
+
+struct Probe : Component {
+    std::string id;
+    void Awake() override { gLog.push_back(id + ":Awake"); }
+    void OnEnable() override { gLog.push_back(id + ":OnEnable"); }
+    void Start() override { gLog.push_back(id + ":Start"); }
+    void Update() override { gLog.push_back(id + ":Update"); }
+    void LateUpdate() override { gLog.push_back(id + ":LateUpdate"); }
+    void OnDisable() override { gLog.push_back(id + ":OnDisable"); }
+    void OnDestroy() override { gLog.push_back(id + ":OnDestroy"); }
+};
+
+Probe* MakeProbe(const std::string& id, Transform* parent = nullptr) {
+    auto* go = GameObject::Create(id, parent);
+    auto* p = go->AddComponent<Probe>();
+    p->id = id;  // set after Awake, as a plain AddComponent does
+    return p;
+}
+
+class ObjectModel : public ::testing::Test {
+protected:
+    void SetUp() override { gLog.clear(); }
+    Runtime rt;
+};
+} // namespace
+
+TEST_F(ObjectModel, LifecycleOrderAcrossFrames) {
+    rt.BeginConstruction();  // like a template: fields are set before the component wakes
+    auto* go = GameObject::Create("a");
+    auto* p = go->AddComponent<Probe>();
+    p->id = "a";
+    rt.EndConstruction();
+    rt.Step(0.016f);
+    go->SetActive(false);
+    go->SetActive(true);
+    rt.Step(0.016f);
+    DestroyImmediate(go);
+    std::vector<std::string> expected = {"a:Awake",   "a:OnEnable",   "a:Start",  "a:Update",
+                                         "a:LateUpdate", "a:OnDisable", "a:OnEnable", "a:Update",
+                                         "a:LateUpdate", "a:OnDisable", "a:OnDestroy"};
+    EXPECT_EQ(gLog, expected);
+}
+
+TEST_F(ObjectModel, InactiveObjectWakesOnFirstActivationAndDisabledComponentDoesNotStart) {
+    auto* go = GameObject::Create("b", nullptr, false);
+    auto* p = go->AddComponent<Probe>();
+    p->id = "b";
+    rt.Step(0.016f);
+    EXPECT_TRUE(gLog.empty());
+    p->SetEnabled(false);
+    go->SetActive(true);
+    rt.Step(0.016f);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"b:Awake"}));
+    p->SetEnabled(true);
+    rt.Step(0.016f);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"b:Awake", "b:OnEnable", "b:Start", "b:Update", "b:LateUpdate"}));
+}
+
+TEST_F(ObjectModel, DestroyWaitsForEndOfFrameWhileDestroyImmediateActsAtOnce) {
+    auto* a = MakeProbe("a");
+    auto* b = MakeProbe("b");
+    Ref<Probe> ra(a), rb(b);
+    Ref<GameObject> goa(a->gameObject());
+    Destroy(a->gameObject());
+    EXPECT_TRUE(ra);  // still alive until the frame ends
+    DestroyImmediate(b->gameObject());
+    EXPECT_FALSE(rb);
+    rt.Step(0.016f);
+    EXPECT_FALSE(ra);
+    EXPECT_FALSE(goa);
+    EXPECT_EQ(FindObjectOfType<Probe>(), nullptr);
+}
+
+TEST_F(ObjectModel, DestroyingParentDestroysChildrenAndDelayedDestroyUsesGameTime) {
+    auto* parent = MakeProbe("p");
+    auto* child = MakeProbe("c", parent->transform());
+    Ref<Probe> rc(child);
+    auto* timed = MakeProbe("t");
+    Ref<Probe> rtimed(timed);
+    Destroy(timed->gameObject(), 0.5f);
+    DestroyImmediate(parent->gameObject());
+    EXPECT_FALSE(rc);
+    rt.StepFrames(20, 0.02f);  // 0.4 s
+    EXPECT_TRUE(rtimed);
+    rt.StepFrames(6, 0.02f);
+    EXPECT_FALSE(rtimed);
+}
+
+TEST_F(ObjectModel, HierarchyActivationAndComponentSearch) {
+    auto* root = GameObject::Create("root");
+    auto* mid = GameObject::Create("mid", root->transform());
+    auto* leaf = MakeProbe("leaf", mid->transform());
+    EXPECT_EQ(root->GetComponentInChildren<Probe>(), leaf);
+    EXPECT_EQ(leaf->GetComponentInParent<Transform>(), leaf->transform());
+    mid->SetActive(false);
+    EXPECT_FALSE(leaf->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(leaf->gameObject()->activeSelf());
+    EXPECT_EQ(root->GetComponentInChildren<Probe>(), nullptr);
+    EXPECT_EQ(root->GetComponentInChildren<Probe>(true), leaf);
+    EXPECT_EQ(FindObjectOfType<Probe>(), nullptr);
+    EXPECT_EQ(FindObjectOfType<Probe>(true), leaf);
+    EXPECT_EQ(GameObject::Find("leaf"), nullptr);
+    mid->SetActive(true);
+    EXPECT_EQ(GameObject::Find("root/mid/leaf"), leaf->gameObject());
+    EXPECT_EQ(root->transform()->Find("mid/leaf"), leaf->transform());
+}
+
+TEST_F(ObjectModel, TransformWorldAndLocalConversions) {
+    auto* parent = GameObject::Create("p");
+    parent->transform()->SetPosition({10, 0, 0});
+    parent->transform()->SetLocalEulerZ(90);
+    parent->transform()->SetLocalScale({2, 2, 1});
+    auto* child = GameObject::Create("c", parent->transform());
+    child->transform()->SetLocalPosition({1, 0, 0});
+    Vector3 w = child->transform()->position();
+    EXPECT_NEAR(w.x, 10, 1e-4);
+    EXPECT_NEAR(w.y, 2, 1e-4);
+    child->transform()->SetParent(nullptr, true);
+    EXPECT_NEAR(child->transform()->position().y, 2, 1e-4);
+    EXPECT_NEAR(child->transform()->localScale().x, 2, 1e-4);
+    EXPECT_NEAR(child->transform()->eulerZ(), 90, 1e-3);
+    // A cycle is refused.
+    parent->transform()->SetParent(child->transform());
+    child->transform()->SetParent(parent->transform());
+    EXPECT_EQ(child->transform()->parent(), nullptr);
+}
+
+TEST_F(ObjectModel, SceneLoadKeepsKeptRootsAndRaisesSceneLoaded) {
+    std::vector<std::string> loaded;
+    rt.RegisterScene("A", [] { MakeProbe("sceneA"); });
+    rt.RegisterScene("B", [] { MakeProbe("sceneB"); });
+    rt.sceneLoaded.Add([&](Runtime::Scene s, int) { loaded.push_back(s.name); });
+    rt.LoadSceneNow("A");
+    auto* kept = MakeProbe("kept");
+    DontDestroyOnLoad(kept->gameObject());
+    Ref<GameObject> a(GameObject::Find("sceneA"));
+    SceneManager::LoadScene("B");
+    EXPECT_TRUE(a);  // deferred to the end of the frame
+    rt.Step(0.016f);
+    EXPECT_FALSE(a);
+    EXPECT_NE(GameObject::Find("kept"), nullptr);
+    EXPECT_NE(GameObject::Find("sceneB"), nullptr);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "B");
+    EXPECT_EQ(loaded, (std::vector<std::string>{"A", "B"}));
+
+    auto op = SceneManager::LoadSceneAsync("A");
+    int frames = 0;
+    while (!op->isDone && frames < 10) {
+        rt.Step(0.016f);
+        ++frames;
+    }
+    EXPECT_TRUE(op->isDone);
+    EXPECT_GT(frames, 1);
+    EXPECT_FLOAT_EQ(op->progress, 1.f);
+    EXPECT_NE(GameObject::Find("sceneA"), nullptr);
+    EXPECT_EQ(GameObject::Find("sceneB"), nullptr);
+}
+
+TEST_F(ObjectModel, TemplatesBuildFreshHierarchiesAndWakeAfterConstruction) {
+    RegisterTemplate("probeTemplate", [](Transform* parent) {
+        auto* go = GameObject::Create("probe", parent);
+        auto* p = go->AddComponent<Probe>();
+        p->id = "tmpl";  // visible to Awake because the template wakes after it is built
+        GameObject::Create("child", go->transform());
+        return go;
+    });
+    auto* a = Instantiate("probeTemplate");
+    auto* b = Instantiate("probeTemplate", a->transform());
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(b->transform()->parent(), a->transform());
+    EXPECT_EQ(gLog.front(), "tmpl:Awake");
+    EXPECT_EQ(Instantiate("missing"), nullptr);
+}
+
+TEST_F(ObjectModel, ThrowingCallbackIsLoggedAndFrameGoesOn) {
+    struct Thrower : Component {
+        void Update() override { throw std::runtime_error("boom"); }
+    };
+    GameObject::Create("t")->AddComponent<Thrower>();
+    auto* p = MakeProbe("after");
+    (void)p;
+    rt.Step(0.016f);
+    EXPECT_NE(std::find(gLog.begin(), gLog.end(), "after:Update"), gLog.end());
+}
+
+TEST(EventTest, HandlersRemovingThemselvesOrOthersDuringInvoke) {
+    Event<int> ev;
+    std::vector<std::string> calls;
+    int second = 0;
+    int first = ev.Add([&](int) {
+        calls.push_back("first");
+        ev.Remove(first);
+        ev.Remove(second);  // removed before its turn: skipped
+        ev.Add([&](int) { calls.push_back("added"); });
+    });
+    second = ev.Add([&](int) { calls.push_back("second"); });
+    ev.Invoke(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+    ev.Invoke(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "added"}));
+    EXPECT_EQ(ev.Count(), 1u);
+}
