@@ -889,8 +889,8 @@ DatabaseReference DatabaseReference::Child(const std::string& path) const {
     std::string joined;
     bool ok = valid_ && path_ != kConnectedPath && NormalizePath(path_, path, joined);
     if (!ok) {
-        engine::Debug::LogError("[Cloud] invalid database path: " + path_ + "/" + path);
-        joined = path_ + "/" + path;
+        joined = path_.empty() ? path : path_ + "/" + path;
+        engine::Debug::LogError("[Cloud] invalid database path: " + joined);
     }
     return DatabaseReference(core_, joined, ok);
 }
