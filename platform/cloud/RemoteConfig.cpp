@@ -1,5 +1,7 @@
 #include "platform/cloud/RemoteConfig.h"
 
+#include "engine/net/WebRequest.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -11,6 +13,15 @@
 #include "engine/core/Paths.h"
 
 namespace platform::cloud {
+namespace {
+// The engine's web GET, used unless a test installs its own fetcher.
+void EngineWebFetcher(const std::string& url, double timeoutSeconds,
+                      std::function<void(bool, long, std::string, std::string)> done) {
+    engine::WebRequest::Get(url, static_cast<float>(timeoutSeconds), [done](const engine::WebResult& r) {
+        if (done) done(r.success, r.statusCode, r.text, r.error);
+    });
+}
+} // namespace
 
 RemoteConfig& RemoteConfig::DefaultInstance() {
     static RemoteConfig instance;
@@ -81,14 +92,10 @@ void RemoteConfig::FetchAsync(std::chrono::seconds cacheAge, std::function<void(
     auto fetcher = fetcher_;
     double timeout = timeout_;
     lock.unlock();
+    if (!fetcher) fetcher = EngineWebFetcher;
 
     const char* url = std::getenv("REEFBITE_REMOTE_CONFIG_URL");
     if (url && *url) {
-        if (!fetcher) {
-            engine::Debug::LogWarning("[Cloud] remote configuration URL set but no web fetcher installed");
-            detail::After(latency, [this, done = std::move(done)] { Finish(nullptr, "offline", done); });
-            return;
-        }
         fetcher(url, timeout, [this, latency, done = std::move(done)](bool ok, long status, std::string text, std::string error) {
             detail::After(latency, [this, ok, status, text = std::move(text), error = std::move(error), done] {
                 if (!ok || status < 200 || status >= 300) {
