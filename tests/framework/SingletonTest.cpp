@@ -94,3 +94,20 @@ TEST_F(Singletons, GlobalDataDestroysDuplicateBeforeItsManagerRegisters) {
     EXPECT_EQ(FindObjectsOfType<PoolManager>().size(), 1u);
     EXPECT_EQ(Korvalkit::Utils::GlobalData::cache().entries.count("Services"), 1u);
 }
+
+namespace {
+struct Config {
+    int value = 3;
+};
+class Helper : public Korvalkit::Utils::SingletonMono<Helper> {};
+} // namespace
+
+TEST_F(Singletons, PlainAndFindOnlyAccessors) {
+    EXPECT_EQ(Singleton<Config>::Instance(), Singleton<Config>::instance());
+    EXPECT_EQ(Korvalkit::GUI::Singleton<Config>::instance()->value, 3);
+    EXPECT_EQ(Korvalkit::Utils::Singleton<Config>::Instance(), Korvalkit::Utils::Singleton<Config>::instance());
+    EXPECT_EQ(Helper::Instance(), nullptr);  // finds, never creates
+    auto* h = GameObject::Create("child", GameObject::Create("parent")->transform())->AddComponent<Helper>();
+    EXPECT_EQ(Helper::instance(), h);
+    EXPECT_FALSE(h->gameObject()->dontDestroyOnLoad());  // only a root object is kept
+}
