@@ -472,7 +472,10 @@ public:
                     r->savedVelocity_ = V(b->GetLinearVelocity());
                     r->savedAngular_ = b->GetAngularVelocity() * kDeg;
                     r->restoreVelocity_ = true;
-                    if (r->hasMove_) b->SetLinearVelocity(B((r->movePos_ - V(b->GetPosition())) * (1.f / dt)));
+                    Vector2 d = r->movePos_ - V(b->GetPosition());
+                    // Box2D caps a step's travel; longer moves jump instead of sweeping.
+                    if (r->hasMove_ && d.magnitude() > 0.9f * b2_maxTranslation) b->SetTransform(B(r->movePos_), b->GetAngle());
+                    else if (r->hasMove_) b->SetLinearVelocity(B(d * (1.f / dt)));
                     if (r->hasMoveRot_)
                         b->SetAngularVelocity(Mathf::DeltaAngle(b->GetAngle() * kDeg, r->moveRot_) / kDeg / dt);
                     b->SetAwake(true);
