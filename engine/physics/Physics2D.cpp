@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <chrono>
 #include <map>
 
 #include "engine/core/Debug.h"
@@ -463,6 +464,7 @@ public:
 
     void FixedStep(float dt) {
         if (dt <= 0) return;
+        auto t0 = Clock::now();
         Sync();
         for (auto* r : bodies_) {
             if (!r || !r->b2body_) continue;
@@ -487,10 +489,22 @@ public:
             }
         }
         if (effectors_ > 0) ApplyEffectors();
+        auto t1 = Clock::now();
         world_.Step(dt, 8, 3);
         WriteBack();
+        auto t2 = Clock::now();
         Dispatch();
+        auto t3 = Clock::now();
+        stats_.syncUs = Us(t0, t1);
+        stats_.stepUs = Us(t1, t2);
+        stats_.dispatchUs = Us(t2, t3);
+        stats_.touchingPairs = static_cast<int>(pairs_.size());
     }
+    using Clock = std::chrono::steady_clock;
+    static double Us(Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::micro>(b - a).count();
+    }
+    PhysicsStepStats stats_;
 
     void Dispatch() {
         std::map<Key, Pair> now;
@@ -1012,6 +1026,7 @@ RaycastHit2D Physics2D::Raycast(Vector2 o, Vector2 d, float dist, int mask) {
 std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 o, Vector2 d, float dist, int mask) {
     return PhysicsWorld::Get().Ray(o, d, dist, mask);
 }
+const PhysicsStepStats& Physics2D::lastStepStats() { return PhysicsWorld::Get().stats_; }
 void Physics2D::SyncTransforms() { PhysicsWorld::Get().Sync(); }
 void Physics2D::Simulate(float step) { PhysicsWorld::Get().FixedStep(step); }
 

@@ -283,8 +283,15 @@ public:
     float flowMagnitude = 0;
 };
 
+// Timings of the last fixed step, for profiling.
+struct PhysicsStepStats {
+    double syncUs = 0, stepUs = 0, dispatchUs = 0;
+    int touchingPairs = 0;
+};
+
 class Physics2D {
 public:
+    static const PhysicsStepStats& lastStepStats();
     static Vector2 gravity();
     static void SetGravity(Vector2 g);
     static inline bool queriesHitTriggers = true;
