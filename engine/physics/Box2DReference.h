@@ -1,0 +1,20 @@
+#pragma once
+// The fish-arena scene built straight on Box2D, as a yardstick for the wrapper's overhead.
+#include <memory>
+
+namespace engine {
+
+class Box2DReferenceScene {
+public:
+    // `count` fish, each a body sensor with a mouth sensor, in a square arena of `arena` metres.
+    Box2DReferenceScene(int count, float arena);
+    ~Box2DReferenceScene();
+    // Moves every fish along its course by code, then steps; returns the number of begin-contacts.
+    int Step(float dt);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace engine

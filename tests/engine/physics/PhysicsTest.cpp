@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Physics2D.h"
+
+using namespace engine;
+
+namespace {
+
+struct Recorder : Component {
+    std::vector<std::string>* log = nullptr;
+    void Note(const char* what, Collider2D* other) {
+        if (log) log->push_back(gameObject()->name + ":" + what + ":" + (other ? other->gameObject()->name : "?"));
+    }
+    void OnTriggerEnter2D(Collider2D* o) override { Note("enter", o); }
+    void OnTriggerStay2D(Collider2D* o) override { ++stays; }
+    void OnTriggerExit2D(Collider2D* o) override { Note("exit", o); }
+    void OnCollisionEnter2D(Collision2D* c) override { Note("hit", c->collider); }
+    void OnCollisionExit2D(Collision2D* c) override { Note("unhit", c->collider); }
+    int stays = 0;
+};
+
+// A pickup that sends itself back to the "pool" (deactivates) the moment something touches it.
+struct ReturnToPool : Component {
+    int enters = 0;
+    void OnTriggerEnter2D(Collider2D*) override {
+        ++enters;
+        gameObject()->SetActive(false);
+    }
+};
+
+struct PhysicsFixture : ::testing::Test {
+    void SetUp() override { Time::Reset(); }
+    void TearDown() override { Time::Reset(); }
+    std::vector<std::string> log;  // outlives the runtime, which reports exits as it tears down
+    Runtime rt;
+
+    GameObject* Mover(const std::string& name, Vector2 at, float radius, bool trigger, bool kinematic = true) {
+        auto* go = GameObject::Create(name);
+        go->transform()->SetPosition(Vector3(at));
+        auto* rb = go->AddComponent<Rigidbody2D>();
+        rb->SetBodyType(kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic);
+        auto* c = go->AddComponent<CircleCollider2D>();
+        c->SetRadius(radius);
+        c->SetIsTrigger(trigger);
+        go->AddComponent<Recorder>()->log = &log;
+        return go;
+    }
+    void Fixed(int n = 1) { rt.StepFrames(n, 0.02f); }
+    bool Has(const std::string& s) const { return std::find(log.begin(), log.end(), s) != log.end(); }
+};
+
+TEST_F(PhysicsFixture, TriggerEnterStayExitBetweenMovedKinematicBodies) {
+    auto* a = Mover("a", {0, 0}, 0.5f, true);
+    auto* b = Mover("b", {3, 0}, 0.5f, false);
+    Fixed();
+    EXPECT_TRUE(log.empty());
+
+    struct Step { Vector2 bAt; std::vector<std::string> expect; };
+    std::vector<Step> table = {
+        {{0.8f, 0}, {"a:enter:b", "b:enter:a"}},
+        {{0.6f, 0}, {}},  // still inside: stays only
+        {{3.0f, 0}, {"a:exit:b", "b:exit:a"}},
+    };
+    for (auto& s : table) {
+        log.clear();
+        b->transform()->SetPosition(Vector3(s.bAt));
+        Fixed();
+        EXPECT_EQ(log, s.expect) << "b at " << s.bAt.x;
+    }
+    EXPECT_GE(a->GetComponent<Recorder>()->stays, 1);
+
+    // MovePosition sweeps a kinematic body; contacts happen without touching the transform.
+    log.clear();
+    b->GetComponent<Rigidbody2D>()->MovePosition({0.5f, 0});
+    Fixed();
+    EXPECT_TRUE(Has("a:enter:b"));
+    EXPECT_NEAR(b->transform()->position().x, 0.5f, 1e-3f);
+}
+
+TEST_F(PhysicsFixture, PooledObjectLeavesAndReentersCleanly) {
+    auto* a = Mover("a", {0, 0}, 0.5f, true);
+    auto* b = Mover("b", {0.5f, 0}, 0.5f, true);
+    Fixed();
+    ASSERT_TRUE(Has("a:enter:b"));
+
+    log.clear();
+    b->SetActive(false);  // back to the pool
+    EXPECT_EQ(log, std::vector<std::string>{"a:exit:b"});
+    Fixed(3);
+    EXPECT_EQ(log.size(), 1u);
+
+    log.clear();
+    b->transform()->SetPosition({5, 0, 0});
+    b->SetActive(true);  // reused far away: nothing touches
+    Fixed();
+    EXPECT_TRUE(log.empty());
+    b->transform()->SetPosition({0.2f, 0, 0});
+    Fixed();
+    EXPECT_EQ(log, (std::vector<std::string>{"a:enter:b", "b:enter:a"}));
+    (void)a;
+}
+
+TEST_F(PhysicsFixture, HandlerReturningObjectToPoolInsideContact) {
+    auto* fish = Mover("fish", {0, 0}, 0.5f, true);
+    std::vector<GameObject*> pickups;
+    for (int i = 0; i < 3; ++i) {
+        auto* p = Mover("p" + std::to_string(i), {0.3f * i, 0.1f}, 0.3f, true);
+        p->AddComponent<ReturnToPool>();
+        pickups.push_back(p);
+    }
+    Fixed();
+    for (auto* p : pickups) {
+        EXPECT_FALSE(p->activeSelf());
+        EXPECT_EQ(p->GetComponent<ReturnToPool>()->enters, 1);
+        EXPECT_TRUE(Has("fish:exit:" + p->name));
+    }
+    Fixed(2);
+    // Destroying inside a handler is safe too.
+    struct Killer : Component {
+        void OnTriggerEnter2D(Collider2D* o) override { DestroyImmediate(o->gameObject()); }
+    };
+    fish->AddComponent<Killer>();
+    auto* victim = Mover("victim", {0.1f, 0}, 0.3f, true);
+    Fixed(2);
+    EXPECT_TRUE(Has("fish:exit:victim"));
+    EXPECT_EQ(Physics2D::OverlapCircleAll({0, 0}, 2.f).size(), 1u);
+    (void)victim;
+}
+
+TEST_F(PhysicsFixture, CollisionCallbacksReachColliderAndBodyObjects) {
+    Physics2D::SetGravity({0, -10});
+    auto* floor = GameObject::Create("floor");
+    floor->AddComponent<BoxCollider2D>()->SetSize({10, 1});
+    floor->AddComponent<Recorder>()->log = &log;
+    auto* ball = GameObject::Create("ball");
+    ball->transform()->SetPosition({0, 2, 0});
+    ball->AddComponent<Rigidbody2D>();
+    ball->AddComponent<Recorder>()->log = &log;
+    auto* child = GameObject::Create("ballShape", ball->transform());
+    child->AddComponent<CircleCollider2D>()->SetRadius(0.5f);
+    child->AddComponent<Recorder>()->log = &log;
+    rt.StepFrames(60, 1.f / 60);
+    EXPECT_TRUE(Has("floor:hit:ballShape"));
+    EXPECT_TRUE(Has("ballShape:hit:floor"));
+    EXPECT_TRUE(Has("ball:hit:floor"));
+    EXPECT_NEAR(ball->transform()->position().y, 1.0f, 0.05f);
+}
+
+TEST_F(PhysicsFixture, OverlapAndRaycastWithLayerMasks) {
+    int fish = LayerMask::NameToLayer("Fish"), trail = LayerMask::NameToLayer("Trail");
+    ASSERT_GE(fish, 0);
+    ASSERT_GE(trail, 0);
+    EXPECT_EQ(LayerMask::NameToLayer("Nope"), -1);
+    auto make = [&](const std::string& name, Vector2 at, int layer, bool trigger) {
+        auto* go = GameObject::Create(name);
+        go->layer = layer;
+        go->transform()->SetPosition(Vector3(at));
+        auto* c = go->AddComponent<CircleCollider2D>();
+        c->SetRadius(0.5f);
+        c->SetIsTrigger(trigger);
+        return go;
+    };
+    make("f1", {2, 0}, fish, true);
+    make("f2", {1, 0}, fish, false);
+    make("t1", {4, 0}, trail, false);
+    make("d1", {-3, 0}, 0, false);
+
+    struct Case { Vector2 at; float r; int mask; std::vector<std::string> names; };
+    std::vector<Case> cases = {
+        {{0, 0}, 10, kAllLayers, {"f2", "f1", "d1", "t1"}},
+        {{0, 0}, 10, LayerMask::GetMask("Fish"), {"f2", "f1"}},
+        {{0, 0}, 10, LayerMask::GetMask("Trail", "Default"), {"d1", "t1"}},
+        {{4, 0}, 0.1f, LayerMask::GetMask("Fish"), {}},
+        {{2.6f, 0}, 0.2f, kAllLayers, {"f1"}},
+    };
+    for (auto& c : cases) {
+        std::vector<std::string> got;
+        for (auto* col : Physics2D::OverlapCircleAll(c.at, c.r, c.mask)) got.push_back(col->gameObject()->name);
+        EXPECT_EQ(got, c.names) << "at " << c.at.x << " r " << c.r;
+    }
+    EXPECT_EQ(Physics2D::OverlapCircleAll({0, 0}, 10, kAllLayers, 2).size(), 2u);
+    Collider2D* buf[30];
+    EXPECT_EQ(Physics2D::OverlapCircleNonAlloc({0, 0}, 10, buf, 30, LayerMask::GetMask("Fish")), 2);
+    ASSERT_NE(Physics2D::OverlapPoint({4.2f, 0}), nullptr);
+    EXPECT_EQ(Physics2D::OverlapPoint({4.2f, 0})->gameObject()->name, "t1");
+    EXPECT_EQ(Physics2D::OverlapPoint({4.2f, 0}, LayerMask::GetMask("Fish")), nullptr);
+
+    struct Ray { Vector2 o, d; float dist; int mask; const char* first; float at; };
+    std::vector<Ray> rays = {
+        {{0, 0}, {1, 0}, 100, kAllLayers, "f2", 0.5f},
+        {{0, 0}, {1, 0}, 100, LayerMask::GetMask("Trail"), "t1", 3.5f},
+        {{0, 0}, {1, 0}, 3, LayerMask::GetMask("Trail"), nullptr, 0},
+        {{0, 0}, {-1, 0}, 100, LayerMask::GetMask("Fish"), nullptr, 0},
+        {{4, 0}, {1, 0}, 1, LayerMask::GetMask("Trail"), "t1", 0},  // starts inside
+        {{0, 0}, {0, 0}, 10, kAllLayers, nullptr, 0},                // no direction
+    };
+    for (auto& r : rays) {
+        RaycastHit2D hit = Physics2D::Raycast(r.o, r.d, r.dist, r.mask);
+        if (!r.first) {
+            EXPECT_FALSE(hit) << r.o.x << "," << r.d.x;
+            continue;
+        }
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit.collider->gameObject()->name, r.first);
+        EXPECT_NEAR(hit.distance, r.at, 1e-3f);
+    }
+    EXPECT_EQ(Physics2D::RaycastAll({-10, 0}, {1, 0}, 100).size(), 4u);
+
+    Physics2D::queriesHitTriggers = false;
+    EXPECT_EQ(Physics2D::OverlapCircleAll({0, 0}, 10, LayerMask::GetMask("Fish")).size(), 1u);
+    Physics2D::queriesHitTriggers = true;
+}
+
+TEST_F(PhysicsFixture, IgnoredLayersMakeNoContacts) {
+    int trail = LayerMask::NameToLayer("Trail"), head = LayerMask::NameToLayer("TrailHead");
+    auto* a = Mover("a", {0, 0}, 0.5f, true);
+    auto* b = Mover("b", {0.5f, 0}, 0.5f, true);
+    a->layer = trail;
+    b->layer = head;
+    Physics2D::IgnoreLayerCollision(trail, head);
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(head, trail));
+    Fixed(2);
+    EXPECT_TRUE(log.empty());
+    Physics2D::IgnoreLayerCollision(trail, head, false);
+    Fixed();
+    EXPECT_TRUE(Has("a:enter:b"));
+    // A layer changed at run time is filtered again.
+    log.clear();
+    Physics2D::IgnoreLayerCollision(trail, 0);
+    b->layer = 0;
+    Fixed();
+    EXPECT_TRUE(Has("a:exit:b"));
+}
+
+TEST_F(PhysicsFixture, EdgeRebuiltAtRunTimeStopsFallingCircle) {
+    Physics2D::SetGravity({0, -10});
+    auto* ball = Mover("ball", {0, 3}, 0.25f, false, false);
+    auto* line = GameObject::Create("line");
+    auto* edge = line->AddComponent<EdgeCollider2D>();
+    edge->SetPoints({{5, -1}, {6, -1}});  // off to the side: the ball passes by
+    rt.StepFrames(30, 1.f / 60);
+    float y = ball->transform()->position().y;
+    EXPECT_LT(y, 2.8f);
+    edge->SetPoints({{-2, 0}, {0, 0}, {2, 0}});
+    rt.StepFrames(120, 1.f / 60);
+    EXPECT_NEAR(ball->transform()->position().y, 0.25f, 0.05f);
+    EXPECT_TRUE(Has("ball:hit:line"));
+
+    // Disabling the edge drops the ball through.
+    edge->SetEnabled(false);
+    rt.StepFrames(30, 1.f / 60);
+    EXPECT_LT(ball->transform()->position().y, -0.5f);
+}
+
+TEST_F(PhysicsFixture, HingeKeepsBodyAtAnchorAndFixedJointHolds) {
+    Physics2D::SetGravity({0, -10});
+    auto* arm = GameObject::Create("arm");
+    arm->transform()->SetPosition({1, 0, 0});
+    auto* rb = arm->AddComponent<Rigidbody2D>();
+    arm->AddComponent<BoxCollider2D>()->SetSize({2, 0.2f});
+    auto* hinge = arm->AddComponent<HingeJoint2D>();
+    hinge->SetAnchor({-1, 0});  // left end, pinned to the world at (0, 0)
+    rt.StepFrames(120, 1.f / 60);
+    Vector3 pin = arm->transform()->TransformPoint({-1, 0, 0});
+    EXPECT_NEAR(pin.x, 0, 0.02f);
+    EXPECT_NEAR(pin.y, 0, 0.02f);
+    EXPECT_LT(arm->transform()->position().y, -0.5f);  // swung down
+    EXPECT_GT(std::fabs(rb->angularVelocity()) + std::fabs(arm->transform()->eulerZ()), 1.f);
+
+    auto* block = GameObject::Create("block");
+    block->transform()->SetPosition({5, 5, 0});
+    block->AddComponent<Rigidbody2D>();
+    block->AddComponent<BoxCollider2D>();
+    block->AddComponent<FixedJoint2D>();  // welded to the world where it stands
+    rt.StepFrames(60, 1.f / 60);
+    EXPECT_NEAR(block->transform()->position().y, 5, 0.02f);
+}
+
+TEST_F(PhysicsFixture, FixedStepFollowsTimeScaleAndRuntimeChanges) {
+    Physics2D::SetGravity({0, 0});
+    auto* go = Mover("m", {0, 0}, 0.5f, false, false);
+    auto* rb = go->GetComponent<Rigidbody2D>();
+    rb->SetVelocity({1, 0});
+    rt.StepFrames(50, 0.02f);  // 1 s
+    EXPECT_NEAR(go->transform()->position().x, 1.0f, 0.03f);
+    Time::SetTimeScale(0.5f);
+    Time::SetFixedDeltaTime(0.02f * 0.5f);
+    rt.StepFrames(50, 0.02f);  // 1 s real, 0.5 s game
+    EXPECT_NEAR(go->transform()->position().x, 1.5f, 0.03f);
+
+    // Radius changed at run time, then the collider switched off and on.
+    auto* c = go->GetComponent<CircleCollider2D>();
+    c->SetRadius(2);
+    Fixed();
+    EXPECT_EQ(Physics2D::OverlapPoint({3.2f, 0}), c);
+    c->SetEnabled(false);
+    EXPECT_EQ(Physics2D::OverlapPoint({3.2f, 0}), nullptr);
+    c->SetEnabled(true);
+    EXPECT_EQ(Physics2D::OverlapPoint({3.2f, 0}), c);
+}
+
+TEST_F(PhysicsFixture, AreaEffectorPushesBodiesInside) {
+    Physics2D::SetGravity({0, 0});
+    auto* area = GameObject::Create("current");
+    auto* box = area->AddComponent<BoxCollider2D>();
+    box->SetSize({10, 10});
+    box->SetIsTrigger(true);
+    auto* eff = area->AddComponent<AreaEffector2D>();
+    eff->forceAngle = 90;
+    eff->forceMagnitude = 5;
+    auto* fish = Mover("fish", {0, 0}, 0.3f, false, false);
+    auto* outside = Mover("outside", {20, 0}, 0.3f, false, false);
+    rt.StepFrames(30, 0.02f);
+    EXPECT_GT(fish->GetComponent<Rigidbody2D>()->velocity().y, 1.f);
+    EXPECT_NEAR(outside->GetComponent<Rigidbody2D>()->velocity().y, 0.f, 1e-5f);
+}
+
+} // namespace
