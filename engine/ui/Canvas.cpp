@@ -4,7 +4,10 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UIRenderer.h"
 
 namespace engine::ui {
 
@@ -61,8 +64,27 @@ float Canvas::scaleFactor() const {
     return scaler ? scaler->ComputeScale(UIScreen::Size()) : 1.f;
 }
 
-void Canvas::Awake() { UpdateRoot(); }
-void Canvas::OnEnable() { UpdateRoot(); }
+void Canvas::Awake() {
+    EventSystem::Current();  // pointers reach the UI as soon as a canvas exists
+    UpdateRoot();
+}
+
+void Canvas::OnEnable() {
+    UpdateRoot();
+    if (!overlay_ && (isRootCanvas() || overrideSorting))
+        overlay_ = RenderSystem::Get().AddOverlay(sortingOrder_, [this] { UIRenderer::DrawCanvas(this); });
+}
+
+void Canvas::OnDisable() {
+    if (overlay_ && Runtime::HasCurrent())
+        if (auto* rs = Runtime::Current().FindService<RenderSystem>()) rs->RemoveOverlay(overlay_);
+    overlay_ = 0;
+}
+
+void Canvas::SetSortingOrder(int v) {
+    sortingOrder_ = v;
+    if (overlay_) RenderSystem::Get().SetOverlaySortKey(overlay_, v);
+}
 
 void Canvas::UpdateRoot() {
     if (!isRootCanvas()) return;

@@ -29,13 +29,14 @@ public:
     bool overrideSorting = false;
 
     int sortingOrder() const { return sortingOrder_; }
-    void SetSortingOrder(int v) { sortingOrder_ = v; }
+    void SetSortingOrder(int v);
     bool isRootCanvas() const;
     Canvas* rootCanvas() const;
     float scaleFactor() const;
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     bool WantsUpdates() const override { return false; }
 
     // Sizes every top-level canvas to the screen and its scaler.
@@ -48,6 +49,7 @@ public:
 
 private:
     int sortingOrder_ = 0;
+    int overlay_ = 0;
 };
 
 // Scales a top-level canvas so layouts authored at the reference resolution fit the screen.

@@ -1,11 +1,54 @@
 #include "engine/ui/EventSystem.h"
 
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
 
 namespace engine::ui {
 
+EventSystem::EventSystem() {
+    pointerConnection_ = Input::pointerEvents().Add([this](const PointerEvent& p) {
+        switch (p.action) {
+            case PointerAction::Down: if (p.button == 0) ProcessPointer(p.id, p.position, PointerPhase::Down); break;
+            case PointerAction::Move: ProcessPointer(p.id, p.position, PointerPhase::Move); break;
+            case PointerAction::Up:
+            case PointerAction::Cancel: if (p.button == 0) ProcessPointer(p.id, p.position, PointerPhase::Up); break;
+            case PointerAction::Scroll: break;
+        }
+    });
+    hook_ = Runtime::Current().AddHook(Phase::PreUpdate, [this] { ReadTextInput(); });
+}
+
+EventSystem::~EventSystem() {
+    Input::pointerEvents().Remove(pointerConnection_);
+    if (Runtime::HasCurrent()) Runtime::Current().RemoveHook(hook_);
+}
+
 EventSystem& EventSystem::Current() { return Runtime::Current().Service<EventSystem>(); }
+
+// Typed text of the frame goes to the focused field; the keyboard is up while one is focused.
+void EventSystem::ReadTextInput() {
+    InputField* f = InputField::Focused();
+    if (f && !textInput_) Input::StartTextInput();
+    if (!f && textInput_) Input::StopTextInput();
+    textInput_ = f != nullptr;
+    if (!f) return;
+    std::string typed = Input::inputString();
+    std::string chunk;
+    for (char c : typed) {
+        if (c == '\b' || c == '\n' || c == '\r') {
+            if (!chunk.empty()) ProcessText(chunk);
+            chunk.clear();
+            if (c == '\b') ProcessBackspace();
+            else ProcessSubmit();
+            if (!InputField::Focused()) return;
+        } else {
+            chunk += c;
+        }
+    }
+    if (!chunk.empty()) ProcessText(chunk);
+    if (InputField::Focused()) ProcessComposition(Input::compositionString());
+}
 
 std::vector<Graphic*> EventSystem::RaycastAll(Vector2 p) const {
     Canvas::ForceUpdateCanvases();

@@ -41,6 +41,8 @@ enum class PointerPhase { Down, Move, Up };
 // raycasts let the pointer through.
 class EventSystem : public RuntimeService {
 public:
+    EventSystem();
+    ~EventSystem() override;
     static EventSystem& Current();
 
     void ProcessPointer(int pointerId, Vector2 screenPos, PointerPhase phase);
@@ -77,7 +79,11 @@ public:
 
 private:
     void UpdateHover(PointerEventData& e, GameObject* hit);
+    void ReadTextInput();
     std::map<int, PointerEventData> pointers_;
+    int pointerConnection_ = 0;
+    int hook_ = 0;
+    bool textInput_ = false;
 };
 
 } // namespace engine::ui

@@ -117,7 +117,7 @@ void Image::Populate(DrawList& list) const {
 void RawImage::Populate(DrawList& list) const {
     DrawCommand c = BaseCommand(*this);
     if (c.color.a <= 0) return;
-    c.sprite = std::make_shared<Sprite>(Sprite{texture, {}, texture});
+    c.sprite = std::make_shared<Sprite>(Sprite{"raw", {}, texture});
     list.commands.push_back(std::move(c));
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/Draw2D.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui {
@@ -15,8 +16,8 @@ class Canvas;
 struct Sprite {
     std::string name;
     Vector2 size{0, 0};
-    // Optional texture key for render textures or loaded images.
-    std::string texture;
+    // The loaded image or render texture; none draws the image's colour as a flat shape.
+    TextureHandle texture;
 };
 using SpritePtr = std::shared_ptr<Sprite>;
 
@@ -89,7 +90,7 @@ public:
 // Shows a texture (a render texture from a camera, for example) by key.
 class RawImage : public Graphic {
 public:
-    std::string texture;
+    TextureHandle texture;
     Rect uvRect{0, 0, 1, 1};
     void Populate(DrawList& list) const override;
 };

@@ -37,7 +37,9 @@ void LocalizedText::RefreshString() {
 }
 
 void LocalizedText::OnEnable() {
-    if (!connection_) connection_ = UILocalization::LocaleChanged().Add([this](const std::string&) { RefreshString(); });
+    if (!connection_) connection_ = UILocalization::LocaleChanged().Add([self = Ref<LocalizedText>(this)](const std::string&) {
+            if (self) self->RefreshString();
+        });
     RefreshString();
 }
 
