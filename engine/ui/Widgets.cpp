@@ -105,7 +105,7 @@ bool ToggleGroup::AnyTogglesOn() const {
 }
 void ToggleGroup::NotifyToggleOn(Toggle* on, bool sendCallback) {
     for (auto* t : Toggles())
-        if (t != on && t->isOn()) t->Set(false, sendCallback);
+        if (t != on) t->Set(false, sendCallback && t->isOn());
 }
 
 // ---- Toggle ----
@@ -134,6 +134,12 @@ void Toggle::Set(bool v, bool notify) {
     UpdateGraphic();
     if (v && group_) group_->NotifyToggleOn(this, notify);
     if (notify) onValueChanged.Invoke(isOn_);
+}
+
+void Toggle::Start() { UpdateGraphic(); }
+void Toggle::Update() {
+    Selectable::Update();
+    UpdateGraphic();
 }
 
 void Toggle::UpdateGraphic() {

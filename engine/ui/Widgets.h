@@ -100,6 +100,8 @@ public:
     ToggleGroup* group() const { return group_.get(); }
     void OnPointerClick(PointerEventData& e) override;
     void OnDestroy() override;
+    void Start() override;
+    void Update() override;
     void Set(bool v, bool notify);
 
 private:
