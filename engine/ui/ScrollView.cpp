@@ -113,7 +113,7 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
     if (!content || !viewRect()) return;
     dragging_ = true;
     velocity = {};
-    dragStartPointer_ = e.position;
+    dragStartPointer_ = e.pressPosition;  // the content follows the finger from where it touched
     dragStartContent_ = content->anchoredPosition();
     prevContent_ = dragStartContent_;
 }
@@ -418,7 +418,7 @@ void SimpleScrollSnap::OnBeginDrag(PointerEventData& e) {
     if (!content) return;
     dragging_ = true;
     snapping_ = false;
-    dragStartX_ = e.position.x;
+    dragStartX_ = e.pressPosition.x;
     contentStartX_ = content->anchoredPosition().x;
     dragStartTime_ = Time::unscaledTime();
 }
