@@ -67,12 +67,29 @@ TEST_F(ScreenshotTest, SamplePanelDrawsImageTextButtonAndSlider) {
     slider->fillRect.Reset(fill->rectTransform());
     slider->SetValue(0.5f);
 
+    // A radial fill at a quarter, clockwise from the top: only the top-right quarter shows.
+    auto* dial = MakeImage(back->transform(), "Dial", {-400, 800}, {200, 200}, Color::yellow());  // screen 20..120 x 830..930
+    dial->type = ImageType::Filled;
+    dial->fillMethod = FillMethod::Radial360;
+    dial->fillOrigin = 2;
+    dial->fillAmount = 0.25f;
+    // A masked strip: the child sticks out of its mask and is cut at the mask's edge.
+    auto* mask = MakeImage(back->transform(), "Mask", {400, 800}, {200, 200}, Color::white());  // screen 420..520
+    mask->gameObject()->AddComponent<Mask>()->showMaskGraphic = false;
+    MakeImage(mask->transform(), "Strip", {-100, 0}, {300, 40}, Color::blue());  // screen 345..495
+
     RenderSystem::Get().presentEachFrame = false;
     rt->Step(1.f / 60);
     ASSERT_GE(RenderSystem::Get().framesRendered, 1);
     RenderDevice::SavePNG(std::string(REEFBITE_TEST_BINARY_DIR) + "/ui_sample_panel.png");
 
     EXPECT_TRUE(Near(At(20, 20), 20, 30, 60));       // backdrop canvas below
+    EXPECT_TRUE(Near(At(100, 910), 255, 235, 4));    // dial: top-right quarter
+    EXPECT_TRUE(Near(At(40, 910), 20, 30, 60));      // dial: top-left stays empty
+    EXPECT_TRUE(Near(At(100, 850), 20, 30, 60));     // dial: bottom-right stays empty
+    EXPECT_TRUE(Near(At(450, 880), 0, 0, 255));      // strip inside the mask
+    EXPECT_TRUE(Near(At(400, 880), 20, 30, 60));     // strip cut outside the mask
+    EXPECT_TRUE(Near(At(500, 900), 20, 30, 60));     // mask graphic hidden
     EXPECT_TRUE(Near(At(100, 600), 200, 200, 200));  // panel
     EXPECT_TRUE(Near(At(270, 430), 255, 0, 0));      // button
     EXPECT_TRUE(Near(At(150, 305), 0, 255, 0));      // slider fill
