@@ -122,12 +122,14 @@ void Mediation::Load(const std::string& unitId, AdFormat format) {
     auto& hub = Hub::Get();
     auto& s = hub.settings.mediation;
     const char* call = format == AdFormat::Rewarded ? "LoadRewardedAd" : "LoadInterstitial";
-    Outcome o = hub.Begin(kSdk, call, unitId, s.loadSeconds, s.fillRate, s.loadError);
     Unit& u = UnitFor(unitId, format);
     if (u.state == UnitState::Loading || u.state == UnitState::Loaded || u.state == UnitState::Showing) {
+        // Leaves the scripted outcomes for the load that really happens.
+        hub.Record(kSdk, call, unitId);
         Log(std::string(call) + " for " + unitId + " while " + UnitStateName(u.state) + "; ignored");
         return;
     }
+    Outcome o = hub.Begin(kSdk, call, unitId, s.loadSeconds, s.fillRate, s.loadError);
     auto& events = EventsFor(format);
     if (unitId.empty()) o = Outcome::Fail("InvalidAdUnitId", o.latency);
     if (!initialized_) o = Outcome::Fail("SdkNotInitialized", o.latency);
