@@ -15,6 +15,12 @@
 #include "services/analytics/EngineAnalytics.h"
 #include "services/cloud/FirebaseManager.h"
 
+// The save service reaches analytics through this hook when it is part of the build.
+#if __has_include("data/user/AnalyticsHook.h")
+#include "data/user/AnalyticsHook.h"
+#define RB_HAS_SAVE_ANALYTICS_HOOK 1
+#endif
+
 namespace {
 constexpr const char* kTimeFormat = "%m/%d/%Y %H:%M:%S";
 const std::string kRevenueKey = "revenueAd";
@@ -50,6 +56,18 @@ int DayPlayed() { return AnalyticsHooks::DayUserPlayed ? static_cast<int>(std::f
 
 void AnalyticService::Awake() {
     if (!transform()->parent()) engine::DontDestroyOnLoad(gameObject());
+    InstallHooks();
+}
+
+void AnalyticService::InstallHooks() {
+#ifdef RB_HAS_SAVE_ANALYTICS_HOOK
+    AnalyticsHook::LogEvent = [](const std::string& name, int module) {
+        if (auto* s = AnalyticService::Instance()) s->LogEvent(name, static_cast<ANALYTIC_MODULE>(module));
+    };
+    AnalyticsHook::EndlessEndEvent = [](int round, bool isPlaying) {
+        if (auto* s = AnalyticService::Instance()) s->EndlessEndEvent(round, isPlaying);
+    };
+#endif
 }
 
 AnalyticService::Destinations AnalyticService::DestinationsOf(ANALYTIC_MODULE type) {

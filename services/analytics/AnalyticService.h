@@ -48,6 +48,8 @@ public:
     std::string CurrentSong;
 
     void Awake() override;
+    // Connects the lower layers' analytics hooks to this service (also done on wake).
+    static void InstallHooks();
 
     // Destination sets outside 0..13 route like ALL.
     static Destinations DestinationsOf(ANALYTIC_MODULE type);

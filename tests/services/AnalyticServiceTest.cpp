@@ -129,3 +129,33 @@ TEST_F(AnalyticServiceTest, FirstImpressionOnALaterDayReportsWhateverItsAmount) 
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AnalyticServiceTest, DedicatedEventsFollowTheMatchAndTheDay) {
+    int mode = 2;  // an endless round
+    double day = 5.7;
+    AnalyticsHooks::GameplayMode = [&] { return mode; };
+    AnalyticsHooks::DayUserPlayed = [&] { return day; };
+    svc().OnReviveClick();
+    mode = 1;
+    svc().OnReviveClick();
+    EXPECT_EQ(Named(kCloud, "revive_videoads_endless").size(), 1u);
+    EXPECT_EQ(Named(kCloud, "revive_videoads_base").size(), 1u);
+
+    svc().UnlockMapEvent("xmas");
+    ASSERT_EQ(Named(kCloud, "Unlock_map2").size(), 1u);
+    EXPECT_EQ(Named(kCloud, "Unlock_map2")[0]["parameters"]["day"], 5.0);
+    EXPECT_TRUE(Named(kCloud, "unlock_map2_d5").empty());
+    day = 0.2;
+    svc().UnlockMapEvent("xmas");
+    EXPECT_EQ(Named(kCloud, "unlock_map2_d0").size(), 1u);
+    svc().UnlockMapEvent("lostship");
+    EXPECT_EQ(Named(kCloud, "Unlock_map2").size(), 2u);
+
+    svc().EndlessEndEvent(3, true);
+    ASSERT_EQ(Named(kCloud, "endless_end_round3").size(), 1u);
+    EXPECT_EQ(Named(kCloud, "endless_end_round3")[0]["parameters"]["isPlayed"], "True");
+}
+
+} // namespace
