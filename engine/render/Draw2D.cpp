@@ -29,9 +29,10 @@ struct Device {
     TextureHandle target;
     std::vector<SDL_Rect> clips;
 };
+// never destroyed: textures held in static caches may outlive everything else
 Device& Dev() {
-    static Device d;
-    return d;
+    static Device* d = new Device;
+    return *d;
 }
 
 SDL_Color ToSdl(Color c) {
@@ -68,8 +69,8 @@ struct TextCache {
     }
 };
 TextCache& Text() {
-    static TextCache t;
-    return t;
+    static TextCache* t = new TextCache;
+    return *t;
 }
 
 bool EnsureTtf() {
