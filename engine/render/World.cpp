@@ -128,7 +128,8 @@ int Camera::allCamerasCount() {
 
 void Camera::OnEnable() { RenderSystem::Get().Register(this); }
 void Camera::OnDisable() {
-    if (Runtime::HasCurrent()) RenderSystem::Get().Unregister(this);
+    if (!Runtime::HasCurrent()) return;
+    if (auto* rs = Runtime::Current().FindService<RenderSystem>()) rs->Unregister(this);
 }
 void Camera::OnDestroy() { OnDisable(); }
 
@@ -222,7 +223,8 @@ void Renderer::OnEnable() {
     RenderSystem::Get().Register(this);
 }
 void Renderer::OnDisable() {
-    if (Runtime::HasCurrent()) RenderSystem::Get().Unregister(this);
+    if (!Runtime::HasCurrent()) return;
+    if (auto* rs = Runtime::Current().FindService<RenderSystem>()) rs->Unregister(this);
 }
 void Renderer::OnDestroy() { OnDisable(); }
 
