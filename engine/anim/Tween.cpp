@@ -504,6 +504,11 @@ Sequence::Sequence() {
     d_->ease = Ease::Linear;
 }
 
+static void SortTimeline(TweenData& s) {
+    std::stable_sort(s.items.begin(), s.items.end(),
+                     [](const TweenData::Item& a, const TweenData::Item& b) { return a.start < b.start; });
+}
+
 static void Adopt(const std::shared_ptr<TweenData>& s, const Tween& t, float at) {
     auto c = t.data();
     if (!s || !c) return;
@@ -529,7 +534,9 @@ Sequence& Sequence::Join(const Tween& t) {
     return *this;
 }
 Sequence& Sequence::Insert(float at, const Tween& t) {
-    if (d_) Adopt(d_, t, std::max(0.f, at));
+    if (!d_) return *this;
+    Adopt(d_, t, std::max(0.f, at));
+    SortTimeline(*d_);  // forward playback visits the timeline in time order
     return *this;
 }
 Sequence& Sequence::Prepend(const Tween& t) {
@@ -540,8 +547,7 @@ Sequence& Sequence::Prepend(const Tween& t) {
     d_->duration += len;
     d_->lastStart += len;
     Adopt(d_, t, 0);
-    // keep timeline order so forward visits run the prepended tween first
-    std::stable_sort(d_->items.begin(), d_->items.end(), [](auto& a, auto& b) { return a.start < b.start; });
+    SortTimeline(*d_);
     return *this;
 }
 Sequence& Sequence::AppendInterval(float s) {
@@ -564,6 +570,7 @@ Sequence& Sequence::InsertCallback(float at, std::function<void()> fn) {
     if (d_) {
         d_->items.push_back({std::max(0.f, at), nullptr, std::move(fn)});
         d_->duration = std::max(d_->duration, at);
+        SortTimeline(*d_);
     }
     return *this;
 }

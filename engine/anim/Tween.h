@@ -82,20 +82,25 @@ public:
     static Tween PunchScale(Transform* t, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1);
     static Tween OrthoSize(Camera* cam, float to, float duration);
 
-    // Colour and fade for anything with `color()`/`SetColor(Color)` (sprites, texts, images) or a
-    // float `alpha` field (canvas groups).
+    // Colour and fade for anything with `color()`/`SetColor(Color)` or a public `color` field (sprites,
+    // texts, images), or with `alpha()`/`SetAlpha(float)` or a public `alpha` field (canvas groups).
     template <class T>
     static Tween ColorTo(T* obj, Color to, float duration) {
         if (!obj) return {};
-        return ToColor([obj] { return obj->color(); }, [obj](Color c) { obj->SetColor(c); }, to, duration,
-                       obj, obj);
+        if constexpr (requires { obj->SetColor(Color{}); obj->color(); }) {
+            return ToColor([obj] { return obj->color(); }, [obj](Color c) { obj->SetColor(c); }, to, duration, obj, obj);
+        } else {
+            return ToColor([obj] { return obj->color; }, [obj](Color c) { obj->color = c; }, to, duration, obj, obj);
+        }
     }
     template <class T>
     static Tween Fade(T* obj, float to, float duration) {
         if (!obj) return {};
-        if constexpr (requires { obj->alpha; }) {
+        if constexpr (requires { obj->SetAlpha(0.f); obj->alpha(); }) {
+            return ToFloat([obj] { return obj->alpha(); }, [obj](float a) { obj->SetAlpha(a); }, to, duration, obj, obj);
+        } else if constexpr (requires { obj->alpha = 0.f; }) {
             return ToFloat([obj] { return obj->alpha; }, [obj](float a) { obj->alpha = a; }, to, duration, obj, obj);
-        } else {
+        } else if constexpr (requires { obj->SetColor(Color{}); obj->color(); }) {
             return ToFloat([obj] { return obj->color().a; },
                            [obj](float a) {
                                Color c = obj->color();
@@ -103,6 +108,8 @@ public:
                                obj->SetColor(c);
                            },
                            to, duration, obj, obj);
+        } else {
+            return ToFloat([obj] { return obj->color.a; }, [obj](float a) { obj->color.a = a; }, to, duration, obj, obj);
         }
     }
 

@@ -49,7 +49,7 @@ TEST_F(TweenTest, MoveReachesEndAndCompletesOnce) {
     EXPECT_EQ(Tween::TotalPlayingTweens(), 0);
 }
 
-TEST_F(TweenTest, LoopsTable) {
+TEST(Tween, LoopsTable) {
     struct Case {
         int loops;
         LoopType type;
