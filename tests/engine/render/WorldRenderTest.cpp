@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
 #include <filesystem>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Paths.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
@@ -208,4 +212,51 @@ TEST(Particles, EmitsStopsClearsAndScales) {
     EXPECT_EQ(cps->EffectiveScale(), Vector2(6, 6));
     cps->main.scalingMode = ParticleSystemScalingMode::Local;
     EXPECT_EQ(cps->EffectiveScale(), Vector2(3, 3));
+}
+
+TEST_F(WorldRender, PngSpriteByNameAndMissingOneFallsBack) {
+    namespace fs = std::filesystem;
+    auto dir = fs::temp_directory_path() / "rb_sprite_assets";
+    fs::create_directories(dir / "sprites");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 50, 100, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 200, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(s, (dir / "sprites" / "kelp.png").string().c_str()), 0);
+    SDL_FreeSurface(s);
+    auto oldAssets = Paths::AssetsDir();
+    Paths::SetAssetsDir(dir);
+
+    Runtime rt;
+    MakeCamera(4.8f);
+    auto kelp = Sprite::Load("kelp", 100);
+    ASSERT_TRUE(kelp);
+    EXPECT_EQ(kelp->size, Vector2(0.5f, 1.f));
+    EXPECT_EQ(Sprite::Load("no_such_sprite"), nullptr);
+    auto* go = GameObject::Create("kelp");
+    go->AddComponent<SpriteRenderer>()->sprite = kelp;
+    go->AddComponent<SpriteRenderer>();  // no sprite: draws nothing, no crash
+    rt.Step(1.f / 60);
+    EXPECT_TRUE(Near(At(270, 480), 0, 200, 0));
+    EXPECT_TRUE(Near(At(270 + 30, 480), 0, 0, 0));
+
+    Paths::SetAssetsDir(oldAssets);
+    fs::remove_all(dir);
+}
+
+TEST(Trail, FollowsMovesForgetsOldPointsAndClears) {
+    Runtime rt;
+    auto* go = GameObject::Create("fish");
+    auto* trail = go->AddComponent<TrailRenderer>();
+    trail->time = 0.3f;
+    trail->minVertexDistance = 0.1f;
+    for (int i = 0; i < 5; ++i) {
+        go->transform()->SetPosition({i * 0.5f, 0, 0});
+        rt.Step(0.05f);
+    }
+    EXPECT_EQ(trail->positionCount(), 5);
+    rt.Step(0.05f);  // standing still adds nothing
+    EXPECT_EQ(trail->positionCount(), 5);
+    rt.StepFrames(6, 0.05f);
+    EXPECT_LE(trail->positionCount(), 1);
+    trail->Clear();
+    EXPECT_EQ(trail->positionCount(), 0);
 }
