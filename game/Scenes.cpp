@@ -30,7 +30,10 @@ int Run(engine::Runtime& runtime, const RunOptions& options) {
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (runtime.quitRequested()) break;
         // a presented back buffer is undefined: hold the last frame until it is saved
-        if (!options.screenshot.empty() && frame == options.frames - 1) render.presentEachFrame = false;
+        bool lastFrame = frame == options.frames - 1;
+        if (!options.screenshot.empty() && lastFrame) render.presentEachFrame = false;
+        // headless frames are only drawn when their picture is wanted, so long runs stay fast
+        if (options.headless) render.drawEnabled = !options.screenshot.empty() && lastFrame;
         if (options.headless) {
             runtime.Step(1.f / 60.f);
             continue;
