@@ -626,7 +626,7 @@ void UserDataService::AddXmasFishWithoutReset(int amount) {
     pass._curentEnergy = energy - added;
 
     int day = static_cast<int>(std::floor(DayUserPlayed()));
-    if (pass.CurentEnergy() <= 0)
+    if (pass._curentEnergy <= 0)
         AnalyticsHook::Log("Out_of_energy_lv" + std::to_string(levelBefore) + "_d" + std::to_string(day),
                            AnalyticsHook::CLOUD);
 
