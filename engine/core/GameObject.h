@@ -71,6 +71,8 @@ public:
     bool destroyed() const { return destroyed_; }
     // Whether the component wants per-frame callbacks (false for pure data components like Transform).
     virtual bool WantsUpdates() const { return true; }
+    // Among the components of one object waking together, lower values wake first (default 0).
+    virtual int WakeOrder() const { return 0; }
 
 private:
     friend class GameObject;

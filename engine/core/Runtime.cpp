@@ -261,6 +261,14 @@ void Runtime::RegisterComponent(Component* c) {
 
 void Runtime::WakeComponent(Component* c) {
     if (c->awoken_ || c->destroyed_ || !c->gameObject_ || !c->gameObject_->activeInHierarchy_) return;
+    // Siblings that ask to wake earlier go first (they may destroy the object before the rest wake).
+    std::vector<Component*> earlier;
+    for (auto& s : c->gameObject_->components_)
+        if (s.get() != c && !s->awoken_ && !s->destroyed_ && s->WakeOrder() < c->WakeOrder()) earlier.push_back(s.get());
+    std::stable_sort(earlier.begin(), earlier.end(),
+                     [](Component* a, Component* b) { return a->WakeOrder() < b->WakeOrder(); });
+    for (auto* s : earlier) WakeComponent(s);
+    if (c->awoken_ || c->destroyed_ || !c->gameObject_->activeInHierarchy_) return;
     c->awoken_ = true;
     Guard(c, "Awake", [&] { c->Awake(); });
     if (!c->destroyed_ && c->enabled_ && c->gameObject_->activeInHierarchy_ && !c->enabledCalled_) {
