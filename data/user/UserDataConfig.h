@@ -8,8 +8,9 @@
 #include "data/config/GamePlayConfig.h"
 #include "data/config/ShopItem.h"
 
-// What the save service reads of the configuration assets. The configuration manager installs these
-// when it loads; unset ones answer as an empty configuration (no items, default match tuning).
+// Replacements for what the save service reads of the configuration. Unset ones read the loaded
+// configuration manager (no items and default match tuning while none is loaded); the battle pass's
+// levels come only from here until the configuration manager holds them.
 struct UserDataConfig {
     // Ids of the first fish and the first map entry; none while no configuration is loaded.
     static inline std::function<std::optional<std::string>()> FirstFishId;

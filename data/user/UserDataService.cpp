@@ -5,10 +5,13 @@
 #include <exception>
 #include <sstream>
 
+#include "data/config/GameConfigManager.h"
 #include "data/user/AnalyticsHook.h"
 #include "data/user/DateTimeUtil.h"
 #include "data/user/UserDataConfig.h"
 #include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Random.h"
 #include "engine/device/Device.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -23,16 +26,92 @@ bool Contains(const std::vector<std::string>& list, const std::string& id) {
     return std::find(list.begin(), list.end(), id) != list.end();
 }
 
+// The configuration manager when one is loaded; never created from here.
+GameConfigManager* Manager() {
+    if (GameConfigManager::IsInstanceValid()) return GameConfigManager::Instance();
+    return engine::Runtime::HasCurrent() ? engine::FindObjectOfType<GameConfigManager>() : nullptr;
+}
+
+std::optional<std::string> FirstFishId() {
+    if (UserDataConfig::FirstFishId) return UserDataConfig::FirstFishId();
+    GameConfigManager* m = Manager();
+    if (!m || m->FishDataConfig.FishDatas.empty()) return std::nullopt;
+    return m->FishDataConfig.FishDatas.front().Id;
+}
+
+std::optional<std::string> FirstMapId() {
+    if (UserDataConfig::FirstMapId) return UserDataConfig::FirstMapId();
+    GameConfigManager* m = Manager();
+    if (!m || m->FishDataConfig.MapDatas.empty()) return std::nullopt;
+    return m->FishDataConfig.MapDatas.front().Id;
+}
+
+template <class List>
+bool HasId(const List& list, const std::string& id) {
+    return std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.Id == id; });
+}
+
 bool HasItem(const std::string& id, ShopItemType type) {
-    return UserDataConfig::HasItem && UserDataConfig::HasItem(id, type);
+    if (UserDataConfig::HasItem) return UserDataConfig::HasItem(id, type);
+    GameConfigManager* m = Manager();
+    if (!m) return false;
+    const FishDataConfig& c = m->FishDataConfig;
+    switch (type) {
+        case ShopItemType::Fish: return HasId(c.FishDatas, id) || HasId(c.LegendaryFishDatas, id);
+        case ShopItemType::Hat: return HasId(c.HatDatas, id);
+        case ShopItemType::Trail: return HasId(c.TrailDatas, id);
+        case ShopItemType::Map: return HasId(c.MapDatas, id);
+        default: return false;
+    }
+}
+
+std::string MapTrackingEvent(const std::string& id) {
+    if (UserDataConfig::MapTrackingEvent) return UserDataConfig::MapTrackingEvent(id);
+    GameConfigManager* m = Manager();
+    if (m)
+        for (const auto& map : m->FishDataConfig.MapDatas)
+            if (map.Id == id) return map.unlock_tracking_event;
+    return std::string();
+}
+
+std::vector<std::string> LegendaryFishIds() {
+    if (UserDataConfig::LegendaryFishIds) return UserDataConfig::LegendaryFishIds();
+    std::vector<std::string> ids;
+    if (GameConfigManager* m = Manager())
+        for (const auto& f : m->FishDataConfig.LegendaryFishDatas) ids.push_back(f.Id);
+    return ids;
+}
+
+std::vector<std::string> ProgressionOfferIds(ShopItemType type) {
+    if (UserDataConfig::ProgressionOfferIds) return UserDataConfig::ProgressionOfferIds(type);
+    std::vector<std::string> ids;
+    GameConfigManager* m = Manager();
+    if (!m) return ids;
+    if (type == ShopItemType::Fish) {
+        for (const auto& f : m->FishDataConfig.FishDatas)
+            if (f.ShopData.MapEvent == MapEvent::Default && f.ShopData.UnlockType == ShopUnlockType::Progression)
+                ids.push_back(f.Id);
+    } else if (type == ShopItemType::Map) {
+        for (const auto& map : m->FishDataConfig.MapDatas)
+            if (map.ShopData.MapEvent == MapEvent::Default &&
+                (map.ShopData.MapUnlockType == MapUnlockType::Progression ||
+                 map.ShopData.MapUnlockType == MapUnlockType::ProgressionSkipReward))
+                ids.push_back(map.Id);
+    }
+    return ids;
 }
 
 const GamePlayConfig& GamePlay() {
     static const GamePlayConfig defaults;
-    const GamePlayConfig* c = UserDataConfig::GamePlay ? UserDataConfig::GamePlay() : nullptr;
-    return c ? *c : defaults;
+    if (UserDataConfig::GamePlay) {
+        if (const GamePlayConfig* c = UserDataConfig::GamePlay()) return *c;
+        return defaults;
+    }
+    GameConfigManager* m = Manager();
+    return m ? m->GamePlayConfig : defaults;
 }
 
+// The battle pass's levels are not held by the configuration manager yet: the hook serves.
 const XmasBattlePassConfig& BattlePass() {
     static const XmasBattlePassConfig empty;
     const XmasBattlePassConfig* c = UserDataConfig::BattlePass ? UserDataConfig::BattlePass() : nullptr;
@@ -55,9 +134,8 @@ bool UserDataService::GamePlayIsPlaying() const { return GamePlayManagerExists &
 
 void UserDataService::CreateNewUserData() {
     UserDataServiceBase::CreateNewUserData();
-    std::optional<std::string> fish = UserDataConfig::FirstFishId ? UserDataConfig::FirstFishId() : std::nullopt;
-    std::optional<std::string> map = UserDataConfig::FirstMapId ? UserDataConfig::FirstMapId() : std::nullopt;
-    userData->SetDefault(fish.value_or("shark"), map.value_or("default"), LocalizedManager::GetDefaultLocaleId());
+    userData->SetDefault(FirstFishId().value_or("shark"), FirstMapId().value_or("default"),
+                         LocalizedManager::GetDefaultLocaleId());
 }
 
 void UserDataService::Save(bool force) {
@@ -199,7 +277,7 @@ void UserDataService::UnlockMap(const std::string& id, bool logEvent) {
     userData->listMapUnlocked.push_back(id);
     Save(true);
     if (!logEvent) return;
-    std::string tracking = UserDataConfig::MapTrackingEvent ? UserDataConfig::MapTrackingEvent(id) : "";
+    std::string tracking = MapTrackingEvent(id);
     if (!tracking.empty()) AnalyticsHook::Log("unlock_ocean_" + tracking, AnalyticsHook::CLOUD);
 }
 
@@ -240,8 +318,7 @@ bool UserDataService::IsUnlocked(const std::string& id, ShopItemType type) const
 
 bool UserDataService::IsUnlockAnyLegendFish() const {
     try {
-        if (!UserDataConfig::LegendaryFishIds) return false;
-        for (const auto& id : UserDataConfig::LegendaryFishIds())
+        for (const auto& id : LegendaryFishIds())
             if (IsFishUnlocked(id)) return true;
     } catch (const std::exception& e) {
         engine::Debug::LogError(std::string("[UserDataService] IsUnlockAnyLegendFish: ") + e.what());
@@ -340,8 +417,7 @@ bool UserDataService::UpdateLeaderboardFishId(const std::string& id) {
 
 std::string UserDataService::GetMapIdSelected() const {
     if (userData && !userData->MapIdSelected.empty()) return userData->MapIdSelected;
-    std::optional<std::string> first = UserDataConfig::FirstMapId ? UserDataConfig::FirstMapId() : std::nullopt;
-    return first.value_or("default");
+    return FirstMapId().value_or("default");
 }
 
 // ---- progression step ----
@@ -407,14 +483,14 @@ void UserDataService::ClearProgression() {
 }
 
 bool UserDataService::CheckNewData() const {
-    if (!userData || !UserDataConfig::ProgressionOfferIds) return false;
+    if (!userData) return false;
     bool found = false;
-    for (const auto& id : UserDataConfig::ProgressionOfferIds(ShopItemType::Fish))
+    for (const auto& id : ProgressionOfferIds(ShopItemType::Fish))
         if (!Contains(userData->listFishPassProgression, id)) {
             engine::Debug::LogError("Found New Fish");
             found = true;
         }
-    for (const auto& id : UserDataConfig::ProgressionOfferIds(ShopItemType::Map))
+    for (const auto& id : ProgressionOfferIds(ShopItemType::Map))
         if (!Contains(userData->listMapPassProgression, id)) {
             engine::Debug::LogError("Found New Map");
             found = true;

@@ -1,5 +1,6 @@
 #include "UserDataFixture.h"
 #include "engine/core/Json.h"
+#include "data/config/GameConfigManager.h"
 #include "framework/Utils/MessageBus.h"
 #include "services/leaderboard/LeaderboardManager.h"
 
@@ -278,4 +279,29 @@ TEST_F(UserDataTest, BattlePassFishSpendEnergy) {
     s->AddXmasFish(5);
     EXPECT_EQ(bp.CurrentFish, fish);
     EXPECT_EQ(bp._curentEnergy, energy);
+}
+
+TEST_F(UserDataTest, ReadsTheLoadedConfigurationManager) {
+    UserDataConfig::Reset();
+    engine::GameObject* go = engine::GameObject::Create("GameConfigManager");
+    GameConfigManager* m = go->AddComponent<GameConfigManager>();
+    m->FishDataConfig = FishDataConfig{};
+    FishData fish;
+    fish.Id = "guppy";
+    m->FishDataConfig.FishDatas.push_back(fish);
+    MapData map;
+    map.Id = "lagoon";
+    map.unlock_tracking_event = "lagoon_open";
+    m->FishDataConfig.MapDatas.push_back(map);
+
+    UserDataService* s = Boot();
+    EXPECT_EQ(s->UserData()->FishIdSelected, "guppy");
+    EXPECT_EQ(s->GetMapIdSelected(), "lagoon");
+    s->UnlockFish("guppy");
+    s->UnlockFish("shark");  // not in this catalogue
+    s->UnlockMap("lagoon", true);
+    EXPECT_EQ(s->UserData()->listFishUnlocked, std::vector<std::string>{"guppy"});
+    EXPECT_EQ(events.back().first, "unlock_ocean_lagoon_open");
+    EXPECT_FLOAT_EQ(s->GetScaleSpeed(), std::min(m->GamePlayConfig.MinScaleSpeed + m->GamePlayConfig.StepScaleSpeed,
+                                                 m->GamePlayConfig.MaxScaleSpeed));
 }
