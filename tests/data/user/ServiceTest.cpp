@@ -305,3 +305,29 @@ TEST_F(UserDataTest, ReadsTheLoadedConfigurationManager) {
     EXPECT_FLOAT_EQ(s->GetScaleSpeed(), std::min(m->GamePlayConfig.MinScaleSpeed + m->GamePlayConfig.StepScaleSpeed,
                                                  m->GamePlayConfig.MaxScaleSpeed));
 }
+
+TEST_F(UserDataTest, StartUpCountersAndVideoCounters) {
+    UserDataService* s = Boot();
+    s->SetUserPlayedCount(3);
+    s->AddFishOffer("shark");
+    s->AddFishOffer("shark");
+    s->AddFishOffer("orca");
+    s->CheckAndConvertOldData();
+    s->CheckAndConvertOldData();
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(s->UserData()->IsConvertedOldData);
+
+    s->CountRewardAdUnlock("turban", ShopItemType::Hat, 1);
+    EXPECT_TRUE(s->IsRewardAdUnlock("turban", ShopItemType::Hat, 0));
+    EXPECT_FALSE(s->IsRewardAdUnlock("turban", ShopItemType::Fish, 0));  // counters are per type
+    s->CountRewardAdUnlock("turban", ShopItemType::Hat, 2);
+    EXPECT_EQ(s->GetRewardAdUnlockCount("turban", ShopItemType::Hat), 3);
+    EXPECT_EQ(s->UserData()->listRewardAdUnlock.size(), 1u);
+    rt.reset();
+
+    rt = std::make_unique<engine::Runtime>();
+    s = Boot();
+    EXPECT_EQ(s->UserPlayedCount(), 3);
+    EXPECT_EQ(s->FishOffered(), (std::vector<std::string>{"shark", "orca"}));
+    EXPECT_EQ(s->GetRewardAdUnlockCount("turban", ShopItemType::Hat), 3);
+}
