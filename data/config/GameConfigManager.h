@@ -1,0 +1,60 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "data/config/BotConfig.h"
+#include "data/config/FishAssetsConfig.h"
+#include "data/config/FishDataConfig.h"
+#include "data/config/GUI_RarityAssetConfig.h"
+#include "data/config/GamePlayConfig.h"
+#include "data/config/MiniGameLeveConfig.h"
+#include "data/config/ScaleConfig.h"
+#include "data/config/SevenDayRewardConfig.h"
+#include "framework/Utils/SingletonMono.h"
+
+// The one way to the configuration assets. Loads the authored assets from assets/config on Awake;
+// the developer panel may override fish data and match tuning through the preference store.
+class GameConfigManager : public SingletonMono<GameConfigManager> {
+public:
+    static inline const std::string GamePlayConfigKey = "GamePlayConfigKey";
+    static inline const std::string FishDataConfigKey = "FishDataConfigKey";
+
+    ::GamePlayConfig GamePlayConfig;
+    ::BotLevelConfig BotLevelConfig;
+    ::FishDataConfig FishDataConfig;
+    ::FishAssetsConfig FishAssetsConfig;
+    FlagAssetConfig FlagAssetsConfig;
+    ::BotNameConfig BotNameConfig;
+    ::ScaleConfig ScaleConfig;
+    ::MiniGameLeveConfig MiniGameLeveConfig;
+    GUI_RarityAssetConfig gui_RarityAssetConfig;
+    // Held here for the seven-day screen.
+    ::SevenDayRewardConfig SevenDayRewardConfig;
+
+    struct NativeAdConfig {
+        static inline float NativeAdsRefresh = 15;
+        static inline bool IsInited = true;
+        static inline std::string NativeAdId = "native-ad-unit-reefbite";
+        static bool EnableNativeAd() { return true; }
+    };
+
+    void Awake() override;
+
+    // Reads every authored asset of `dir` (assets/config); false when one is missing or unreadable
+    // (that asset keeps its previous value).
+    bool LoadAuthored(const std::filesystem::path& dir);
+    static std::filesystem::path AuthoredDir();
+    bool IsLoaded() const { return loaded_; }
+
+    void Init() {}
+    // Replace the held asset by the stored override, when one is stored and sound.
+    void LoadGamePlayConfig();
+    void LoadFishDataConfig();
+    void SaveGamePlayConfig();
+    void SaveFishDataConfig();
+
+private:
+    // Wires the run-time links between assets after a load.
+    void Link();
+    bool loaded_ = false;
+};
