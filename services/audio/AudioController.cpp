@@ -48,7 +48,8 @@ std::shared_ptr<engine::AudioClip> AudioController::GetAudioClip(const std::stri
 }
 
 void AudioController::CompleteMusicFades() {
-    if (pMusic) pMusic->CompleteFades();
+    // A completed fade-out may start the next clip's fade-in; that one ends here too.
+    for (int i = 0; i < 4 && pMusic && pMusic->isFading(); ++i) pMusic->CompleteFades();
 }
 
 void AudioController::PlayBgMusic(const std::string& name) {

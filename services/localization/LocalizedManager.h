@@ -31,7 +31,6 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    bool WantsUpdates() const override { return false; }
 
 private:
     int localeChanged_ = 0;

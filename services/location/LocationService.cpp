@@ -65,31 +65,31 @@ bool LocationService::IsCountryCode(const std::string& code) {
 
 void LocationService::Start() { RefeshLocation(); }
 
-engine::Routine LocationService::Request(std::function<void(std::optional<Location>)> callback) {
-    auto reply = std::make_shared<std::optional<engine::WebResult>>();
-    engine::WebRequest::Get(serverURL + functionName, kRequestTimeout,
-                            [reply](const engine::WebResult& r) { *reply = r; });
-    co_await engine::WaitUntil([reply] { return reply->has_value(); });
-    const engine::WebResult& r = **reply;
-    if (!r.success) {
-        engine::Debug::Log("Error While Sending: " + r.error);
-        callback(std::nullopt);
-        co_return;
-    }
-    engine::Debug::Log("Received response from server: " + r.text);
-    std::optional<Location> result;
-    bool ok = false;
-    Location loc = engine::json::FromJsonString<Location>(r.text, &ok, "LocationService");
-    if (ok) result = loc;
-    else engine::Debug::Log("GetLocation error:: the reply is not a JSON object");
-    engine::Debug::Log("res:: " + (result ? result->countryCode : std::string()));
-    callback(result);
+void LocationService::Request(std::function<void(std::optional<Location>)> callback) {
+    // Answered on the main thread; a service destroyed meanwhile drops the answer.
+    engine::Ref<LocationService> self(this);
+    engine::WebRequest::Get(serverURL + functionName, requestTimeout, [self, callback](const engine::WebResult& r) {
+        if (!self) return;
+        if (!r.success) {
+            engine::Debug::Log("Error While Sending: " + r.error);
+            callback(std::nullopt);
+            return;
+        }
+        engine::Debug::Log("Received response from server: " + r.text);
+        std::optional<Location> result;
+        bool ok = false;
+        Location loc = engine::json::FromJsonString<Location>(r.text, &ok, "LocationService");
+        if (ok) result = loc;
+        else engine::Debug::Log("GetLocation error:: the reply is not a JSON object");
+        engine::Debug::Log("res:: " + (result ? result->countryCode : std::string()));
+        callback(result);
+    });
 }
 
 void LocationService::RefeshLocation() {
     if (isInit) return;
     languageCountryCode_ = ISystemLanguageExtensions::ToCountryCode(engine::Device::systemLanguage());
-    StartCoroutine(Request([this](std::optional<Location> loc) {
+    Request([this](std::optional<Location> loc) {
         if (loc && loc->IsSuccess() && IsCountryCode(loc->countryCode)) {
             engine::Debug::Log("RefeshLocation2:: " + loc->countryCode);
             isInit = true;
@@ -101,7 +101,7 @@ void LocationService::RefeshLocation() {
         engine::Debug::Log("RefeshLocation1:: " + languageCountryCode_);
         // A lookup that fails after another one succeeded keeps the good code.
         if (!isInit) countryCode_ = languageCountryCode_;
-    }));
+    });
 }
 
 std::string LocationService::GetCountryCode() {
@@ -110,11 +110,11 @@ std::string LocationService::GetCountryCode() {
 }
 
 void LocationService::GetLocation(std::function<void(const std::string&)> callback) {
-    StartCoroutine(Request([this, callback](std::optional<Location> loc) {
+    Request([this, callback](std::optional<Location> loc) {
         if (!callback) return;
         if (loc && loc->IsSuccess() && IsCountryCode(loc->countryCode)) callback(loc->countryCode);
         else callback(languageCountryCode_);
-    }));
+    });
 }
 
 } // namespace Korvalkit::Services

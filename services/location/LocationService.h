@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/core/Json.h"
-#include "engine/core/Routine.h"
 #include "engine/device/Device.h"
 #include "framework/Utils/SingletonMono.h"
 
@@ -43,9 +42,9 @@ public:
     std::string serverWebURL = serverURL;
     std::string functionName;
     bool isInit = false;
+    float requestTimeout = kRequestTimeout;
 
     void Start() override;
-    bool WantsUpdates() const override { return false; }
 
     void RefeshLocation();
     std::string GetCountryCode();
@@ -58,7 +57,7 @@ public:
     const std::string& languageCountryCode() const { return languageCountryCode_; }
 
 private:
-    engine::Routine Request(std::function<void(std::optional<Location>)> callback);
+    void Request(std::function<void(std::optional<Location>)> callback);
 
     std::string countryCode_;
     std::string languageCountryCode_;
