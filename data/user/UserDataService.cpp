@@ -135,7 +135,7 @@ bool UserDataService::GamePlayIsPlaying() const { return GamePlayManagerExists &
 void UserDataService::CreateNewUserData() {
     UserDataServiceBase::CreateNewUserData();
     userData->SetDefault(FirstFishId().value_or("shark"), FirstMapId().value_or("default"),
-                         LocalizedManager::GetDefaultLocaleId());
+                         Korvalkit::Services::LocalizedManager::GetDefaultLocaleId());
 }
 
 void UserDataService::Save(bool force) {

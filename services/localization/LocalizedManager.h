@@ -1,19 +1,48 @@
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/core/Routine.h"
 #include "engine/device/Device.h"
+#include "engine/ui/LocalizedText.h"
 #include "framework/Utils/SingletonMono.h"
 
-// Minimal form of the localization service: the default locale of the device language.
-// The localization issue completes this class (locale list, selection, string lookup).
+namespace Korvalkit::Services {
+
+struct LocaleInfo {
+    std::string Id;      // the stored id, upper case
+    std::string Locale;  // a readable label
+};
+
+// Selects the locale and looks texts up in the string table.
 class LocalizedManager : public SingletonMono<LocalizedManager> {
 public:
-    static std::string GetDefaultLocaleId() {
-        switch (engine::Device::systemLanguage()) {
-            case engine::SystemLanguage::Japanese: return "JA";
-            case engine::SystemLanguage::Korean: return "KO";
-            case engine::SystemLanguage::Vietnamese: return "VI";
-            default: return "EN";
-        }
-    }
+    static inline const std::string kTable = "TextLocalization";
+    static const std::vector<std::pair<engine::SystemLanguage, LocaleInfo>>& LOCALE_NAMES();
+
+    std::vector<LocaleInfo> LocaleList;
+    std::string CurrentLocale;
+
+    static std::string GetDefaultLocaleId();
+    engine::Routine Init(std::string localeId);
+    void ChangeLocale(const std::string& localeId);
+    std::string GetLocalizedString(const std::string& key) const;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    int localeChanged_ = 0;
 };
+
+// Keeps a text widget showing a table entry in the selected locale.
+class LocalizedTextEvent : public engine::ui::LocalizedText {};
+
+class LocalizeFunctions {
+public:
+    static void UpdateTextWithLocalize(engine::ui::Text* target, const std::string& key,
+                                       const std::string& tableName = LocalizedManager::kTable);
+};
+
+} // namespace Korvalkit::Services

@@ -12,10 +12,10 @@ using namespace engine;
 
 TEST(Audio, ClipsAreMadeForEveryNameAndCallbackSeesBlocks) {
     AudioSystem::Init(); // dummy driver in tests; silent mode is fine too
-    auto a = AudioClip::Load("fishDie");
-    auto b = AudioClip::Load("bgMusic");
+    auto a = AudioClip::Load("testBlip");
+    auto b = AudioClip::Load("bgTestLoop");
     ASSERT_TRUE(a && b);
-    EXPECT_EQ(AudioClip::Load("fishDie"), a); // cached by name
+    EXPECT_EQ(AudioClip::Load("testBlip"), a); // cached by name
     EXPECT_TRUE(a->synthesised());
     EXPECT_GT(a->length(), 0.05f);
     EXPECT_GT(b->length(), a->length()); // music is a longer loop
