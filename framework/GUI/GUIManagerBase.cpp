@@ -50,11 +50,14 @@ bool GUIManagerBase::HasGUIShowed() const {
     return std::any_of(listHandler.begin(), listHandler.end(), [](const auto& r) { return LiveShowed(r.get()); });
 }
 
-int GUIManagerBase::SortingOrderOf(const std::string& guiName) const {
-    int a = 0;
+std::optional<int> GUIManagerBase::SortingOrderOf(const std::string& guiName) const {
+    GUIHandlerBase* last = nullptr;
     for (auto& ref : listHandler)
-        if (GUIHandlerBase* h = ref.get(); h && h->guiName == guiName) a = h->guiCanvas ? h->guiCanvas->sortingOrder() : 0;
-    return a;
+        if (GUIHandlerBase* h = ref.get(); h && h->guiName == guiName) last = h;
+    if (!last) return 0;
+    // A screen that is not built (or was destroyed by a scene change) is never on top.
+    if (!last->HasScreen() || !last->guiCanvas) return std::nullopt;
+    return last->guiCanvas->sortingOrder();
 }
 
 int GUIManagerBase::TopSortingOrder() const {
@@ -72,9 +75,9 @@ int GUIManagerBase::TopSortingOrder() const {
 
 bool GUIManagerBase::IsGUIOnTop(const std::string& guiName) const {
     if (guiName.empty()) return false;
-    int a = SortingOrderOf(guiName);
-    if (a != TopSortingOrder()) return false;
-    engine::Debug::Log("--layer gui on top : " + std::to_string(a));
+    std::optional<int> a = SortingOrderOf(guiName);
+    if (!a || *a != TopSortingOrder()) return false;
+    engine::Debug::Log("--layer gui on top : " + std::to_string(*a));
     return true;
 }
 
@@ -85,9 +88,9 @@ bool GUIManagerBase::IsGUIOnTopForBackKey(const std::string& guiName) {
         backKeyFrame_ = frame;
         backKeyTop_ = TopSortingOrder();
     }
-    int a = SortingOrderOf(guiName);
-    if (a != backKeyTop_) return false;
-    engine::Debug::Log("--layer gui on top : " + std::to_string(a));
+    std::optional<int> a = SortingOrderOf(guiName);
+    if (!a || *a != backKeyTop_) return false;
+    engine::Debug::Log("--layer gui on top : " + std::to_string(*a));
     return true;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,7 @@ public:
     GUIHandlerBase* HandlerAt(int index) const;
 
 private:
-    int SortingOrderOf(const std::string& guiName) const;
+    std::optional<int> SortingOrderOf(const std::string& guiName) const;
     int TopSortingOrder() const;
     int backKeyFrame_ = -1;
     int backKeyTop_ = 0;
