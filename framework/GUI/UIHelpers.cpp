@@ -42,9 +42,20 @@ void EffectButtonCtrl::Awake() {
     currentScale = scaleOption.useFixedValue ? scaleOption.fixedValue : objBtnScale->localScale();
     if (!graphicColor) graphicColor.Reset(GetComponent<engine::ui::Graphic>());
     if (!useConstantAlpha && graphicColor) currentA = graphicColor->color.a;
+    button_.Reset(GetComponent<engine::ui::Button>());
+    if (button_) {
+        pressConn_ = button_->onPress.AddListener([this] { Press(); });
+        releaseConn_ = button_->onRelease.AddListener([this] { Return(); });
+    }
 }
 
-void EffectButtonCtrl::OnPointerDown(engine::ui::PointerEventData&) { TweenTo(currentScale + scaleAdd, currentA * 0.5f); }
+void EffectButtonCtrl::OnDestroy() {
+    if (!button_) return;
+    button_->onPress.RemoveListener(pressConn_);
+    button_->onRelease.RemoveListener(releaseConn_);
+}
+
+void EffectButtonCtrl::Press() { TweenTo(currentScale + scaleAdd, currentA * 0.5f); }
 
 void EffectButtonCtrl::Return() { TweenTo(currentScale, currentA); }
 

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Widgets.h"
 
 namespace engine {
 class Collider2D;
@@ -68,9 +69,9 @@ struct ScaleOption {
     bool useFixedValue = false;
 };
 
-// Press feedback for a button: shrinks (and optionally fades) while pressed.
-class EffectButtonCtrl : public engine::Component, public engine::ui::IPointerDownHandler,
-                         public engine::ui::IPointerClickHandler, public engine::ui::IPointerExitHandler {
+// Press feedback for a button: shrinks (and optionally fades) while pressed. It listens to the button
+// on its object (the UI sends a pointer event to one handler per object, and that is the button).
+class EffectButtonCtrl : public engine::Component {
 public:
     engine::Ref<engine::Transform> objBtnScale;
     engine::Ref<engine::ui::Graphic> graphicColor;
@@ -84,13 +85,15 @@ public:
 
     void Awake() override;
     void Update() override;
-    void OnPointerDown(engine::ui::PointerEventData& e) override;
-    void OnPointerClick(engine::ui::PointerEventData& e) override { Return(); }
-    void OnPointerExit(engine::ui::PointerEventData& e) override { Return(); }
+    void OnDestroy() override;
+    // Press and return; also callable by hand for objects without a button.
+    void Press();
+    void Return();
     void UpdateCurrentAlpha(float alpha) { currentA = alpha; }
 
 private:
-    void Return();
+    engine::Ref<engine::ui::Button> button_;
+    int pressConn_ = 0, releaseConn_ = 0;
     void TweenTo(engine::Vector3 scale, float alpha);
     // The running scale and fade tweens (ease out, game time).
     bool scaleRunning_ = false, alphaRunning_ = false;
