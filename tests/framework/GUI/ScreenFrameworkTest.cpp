@@ -1,3 +1,4 @@
+#include "framework/GUI/HomeScreen.h"
 #include "tests/framework/GUI/GuiTestUtil.h"
 
 namespace guitest {
@@ -19,6 +20,23 @@ TEST_F(GuiTest, BadIdsAndEmptyEntriesAreIgnored) {
     EXPECT_FALSE(manager->HasGUIShowed());
     EXPECT_EQ(GUIName::GUI_LoadingHandler, 0);
     EXPECT_EQ(GUIName::GUI_UpgradeFishPopupHandler, 43);
+
+    // A template that cannot be built leaves the handler Invalid; the next show tries again.
+    GUIHandlerBase* broken = AddHandler(GUIName::GUI_HomeHandler, "Home", "HomeTemplateLate");
+    Debug::ClearHistory();
+    manager->ShowGUI(GUIName::GUI_HomeHandler, {});
+    EXPECT_EQ(broken->status, GUIStatus::Invalid);
+    EXPECT_TRUE(Debug::HistoryContains("Error:"));
+    EXPECT_TRUE(Debug::HistoryContains("Invalid status!"));
+    RegisterTemplate("HomeTemplateLate", [](Transform* parent) {
+        GameObject* root = CreateUIObject("Home", parent);
+        root->AddComponent<Canvas>();
+        root->AddComponent<HomeScreen>();
+        return root;
+    });
+    manager->ShowGUI(GUIName::GUI_HomeHandler, {});
+    EXPECT_TRUE(manager->IsShowed(GUIName::GUI_HomeHandler));
+    EXPECT_NE(manager->GetGUI<HomeScreen>(GUIName::GUI_HomeHandler), nullptr);
 }
 
 TEST_F(GuiTest, UnanimatedShowBuildsUnderGuiRootAndHidesInTheSameFrame) {
