@@ -4,6 +4,9 @@
 #include <thread>
 
 #include "engine/core/Debug.h"
+#include "engine/input/Input.h"
+#include "engine/render/Draw2D.h"
+#include "engine/render/RenderSystem.h"
 
 namespace game {
 
@@ -16,11 +19,21 @@ int Run(engine::Runtime& runtime, const RunOptions& options) {
         engine::Debug::LogError("[Game] no scene registered");
         return 1;
     }
+    engine::RenderDevice::Options ro;
+    ro.headless = options.headless;
+    if (!engine::RenderDevice::Init(ro)) engine::Debug::LogWarning("[Game] no renderer; running without drawing");
+    auto& render = runtime.Service<engine::RenderSystem>();
+    engine::Input::Install();
     runtime.LoadSceneNow(runtime.sceneNames().front());
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (runtime.quitRequested()) break;
+        // a presented back buffer is undefined: hold the last frame until it is saved
+        bool lastFrame = frame == options.frames - 1;
+        if (!options.screenshot.empty() && lastFrame) render.presentEachFrame = false;
+        // headless frames are only drawn when their picture is wanted, so long runs stay fast
+        if (options.headless) render.drawEnabled = !options.screenshot.empty() && lastFrame;
         if (options.headless) {
             runtime.Step(1.f / 60.f);
             continue;
@@ -32,9 +45,17 @@ int Run(engine::Runtime& runtime, const RunOptions& options) {
         int fps = runtime.targetFrameRate > 0 ? runtime.targetFrameRate : 60;
         std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / fps));
     }
-    if (!options.screenshot.empty()) engine::Debug::Log("[Game] screenshot needs the renderer; none written");
+    int rc = 0;
+    if (!options.screenshot.empty()) {
+        if (engine::RenderDevice::SavePNG(options.screenshot))
+            engine::Debug::Log("[Game] screenshot written: " + options.screenshot);
+        else
+            rc = 1;
+        engine::RenderDevice::Present();
+    }
     runtime.Quit();
-    return 0;
+    engine::RenderDevice::Shutdown();
+    return rc;
 }
 
 } // namespace game

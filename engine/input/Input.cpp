@@ -237,6 +237,7 @@ void Input::InjectComposition(const std::string& utf8, int cursor) {
     Sys().queue.push_back(q);
 }
 
+void Input::Install() { Sys(); }
 Event<const PointerEvent&>& Input::pointerEvents() { return Sys().pointer; }
 Event<>& Input::quitRequested() { return Sys().quit; }
 

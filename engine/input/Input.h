@@ -80,6 +80,8 @@ public:
     // Raised when the window asks to close.
     static Event<>& quitRequested();
 
+    // Makes sure the current runtime pumps input every frame (the game loop calls it at boot).
+    static void Install();
     // Reads pending SDL events into the queue (the Input phase calls it when a device is active).
     static void PumpSDL();
     static KeyCode FromSdlKey(int sdlKeycode);

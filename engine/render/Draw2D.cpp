@@ -29,9 +29,10 @@ struct Device {
     TextureHandle target;
     std::vector<SDL_Rect> clips;
 };
+// never destroyed: textures held in static caches may outlive everything else
 Device& Dev() {
-    static Device d;
-    return d;
+    static Device* d = new Device;
+    return *d;
 }
 
 SDL_Color ToSdl(Color c) {
@@ -68,8 +69,8 @@ struct TextCache {
     }
 };
 TextCache& Text() {
-    static TextCache t;
-    return t;
+    static TextCache* t = new TextCache;
+    return *t;
 }
 
 bool EnsureTtf() {
@@ -629,15 +630,33 @@ void Draw2D::DrawTexture(const TextureHandle& tex, const Rect& dst, Color tint, 
     if (tex == d.target) return;  // cannot sample the texture being drawn into
     SDL_Texture* t = tex->sdl();
     SDL_Color s = ToSdl(tint);
+    if (std::fabs(rot) > 0.01f) {
+        // rotated quads go through textured triangles: the software renderer's rotated copy is slow
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        float u0 = uv.x, u1 = uv.x + uv.width, v0 = uv.y, v1 = uv.y + uv.height;
+        if (flipX) std::swap(u0, u1);
+        if (flipY) std::swap(v0, v1);
+        Vector2 piv(dst.x + pivot.x * dst.width, dst.y + pivot.y * dst.height);
+        float a = rot * Mathf::Deg2Rad, c = std::cos(a), sn = std::sin(a);
+        auto corner = [&](float x, float y) {
+            float dx = x - piv.x, dy = y - piv.y;
+            return Vector2(piv.x + dx * c - dy * sn, piv.y + dx * sn + dy * c);
+        };
+        SDL_Vertex v[4] = {Vert(corner(dst.x, dst.y), s, u0, v0), Vert(corner(dst.xMax(), dst.y), s, u1, v0),
+                           Vert(corner(dst.xMax(), dst.yMax()), s, u1, v1), Vert(corner(dst.x, dst.yMax()), s, u0, v1)};
+        const int idx[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(d.renderer, t, v, 4, idx, 6);
+        return;
+    }
     SDL_SetTextureColorMod(t, s.r, s.g, s.b);
     SDL_SetTextureAlphaMod(t, s.a);
     SDL_Rect src{static_cast<int>(std::lround(uv.x * tex->width())), static_cast<int>(std::lround(uv.y * tex->height())),
                  std::max(1, static_cast<int>(std::lround(uv.width * tex->width()))),
                  std::max(1, static_cast<int>(std::lround(uv.height * tex->height())))};
     SDL_FRect fr{dst.x, dst.y, dst.width, dst.height};
-    SDL_FPoint center{pivot.x * dst.width, pivot.y * dst.height};
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(d.renderer, t, &src, &fr, rot, &center, static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopyExF(d.renderer, t, &src, &fr, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
 std::string Draw2D::StripTags(const std::string& text) {

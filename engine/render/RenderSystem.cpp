@@ -17,7 +17,7 @@ RenderSystem::~RenderSystem() {
 }
 
 void RenderSystem::RenderFrame() {
-    if (!RenderDevice::active()) return;
+    if (!RenderDevice::active() || !drawEnabled) return;
     Draw2D::SetTarget(nullptr);
     DrawWorldCameras(*this);
     DrawOverlays();

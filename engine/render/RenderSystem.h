@@ -20,6 +20,8 @@ public:
 
     void RenderFrame();
     bool presentEachFrame = true;
+    // Off: frames are not drawn (fast headless runs that only need the last picture).
+    bool drawEnabled = true;
     int framesRendered = 0;
 
     // Overlays.

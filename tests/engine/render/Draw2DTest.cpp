@@ -70,6 +70,25 @@ TEST_F(Draw2DTest, TextDrawsTaggedRunsInTheirColours) {
     EXPECT_TRUE(Near(At(static_cast<int>(size.x * 0.88f), y), 255, 255, 255, 40));
 }
 
+TEST_F(Draw2DTest, WrapsAtMaxWidthAndAligns) {
+    TextStyle st;
+    st.fontSize = 20;
+    Vector2 one = Draw2D::MeasureText("fish eat fish", st);
+    st.maxWidth = one.x * 0.7f;
+    Vector2 wrapped = Draw2D::MeasureText("fish eat fish", st);
+    EXPECT_LE(wrapped.x, st.maxWidth);
+    EXPECT_NEAR(wrapped.y, one.y * 2, 1);
+    // centred text straddles its anchor point
+    Draw2D::Clear(Color::black());
+    TextStyle c;
+    c.fontSize = 30;
+    c.alignment = TextAnchor::MiddleCenter;
+    Vector2 sz = Draw2D::DrawText("\xE2\x96\x88\xE2\x96\x88", {100, 50}, c);
+    EXPECT_TRUE(Near(At(100 - static_cast<int>(sz.x * 0.3f), 50), 255, 255, 255, 40));
+    EXPECT_TRUE(Near(At(100 + static_cast<int>(sz.x * 0.3f), 50), 255, 255, 255, 40));
+    EXPECT_TRUE(Near(At(100 + static_cast<int>(sz.x * 0.7f), 50), 0, 0, 0));
+}
+
 TEST_F(Draw2DTest, RenderTargetCapturesAndDrawsElsewhere) {
     auto rt = RenderDevice::CreateRenderTarget(20, 20);
     ASSERT_TRUE(rt);

@@ -1,0 +1,529 @@
+#include "engine/anim/Animation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Time.h"
+#include "engine/render/Renderers.h"
+
+namespace engine {
+
+// ---- curves ---------------------------------------------------------------------------------
+
+AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
+    std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+}
+AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
+    float d = t1 != t0 ? (v1 - v0) / (t1 - t0) : 0;
+    return AnimationCurve({{t0, v0, 0, d}, {t1, v1, d, 0}});
+}
+AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1) {
+    return AnimationCurve({{t0, v0, 0, 0}, {t1, v1, 0, 0}});
+}
+AnimationCurve AnimationCurve::Constant(float t0, float t1, float v) { return AnimationCurve({{t0, v}, {t1, v}}); }
+
+int AnimationCurve::AddKey(float time, float value) { return AddKey(Keyframe{time, value, 0, 0}); }
+int AnimationCurve::AddKey(const Keyframe& k) {
+    for (auto& e : keys_)
+        if (e.time == k.time) return -1;  // one key per time
+    auto it = std::upper_bound(keys_.begin(), keys_.end(), k.time, [](float t, const Keyframe& e) { return t < e.time; });
+    it = keys_.insert(it, k);
+    return static_cast<int>(it - keys_.begin());
+}
+void AnimationCurve::RemoveKey(int i) {
+    if (i >= 0 && i < length()) keys_.erase(keys_.begin() + i);
+}
+
+float WrapTime(float t, float length, WrapMode mode) {
+    if (length <= 0) return 0;
+    switch (mode) {
+    case WrapMode::Loop: return Mathf::Repeat(t, length);
+    case WrapMode::PingPong: return Mathf::PingPong(t, length);
+    default: return std::clamp(t, 0.f, length);
+    }
+}
+
+float AnimationCurve::Evaluate(float t) const {
+    if (keys_.empty()) return 0;
+    if (keys_.size() == 1) return keys_[0].value;
+    float t0 = keys_.front().time, t1 = keys_.back().time;
+    if (t < t0 && preWrapMode != WrapMode::ClampForever && preWrapMode != WrapMode::Once)
+        t = t0 + WrapTime(t - t0, t1 - t0, preWrapMode);
+    if (t > t1 && postWrapMode != WrapMode::ClampForever && postWrapMode != WrapMode::Once)
+        t = t0 + WrapTime(t - t0, t1 - t0, postWrapMode);
+    if (t <= t0) return keys_.front().value;
+    if (t >= t1) return keys_.back().value;
+    auto it = std::upper_bound(keys_.begin(), keys_.end(), t, [](float v, const Keyframe& k) { return v < k.time; });
+    const Keyframe& b = *it;
+    const Keyframe& a = *(it - 1);
+    float dt = b.time - a.time;
+    if (dt <= 0) return b.value;
+    float m0 = a.outTangent * dt, m1 = b.inTangent * dt;
+    if (!std::isfinite(m0) || !std::isfinite(m1)) return a.value;  // stepped key
+    float s = (t - a.time) / dt, s2 = s * s, s3 = s2 * s;
+    return (2 * s3 - 3 * s2 + 1) * a.value + (s3 - 2 * s2 + s) * m0 + (-2 * s3 + 3 * s2) * b.value + (s3 - s2) * m1;
+}
+
+// ---- clips ----------------------------------------------------------------------------------
+
+float AnimationClip::length() const {
+    float L = minLength;
+    for (auto& b : bindings)
+        if (b.curve.length() > 0) L = std::max(L, b.curve.keys().back().time);
+    for (auto& e : events) L = std::max(L, e.time);
+    return L;
+}
+AnimationClip& AnimationClip::SetCurve(const std::string& path, const std::string& prop, AnimationCurve curve) {
+    for (auto& b : bindings)
+        if (b.path == path && b.property == prop) {
+            b.curve = std::move(curve);
+            return *this;
+        }
+    bindings.push_back({path, prop, std::move(curve)});
+    return *this;
+}
+AnimationClip& AnimationClip::AddEvent(AnimationEvent e) {
+    auto it = std::upper_bound(events.begin(), events.end(), e.time,
+                               [](float t, const AnimationEvent& x) { return t < x.time; });
+    events.insert(it, std::move(e));
+    return *this;
+}
+
+namespace {
+bool GetProp(GameObject* go, const std::string& p, float& out) {
+    Transform* t = go->transform();
+    if (p == "localPosition.x") out = t->localPosition().x;
+    else if (p == "localPosition.y") out = t->localPosition().y;
+    else if (p == "localScale.x" || p == "localScale") out = t->localScale().x;
+    else if (p == "localScale.y") out = t->localScale().y;
+    else if (p == "localEulerZ") out = t->localEulerZ();
+    else if (p == "active") out = go->activeSelf() ? 1.f : 0.f;
+    else if (p.rfind("color.", 0) == 0 && p.size() == 7) {
+        Color c;
+        if (auto* sr = go->GetComponent<SpriteRenderer>()) c = sr->color();
+        else if (auto* tm = go->GetComponent<TextMesh>()) c = tm->color();
+        else return false;
+        char ch = p[6];
+        out = ch == 'r' ? c.r : ch == 'g' ? c.g : ch == 'b' ? c.b : c.a;
+    } else
+        return false;
+    return true;
+}
+void SetProp(GameObject* go, const std::string& p, float v) {
+    Transform* t = go->transform();
+    if (p == "localPosition.x") { auto q = t->localPosition(); q.x = v; t->SetLocalPosition(q); }
+    else if (p == "localPosition.y") { auto q = t->localPosition(); q.y = v; t->SetLocalPosition(q); }
+    else if (p == "localScale") { auto q = t->localScale(); q.x = v; q.y = v; t->SetLocalScale(q); }
+    else if (p == "localScale.x") { auto q = t->localScale(); q.x = v; t->SetLocalScale(q); }
+    else if (p == "localScale.y") { auto q = t->localScale(); q.y = v; t->SetLocalScale(q); }
+    else if (p == "localEulerZ") t->SetLocalEulerZ(v);
+    else if (p == "active") { if (go->activeSelf() != (v > 0.5f)) go->SetActive(v > 0.5f); }
+    else if (p.rfind("color.", 0) == 0 && p.size() == 7) {
+        auto apply = [&](Color c) {
+            char ch = p[6];
+            (ch == 'r' ? c.r : ch == 'g' ? c.g : ch == 'b' ? c.b : c.a) = v;
+            return c;
+        };
+        if (auto* sr = go->GetComponent<SpriteRenderer>()) sr->SetColor(apply(sr->color()));
+        else if (auto* tm = go->GetComponent<TextMesh>()) tm->SetColor(apply(tm->color()));
+    }
+}
+} // namespace
+
+void AnimationClip::SampleAnimation(GameObject* root, float time, float weight) const {
+    if (!root || weight <= 0) return;
+    for (auto& b : bindings) {
+        GameObject* go = root;
+        if (!b.path.empty()) {
+            Transform* t = root->transform()->Find(b.path);
+            if (!t) continue;  // missing bones are skipped, as a partial rig should still play
+            go = t->gameObject();
+        }
+        float v = b.curve.Evaluate(time);
+        if (weight < 1) {
+            float cur;
+            if (!GetProp(go, b.property, cur)) continue;
+            v = cur + (v - cur) * weight;
+        }
+        SetProp(go, b.property, v);
+    }
+}
+
+void FireClipEvents(const AnimationClip& clip, GameObject* go, float from, float to, bool looping,
+                    const Event<const AnimationEvent&>* also) {
+    if (clip.events.empty() || to <= from || !go) return;
+    float L = clip.length();
+    auto deliver = [&](const AnimationEvent& e) {
+        if (!go->alive()) return;
+        std::vector<AnimationEventReceiver*> receivers;
+        for (auto& c : go->components())
+            if (auto* r = dynamic_cast<AnimationEventReceiver*>(c.get())) receivers.push_back(r);
+        for (auto* r : receivers) r->OnAnimationEvent(e);
+        if (also) also->Invoke(e);
+    };
+    if (!looping || L <= 0) {
+        for (auto& e : clip.events)
+            if (from < e.time && e.time <= to) deliver(e);
+        return;
+    }
+    long k0 = static_cast<long>(std::floor(from / L)), k1 = static_cast<long>(std::floor(to / L));
+    for (long k = k0; k <= k1 && k - k0 < 64; ++k)
+        for (auto& e : clip.events) {
+            float at = k * L + e.time;
+            if (from < at && at <= to) deliver(e);
+        }
+}
+
+// ---- Animation ------------------------------------------------------------------------------
+
+void Animation::AddClip(std::shared_ptr<AnimationClip> c, const std::string& name) {
+    if (!c) return;
+    AnimationState s;
+    s.name = name;
+    s.clip = c;
+    s.wrapMode = c->wrapMode;
+    states_[name] = s;
+}
+void Animation::RemoveClip(const std::string& name) { states_.erase(name); }
+std::shared_ptr<AnimationClip> Animation::GetClip(const std::string& name) const {
+    auto it = states_.find(name);
+    return it == states_.end() ? nullptr : it->second.clip;
+}
+bool Animation::Play() {
+    if (clip) {
+        if (!states_.count(clip->name)) AddClip(clip, clip->name);
+        return Play(clip->name);
+    }
+    return false;
+}
+bool Animation::Play(const std::string& name) {
+    auto it = states_.find(name);
+    if (it == states_.end()) {
+        Debug::LogWarning("[Animation] no clip named " + name + " on " + gameObject()->name);
+        return false;
+    }
+    for (auto& [n, s] : states_) s.enabled = false;
+    it->second.enabled = true;
+    it->second.time = 0;
+    it->second.clip->SampleAnimation(gameObject(), 0);
+    FireClipEvents(*it->second.clip, gameObject(), -1e-6f, 0, false, &onEvent);
+    return true;
+}
+void Animation::Stop() {
+    for (auto& [n, s] : states_) s.enabled = false;
+}
+void Animation::Stop(const std::string& name) {
+    if (auto it = states_.find(name); it != states_.end()) it->second.enabled = false;
+}
+bool Animation::IsPlaying(const std::string& name) const {
+    auto it = states_.find(name);
+    return it != states_.end() && it->second.enabled;
+}
+bool Animation::isPlaying() const {
+    for (auto& [n, s] : states_)
+        if (s.enabled) return true;
+    return false;
+}
+AnimationState* Animation::operator[](const std::string& name) {
+    auto it = states_.find(name);
+    return it == states_.end() ? nullptr : &it->second;
+}
+void Animation::Sample() {
+    for (auto& [n, s] : states_)
+        if (s.enabled) s.clip->SampleAnimation(gameObject(), WrapTime(s.time, s.length(), s.wrapMode));
+}
+void Animation::Start() {
+    if (playAutomatically && clip && !isPlaying()) Play();
+}
+void Animation::Update() {
+    float dt = Time::deltaTime();
+    for (auto& [n, s] : states_) {
+        if (!s.enabled) continue;
+        float prev = s.time;
+        s.time += dt * s.speed;
+        bool looping = s.wrapMode == WrapMode::Loop || s.wrapMode == WrapMode::PingPong;
+        FireClipEvents(*s.clip, gameObject(), prev, s.time, looping, &onEvent);
+        if (!gameObject() || !alive()) return;  // an event destroyed us
+        s.clip->SampleAnimation(gameObject(), WrapTime(s.time, s.length(), s.wrapMode));
+        if (!looping && s.wrapMode != WrapMode::ClampForever && s.time >= s.length()) s.enabled = false;
+    }
+}
+
+// ---- Animator -------------------------------------------------------------------------------
+
+void Animator::SetController(std::shared_ptr<AnimatorController> c) {
+    runtimeAnimatorController = std::move(c);
+    bound_ = false;
+    Rebind();
+}
+void Animator::Awake() {
+    if (runtimeAnimatorController) Rebind();
+}
+void Animator::OnEnable() {
+    if (!keepStateOnDisable && bound_) Rebind();
+}
+
+void Animator::Rebind() {
+    layers_.clear();
+    params_.clear();
+    types_.clear();
+    bound_ = runtimeAnimatorController != nullptr;
+    if (!bound_) return;
+    for (auto& p : runtimeAnimatorController->parameters) {
+        params_[p.name] = p.type == AnimatorControllerParameterType::Trigger ? 0 : p.defaultValue;
+        types_[p.name] = p.type;
+    }
+    for (size_t i = 0; i < runtimeAnimatorController->layers.size(); ++i) {
+        auto& L = runtimeAnimatorController->layers[i];
+        LayerRuntime r;
+        r.weight = i == 0 ? 1 : L.defaultWeight;
+        r.state = L.states.empty() ? -1 : 0;
+        if (!L.defaultState.empty()) {
+            int s = FindState(static_cast<int>(i), L.defaultState);
+            if (s >= 0) r.state = s;
+        }
+        layers_.push_back(r);
+    }
+}
+
+namespace {
+void WarnParam(const std::string& name, const std::string& owner) {
+    Debug::LogWarning("[Animator] parameter '" + name + "' does not exist on " + owner);
+}
+} // namespace
+
+bool Animator::HasParameter(const std::string& n) const { return types_.count(n) > 0; }
+void Animator::SetTrigger(const std::string& n) {
+    if (!bound_) Rebind();
+    if (!HasParameter(n)) return WarnParam(n, gameObject()->name);
+    params_[n] = 1;
+}
+void Animator::ResetTrigger(const std::string& n) {
+    if (HasParameter(n)) params_[n] = 0;
+}
+void Animator::SetBool(const std::string& n, bool v) {
+    if (!bound_) Rebind();
+    if (!HasParameter(n)) return WarnParam(n, gameObject()->name);
+    params_[n] = v ? 1.f : 0.f;
+}
+bool Animator::GetBool(const std::string& n) const {
+    auto it = params_.find(n);
+    return it != params_.end() && it->second != 0;
+}
+void Animator::SetFloat(const std::string& n, float v) {
+    if (!bound_) Rebind();
+    if (!HasParameter(n)) return WarnParam(n, gameObject()->name);
+    params_[n] = v;
+}
+float Animator::GetFloat(const std::string& n) const {
+    auto it = params_.find(n);
+    return it == params_.end() ? 0 : it->second;
+}
+void Animator::SetInteger(const std::string& n, int v) { SetFloat(n, static_cast<float>(v)); }
+int Animator::GetInteger(const std::string& n) const { return static_cast<int>(std::lround(GetFloat(n))); }
+
+int Animator::layerCount() const { return static_cast<int>(layers_.size()); }
+int Animator::GetLayerIndex(const std::string& name) const {
+    if (!runtimeAnimatorController) return -1;
+    auto& L = runtimeAnimatorController->layers;
+    for (size_t i = 0; i < L.size(); ++i)
+        if (L[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+std::string Animator::GetLayerName(int i) const {
+    if (!runtimeAnimatorController || i < 0 || i >= static_cast<int>(runtimeAnimatorController->layers.size())) return "";
+    return runtimeAnimatorController->layers[i].name;
+}
+float Animator::GetLayerWeight(int i) const {
+    return i >= 0 && i < layerCount() ? layers_[i].weight : 0;
+}
+void Animator::SetLayerWeight(int i, float w) {
+    if (i < 0 || i >= layerCount()) {
+        Debug::LogWarning("[Animator] layer index out of range: " + std::to_string(i));
+        return;
+    }
+    layers_[i].weight = Mathf::Clamp01(w);
+}
+
+int Animator::FindState(int layer, const std::string& name) const {
+    if (!runtimeAnimatorController || layer < 0 || layer >= static_cast<int>(runtimeAnimatorController->layers.size()))
+        return -1;
+    auto& S = runtimeAnimatorController->layers[layer].states;
+    for (size_t i = 0; i < S.size(); ++i)
+        if (S[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+bool Animator::HasState(int layer, const std::string& state) const { return FindState(layer, state) >= 0; }
+const AnimatorState* Animator::StateOf(int layer) const {
+    if (layer < 0 || layer >= layerCount() || layers_[layer].state < 0) return nullptr;
+    return &runtimeAnimatorController->layers[layer].states[layers_[layer].state];
+}
+
+void Animator::EnterState(int layer, int state, float nt) {
+    auto& L = layers_[layer];
+    L.state = state;
+    const AnimatorState* s = StateOf(layer);
+    float len = s && s->motion ? s->motion->length() : 0;
+    L.time = nt * len;
+    // events at the very start of the state fire as it is entered
+    if (s && s->motion && L.time == 0) FireClipEvents(*s->motion, gameObject(), -1e-6f, 0, false, &onEvent);
+}
+
+void Animator::Play(const std::string& state, int layer, float nt) {
+    if (!bound_) Rebind();
+    if (!bound_) {
+        Debug::LogWarning("[Animator] Play without a controller on " + gameObject()->name);
+        return;
+    }
+    if (layer < 0) {
+        for (int i = 0; i < layerCount() && layer < 0; ++i)
+            if (HasState(i, state)) layer = i;
+    }
+    int s = FindState(layer, state);
+    if (s < 0) {
+        Debug::LogWarning("[Animator] state '" + state + "' not found on " + gameObject()->name);
+        return;
+    }
+    if (nt < 0 && layers_[layer].state == s) return;
+    EnterState(layer, s, std::max(0.f, nt));
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+    AnimatorStateInfo info;
+    const AnimatorState* s = StateOf(layer);
+    if (!s) return info;
+    info.name = s->name;
+    info.length = s->motion ? s->motion->length() : 0;
+    info.normalizedTime = info.length > 0 ? layers_[layer].time / info.length : 1;
+    info.speed = s->speed;
+    info.loop = s->loop;
+    return info;
+}
+
+bool Animator::Conditions(const AnimatorTransition& t) {
+    for (auto& c : t.conditions) {
+        float v = GetFloat(c.parameter);
+        bool ok = false;
+        switch (c.mode) {
+        case AnimatorConditionMode::If: ok = v != 0; break;
+        case AnimatorConditionMode::IfNot: ok = v == 0; break;
+        case AnimatorConditionMode::Greater: ok = v > c.threshold; break;
+        case AnimatorConditionMode::Less: ok = v < c.threshold; break;
+        case AnimatorConditionMode::Equals: ok = std::lround(v) == std::lround(c.threshold); break;
+        case AnimatorConditionMode::NotEqual: ok = std::lround(v) != std::lround(c.threshold); break;
+        }
+        if (!ok) return false;
+    }
+    // triggers are used up by the transition they fire
+    for (auto& c : t.conditions) {
+        auto it = types_.find(c.parameter);
+        if (it != types_.end() && it->second == AnimatorControllerParameterType::Trigger) params_[c.parameter] = 0;
+    }
+    return true;
+}
+
+void Animator::Update(float dt) {
+    if (!runtimeAnimatorController) return;
+    if (!bound_) Rebind();
+    for (int li = 0; li < layerCount(); ++li) {
+        auto& L = layers_[li];
+        auto& def = runtimeAnimatorController->layers[li];
+        // at most a few hops per update so cyclic graphs cannot spin
+        for (int hop = 0; hop < 4; ++hop) {
+            const AnimatorState* cur = StateOf(li);
+            std::string curName = cur ? cur->name : "";
+            float nt = GetCurrentAnimatorStateInfo(li).normalizedTime;
+            bool moved = false;
+            for (auto& t : def.transitions) {
+                if (!t.from.empty() && t.from != curName) continue;
+                if (t.from.empty() && t.to == curName && !t.canTransitionToSelf) continue;
+                if (t.hasExitTime && nt < t.exitTime) continue;
+                if (t.conditions.empty() && !t.hasExitTime) continue;
+                int to = FindState(li, t.to);
+                if (to < 0 || !Conditions(t)) continue;
+                EnterState(li, to, 0);
+                moved = true;
+                break;
+            }
+            if (!moved) break;
+        }
+        const AnimatorState* s = StateOf(li);
+        if (!s || !s->motion) continue;
+        float prev = L.time;
+        L.time += dt * speed * s->speed;
+        float len = s->motion->length();
+        bool looping = s->loop || s->motion->isLooping();
+        if (dt > 0) FireClipEvents(*s->motion, gameObject(), prev, L.time, looping, &onEvent);
+        if (!alive()) return;
+        if (L.weight > 0 || li == 0)
+            s->motion->SampleAnimation(gameObject(), WrapTime(L.time, len, looping ? WrapMode::Loop : WrapMode::Once),
+                                       li == 0 ? 1.f : L.weight);
+    }
+}
+
+void Animator::Update() {
+    if (runtimeAnimatorController) Update(Time::deltaTime());
+}
+
+// ---- skeletal -------------------------------------------------------------------------------
+
+bool SkeletonAnimation::SetAnimation(int, const std::string& name, bool lp) {
+    if (!skeletonDataAsset || !skeletonDataAsset->HasAnimation(name)) {
+        Debug::LogWarning("[Skeleton] animation not found: " + name + " on " + (gameObject() ? gameObject()->name : ""));
+        return false;
+    }
+    current_ = skeletonDataAsset->animations.at(name);
+    AnimationName = name;
+    loop = lp;
+    time_ = 0;
+    done_ = false;
+    queue_.clear();
+    current_->SampleAnimation(gameObject(), 0);
+    return true;
+}
+void SkeletonAnimation::AddAnimation(int track, const std::string& name, bool lp, float delay) {
+    if (!current_ || done_) {
+        SetAnimation(track, name, lp);
+        return;
+    }
+    queue_.push_back({name, lp, delay});
+}
+void SkeletonAnimation::Initialize(bool overwrite) {
+    if (!overwrite && current_) return;
+    current_.reset();
+    if (!skeletonDataAsset) return;
+    std::string n = !AnimationName.empty() ? AnimationName : skeletonDataAsset->defaultAnimation;
+    if (!n.empty()) SetAnimation(0, n, loop);
+}
+bool SkeletonAnimation::isComplete() const { return done_; }
+void SkeletonAnimation::Start() {
+    if (!current_) Initialize(false);
+}
+void SkeletonAnimation::Update() {
+    if (!current_) return;
+    float L = current_->length();
+    float prev = time_;
+    time_ += Time::deltaTime() * timeScale;
+    FireClipEvents(*current_, gameObject(), prev, time_, loop, &onEvent);
+    if (!alive()) return;
+    if (loop) {
+        current_->SampleAnimation(gameObject(), WrapTime(time_, L, WrapMode::Loop));
+        if (L > 0 && std::floor(time_ / L) > std::floor(prev / L)) complete.Invoke(AnimationName);
+        return;
+    }
+    current_->SampleAnimation(gameObject(), std::min(time_, L));
+    if (!done_ && time_ >= L) {
+        done_ = true;
+        std::string finished = AnimationName;
+        complete.Invoke(finished);
+        if (!queue_.empty() && alive()) {
+            auto next = queue_.front();
+            queue_.erase(queue_.begin());
+            auto rest = queue_;
+            if (SetAnimation(0, next.name, next.loop)) queue_ = rest;
+        }
+    }
+}
+
+} // namespace engine

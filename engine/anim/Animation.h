@@ -1,0 +1,272 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+struct Keyframe {
+    float time = 0, value = 0, inTangent = 0, outTangent = 0;
+};
+
+enum class WrapMode { Once, Loop, PingPong, ClampForever };
+
+// Keyframed float curve with Hermite segments.
+class AnimationCurve {
+public:
+    AnimationCurve() = default;
+    explicit AnimationCurve(std::vector<Keyframe> keys);
+    static AnimationCurve Linear(float t0, float v0, float t1, float v1);
+    static AnimationCurve EaseInOut(float t0, float v0, float t1, float v1);
+    static AnimationCurve Constant(float t0, float t1, float v);
+
+    float Evaluate(float time) const;
+    int AddKey(float time, float value);  // index of the new key
+    int AddKey(const Keyframe& k);
+    void RemoveKey(int index);
+    int length() const { return static_cast<int>(keys_.size()); }
+    const std::vector<Keyframe>& keys() const { return keys_; }
+    const Keyframe& operator[](int i) const { return keys_.at(static_cast<size_t>(i)); }
+    WrapMode preWrapMode = WrapMode::ClampForever, postWrapMode = WrapMode::ClampForever;
+
+private:
+    std::vector<Keyframe> keys_;
+};
+
+struct AnimationEvent {
+    float time = 0;
+    std::string functionName;
+    std::string stringParameter;
+    float floatParameter = 0;
+    int intParameter = 0;
+};
+
+// Components that want animation events implement this; every such component on the animated
+// object receives each event.
+class AnimationEventReceiver {
+public:
+    virtual ~AnimationEventReceiver() = default;
+    virtual void OnAnimationEvent(const AnimationEvent& e) = 0;
+};
+
+// Animated properties: "localPosition.x|y", "localScale.x|y", "localScale" (both), "localEulerZ",
+// "color.r|g|b|a" (sprite renderer or text mesh), "active" (> 0.5 shows the object).
+struct AnimationBinding {
+    std::string path;      // child path from the animated object ("" for itself)
+    std::string property;
+    AnimationCurve curve;
+};
+
+class AnimationClip {
+public:
+    std::string name;
+    WrapMode wrapMode = WrapMode::Once;
+    std::vector<AnimationBinding> bindings;
+    std::vector<AnimationEvent> events;
+    float frameRate = 60;
+    // Longest curve or last event; at least `minLength`.
+    float length() const;
+    float minLength = 0;
+    bool isLooping() const { return wrapMode == WrapMode::Loop || wrapMode == WrapMode::PingPong; }
+
+    AnimationClip& SetCurve(const std::string& path, const std::string& property, AnimationCurve curve);
+    AnimationClip& AddEvent(AnimationEvent e);
+    // Applies the clip at `time` (already wrapped) to `root`; weight < 1 blends from the current values.
+    void SampleAnimation(GameObject* root, float time, float weight = 1) const;
+};
+
+float WrapTime(float t, float length, WrapMode mode);
+// Fires events whose time lies in (from, to] for a playhead that moved forward; handles wraps.
+void FireClipEvents(const AnimationClip& clip, GameObject* go, float from, float to, bool looping,
+                    const Event<const AnimationEvent&>* also = nullptr);
+
+struct AnimationState {
+    std::string name;
+    std::shared_ptr<AnimationClip> clip;
+    float time = 0, speed = 1, weight = 1;
+    bool enabled = false;
+    WrapMode wrapMode = WrapMode::Once;
+    float length() const { return clip ? clip->length() : 0; }
+    float normalizedTime() const { return length() > 0 ? time / length() : 0; }
+};
+
+// Plays clips by name on its object.
+class Animation : public Component {
+public:
+    std::shared_ptr<AnimationClip> clip;  // default clip
+    bool playAutomatically = true;
+    void AddClip(std::shared_ptr<AnimationClip> c, const std::string& name);
+    void RemoveClip(const std::string& name);
+    int GetClipCount() const { return static_cast<int>(states_.size()); }
+    std::shared_ptr<AnimationClip> GetClip(const std::string& name) const;
+    bool Play();
+    bool Play(const std::string& name);
+    void Stop();
+    void Stop(const std::string& name);
+    bool IsPlaying(const std::string& name) const;
+    bool isPlaying() const;
+    // Samples the current pose now without advancing.
+    void Sample();
+    AnimationState* operator[](const std::string& name);
+    Event<const AnimationEvent&> onEvent;
+
+    void Start() override;
+    void Update() override;
+
+private:
+    std::map<std::string, AnimationState> states_;
+};
+
+// ---- state machine --------------------------------------------------------------------------
+
+enum class AnimatorConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
+struct AnimatorCondition {
+    AnimatorConditionMode mode = AnimatorConditionMode::If;
+    std::string parameter;
+    float threshold = 0;
+};
+struct AnimatorTransition {
+    std::string from;  // "" = any state
+    std::string to;
+    std::vector<AnimatorCondition> conditions;
+    bool hasExitTime = false;
+    float exitTime = 1;  // normalized
+    bool canTransitionToSelf = false;
+};
+struct AnimatorState {
+    std::string name;
+    std::shared_ptr<AnimationClip> motion;
+    float speed = 1;
+    bool loop = false;
+};
+struct AnimatorControllerLayer {
+    std::string name;
+    float defaultWeight = 1;
+    std::vector<AnimatorState> states;
+    std::string defaultState;  // first state when empty
+    std::vector<AnimatorTransition> transitions;
+};
+enum class AnimatorControllerParameterType { Float, Int, Bool, Trigger };
+struct AnimatorControllerParameter {
+    std::string name;
+    AnimatorControllerParameterType type = AnimatorControllerParameterType::Bool;
+    float defaultValue = 0;
+};
+// Shared description of a state machine (one per kind of animated object).
+struct AnimatorController {
+    std::string name;
+    std::vector<AnimatorControllerLayer> layers;
+    std::vector<AnimatorControllerParameter> parameters;
+};
+
+struct AnimatorStateInfo {
+    std::string name;
+    float normalizedTime = 0;  // whole loops included, like the engine reports
+    float length = 0;
+    float speed = 1;
+    bool loop = false;
+    bool IsName(const std::string& n) const { return name == n; }
+};
+
+class Animator : public Component {
+public:
+    std::shared_ptr<AnimatorController> runtimeAnimatorController;
+    float speed = 1;
+    bool keepStateOnDisable = false;
+
+    void SetController(std::shared_ptr<AnimatorController> c);
+    void SetTrigger(const std::string& name);
+    void ResetTrigger(const std::string& name);
+    void SetBool(const std::string& name, bool v);
+    bool GetBool(const std::string& name) const;
+    void SetFloat(const std::string& name, float v);
+    float GetFloat(const std::string& name) const;
+    void SetInteger(const std::string& name, int v);
+    int GetInteger(const std::string& name) const;
+    bool HasParameter(const std::string& name) const;
+
+    int layerCount() const;
+    int GetLayerIndex(const std::string& layerName) const;
+    std::string GetLayerName(int layer) const;
+    float GetLayerWeight(int layer) const;
+    void SetLayerWeight(int layer, float weight);
+
+    // Jumps to a state; layer -1 picks the first layer holding it; normalizedTime < 0 keeps the
+    // current time when the state is already playing, else starts it from its beginning.
+    void Play(const std::string& state, int layer = -1, float normalizedTime = -1);
+    bool HasState(int layer, const std::string& state) const;
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+    // Back to the default states and parameter values.
+    void Rebind();
+    // Advances by `dt` (0 applies the current pose now).
+    void Update(float dt);
+    Event<const AnimationEvent&> onEvent;
+
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    struct LayerRuntime {
+        int state = -1;
+        float time = 0;
+        float weight = 1;
+    };
+    const AnimatorState* StateOf(int layer) const;
+    int FindState(int layer, const std::string& name) const;
+    bool Conditions(const AnimatorTransition& t);
+    void EnterState(int layer, int state, float normalizedTime);
+    std::vector<LayerRuntime> layers_;
+    std::map<std::string, float> params_;
+    std::map<std::string, AnimatorControllerParameterType> types_;
+    bool bound_ = false;
+};
+
+// ---- skeletal-style animation ---------------------------------------------------------------
+
+// Named animations over the bones (child transforms) of a body.
+struct SkeletonData {
+    std::string name;
+    std::map<std::string, std::shared_ptr<AnimationClip>> animations;
+    std::string defaultAnimation;
+    bool HasAnimation(const std::string& n) const { return animations.count(n) > 0; }
+};
+
+class SkeletonAnimation : public Component {
+public:
+    std::shared_ptr<SkeletonData> skeletonDataAsset;
+    std::string AnimationName;  // the animation playing (or to play first)
+    bool loop = true;
+    float timeScale = 1;
+    // Plays `name` now on track 0; false (logged) when the skeleton has no such animation.
+    bool SetAnimation(int track, const std::string& name, bool loop);
+    // Queues `name` to follow the current one-shot animation.
+    void AddAnimation(int track, const std::string& name, bool loop, float delay = 0);
+    // Re-reads the skeleton data and restarts its animation.
+    void Initialize(bool overwrite);
+    float trackTime() const { return time_; }
+    bool isComplete() const;
+    Event<const std::string&> complete;  // a one-shot ended or a loop wrapped
+    Event<const AnimationEvent&> onEvent;
+
+    void Start() override;
+    void Update() override;
+
+private:
+    std::shared_ptr<AnimationClip> current_;
+    float time_ = 0;
+    bool done_ = false;
+    struct Queued {
+        std::string name;
+        bool loop;
+        float delay;
+    };
+    std::vector<Queued> queue_;
+};
+
+} // namespace engine

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "engine/anim/Animation.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+
+using namespace engine;
+
+namespace {
+AnimationEvent Ev(float t, const char* fn) {
+    AnimationEvent e;
+    e.time = t;
+    e.functionName = fn;
+    return e;
+}
+std::shared_ptr<AnimationClip> Clip(const std::string& name, const std::string& prop, float v0, float v1, float len,
+                                    WrapMode wrap = WrapMode::Once) {
+    auto c = std::make_shared<AnimationClip>();
+    c->name = name;
+    c->wrapMode = wrap;
+    c->SetCurve("", prop, AnimationCurve::Linear(0, v0, len, v1));
+    return c;
+}
+
+struct Receiver : Component, AnimationEventReceiver {
+    std::vector<std::string> got;
+    void OnAnimationEvent(const AnimationEvent& e) override { got.push_back(e.functionName); }
+};
+
+std::shared_ptr<AnimatorController> FishController() {
+    auto c = std::make_shared<AnimatorController>();
+    c->parameters = {{"Eat", AnimatorControllerParameterType::Trigger},
+                     {"Fast", AnimatorControllerParameterType::Bool},
+                     {"Hurt", AnimatorControllerParameterType::Trigger}};
+    AnimatorControllerLayer base;
+    base.name = "Base";
+    auto open = Clip("fish_open_mouth", "localPosition.x", 0, 1, 0.5f);
+    open->AddEvent(Ev(0.5f, "OnMouthOpen"));
+    base.states = {{"Idle", Clip("Idle", "localPosition.x", 0, 0, 1, WrapMode::Loop), 1, true},
+                   {"fish_open_mouth", open, 1, false},
+                   {"Swim", Clip("Swim", "localPosition.x", 5, 5, 1), 1, true},
+                   {"Hurt", Clip("Hurt", "localPosition.x", -1, -1, 1), 1, false}};
+    base.transitions = {{"Idle", "fish_open_mouth", {{AnimatorConditionMode::If, "Eat"}}},
+                        {"fish_open_mouth", "Idle", {}, true, 1},
+                        {"Idle", "Swim", {{AnimatorConditionMode::If, "Fast"}}},
+                        {"Swim", "Idle", {{AnimatorConditionMode::IfNot, "Fast"}}},
+                        {"", "Hurt", {{AnimatorConditionMode::If, "Hurt"}}}};
+    AnimatorControllerLayer fast;
+    fast.name = "SwimFast";
+    fast.defaultWeight = 1;
+    fast.states = {{"Tilt", Clip("Tilt", "localEulerZ", 40, 40, 1), 1, true}};
+    c->layers = {base, fast};
+    return c;
+}
+} // namespace
+
+TEST(AnimationCurve, KeysTimesAndEvaluation) {
+    AnimationCurve c({{0, 0}, {1, 10}, {2, 0}});
+    EXPECT_EQ(c.length(), 3);
+    EXPECT_EQ(c[1].time, 1);
+    EXPECT_EQ(c.Evaluate(-1), 0);
+    EXPECT_EQ(c.Evaluate(1), 10);
+    EXPECT_NEAR(c.Evaluate(0.5f), 5, 1e-4f);  // flat tangents: smooth and symmetric
+    EXPECT_EQ(c.Evaluate(5), 0);
+    auto lin = AnimationCurve::Linear(0, 2, 4, 6);
+    EXPECT_NEAR(lin.Evaluate(1), 3, 1e-4f);
+    EXPECT_EQ(lin.AddKey(2, 100), 1);
+    EXPECT_EQ(lin.AddKey(2, 5), -1);  // one key per time
+    EXPECT_EQ(lin.length(), 3);
+    lin.postWrapMode = WrapMode::Loop;
+    EXPECT_NEAR(lin.Evaluate(5), lin.Evaluate(1), 1e-4f);
+}
+
+TEST(Animator, TriggersBoolsLayersTable) {
+    Runtime rt;
+    auto* go = GameObject::Create("fish");
+    auto* rec = go->AddComponent<Receiver>();
+    auto* an = go->AddComponent<Animator>();
+    an->SetController(FishController());
+    struct Step {
+        std::function<void()> act;
+        float advance;
+        const char* expectState;
+        float expectX;
+    };
+    const Step steps[] = {
+        {[] {}, 0, "Idle", 0},
+        {[&] { an->SetTrigger("Eat"); }, 0.25f, "fish_open_mouth", 0.5f},
+        {[] {}, 0.25f, "fish_open_mouth", 1},        // end of the one-shot
+        {[] {}, 0.1f, "Idle", 0},                     // exit time reached
+        {[&] { an->SetBool("Fast", true); }, 0, "Swim", 5},
+        {[] {}, 0.5f, "Swim", 5},                     // bools hold
+        {[&] { an->SetBool("Fast", false); }, 0, "Idle", 0},
+        {[&] { an->SetTrigger("Hurt"); }, 0, "Hurt", -1},  // from any state
+        {[] {}, 0.1f, "Hurt", -1},                    // used-up trigger does not re-enter
+        {[&] { an->Play("fish_open_mouth", 0, 0.5f); }, 0, "fish_open_mouth", 0.5f},
+        {[&] { an->Rebind(); }, 0, "Idle", 0},
+    };
+    int i = 0;
+    for (auto& s : steps) {
+        s.act();
+        an->Update(s.advance);
+        auto info = an->GetCurrentAnimatorStateInfo(0);
+        EXPECT_TRUE(info.IsName(s.expectState)) << "step " << i << " in " << info.name;
+        EXPECT_NEAR(go->transform()->localPosition().x, s.expectX, 1e-3f) << "step " << i;
+        ++i;
+    }
+    EXPECT_EQ(rec->got, std::vector<std::string>{"OnMouthOpen"});
+    EXPECT_FALSE(an->GetBool("Fast"));
+
+    // second layer: weight scales its pose; weight 0 leaves the value alone
+    int layer = an->GetLayerIndex("SwimFast");
+    ASSERT_EQ(layer, 1);
+    go->transform()->SetLocalEulerZ(0);
+    an->SetLayerWeight(layer, 0);
+    an->Update(0);
+    EXPECT_EQ(go->transform()->localEulerZ(), 0);
+    an->SetLayerWeight(layer, 0.5f);
+    an->Update(0);
+    EXPECT_NEAR(go->transform()->localEulerZ(), 20, 1e-3f);
+    EXPECT_EQ(an->GetLayerWeight(layer), 0.5f);
+    an->SetLayerWeight(7, 1);  // out of range: logged, ignored
+    an->SetTrigger("NoSuchTrigger");
+    EXPECT_FALSE(an->HasParameter("NoSuchTrigger"));
+}
+
+TEST(Animation, ClipPlayerLengthsEventsAndSkeletalLoops) {
+    Runtime rt;
+    auto* go = GameObject::Create("chest");
+    auto* rec = go->AddComponent<Receiver>();
+    auto* anim = go->AddComponent<Animation>();
+    auto open = Clip("Open", "localScale", 1, 2, 0.4f);
+    open->AddEvent(Ev(0.2f, "Half")).AddEvent(Ev(0.4f, "Done"));
+    anim->AddClip(open, "Open");
+    EXPECT_NEAR(anim->GetClip("Open")->length(), 0.4f, 1e-6f);
+    EXPECT_FALSE(anim->Play("Missing"));
+    ASSERT_TRUE(anim->Play("Open"));
+    rt.StepFrames(3, 0.1f);
+    EXPECT_NEAR(go->transform()->localScale().x, 1.75f, 1e-3f);
+    EXPECT_EQ(rec->got, std::vector<std::string>{"Half"});
+    rt.StepFrames(2, 0.1f);
+    EXPECT_FALSE(anim->isPlaying());
+    EXPECT_NEAR(go->transform()->localScale().y, 2, 1e-3f);
+    EXPECT_EQ(rec->got, (std::vector<std::string>{"Half", "Done"}));
+
+    auto* body = GameObject::Create("boss");
+    auto* tail = GameObject::Create("tail", body->transform());
+    auto data = std::make_shared<SkeletonData>();
+    auto swim = std::make_shared<AnimationClip>();
+    swim->SetCurve("tail", "localEulerZ", AnimationCurve::Linear(0, -10, 1, 10));
+    data->animations["swim"] = swim;
+    data->animations["bite"] = Clip("bite", "localScale", 1, 1.5f, 0.5f);
+    data->defaultAnimation = "swim";
+    auto* sk = body->AddComponent<SkeletonAnimation>();
+    sk->skeletonDataAsset = data;
+    std::vector<std::string> completes;
+    sk->complete.Add([&](const std::string& n) { completes.push_back(n); });
+    rt.StepFrames(5, 0.1f);
+    EXPECT_EQ(sk->AnimationName, "swim");
+    EXPECT_NEAR(tail->transform()->localEulerZ(), -10 + 20 * 0.5f, 1e-2f);
+    EXPECT_FALSE(sk->SetAnimation(0, "nope", false));
+    ASSERT_TRUE(sk->SetAnimation(0, "bite", false));
+    sk->AddAnimation(0, "swim", true);
+    rt.StepFrames(6, 0.1f);
+    EXPECT_EQ(completes, std::vector<std::string>{"bite"});
+    EXPECT_EQ(sk->AnimationName, "swim");
+    EXPECT_NEAR(body->transform()->localScale().x, 1.5f, 1e-3f);
+}
