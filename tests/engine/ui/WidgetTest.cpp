@@ -64,6 +64,27 @@ TEST_F(UiTest, ButtonClickPressAndReleaseFromPointerEvents) {
     EXPECT_EQ(n.press, 3);  // press counted only for the interactable tap above
 }
 
+TEST_F(UiTest, PointerFromTheInputQueueHoversAndClicks) {
+    auto* canvas = MakeCanvas("Root", 0);
+    auto* img = MakeImage(canvas->transform(), "Btn", {}, {200, 100});
+    auto* btn = img->gameObject()->AddComponent<Button>();
+    int clicks = 0;
+    btn->onClick.AddListener([&] { ++clicks; });
+    Input::InjectPointer(0, PointerAction::Move, {270, 480});
+    rt->Step(1.f / 60);
+    EXPECT_EQ(btn->CurrentState(), Selectable::State::Highlighted);
+    EXPECT_EQ(img->tint, btn->colors.highlightedColor);
+    EXPECT_TRUE(es().IsPointerOverGameObject(0));
+    Input::InjectPointer(0, PointerAction::Down, {270, 480});
+    Input::InjectPointer(0, PointerAction::Up, {270, 480});
+    rt->Step(1.f / 60);
+    EXPECT_EQ(clicks, 1);
+    Input::InjectPointer(0, PointerAction::Move, {10, 10});
+    rt->Step(1.f / 60);
+    EXPECT_EQ(btn->CurrentState(), Selectable::State::Normal);
+    EXPECT_FALSE(es().IsPointerOverGameObject(0));
+}
+
 TEST_F(UiTest, ButtonSpriteSwapShowsPressedSprite) {
     auto* canvas = MakeCanvas("Root", 0);
     auto* img = MakeImage(canvas->transform(), "Btn", {}, {200, 100});
