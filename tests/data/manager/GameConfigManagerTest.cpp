@@ -154,3 +154,13 @@ TEST_F(ConfigManagerTest, MissingAuthoredFileIsLoggedAndTheRestLoads) {
     EXPECT_FALSE(mgr->ScaleConfig.Scales.empty());
     EXPECT_FALSE(mgr->FishDataConfig.FishDatas.empty());
 }
+
+TEST_F(ConfigManagerTest, OverridesSurviveSceneLoads) {
+    rt->RegisterScene("Main", [] {});
+    mgr->GamePlayConfig.MaxEnergy = 41;
+    rt->LoadSceneNow("Main");
+    ASSERT_EQ(GameConfigManager::Instance(), mgr);
+    EXPECT_EQ(GameConfigManager::Instance()->GamePlayConfig.MaxEnergy, 41);
+    EXPECT_TRUE(mgr->HasFish("shark"));
+    EXPECT_FALSE(mgr->GetFishById("SHARK").has_value());
+}
