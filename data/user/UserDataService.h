@@ -1,0 +1,129 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/config/GamePlayConfig.h"
+#include "data/config/ShopItem.h"
+#include "data/progression/ProgressionConfig.h"
+#include "data/user/UserData.h"
+#include "engine/core/DateTime.h"
+#include "engine/core/Event.h"
+#include "framework/GameData/UserDataServiceBase.h"
+
+// Owns the save record for the whole run; every change to the player's state goes through here.
+class UserDataService : public Korvalkit::GameData::UserDataServiceBase<UserDataService, ::UserData> {
+public:
+    static inline const std::string USER_PLAYED_COUNT = "USER_PLAYED_COUNT";
+    static inline const std::string DAY_USER_PLAYED = "DAY_USER_PLAYED";
+    static inline const std::string FISH_OFFERED = "FISH_OFFERED";
+
+    // Set by the match controller: whether one exists (the match scene is loaded).
+    static inline std::function<bool()> GamePlayManagerExists;
+
+    engine::Event<> OnSelectedChanged;
+    static inline int fishAssetIndex = 0;
+    static inline int hatAssetIndex = 0;
+    bool RequestUpdateShop = false;
+
+    // Life and saving
+    static bool IsInited();
+    bool GamePlayIsPlaying() const override;
+    void CreateNewUserData() override;
+    void Save(bool force) override;
+
+    // Counters and start-up steps
+    int UserPlayedCount();
+    void SetUserPlayedCount(int value);
+    double DayUserPlayed();
+    void SetDay2();
+    void setLoginDay(int day);
+    void CheckAndConvertOldData();
+    const std::vector<std::string>& FishOffered();
+    void AddFishOffer(const std::string& fishId);
+
+    // Settings
+    bool UpdateName(const std::string& name);
+    void SetUserName(const std::string& name);
+    void SetLocale(const std::string& localeId);
+
+    // Items
+    void Unlock(const std::string& id, ShopItemType type);
+    void UnlockFish(const std::string& id);
+    void UnlockHat(const std::string& id);
+    void UnlockTrail(const std::string& id);
+    void UnlockMap(const std::string& id, bool logEvent);
+    bool IsUnlocked(const std::string& id, ShopItemType type) const;
+    bool IsFishUnlocked(const std::string& id) const;
+    bool IsHatUnlocked(const std::string& id) const;
+    bool IsTrailUnlocked(const std::string& id) const;
+    bool IsMapUnlocked(const std::string& id) const;
+    bool IsUnlockLegendFish(const std::string& id) const { return IsFishUnlocked(id); }
+    bool IsUnlockAnyLegendFish() const;
+    void PassProgressFish(const std::string& id);
+    void PassProgressHat(const std::string& id);
+    void PassTrailProgressHat(const std::string& id);
+    void PassProgressMap(const std::string& id);
+    void PassMiniGameProgress(const std::string& id);
+    bool IsFishPassProgresison(const std::string& id) const;
+    bool IsHatPassProgression(const std::string& id) const;
+    bool IsMapPassProgression(const std::string& id) const;
+    bool IsTrailPassProgression(const std::string& id) const;
+    bool IsPassMiniGameProgress(const std::string& id) const;
+    bool IsPassProgression(const std::string& id, ShopItemType type) const;
+
+    // Selection
+    void Select(const std::string& id, ShopItemType type);
+    bool UpdateLeaderboardFishId(const std::string& id);
+    std::string GetMapIdSelected() const;
+
+    // Progression step
+    void CreateNewProgression(int current, int target, const std::vector<ProgressionConfig::Reward>& rewards);
+    bool IsCompleteProgress() const;
+    void AddFishToProgress(int numberofFish);
+    void ClearProgression();
+    bool CheckNewData() const;
+
+    // Watched-video counters
+    int GetRewardAdUnlockCount(const std::string& id, ShopItemType type) const;
+    bool IsRewardAdUnlock(const std::string& id, ShopItemType type, int require) const;
+    void CountRewardAdUnlock(const std::string& id, ShopItemType type, int value);
+
+    // Coins
+    void CoinChange(int changeAmount, bool force);
+    void CollectChest(int coinAmount);
+    bool CanSpawnChest() const;
+
+    // Level and difficulty
+    void AddLevel(int level, bool isWin);
+    void UpdateDifficultyLevel(bool isWin, float timePlayed);
+    std::vector<BotSpawnConfig::BotSpawnRule> GetCurrentBotSpawnRules() const;
+    float GetScaleSpeed() const;
+
+    // Endless run
+    void AddEndlessMiniFish(const std::string& id);
+    void CheckEndlessData();
+    void FireEndEndlessEvent();
+    void ResetEndlessdData();
+    void CheckEndlessHighestPoint() {}
+
+    // Leaderboard record
+    std::string UID() const;
+    int CurrentWeek() const;
+    void SetUserID(const std::string& uniqueIdentifier, const std::string& userName);
+    UserPoint* GetMyUserPoint();
+    void UpdateNewWeeklyData();
+    void SyncLeaderboardData(int64_t point, int64_t timestamp);
+    bool UpdateBestPoint(int point);
+
+    // Battle-pass fish
+    void AddXmasFish(int amount) { AddXmasFishWithoutReset(amount); }
+    void AddXmasFishWithoutReset(int amount);
+    void UnlockLevelBp(int newLevel);
+
+private:
+    int userPlayedCount = -1;
+    std::optional<engine::DateTime> dateUserLogined;
+    std::optional<std::vector<std::string>> fishOffered;
+};
