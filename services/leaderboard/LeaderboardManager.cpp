@@ -177,7 +177,11 @@ void LeaderboardManager::SyncData(bool force) {
 }
 
 engine::Routine LeaderboardManager::UploadRoutine() {
-    while (!(isOn_ && !isLoadingDatabase && dbref)) co_await engine::NextFrame();
+    while (!(isOn_ && !isLoadingDatabase && dbref)) {
+        // A download that finished meanwhile closed the connection: ask for it again.
+        if (!isOn_ && !isLoadingDatabase) OpenDb();
+        co_await engine::NextFrame();
+    }
     uploadWaiting = false;
     UserPoint* mine = RefreshLocalUserData();
     if (!mine || mine->userId.empty()) {
@@ -265,6 +269,8 @@ engine::Routine LeaderboardManager::DownloadRoutine() {
         engine::Debug::Log(std::string("[Leaderboard] _isOn: ") + BoolText(isOn_) + ", uploadStatus: " +
                            StatusName(uploadStatus) + ", dbref: " + BoolText(!dbref));
         co_await engine::WaitForSecondsRealtime(1);
+        // An upload that finished meanwhile closed the connection: ask for it again.
+        ToggleDatabase(true);
     }
     if (getPlayerListQuery && downloadListener) getPlayerListQuery->RemoveValueChanged(downloadListener);
     getPlayerListQuery = dbref->OrderByChild(UserPoint::PointPath).LimitToLast(maxLeaderboardRecords);
