@@ -353,11 +353,18 @@ std::vector<const UserPoint*> ByPoint(const std::vector<UserPoint>& list) {
 }
 } // namespace
 
+// Read from the save each time: the record object is replaced when the save is reloaded.
+std::string LeaderboardManager::MyId() const {
+    UserDataService* uds = UserDataService::Instance();
+    return uds ? uds->UID() : std::string();
+}
+
 int LeaderboardManager::GetMyUserRanking() const {
-    if (!LocalUserData) return -1;
+    const std::string id = MyId();
+    if (id.empty()) return -1;
     auto sorted = ByPoint(listUserPoints);
     for (size_t i = 0; i < sorted.size(); ++i)
-        if (sorted[i]->userId == LocalUserData->userId) return static_cast<int>(i);
+        if (sorted[i]->userId == id) return static_cast<int>(i);
     return -1;
 }
 
@@ -373,8 +380,7 @@ std::vector<UserPoint> LeaderboardManager::GetAllUsersData() const {
 }
 
 const UserPoint* LeaderboardManager::GetMyUserData() const {
-    if (!LocalUserData) return nullptr;
-    auto it = userIndex.find(LocalUserData->userId);
+    auto it = userIndex.find(MyId());
     return it == userIndex.end() ? nullptr : &listUserPoints[it->second];
 }
 

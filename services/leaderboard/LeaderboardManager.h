@@ -96,6 +96,7 @@ private:
     void OpenDb();
     void CloseDb();
     UserPoint* RefreshLocalUserData();
+    std::string MyId() const;
     void StartDownload();
     engine::Routine UploadRoutine();
     engine::Routine DownloadRoutine();

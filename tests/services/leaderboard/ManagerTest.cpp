@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 #include "../../platform/cloud/CloudTestSupport.h"
@@ -252,6 +253,42 @@ TEST_F(LeaderboardManagerTest, TwoGamesOnOneCloudFileSeeEachOther) {
     ASSERT_TRUE(StepUntil([&] { return updates == 1; }));
     EXPECT_EQ(lb->GetAllUsersData().size(), 2u);
     EXPECT_EQ(lb->GetMyUserRanking(), 1);
+}
+
+TEST_F(LeaderboardManagerTest, WeekAndYearOfTheNodeComeFromOneClockSample) {
+    // The first reading is on New Year's Eve, every later one already in the new year.
+    DateTimeUtil::ResetCurrentWeekCount();
+    auto reads = std::make_shared<int>(0);
+    engine::DateTime::SetUtcNowOverride([reads] {
+        return (*reads)++ == 0 ? engine::DateTime::FromParts(2024, 12, 31, 23, 59, 59) : engine::DateTime::FromParts(2025, 1, 1, 0, 0, 1);
+    });
+    lb->Init();
+    EXPECT_EQ(lb->NodeName(), "leaderboard_week_53_2024");
+    EXPECT_EQ(uds->CurrentWeek(), 53); // a new week started in the record
+    EXPECT_TRUE(StepUntil([&] { return Uploaded(); }));
+}
+
+TEST(LeaderboardRecord, DownloadedChildReading) {
+    using Snap = DataSnapshot;
+    Snap good("3", Value(Value::Map{{"userId", "u1"},
+                                    {"userName", "<b>Bo</b>\x01" "b"},
+                                    {"fishId", std::string(100, 'f')},
+                                    {"point", "abc"},
+                                    {"data", Value::Map{{"note", "<i>hi</i>"}, {"n", int64_t(3)}}}}));
+    auto p = LeaderboardManager::CreatePointFromRecord(&good);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->userId, "u1");
+    EXPECT_EQ(p->userName, "Bob");
+    EXPECT_EQ(p->fishId.size(), 64u);
+    EXPECT_EQ(p->point, std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(p->timestamp, 0);
+    ASSERT_TRUE(p->data);
+    EXPECT_EQ(p->data->at("note"), "hi");
+    EXPECT_EQ(p->data->at("n"), 3);
+
+    Snap noId("4", Value(Value::Map{{"point", int64_t(5)}, {"userName", "x"}}));
+    EXPECT_FALSE(LeaderboardManager::CreatePointFromRecord(&noId));
+    EXPECT_FALSE(LeaderboardManager::CreatePointFromRecord(nullptr));
 }
 
 } // namespace
