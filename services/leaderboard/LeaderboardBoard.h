@@ -5,7 +5,7 @@
 
 #include "platform/cloud/Database.h"
 
-// Pure pieces of the weekly board: the upload transaction and the cleaning of downloaded text.
+// Pure helpers of the weekly board: the upload transaction and the cleaning of downloaded text.
 namespace LeaderboardBoard {
 
 // What one upload writes, captured on the main thread before the transaction starts so the
