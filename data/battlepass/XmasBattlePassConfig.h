@@ -5,7 +5,7 @@
 
 #include "data/progression/ProgressionConfig.h"
 
-// One level of the battle pass.
+// One level of the battle pass; a level may appear once per track.
 class BattlePassProgression : public ProgressionConfig::Progression {
 public:
     bool Premium = false;
@@ -13,12 +13,27 @@ public:
     RB_FIELDS_BASE(ProgressionConfig::Progression, Premium, Action)
 };
 
-// The battle pass's levels. Minimal form (what the save service reads); the battle-pass issue
-// completes it with the reward pictures.
+// The battle pass's levels and the pictures of its reward kinds (sprite names).
 class XmasBattlePassConfig {
 public:
     std::vector<BattlePassProgression> progressions;
+    std::string goldView;
+    std::string mysteryView;
+    std::string energyView;
+    std::string noAds;
+    std::string x2Coin;
+    std::string randomFish;
+    std::string fishBone;
     int32_t maxLevel = 0;
     int32_t rewardEnergyByAd = 25;
-    RB_FIELDS(progressions, maxLevel, rewardEnergyByAd)
+
+    // Null when the track has no such level.
+    const BattlePassProgression* GetLevel(int level, bool premium) const {
+        for (const auto& p : progressions)
+            if (p.Level == level && p.Premium == premium) return &p;
+        return nullptr;
+    }
+
+    RB_FIELDS(progressions, goldView, mysteryView, energyView, noAds, x2Coin, randomFish, fishBone, maxLevel,
+              rewardEnergyByAd)
 };

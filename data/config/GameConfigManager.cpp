@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "data/config/ConfigHooks.h"
+#include "data/progression/ProgressionManager.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Paths.h"
@@ -61,9 +62,16 @@ bool GameConfigManager::LoadAuthored(const std::filesystem::path& dir) {
     ok &= LoadAsset(dir, "minigame_levels.json", MiniGameLeveConfig);
     ok &= LoadAsset(dir, "rarity_assets.json", gui_RarityAssetConfig);
     ok &= LoadAsset(dir, "seven_day_rewards.json", SevenDayRewardConfig);
+    ok &= LoadAsset(dir, "battle_pass.json", XmasBattlePassConfig);
     Link();
     loaded_ = true;
     return ok;
+}
+
+const ::ProgressionConfig& GameConfigManager::ProgressionConfig() const {
+    static const ::ProgressionConfig none;
+    ProgressionManager* m = ProgressionManager::Instance();
+    return m ? m->progressionConfig() : none;
 }
 
 void GameConfigManager::Link() {

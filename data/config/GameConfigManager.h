@@ -11,6 +11,8 @@
 #include "data/config/MiniGameLeveConfig.h"
 #include "data/config/ScaleConfig.h"
 #include "data/config/SevenDayRewardConfig.h"
+#include "data/battlepass/XmasBattlePassConfig.h"
+#include "data/progression/ProgressionConfig.h"
 #include "framework/Utils/SingletonMono.h"
 
 // The one way to the configuration assets. Loads the authored assets from assets/config on Awake;
@@ -31,6 +33,9 @@ public:
     GUI_RarityAssetConfig gui_RarityAssetConfig;
     // Held here for the seven-day screen.
     ::SevenDayRewardConfig SevenDayRewardConfig;
+    ::XmasBattlePassConfig XmasBattlePassConfig;
+    // The progression track in use, held by the progression manager.
+    const ::ProgressionConfig& ProgressionConfig() const;
 
     struct NativeAdConfig {
         static inline float NativeAdsRefresh = 15;

@@ -9,8 +9,7 @@
 #include "data/config/ShopItem.h"
 
 // Replacements for what the save service reads of the configuration. Unset ones read the loaded
-// configuration manager (no items and default match tuning while none is loaded); the battle pass's
-// levels come only from here until the configuration manager holds them.
+// configuration manager (no items, default match tuning and no battle-pass levels while none is loaded).
 struct UserDataConfig {
     // Ids of the first fish and the first map entry; none while no configuration is loaded.
     static inline std::function<std::optional<std::string>()> FirstFishId;

@@ -106,10 +106,12 @@ const GamePlayConfig& GamePlay() {
     return m ? m->GamePlayConfig : defaults;
 }
 
-// The battle pass's levels are not held by the configuration manager yet: the hook serves.
+// The battle pass's levels: the hook when set, else the loaded configuration manager.
 const XmasBattlePassConfig& BattlePass() {
     static const XmasBattlePassConfig empty;
-    const XmasBattlePassConfig* c = UserDataConfig::BattlePass ? UserDataConfig::BattlePass() : nullptr;
+    const XmasBattlePassConfig* c = nullptr;
+    if (UserDataConfig::BattlePass) c = UserDataConfig::BattlePass();
+    else if (GameConfigManager* m = Manager()) c = &m->XmasBattlePassConfig;
     return c ? *c : empty;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "data/config/GameConfigManager.h"
+#include "data/progression/ProgressionManager.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -317,4 +318,97 @@ TEST_F(Content, MiniGameLevelsAndRewardsPointAtRealItems) {
     }
     for (auto r : {ItemRarity::Normal, ItemRarity::Rare, ItemRarity::Legend, ItemRarity::Limited})
         EXPECT_NE(cfg->gui_RarityAssetConfig.GetByRarity(r), nullptr);
+}
+
+TEST_F(Content, ProgressionTracksAndBattlePassPointAtRealItems) {
+    ProgressionManager* pm = ProgressionManager::Instance();
+    ASSERT_TRUE(pm->LoadAuthored(GameConfigManager::AuthoredDir()));
+    const auto& with = pm->progressionDefault.progressions;
+    const auto& without = pm->progressionDefaultWithoutMinigame.progressions;
+    ASSERT_GE(with.size(), 10u);
+    ASSERT_EQ(with.size(), without.size()) << "both tracks number their steps alike";
+
+    auto& mg = cfg->MiniGameLeveConfig;
+    auto rewardExists = [&](const ProgressionConfig::Reward& r) {
+        if (r.type == "Fish") return data().GetFishIndexById(r.value) >= 0;
+        if (r.type == "Hat") return data().HasHat(r.value);
+        if (r.type == "Trail") return data().HasTrail(r.value);
+        if (r.type == "Ocean") return data().HasMap(r.value);
+        if (r.type == "Coin") return std::regex_match(r.value, std::regex("[1-9][0-9]*"));
+        if (r.type == "MiniGame") {
+            auto [g, l] = MiniGameLeveConfig::ParseMiniGameId(r.value);
+            return g && l && mg.GetLevelConfig(*g, *l) != nullptr;
+        }
+        return false;
+    };
+    for (const auto* track : {&with, &without}) {
+        int lastTarget = 0;
+        for (size_t i = 0; i < track->size(); ++i) {
+            const auto& s = (*track)[i];
+            EXPECT_EQ(s.Level, static_cast<int>(i) + 1);
+            EXPECT_GE(s.FishToNextLevel, lastTarget) << s.Level;
+            EXPECT_GT(s.FishToNextLevel, 0) << s.Level;
+            lastTarget = s.FishToNextLevel;
+            ASSERT_FALSE(s.rewards.empty()) << s.Level;
+            for (const auto& r : s.rewards) EXPECT_TRUE(rewardExists(r)) << s.Level << " " << r.type << " " << r.value;
+        }
+    }
+    for (const auto& s : without) EXPECT_FALSE(s.HasRewardType("MiniGame")) << s.Level;
+    // Every mini-game level is opened by the full track.
+    for (const char* id : {"minigame5_level1", "minigame6_level1", "minigame7_level1"})
+        EXPECT_TRUE(pm->progressionDefault.IsInProgression(id)) << id;
+
+    const auto& bp = cfg->XmasBattlePassConfig;
+    ASSERT_GT(bp.maxLevel, 0);
+    EXPECT_GT(bp.rewardEnergyByAd, 0);
+    for (const auto* pic : {&bp.goldView, &bp.mysteryView, &bp.energyView, &bp.noAds, &bp.x2Coin, &bp.randomFish,
+                            &bp.fishBone})
+        EXPECT_FALSE(pic->empty());
+    const std::set<std::string> kinds{"Gold", "Fish", "Hat", "Trail", "Ocean", "X2Coin", "X2Fish",
+                                      "NoAds", "RandomFish", "Energy", "Mystery"};
+    const std::set<std::string> rarities{"Normal", "Rare", "Legend", "Limited"};
+    int lastFish = 0;
+    for (int lv = 1; lv <= bp.maxLevel; ++lv) {
+        for (bool premium : {false, true}) {
+            const BattlePassProgression* p = bp.GetLevel(lv, premium);
+            ASSERT_NE(p, nullptr) << lv << (premium ? " premium" : " free");
+            EXPECT_GT(p->FishToNextLevel, lastFish) << lv << ": thresholds are cumulative";
+            EXPECT_TRUE(kinds.count(p->Type)) << lv << " " << p->Type;
+            if (p->Type == "Fish") { EXPECT_GE(data().GetFishIndexById(p->UnlockId), 0) << p->UnlockId; }
+            if (p->Type == "Hat") { EXPECT_TRUE(data().HasHat(p->UnlockId)) << p->UnlockId; }
+            if (p->Type == "Trail") { EXPECT_TRUE(data().HasTrail(p->UnlockId)) << p->UnlockId; }
+            if (p->Type == "Ocean") { EXPECT_TRUE(data().HasMap(p->UnlockId)) << p->UnlockId; }
+            if (p->Type == "RandomFish") { EXPECT_TRUE(rarities.count(p->UnlockId)) << p->UnlockId; }
+            if (p->Type == "Gold" || p->Type == "Energy") { EXPECT_GT(p->FreeCoin, 0) << lv; }
+        }
+        lastFish = bp.GetLevel(lv, false)->FishToNextLevel;
+        EXPECT_EQ(bp.GetLevel(lv, true)->FishToNextLevel, lastFish) << lv;
+    }
+    EXPECT_EQ(bp.GetLevel(bp.maxLevel + 1, false), nullptr);
+
+    // Items marked as handed out by a track are handed out by one.
+    auto handedOut = [&](const std::string& type, const std::string& id, const std::string& bpType) {
+        bool inTrack = std::any_of(with.begin(), with.end(), [&](const auto& s) {
+            return std::any_of(s.rewards.begin(), s.rewards.end(),
+                               [&](const auto& r) { return r.type == type && r.value == id; });
+        });
+        bool inPass = std::any_of(bp.progressions.begin(), bp.progressions.end(),
+                                  [&](const auto& p) { return p.Type == bpType && p.UnlockId == id; });
+        return inTrack || inPass;
+    };
+    for (const auto& f : data().FishDatas) {
+        if (f.ShopData.UnlockType == ShopUnlockType::Progression || f.ShopData.UnlockType == ShopUnlockType::BattlePass) {
+            EXPECT_TRUE(handedOut("Fish", f.Id, "Fish")) << f.Id;
+        }
+    }
+    for (const auto& h : data().HatDatas)
+        if (h.ShopData.UnlockType == ShopUnlockType::Progression || h.ShopData.UnlockType == ShopUnlockType::BattlePass) {
+            EXPECT_TRUE(handedOut("Hat", h.Id, "Hat")) << h.Id;
+        }
+    for (const auto& t : data().TrailDatas)
+        if (t.ShopData.UnlockType == ShopUnlockType::Progression || t.ShopData.UnlockType == ShopUnlockType::BattlePass) {
+            EXPECT_TRUE(handedOut("Trail", t.Id, "Trail")) << t.Id;
+        }
+    for (const auto& m : data().MapDatas)
+        if (m.ShopData.UnlockType == ShopUnlockType::Progression) { EXPECT_TRUE(handedOut("Ocean", m.Id, "Ocean")) << m.Id; }
 }
