@@ -6,6 +6,7 @@
 
 #include "data/config/ConfigHooks.h"
 #include "data/config/FishAssetsConfig.h"
+#include "data/user/UserDataService.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Random.h"
 
@@ -30,7 +31,14 @@ bool Acceptable(const FishAsset& a) {
 } // namespace
 
 void BotLevelConfig::RandomBotAppear(int userPlayedCount) {
-    int level = ConfigHooks::GetProgressionLevel ? ConfigHooks::GetProgressionLevel() : 0;
+    int level = 0;
+    if (ConfigHooks::GetProgressionLevel) {
+        level = ConfigHooks::GetProgressionLevel();
+    } else if (UserDataService::IsInstanceValid()) {
+        // Without this the roster would keep every kind gated by progression out of every match.
+        UserDataService* s = UserDataService::Instance();
+        if (const ::UserData* data = s ? s->UserData() : nullptr) level = data->progressionLevel;
+    }
     RandomBotAppear(userPlayedCount, level);
 }
 

@@ -331,3 +331,17 @@ TEST_F(UserDataTest, StartUpCountersAndVideoCounters) {
     EXPECT_EQ(s->FishOffered(), (std::vector<std::string>{"shark", "orca"}));
     EXPECT_EQ(s->GetRewardAdUnlockCount("turban", ShopItemType::Hat), 3);
 }
+
+TEST_F(UserDataTest, BotRosterReadsTheSavedProgressionLevel) {
+    BotLevelConfig bots;
+    bots.BotAppears = {{"early", 0, 1, 0}, {"deep", 0, 1, 4}};  // "deep" from progression level 3 (level + 1)
+    auto kinds = [&] {
+        bots.RandomBotAppear(1);
+        return std::set<std::string>(bots.botList.begin(), bots.botList.end());
+    };
+    UserDataService* s = Boot();
+    s->UserData()->progressionLevel = 2;
+    EXPECT_EQ(kinds(), std::set<std::string>{"early"});
+    s->UserData()->progressionLevel = 3;
+    EXPECT_EQ(kinds(), (std::set<std::string>{"early", "deep"}));
+}
