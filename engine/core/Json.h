@@ -1,5 +1,7 @@
 #pragma once
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -150,7 +152,13 @@ void ReadInto(const Json& j, T& value) {
     } else if constexpr (std::is_integral_v<T>) {
         if (j.is_number_unsigned()) value = static_cast<T>(j.get<uint64_t>());
         else if (j.is_number_integer()) value = static_cast<T>(j.get<int64_t>());
-        else if (j.is_number_float()) value = static_cast<T>(j.get<double>());
+        else if (j.is_number_float()) {
+            // Out-of-range or non-finite numbers would be undefined behaviour as integers: keep the old value.
+            double d = j.get<double>();
+            if (std::isfinite(d) && d >= static_cast<double>(std::numeric_limits<T>::lowest()) &&
+                d <= static_cast<double>(std::numeric_limits<T>::max()))
+                value = static_cast<T>(d);
+        }
     } else if constexpr (std::is_floating_point_v<T>) {
         if (j.is_number()) value = static_cast<T>(j.get<double>());
     } else if constexpr (std::is_same_v<T, std::string>) {

@@ -67,6 +67,7 @@ TEST(Json, ReadTable) {
              EXPECT_EQ(r.maybe, 5);
              EXPECT_EQ(r.secret(), 8);
          }},
+        {R"({"big":1e300,"kind":2.0})", [](const Record& r, bool) { EXPECT_EQ(r.big, 0); }},
         {"not json", [](const Record& r, bool ok) { EXPECT_FALSE(ok); EXPECT_EQ(r.Id, "base"); }},
         {"[1,2]", [](const Record&, bool ok) { EXPECT_FALSE(ok); }},
     };
