@@ -28,8 +28,13 @@ public:
     std::string Head;
     bool dontRandomBot = false;
     std::string ImgCustom;
+    // What the procedural renderer draws: "#RRGGBB" colours and a silhouette name
+    // ("round", "long", "shark", "flat", "eel", "puffer", ...).
+    std::string bodyColor = "#FFFFFF";
+    std::string accentColor = "#000000";
+    std::string silhouette = "round";
 
-    RB_FIELDS_BASE(AssetBase, Body, Head, dontRandomBot, ImgCustom)
+    RB_FIELDS_BASE(AssetBase, Body, Head, dontRandomBot, ImgCustom, bodyColor, accentColor, silhouette)
 };
 
 // Hats and trails.
@@ -38,8 +43,9 @@ public:
     std::string Hat;
     std::vector<std::string> hatLevels;
     engine::Vector3 trailLocalPos{0.6f, 0, 0};
+    std::string color = "#FFFFFF"; // "#RRGGBB" tint of the procedural look
 
-    RB_FIELDS_BASE(AssetBase, Hat, hatLevels, trailLocalPos)
+    RB_FIELDS_BASE(AssetBase, Hat, hatLevels, trailLocalPos, color)
 };
 
 class MapAsset : public AssetBase {
@@ -55,6 +61,7 @@ class GoldenFishAsset : public AssetBase {
 public:
     std::string FishBody;
     float weight = 1;
+    std::string bodyColor = "#FFD700";
 
-    RB_FIELDS_BASE(AssetBase, FishBody, weight)
+    RB_FIELDS_BASE(AssetBase, FishBody, weight, bodyColor)
 };

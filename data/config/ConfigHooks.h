@@ -17,11 +17,14 @@ struct ConfigHooks {
     static inline std::function<::MapMode(::MapMode)> GetMapMode;
     // The remote configuration parsed for this run; null while none is held.
     static inline std::function<const FirebaseConfig*()> RemoteConfig;
+    // Progression level of the save record held by the user-data service; 0 while none.
+    static inline std::function<int()> GetProgressionLevel;
 
     static void Reset() {
         GetLocalizedString = nullptr;
         GetMapTitle = nullptr;
         GetMapMode = nullptr;
         RemoteConfig = nullptr;
+        GetProgressionLevel = nullptr;
     }
 };

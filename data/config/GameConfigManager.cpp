@@ -5,6 +5,7 @@
 
 #include "data/config/ConfigHooks.h"
 #include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Paths.h"
 #include "framework/Utils/PlayerPrefsHelper.h"
 
@@ -43,6 +44,8 @@ bool LoadAsset(const std::filesystem::path& dir, const char* name, T& target) {
 std::filesystem::path GameConfigManager::AuthoredDir() { return engine::Paths::AssetsDir() / "config"; }
 
 void GameConfigManager::Awake() {
+    // Held for the whole run: overrides and in-memory changes must survive scene loads.
+    if (!transform()->parent()) engine::DontDestroyOnLoad(gameObject());
     if (!loaded_) LoadAuthored(AuthoredDir());
 }
 

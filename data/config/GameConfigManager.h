@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "data/config/BotConfig.h"
@@ -45,6 +46,16 @@ public:
     bool LoadAuthored(const std::filesystem::path& dir);
     static std::filesystem::path AuthoredDir();
     bool IsLoaded() const { return loaded_; }
+
+    // Shorthands over the fish data.
+    std::optional<FishData> GetFishById(const std::string& id) const { return FishDataConfig.GetFishById(id); }
+    std::optional<FishData> GetBossById(const std::string& id) const { return FishDataConfig.GetBossById(id); }
+    FishData* GetFishShopById(const std::string& id) { return FishDataConfig.GetFishShopById(id); }
+    MapData* GetMapById(const std::string& id) { return FishDataConfig.GetMapById(id); }
+    bool HasFish(const std::string& id) const { return FishDataConfig.HasFish(id); }
+    bool HasHat(const std::string& id) const { return FishDataConfig.HasHat(id); }
+    bool HasTrail(const std::string& id) const { return FishDataConfig.HasTrail(id); }
+    bool HasMap(const std::string& id) const { return FishDataConfig.HasMap(id); }
 
     void Init() {}
     // Replace the held asset by the stored override, when one is stored and sound.

@@ -6,11 +6,24 @@
 #include "engine/core/Debug.h"
 
 int DateTimeUtil::CurrentWeekCount() {
-    if (currentWeekCount_ < 0) currentWeekCount_ = WeekOfYear(UtcNow());
+    if (currentWeekCount_ < 0) {
+        // One sample for both, so a run started at New Year never pairs last year's week with this year.
+        engine::DateTime now = UtcNow();
+        currentWeekCount_ = WeekOfYear(now);
+        currentWeekYear_ = now.Year();
+    }
     return currentWeekCount_;
 }
 
-void DateTimeUtil::ResetCurrentWeekCount() { currentWeekCount_ = -1; }
+int DateTimeUtil::CurrentWeekYear() {
+    CurrentWeekCount();
+    return currentWeekYear_;
+}
+
+void DateTimeUtil::ResetCurrentWeekCount() {
+    currentWeekCount_ = -1;
+    currentWeekYear_ = -1;
+}
 
 engine::DateTime DateTimeUtil::GetFirstDayOfWeek(const engine::DateTime& day, DayOfWeek firstDay) {
     engine::DateTime d = day.Date();

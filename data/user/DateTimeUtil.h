@@ -17,6 +17,8 @@ public:
     static int WeekOfYear(const engine::DateTime& t) { return t.WeekOfYearFirstDayMonday(); }
     // Read once per run and kept, so a run that spans Monday 00:00 stays in its first week.
     static int CurrentWeekCount();
+    // The calendar year of the same clock sample the week was taken from.
+    static int CurrentWeekYear();
     static void ResetCurrentWeekCount();
 
     // 00:00 of the latest day on or before `day` that falls on `firstDay`.
@@ -32,4 +34,5 @@ public:
 
 private:
     static inline int currentWeekCount_ = -1;
+    static inline int currentWeekYear_ = -1;
 };

@@ -46,21 +46,16 @@ std::optional<std::string> FirstMapId() {
     return m->FishDataConfig.MapDatas.front().Id;
 }
 
-template <class List>
-bool HasId(const List& list, const std::string& id) {
-    return std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.Id == id; });
-}
-
 bool HasItem(const std::string& id, ShopItemType type) {
     if (UserDataConfig::HasItem) return UserDataConfig::HasItem(id, type);
     GameConfigManager* m = Manager();
     if (!m) return false;
     const FishDataConfig& c = m->FishDataConfig;
     switch (type) {
-        case ShopItemType::Fish: return HasId(c.FishDatas, id) || HasId(c.LegendaryFishDatas, id);
-        case ShopItemType::Hat: return HasId(c.HatDatas, id);
-        case ShopItemType::Trail: return HasId(c.TrailDatas, id);
-        case ShopItemType::Map: return HasId(c.MapDatas, id);
+        case ShopItemType::Fish: return c.HasFish(id);
+        case ShopItemType::Hat: return c.HasHat(id);
+        case ShopItemType::Trail: return c.HasTrail(id);
+        case ShopItemType::Map: return c.HasMap(id);
         default: return false;
     }
 }

@@ -212,7 +212,8 @@ TEST(ItemRecordTest, MapAndAssetRecordsRoundTrip) {
     hat.hatLevels = {"crown_1", "crown_2"};
     const std::string hatText = ToJsonString(hat);
     EXPECT_EQ(Keys(Json::parse(hatText)),
-              (std::vector<std::string>{"Id", "Img", "isPrefabView", "status", "Hat", "hatLevels", "trailLocalPos"}));
+              (std::vector<std::string>{"Id", "Img", "isPrefabView", "status", "Hat", "hatLevels", "trailLocalPos",
+                                        "color"}));
     HatAsset hatBack = FromJsonString<HatAsset>(hatText);
     EXPECT_EQ(ToJsonString(hatBack), hatText);
     EXPECT_FLOAT_EQ(FromJsonString<HatAsset>("{}").trailLocalPos.x, 0.6f);
