@@ -53,6 +53,9 @@ const FirebaseConfig& GameService::RemoteConfigOrDefault() const {
     return remoteConfig_ ? *remoteConfig_ : defaults;
 }
 
+// Stored at once, so readers that must not create one (IsInstanceValid) see it.
+void GameService::Awake() { Instance(); }
+
 void GameService::Start() {
     engine::Debug::SetEnabled(IsDebug);
     Development::isEnableDebug = IsDebug;
@@ -189,7 +192,7 @@ engine::Routine GameService::StartUp() {
         if (auto* an = AnalyticService::Instance()) an->IsInitAppFlyerSuccess(true);
     });
     Guarded("LeaderboardManager", [] {
-        if (Hooks::LeaderboardInit) Hooks::LeaderboardInit();
+        if (auto* lb = LeaderboardManager::Instance()) lb->Init();
     });
     Guarded("AdsMAXManager", [] {
         if (auto* ads = AdsMAXManager::Instance()) ads->Init();
@@ -269,10 +272,11 @@ void GameService::CreatePool() {
         return;
     }
     std::vector<Pool> pools;
-    auto add = [&pools](const std::string& body) {
+    int missing = 0;
+    auto add = [&pools, &missing](const std::string& body) {
         if (body.empty()) return;
         if (!engine::HasTemplate(body)) {
-            engine::Debug::LogWarning("[GameService] CreatePool: no body template named \"" + body + "\"");
+            ++missing;
             return;
         }
         Pool p;
@@ -285,6 +289,9 @@ void GameService::CreatePool() {
     };
     for (const auto& a : cm->FishAssetsConfig.FishAssets) add(a.Body);
     for (const auto& a : cm->FishAssetsConfig.BossAssets) add(a.Body);
+    if (missing > 0)
+        engine::Debug::LogWarning("[GameService] CreatePool: " + std::to_string(missing) +
+                                  " body templates are not registered; their pools are left out");
     pm->AddPools(pools);
     pm->Init();
 }

@@ -43,9 +43,7 @@ public:
         static inline std::function<void()> BattlePassInit;
         static inline std::function<bool()> EnableXmas;
         static inline std::function<void(const engine::json::Json&)> UnlockReward;
-        static inline std::function<void()> LeaderboardInit;
         static void Reset() {
-            LeaderboardInit = nullptr;
             ProgressionInit = nullptr;
             BattlePassInit = nullptr;
             EnableXmas = nullptr;
@@ -69,6 +67,8 @@ public:
     const FirebaseConfig* FirebaseRemoteConfig() const { return remoteConfig_ ? remoteConfig_.get() : nullptr; }
     // The parsed configuration, or the defaults while none is held.
     const FirebaseConfig& RemoteConfigOrDefault() const;
+    // Start-up sets it once; tests replace it.
+    void SetFirebaseRemoteConfig(const FirebaseConfig& config) { remoteConfig_ = std::make_unique<FirebaseConfig>(config); }
     ::GameMode GameplayMode() const { return gameplayMode_; }
     void SetGameplayMode(::GameMode mode) { gameplayMode_ = mode; }
 
@@ -85,6 +85,7 @@ public:
     int matchingScreensOpened = 0;
     double startupStartMs = 0;
 
+    void Awake() override;
     void Start() override;
     void Update() override;
 
