@@ -53,10 +53,9 @@ const FirebaseConfig& GameService::RemoteConfigOrDefault() const {
     return remoteConfig_ ? *remoteConfig_ : defaults;
 }
 
-// Stored at once, so readers that must not create one (IsInstanceValid) see it.
-void GameService::Awake() { Instance(); }
-
 void GameService::Start() {
+    // Stored now, so readers that must not create one (IsInstanceValid) see this one.
+    Instance();
     engine::Debug::SetEnabled(IsDebug);
     Development::isEnableDebug = IsDebug;
     engine::Application::SetTargetFrameRate(60);
@@ -539,8 +538,12 @@ void GameService::OpenMiniGame7() {
 }
 
 engine::Routine GameService::ILoadScene(std::string sceneName, std::function<void()> callback) {
-    auto op = engine::SceneManager::LoadSceneAsync(sceneName);
-    while (op && !op->isDone) co_await engine::NextFrame();
+    // The load is requested for the end of this frame; only the scene handle is watched, so a runtime
+    // that goes away with the load pending leaves nothing behind.
+    int before = engine::SceneManager::GetActiveScene().handle;
+    engine::SceneManager::LoadScene(sceneName);
+    for (int frames = 0; engine::SceneManager::GetActiveScene().handle == before && frames < 600; ++frames)
+        co_await engine::NextFrame();
     co_await engine::EndOfFrame();
     if (callback) callback();
 }

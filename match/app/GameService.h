@@ -8,7 +8,9 @@
 #include "data/config/BotConfig.h"
 #include "data/config/FirebaseConfig.h"
 #include "data/config/ShopItem.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Time.h"
 #include "framework/Utils/SingletonMono.h"
 #include "match/app/SessionData.h"
 
@@ -85,7 +87,6 @@ public:
     int matchingScreensOpened = 0;
     double startupStartMs = 0;
 
-    void Awake() override;
     void Start() override;
     void Update() override;
 
@@ -126,6 +127,7 @@ public:
 private:
     void RaiseCap(float x) {
         if (progressMax < x) progressMax = x;
+        engine::Debug::Log("[GameService] loading step " + std::to_string(x) + " at " + std::to_string(engine::Time::realtimeSinceStartup()));
     }
     bool ReadFlag(std::optional<bool>& cache, const std::string& key);
     void WriteFlag(std::optional<bool>& cache, const std::string& key, bool value);
