@@ -8,7 +8,7 @@ cmake --build build --target reefbite -j"$(nproc)"
 args=("$@")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   mkdir -p build/out
-  echo "run.sh: no display found; running headless for 600 frames, screenshot at build/out/screenshot.png"
-  args=(--headless --frames 600 --screenshot build/out/screenshot.png "${args[@]}")
+  echo "run.sh: no display found; running headless for 240 frames (the loading screen), screenshot at build/out/screenshot.png"
+  args=(--headless --frames 240 --screenshot build/out/screenshot.png "${args[@]}")
 fi
 exec ./build/reefbite "${args[@]}"

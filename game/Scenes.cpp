@@ -1,19 +1,128 @@
 #include "game/Scenes.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
+#include "data/config/Constants.h"
+#include "data/config/GameConfigManager.h"
+#include "data/user/UserDataService.h"
 #include "engine/core/Debug.h"
 #include "engine/input/Input.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIRenderer.h"
+#include "framework/GUI/GUIManagerBase.h"
+#include "framework/GUI/GUIName.h"
+#include "framework/Utils/GlobalData.h"
+#include "framework/Utils/MessageBus.h"
+#include "framework/Utils/Pool.h"
+#include "game/Wiring.h"
+#include "match/app/GameService.h"
+#include "platform/attribution/Attribution.h"
+#include "screens/popups/Loading.h"
+#include "services/ads/AdsMAXHelper.h"
+#include "services/ads/AdsMAXManager.h"
+#include "services/analytics/AnalyticService.h"
+#include "services/audio/AudioController.h"
+#include "services/cloud/FirebaseManager.h"
+#include "services/consent/UserMessagingPlatformManager.h"
+#include "services/leaderboard/LeaderboardManager.h"
+#include "services/localization/LocalizedManager.h"
+#include "services/location/LocationService.h"
+#include "services/rating/RatingService.h"
+#include "services/web/WebCommunication.h"
 
 namespace game {
+namespace {
+using namespace Korvalkit::GUI;
 
-void RegisterScenes(engine::Runtime& runtime) {
-    runtime.RegisterScene("Initial", [] {});
+// Until the home screen is built, its id shows a plain panel so the flow has somewhere to land.
+class ChoseFishPlaceholder : public GUIBase {};
+
+void RegisterHomePlaceholder() {
+    engine::RegisterTemplate("ChoseFish", [](engine::Transform* parent) {
+        engine::GameObject* root = engine::ui::CreateUIObject("ChoseFish", parent);
+        root->AddComponent<engine::ui::Canvas>()->SetSortingOrder(10);
+        root->AddComponent<engine::ui::CanvasScaler>();
+        root->AddComponent<ChoseFishPlaceholder>();
+        engine::GameObject* bg = engine::ui::CreateUIObject("Background", root->transform());
+        engine::ui::RectOf(bg)->Stretch();
+        bg->AddComponent<engine::ui::Image>()->color = engine::Color::FromBytes(20, 90, 140);
+        engine::GameObject* title = engine::ui::CreateUIObject("Title", root->transform());
+        engine::ui::RectOf(title)->SetSizeDelta({900, 200});
+        auto* text = title->AddComponent<engine::ui::Text>();
+        text->fontSize = 96;
+        text->color = engine::Color::white();
+        text->SetText("REEFBITE");
+        return root;
+    });
 }
 
+template <class H>
+void AddHandler(GUIManagerBase* manager, int id, const std::string& name, const std::string& prefab) {
+    auto* h = engine::GameObject::Create(name, manager->transform())->AddComponent<H>();
+    h->guiName = name;
+    h->guiPrefabObj = prefab;
+    manager->listHandler[static_cast<size_t>(id)].Reset(h);
+}
+
+void BuildInitial() {
+    // The services object lives for the whole run.
+    engine::GameObject* services = engine::GameObject::Create("Services");
+    services->AddComponent<Korvalkit::Utils::GlobalData>();
+    services->AddComponent<GameConfigManager>();
+    services->AddComponent<PoolManager>();
+    services->AddComponent<MessageBus>();
+    services->AddComponent<UserDataService>();
+    services->AddComponent<FirebaseManager>();
+    services->AddComponent<AnalyticService>();
+    services->AddComponent<Korvalkit::Services::LocalizedManager>();
+    services->AddComponent<Korvalkit::Services::LocationService>();
+    services->AddComponent<Korvalkit::Services::AudioController>();
+    services->AddComponent<Korvalkit::Services::UserMessagingPlatformManager>();
+    services->AddComponent<Korvalkit::Services::ATTService>();
+    services->AddComponent<Korvalkit::Services::RatingService>();
+    services->AddComponent<AdsMAXHelper>();
+    services->AddComponent<AdsMAXManager>();
+    services->AddComponent<LeaderboardManager>();
+    services->AddComponent<WebCommunication>();
+    services->AddComponent<GameService>();
+
+    // The screen registry keeps itself across loads (a root object).
+    engine::GameObject* guiGo = engine::GameObject::Create("GUIManager");
+    auto* manager = guiGo->AddComponent<GUIManager>();
+    manager->listHandler.resize(GUIName::Count);
+    AddHandler<LoadingHandler>(manager, GUIName::GUI_LoadingHandler, "Loading", Loading::TemplateName);
+    AddHandler<LoadingAdsHandler>(manager, GUIName::GUI_LoadingAdsHandler, "LoadingAdsPopup",
+                                  LoadingAdsPopup::TemplateName);
+    AddHandler<GUIHandlerBase>(manager, GUIName::GUI_ChoseFishHandler, "ChoseFish", "ChoseFish");
+
+    // Attribution starts with the app; its key comes from the environment, never from the code.
+    const char* key = std::getenv("REEFBITE_ATTRIBUTION_KEY");
+    auto& attribution = platform::attribution::Attribution::Get();
+    attribution.InitSdk(key ? key : "", "com.korvalkit.reefbite");
+    attribution.StartSdk();
+}
+} // namespace
+
+void RegisterScenes(engine::Runtime& runtime) {
+    engine::ui::UIRenderer::UseRendererFonts();
+    Loading::RegisterTemplate();
+    LoadingAdsPopup::RegisterTemplate();
+    RegisterHomePlaceholder();
+    Wire();
+    runtime.RegisterScene(SceneName::Initial, [] { BuildInitial(); });
+    // The home screen's host; the screen itself comes up through the registry.
+    runtime.RegisterScene(SceneName::Main, [] { engine::GameObject::Create("HomeHost"); });
+    // Filled by the match and the mini-games.
+    runtime.RegisterScene(SceneName::GamePlay, [] {});
+    runtime.RegisterScene(SceneName::MiniGame, [] {});
+    runtime.RegisterScene(SceneName::MiniGame6, [] {});
+    runtime.RegisterScene(SceneName::MiniGame7, [] {});
+}
 int Run(engine::Runtime& runtime, const RunOptions& options) {
     if (runtime.sceneNames().empty()) {
         engine::Debug::LogError("[Game] no scene registered");

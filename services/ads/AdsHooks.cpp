@@ -5,6 +5,9 @@
 
 #include "framework/Utils/PlayerPrefsHelper.h"
 
-bool AdsSwitches::EnableAds() { return PlayerPrefsHelper::GetInt("GameConfig_EnableAds", 1) > 0; }
+bool AdsSwitches::EnableAds() {
+    if (EnableAdsSource) return EnableAdsSource();
+    return PlayerPrefsHelper::GetInt("GameConfig_EnableAds", 1) > 0;
+}
 
 float AdRetryDelay(int failures) { return std::pow(2.f, static_cast<float>(std::min(6, failures))); }

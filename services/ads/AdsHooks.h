@@ -48,6 +48,8 @@ struct AdsHooks {
 
 // Developer switch kept in preferences: ads on unless "GameConfig_EnableAds" is 0 or below.
 struct AdsSwitches {
+    // The developer switches install their reader here; unset, the preference is read directly.
+    static inline std::function<bool()> EnableAdsSource;
     static bool EnableAds();
 };
 

@@ -1,0 +1,135 @@
+#include "game/Wiring.h"
+
+#include <cstdlib>
+
+#include "data/config/ConfigHooks.h"
+#include "data/user/UserDataService.h"
+#include "framework/GUI/GUIManagerBase.h"
+#include "match/app/GameService.h"
+#include "platform/attribution/Attribution.h"
+#include "screens/debug/GameConfig.h"
+#include "screens/map/DataProvider.h"
+#include "services/ads/AdsHooks.h"
+#include "services/analytics/AnalyticService.h"
+#include "services/audio/AudioController.h"
+
+namespace game {
+namespace {
+GameService* Flow() { return GameService::IsInstanceValid() ? GameService::Instance() : nullptr; }
+UserDataService* Save() { return UserDataService::IsInited() ? UserDataService::Instance() : nullptr; }
+AnalyticService* Analytics() { return AnalyticService::Instance(); }
+::UserData* Record() {
+    auto* s = Save();
+    return s ? s->UserData() : nullptr;
+}
+} // namespace
+
+void Wire() {
+    // Records read the run's remote configuration, map titles and modes through the app flow.
+    // (Localized texts are installed by the locale service itself when it wakes.)
+    ConfigHooks::RemoteConfig = []() -> const FirebaseConfig* {
+        auto* gs = Flow();
+        return gs ? gs->FirebaseRemoteConfig() : nullptr;
+    };
+    ConfigHooks::GetMapTitle = [](const std::string& title) { return DataProvider::GetMapTitle(title); };
+    ConfigHooks::GetMapMode = [](::MapMode mode) {
+        auto* gs = Flow();
+        return gs ? gs->GetMapMode(mode) : mode;
+    };
+
+    // Ads: analytics, music, the ad-wait overlay and the tutorial count.
+    AdsHooks::LogEvent = [](const std::string& name, int module) {
+        if (auto* a = Analytics()) a->LogEvent(name, static_cast<ANALYTIC_MODULE>(module));
+    };
+    AdsHooks::SendEvent = [](const AdImpression& imp, const std::string& format) {
+        ImpressionData d{imp.CountryCode, imp.NetworkName, imp.AdUnitIdentifier, imp.Placement,
+                         imp.Revenue,     imp.AdFormat,    imp.AdPlatform};
+        if (auto* a = Analytics()) a->SendEvent(d, format);
+    };
+    AdsHooks::SetCurrentPlacement = [](const std::string& placement) {
+        if (auto* a = Analytics()) a->CurrentPlacement = placement;
+    };
+    AdsHooks::Funnel = [](const std::string& op) {
+        auto* a = Analytics();
+        if (!a) return;
+        using F = void (AnalyticService::*)();
+        static const std::pair<const char*, F> table[] = {
+            {"OnVideoAds_Ready", &AnalyticService::OnVideoAds_Ready},
+            {"OnVideoAds_NotReady", &AnalyticService::OnVideoAds_NotReady},
+            {"OnVideoAds_Failed", &AnalyticService::OnVideoAds_Failed},
+            {"OnVideoAds_Show", &AnalyticService::OnVideoAds_Show},
+            {"OnVideoAds_Finish", &AnalyticService::OnVideoAds_Finish},
+            {"OnVideoAds_Click", &AnalyticService::OnVideoAds_Click},
+            {"OnFullAds_Ready", &AnalyticService::OnFullAds_Ready},
+            {"OnFullAds_NotReady", &AnalyticService::OnFullAds_NotReady},
+            {"OnFullAds_Failed", &AnalyticService::OnFullAds_Failed},
+            {"OnFullAds_Show", &AnalyticService::OnFullAds_Show},
+            {"OnFullAds_Finish", &AnalyticService::OnFullAds_Finish},
+            {"OnFullAds_Click", &AnalyticService::OnFullAds_Click},
+        };
+        for (const auto& [name, fn] : table)
+            if (op == name) {
+                (a->*fn)();
+                return;
+            }
+        engine::Debug::LogWarning("[Wiring] unknown ad funnel step " + op);
+    };
+    AdsHooks::GetAppsFlyerId = [] {
+        auto* a = Analytics();
+        return a ? a->GetAppsFlyerId() : std::string();
+    };
+    AdsHooks::ForceStopBgMusic = [] {
+        if (auto* m = Korvalkit::Services::AudioController::Instance()) m->ForceStopBgMusic();
+    };
+    AdsHooks::ResumeBgMusic = [] {
+        if (auto* m = Korvalkit::Services::AudioController::Instance()) m->ResumeBgMusic();
+    };
+    AdsHooks::ShowGUI = [](int id) {
+        if (auto* g = Korvalkit::GUI::GUIManagerBase::instance()) g->ShowGUI(id, {});
+    };
+    AdsHooks::HideGUI = [](int id) {
+        if (auto* g = Korvalkit::GUI::GUIManagerBase::instance()) g->HideGUI(id, {});
+    };
+    AdsHooks::TutorialSession = [] {
+        auto* gs = Flow();
+        return gs ? gs->TutorialSession() : 0;
+    };
+    AdsSwitches::EnableAdsSource = [] { return GameConfig::EnableAds(); };
+
+    // Analytics reads the match mode and the save record's counters.
+    AnalyticsHooks::GameplayMode = [] {
+        auto* gs = Flow();
+        return static_cast<int>(gs ? gs->GameplayMode() : ::GameMode::Offline);
+    };
+    AnalyticsHooks::DayUserPlayed = [] {
+        auto* s = Save();
+        return s ? s->DayUserPlayed() : 0.0;
+    };
+    AnalyticsHooks::GameCountLastLevelUp = [] {
+        auto* r = Record();
+        return r ? r->GameCountBetweenLevelProgress : 0;
+    };
+    AnalyticsHooks::ResetGameCountLastLevelUp = [] {
+        auto* s = Save();
+        if (!s || !s->UserData()) return;
+        s->UserData()->GameCountBetweenLevelProgress = 0;
+        s->Save(false);
+    };
+    // The save service's analytics hook is installed by the analytics service when it wakes.
+
+    // Audio switches belong to the save record; before it loads everything plays.
+    Korvalkit::Services::AudioSwitches::Music = [] {
+        auto* r = Record();
+        return !r || r->EnableMusic;
+    };
+    Korvalkit::Services::AudioSwitches::Sound = [] {
+        auto* r = Record();
+        return !r || r->EnableSound;
+    };
+    Korvalkit::Services::AudioSwitches::Haptic = [] {
+        auto* r = Record();
+        return !r || r->EnableHaptic;
+    };
+}
+
+} // namespace game

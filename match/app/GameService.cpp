@@ -1,0 +1,549 @@
+#include "match/app/GameService.h"
+
+#include <exception>
+
+#include "data/config/Constants.h"
+#include "data/config/GameConfigManager.h"
+#include "data/user/UserDataService.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "framework/GUI/GUIManagerBase.h"
+#include "framework/GUI/GUIName.h"
+#include "framework/Utils/Development.h"
+#include "framework/Utils/MessageBus.h"
+#include "framework/Utils/Pool.h"
+#include "platform/attribution/Attribution.h"
+#include "screens/popups/Loading.h"
+#include "services/ads/AdsMAXHelper.h"
+#include "services/ads/AdsMAXManager.h"
+#include "services/analytics/AnalyticService.h"
+#include "services/audio/AudioController.h"
+#include "services/cloud/FirebaseManager.h"
+#include "services/consent/UserMessagingPlatformManager.h"
+#include "services/leaderboard/LeaderboardManager.h"
+#include "services/localization/LocalizedManager.h"
+#include "services/location/LocationService.h"
+
+using Korvalkit::GUI::GUIManagerBase;
+using Korvalkit::GUI::GUIName;
+
+namespace {
+double NowMs() { return engine::Time::realtimeSinceStartupAsDouble() * 1000.0; }
+float NowSeconds() { return static_cast<float>(engine::Time::realtimeSinceStartupAsDouble()); }
+
+GUIManagerBase* Gui() { return GUIManagerBase::instance(); }
+
+// One start-up step: a failure is logged under the step's name and start-up goes on.
+template <class F>
+void Guarded(const char* what, F&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        engine::Debug::LogError(std::string("IServiceProcessing ") + what + ": " + e.what());
+    } catch (...) {
+        engine::Debug::LogError(std::string("IServiceProcessing ") + what + ": unknown error");
+    }
+}
+} // namespace
+
+const FirebaseConfig& GameService::RemoteConfigOrDefault() const {
+    static const FirebaseConfig defaults;
+    return remoteConfig_ ? *remoteConfig_ : defaults;
+}
+
+void GameService::Start() {
+    // Stored now, so readers that must not create one (IsInstanceValid) see this one.
+    Instance();
+    engine::Debug::SetEnabled(IsDebug);
+    Development::isEnableDebug = IsDebug;
+    engine::Application::SetTargetFrameRate(60);
+    CurrentSession = SessionData{};
+    CheckAndShowReporter();
+    if (auto* gui = Gui()) {
+        engine::Ref<GameService> self(this);
+        auto data = std::make_shared<Loading::Data>();
+        data->GetProgress = [self] { return self ? self->progress : 1.f; };
+        gui->ShowGUI(GUIName::GUI_LoadingHandler, {data});
+    }
+    StartCoroutine(StartUp());
+}
+
+void GameService::Update() {
+    progress += engine::Time::deltaTime();
+    if (progress > progressMax) progress = progressMax;
+    if (progress < 0) progress = 0;
+    if (progress > 1) progress = 1;
+}
+
+void GameService::CheckAndShowReporter() {
+    if (engine::PlayerPrefs::GetInt("show_reporter_onstart", 0) == 1) {
+        engine::Debug::SetEnabled(true);
+        Development::isEnableDebug = true;
+        engine::Debug::Log("[GameService] log viewer requested at start");
+    }
+}
+
+engine::Routine GameService::StartUp() {
+    // 1. configuration overrides
+    Guarded("GameConfigManager", [] {
+        if (auto* cm = GameConfigManager::Instance()) {
+            cm->LoadGamePlayConfig();
+            cm->LoadFishDataConfig();
+        }
+    });
+    startupStartMs = NowMs();
+    RaiseCap(0.1f);
+    float since = NowSeconds();
+
+    // 2. attribution, at most 10 s
+    while (!platform::attribution::Attribution::Get().IsReady() && NowSeconds() - since < AttributionWaitSeconds)
+        co_await engine::NextFrame();
+
+    // 3. cloud SDK and message bus
+    Guarded("FirebaseManager", [] {
+        if (auto* fm = FirebaseManager::Instance()) fm->Init();
+        if (auto* bus = MessageBus::Instance()) bus->Initialize();
+    });
+
+    // 4. cloud start, bounded so a missing SDK does not hold the game
+    float cloudSince = NowSeconds();
+    while (NowSeconds() - cloudSince < CloudWaitSeconds) {
+        auto* fm = FirebaseManager::IsInstanceValid() ? FirebaseManager::Instance() : nullptr;
+        if (!fm || fm->IsInitialized()) break;
+        co_await engine::EndOfFrame();
+    }
+
+    // 5. remote configuration: a fetch that completes within 5 s (none offline), else the cache
+    float fetchSince = NowSeconds();
+    while (true) {
+        auto* fm = FirebaseManager::IsInstanceValid() ? FirebaseManager::Instance() : nullptr;
+        bool done = !fm || fm->IsRemoteConfigFetchComplete() || NowSeconds() - fetchSince >= FetchWaitSeconds ||
+                    engine::Application::internetReachability() == 0;
+        if (done) break;
+        co_await engine::NextFrame();
+    }
+    Guarded("ParseConfig", [this] {
+        auto* fm = FirebaseManager::IsInstanceValid() ? FirebaseManager::Instance() : nullptr;
+        remoteConfig_ = std::make_unique<FirebaseConfig>(fm ? fm->ParseConfig<FirebaseConfig>() : FirebaseConfig{});
+    });
+    if (!remoteConfig_) remoteConfig_ = std::make_unique<FirebaseConfig>();
+
+    // 6. save record
+    RaiseCap(0.2f);
+    Guarded("GameConfigManager", [] {
+        if (auto* cm = GameConfigManager::Instance()) cm->Init();
+    });
+    if (auto* uds = UserDataService::Instance()) co_await uds->Init();
+
+    // 7. locale
+    {
+        std::string locale;
+        if (auto* uds = UserDataService::Instance(); uds && uds->UserData()) locale = uds->UserData()->LocaleId;
+        if (auto* lm = Korvalkit::Services::LocalizedManager::Instance()) co_await lm->Init(locale);
+    }
+
+    // 8. record upkeep, progression, battle pass
+    Guarded("UserDataService", [] {
+        if (auto* uds = UserDataService::Instance()) {
+            uds->DayUserPlayed();
+            uds->CheckAndConvertOldData();
+        }
+    });
+    Guarded("CheckSeletedIds", [this] { CheckSeletedIds(); });
+    Guarded("ProgressionManager", [] {
+        if (Hooks::ProgressionInit) Hooks::ProgressionInit();
+    });
+    Guarded("XmasBattlePassManager", [] {
+        if (Hooks::BattlePassInit) Hooks::BattlePassInit();
+    });
+
+    // 9. consent, when asked for; both waits bounded so start-up always goes on
+    if (RemoteConfigOrDefault().enableConsentForm) {
+        Guarded("UserMessagingPlatformManager", [] { Korvalkit::Services::UserMessagingPlatformManager::Init(); });
+        float consentSince = NowSeconds();
+        while (!Korvalkit::Services::UserMessagingPlatformManager::IsInited() && NowSeconds() - consentSince < ConsentWaitSeconds)
+            co_await engine::NextFrame();
+        auto answered = std::make_shared<bool>(false);
+        Guarded("UserMessagingPlatformManager", [answered] {
+            Korvalkit::Services::UserMessagingPlatformManager::Show([answered](bool canRequestAds) {
+                engine::Debug::Log(std::string("[UserMessagingPlatformManager] SetHasUserConsent: ") +
+                                   (canRequestAds ? "True" : "False"));
+                AdsMAXHelper::SetHasUserConsent(canRequestAds);
+                *answered = true;
+            });
+        });
+        consentSince = NowSeconds();
+        while (!*answered && NowSeconds() - consentSince < ConsentWaitSeconds) co_await engine::NextFrame();
+        if (!*answered) engine::Debug::LogWarning("[GameService] no consent answer in time; going on");
+        co_await engine::EndOfFrame();
+    } else {
+        co_await engine::EndOfFrame();
+    }
+
+    // 10. services; each guarded on its own so one failing service does not skip the others
+    RaiseCap(0.3f);
+    Guarded("ATTService", [] {
+        if (auto* att = Korvalkit::Services::ATTService::Instance()) att->Init();
+    });
+    Guarded("AnalyticService", [] {
+        if (auto* an = AnalyticService::Instance()) an->IsInitAppFlyerSuccess(true);
+    });
+    Guarded("LeaderboardManager", [] {
+        if (auto* lb = LeaderboardManager::Instance()) lb->Init();
+    });
+    Guarded("AdsMAXManager", [] {
+        if (auto* ads = AdsMAXManager::Instance()) ads->Init();
+    });
+    Guarded("AudioController", [] {
+        if (auto* audio = Korvalkit::Services::AudioController::Instance()) audio->InitHaptic();
+    });
+
+    // 11. first open
+    RaiseCap(0.4f);
+    Guarded("FirstOpen", [] {
+        if (engine::PlayerPrefs::GetInt("isFirstOpen", 0) == 0) {
+            FirebaseManager::LogEvent("d0_first_open");
+            engine::PlayerPrefs::SetInt("isFirstOpen", 1);
+        }
+    });
+
+    // 12. body pools
+    RaiseCap(0.9f);
+    Guarded("CreatePool", [this] { CreatePool(); });
+
+    // 13. minimum loading time on the monotonic clock
+    while (NowMs() - startupStartMs < MinLoadingMs) co_await engine::NextFrame();
+    RaiseCap(1.f);
+
+    // 15. home or a tutorial match; the loading screen goes whatever happens
+    bool leftLoading = false;
+    Guarded("LoadScene", [this, &leftLoading] {
+        if (IsFinishTutorial() && TutorialSession() <= 0) {
+            if (auto* gui = Gui()) {
+                gui->ShowGUI(GUIName::GUI_ChoseFishHandler, {});
+                gui->HideGUI(GUIName::GUI_LoadingHandler, {});
+            }
+            leftLoading = true;
+        } else {
+            RestartGamePlayWithNewSkin(false);
+            leftLoading = true;
+        }
+    });
+    if (!leftLoading)
+        if (auto* gui = Gui()) gui->HideGUI(GUIName::GUI_LoadingHandler, {});
+    startupDone = true;
+    engine::Debug::Log("[GameService] start-up complete");
+}
+
+void GameService::CheckSeletedIds() {
+    auto* uds = UserDataService::Instance();
+    auto* cm = GameConfigManager::Instance();
+    if (!uds || !uds->UserData() || !cm) return;
+    ::UserData& u = *uds->UserData();
+    auto& cfg = cm->FishDataConfig;
+    const auto& tutorialIds = RemoteConfigOrDefault().sessionTutorial.FishId;
+    std::string firstTutorialFish = tutorialIds.empty() ? std::string() : tutorialIds.front();
+
+    if (FishData* fish = cfg.GetFishShopById(u.FishIdSelected)) {
+        if (fish->ShopData.UnlockType == ShopUnlockType::Lock || !uds->IsFishUnlocked(u.FishIdSelected)) {
+            engine::Debug::Log("[GameService] selected fish " + u.FishIdSelected + " no longer allowed");
+            u.FishIdSelected = firstTutorialFish;
+        }
+    }
+    if (HatData* hat = cfg.GetHatShopById(u.HatIdSelected)) {
+        if (hat->ShopData.UnlockType == ShopUnlockType::Lock || !uds->IsHatUnlocked(u.HatIdSelected))
+            u.HatIdSelected.clear();
+    }
+    if (TrailData* trail = cfg.GetTrailShopById(u.TrailIdSelected)) {
+        if (trail->ShopData.UnlockType == ShopUnlockType::Lock || !uds->IsTrailUnlocked(u.TrailIdSelected))
+            u.TrailIdSelected.clear();
+    }
+}
+
+void GameService::CreatePool() {
+    auto* cm = GameConfigManager::Instance();
+    PoolManager* pm = PoolManager::instance.get();
+    if (!pm) pm = engine::FindObjectOfType<PoolManager>();
+    if (!cm || !pm) {
+        engine::Debug::LogWarning("[GameService] CreatePool: no configuration or pool manager");
+        return;
+    }
+    std::vector<Pool> pools;
+    int missing = 0;
+    auto add = [&pools, &missing](const std::string& body) {
+        if (body.empty()) return;
+        if (!engine::HasTemplate(body)) {
+            ++missing;
+            return;
+        }
+        Pool p;
+        p.name = body;
+        p.objectToPool = body;
+        p.poolType = PoolType::Single;
+        p.poolSize = 2;
+        p.willGrow = true;
+        pools.push_back(std::move(p));
+    };
+    for (const auto& a : cm->FishAssetsConfig.FishAssets) add(a.Body);
+    for (const auto& a : cm->FishAssetsConfig.BossAssets) add(a.Body);
+    if (missing > 0)
+        engine::Debug::LogWarning("[GameService] CreatePool: " + std::to_string(missing) +
+                                  " body templates are not registered; their pools are left out");
+    pm->AddPools(pools);
+    pm->Init();
+}
+
+bool GameService::ReadFlag(std::optional<bool>& cache, const std::string& key) {
+    if (!cache) cache = engine::PlayerPrefs::GetInt(key, 0) == 1;
+    return *cache;
+}
+
+void GameService::WriteFlag(std::optional<bool>& cache, const std::string& key, bool value) {
+    cache = value;
+    engine::PlayerPrefs::SetInt(key, 1);
+    engine::PlayerPrefs::Save();
+}
+
+bool GameService::IsFinishTutorial() { return ReadFlag(isFinishTutorial, "IsFinishTutorial"); }
+void GameService::SetFinishTutorial(bool v) { WriteFlag(isFinishTutorial, "IsFinishTutorial", v); }
+bool GameService::IsFinishTutorialGoldenFish() { return ReadFlag(isFinishTutorialGoldenFish, "IsFinishTutorialGoldenFish"); }
+void GameService::SetFinishTutorialGoldenFish(bool v) {
+    WriteFlag(isFinishTutorialGoldenFish, "IsFinishTutorialGoldenFish", v);
+}
+bool GameService::IsFinishTutorialSecretJungle() {
+    return ReadFlag(isFinishTutorialSecretJungle, "IsFinishTutorialSecretJungle");
+}
+void GameService::SetFinishTutorialSecretJungle(bool v) {
+    WriteFlag(isFinishTutorialSecretJungle, "IsFinishTutorialSecretJungle", v);
+}
+
+int GameService::TutorialSession() {
+    int played = 0;
+    if (auto* uds = UserDataService::Instance()) played = uds->UserPlayedCount();
+    return static_cast<int>(RemoteConfigOrDefault().sessionTutorial.FishId.size()) - played;
+}
+
+int GameService::TotalOpenGameSession() { return engine::PlayerPrefs::GetInt("TotalOpenGameSession", 0); }
+void GameService::SetTotalOpenGameSession(int value) {
+    engine::PlayerPrefs::SetInt("TotalOpenGameSession", value);
+    engine::PlayerPrefs::Save();
+}
+
+bool GameService::BattlePassEnabled() const {
+    if (Hooks::EnableXmas) return Hooks::EnableXmas();
+    return RemoteConfigOrDefault().EnableXmasBattlePass;
+}
+
+void GameService::PlayGame(std::string playerName, const std::string& fishId, std::string mapId, int scalePoint) {
+    if (mapId == "xmas" && !BattlePassEnabled()) mapId = "default";
+    FirebaseManager::LogEvent("play_game");
+    FirebaseManager::LogEvent("play_game_" + mapId);
+    CurrentSession.PlayerName = playerName;
+    CurrentSession.FishId = fishId;
+    CurrentSession.MapId = mapId;
+    CurrentSession.startScalePoint = scalePoint;
+    CurrentSession.reviveCharm = 1;
+    auto* uds = UserDataService::Instance();
+    auto* cm = GameConfigManager::Instance();
+    if (uds && uds->UserData()) {
+        ::UserData& u = *uds->UserData();
+        FishData* fish = cm ? cm->FishDataConfig.GetFishShopById(fishId) : nullptr;
+        if (fish && !uds->IsFishUnlocked(fishId) && fish->ShopData.UnlockType == ShopUnlockType::Free) {
+            uds->UnlockFish(fishId);
+            u.FishIdSelected = fishId;
+        } else if (uds->IsFishUnlocked(fishId)) {
+            u.FishIdSelected = fishId;
+        }
+        u.MapIdSelected = mapId;
+        u.AddFishIdPlayed(fishId);
+        u.PlayerName = playerName;
+        uds->Save(true);
+    }
+    ShowGamePlay();
+}
+
+void GameService::Replay() {
+    if (auto* uds = UserDataService::Instance(); uds && uds->UserData()) {
+        CurrentSession.FishId = uds->UserData()->FishIdSelected;
+        CurrentSession.MapId = uds->UserData()->MapIdSelected;
+    }
+    CurrentSession.reviveCharm = 1;
+    CurrentSession.startScalePoint = 0;
+    ShowGamePlay();
+}
+
+void GameService::Restart(const std::string& fishId, const std::string& mapId, const std::string& playerName) {
+    CurrentSession.FishId = fishId;
+    CurrentSession.MapId = mapId;
+    CurrentSession.PlayerName = playerName;
+    CurrentSession.startScalePoint = 0;
+    CurrentSession.reviveCharm = 1;
+    if (auto* uds = UserDataService::Instance(); uds && uds->UserData()) {
+        uds->AddFishOffer(fishId);
+        uds->UserData()->AddFishIdPlayed(fishId);
+        uds->Save(true);
+    }
+    ShowGamePlay();
+}
+
+void GameService::RestartGamePlayWithNewSkin(bool fromRetry) {
+    auto* cm = GameConfigManager::Instance();
+    auto* uds = UserDataService::Instance();
+    std::string fish, map, name;
+    if (cm && !cm->FishDataConfig.FishDatas.empty()) fish = cm->FishDataConfig.FishDatas.front().Id;
+    if (cm && !cm->FishDataConfig.MapDatas.empty()) map = cm->FishDataConfig.MapDatas.front().Id;
+    if (uds && uds->UserData()) name = uds->UserData()->PlayerName;
+
+    const auto& tutorial = RemoteConfigOrDefault().sessionTutorial.FishId;
+    int played = uds ? uds->UserPlayedCount() : 0;
+    if (played >= 0 && played < static_cast<int>(tutorial.size())) {
+        std::string tutorialFish = tutorial[static_cast<size_t>(played)];
+        if (cm)
+            for (const auto& reward : cm->FishDataConfig.tutorailRewards)
+                if (Hooks::UnlockReward) Hooks::UnlockReward(reward);
+        if (cm && cm->FishDataConfig.GetFishShopById(tutorialFish)) {
+            if (fromRetry && tutorialFish != fish) {
+                CurrentSession.trailIdSession = cm->FishDataConfig.TutorialTrail;
+                CurrentSession.hatIdSession = cm->FishDataConfig.TutorialHat;
+                auto* gui = Gui();
+                if (gui && gui->HandlerAt(GUIName::GUI_UseFishPopupHandler)) {
+                    UseFishOffer offer;
+                    offer.fishId = tutorialFish;
+                    offer.unlockType = "Fish";
+                    offer.titleKey = "TRY_NEW_FISH";
+                    engine::Ref<GameService> self(this);
+                    offer.onUse = [self, tutorialFish, map, name] {
+                        if (self) self->Restart(tutorialFish, map, name);
+                    };
+                    offer.onClose = [self, fish, map, name] {
+                        if (self) self->Restart(fish, map, name);
+                    };
+                    gui->ShowGUI(GUIName::GUI_UseFishPopupHandler, {std::make_shared<UseFishOffer>(offer)});
+                    return;
+                }
+                // no offer screen in this build: play the tutorial fish
+            }
+            Restart(tutorialFish, map, name);
+        } else {
+            Restart(fish, map, name);
+        }
+        return;
+    }
+    Restart(fish, map, name);
+}
+
+void GameService::ShowGamePlay() {
+    if (engine::SceneManager::GetActiveScene().name == SceneName::GamePlay) engine::SceneManager::LoadScene(SceneName::Main);
+    auto* uds = UserDataService::Instance();
+    int played = 0;
+    if (uds) {
+        uds->SetUserPlayedCount(uds->UserPlayedCount() + 1);
+        played = uds->UserPlayedCount();
+    }
+    gameplayMode_ = ::GameMode::Offline;
+    std::string country;
+    if (auto* loc = Korvalkit::Services::LocationService::Instance()) country = loc->GetCountryCode();
+    auto* cm = GameConfigManager::Instance();
+    if (cm) {
+        cm->BotLevelConfig.RandomBotAppear(played);
+        cm->BotNameConfig.RandomNewBotName(country);
+    }
+    if (IsFinishTutorial() && (RemoteConfigOrDefault().AB_Matching || TutorialSession() < 0)) {
+        if (uds && uds->UserData()) uds->UserData()->GameCountBetweenLevelProgress += 1;
+        if (engine::Application::internetReachability() != 0) {
+            gameplayMode_ = ::GameMode::Online;
+            if (auto* loc = Korvalkit::Services::LocationService::Instance()) loc->RefeshLocation();
+            OpenMatchingScreen(cm ? cm->BotNameConfig.GetDistinctBotName() : std::vector<NameInfo>{});
+            return;
+        }
+    }
+    StartLoadGamePlay();
+}
+
+void GameService::OpenMatchingScreen(std::vector<NameInfo> names) {
+    engine::Ref<GameService> self(this);
+    auto data = std::make_shared<MatchingScreenData>();
+    data->botNames = std::move(names);
+    data->onComplete = [self] {
+        if (self) self->StartLoadGamePlay();
+    };
+    ++matchingScreensOpened;
+    auto* gui = Gui();
+    if (gui) gui->CloseAll();
+    if (gui && gui->HandlerAt(GUIName::GUI_RandomNationalityHandler)) {
+        gui->ShowGUI(GUIName::GUI_RandomNationalityHandler, {data});
+        return;
+    }
+    // without a matching screen in this build the match must still start
+    engine::Debug::LogWarning("[GameService] no matching screen; loading the match directly");
+    StartLoadGamePlay();
+}
+
+void GameService::StartLoadGamePlay() { StartCoroutine(ILoadScene(SceneName::GamePlay, nullptr)); }
+
+void GameService::Home() {
+    StartCoroutine(ILoadScene(SceneName::Main, [] {
+        if (auto* gui = Gui()) {
+            gui->CloseAll();
+            gui->ShowGUI(GUIName::GUI_ChoseFishHandler, {});
+        }
+    }));
+}
+
+void GameService::Shop(bool fishtab) {
+    StartCoroutine(ILoadScene(SceneName::Main, [fishtab] {
+        if (auto* gui = Gui()) {
+            gui->CloseAll();
+            if (fishtab) {
+                auto data = std::make_shared<ShopOpenData>();
+                gui->ShowGUI(GUIName::GUI_ShopScreenV2Handler, {data});
+            } else {
+                gui->ShowGUI(GUIName::GUI_ShopScreenV2Handler, {});
+            }
+        }
+    }));
+}
+
+void GameService::OpenMiniGameScene(const std::string& scene) {
+    if (auto* gui = Gui()) {
+        gui->CloseAll();
+        gui->ShowGUI(GUIName::GUI_LoadingHandler, {});
+    }
+    StartCoroutine(ILoadScene(scene, [] {}));
+}
+
+void GameService::OpenMiniGame5() { OpenMiniGameScene(SceneName::MiniGame); }
+
+void GameService::OpenMiniGame5_Level2() {
+    if (auto* uds = UserDataService::Instance(); uds && uds->UserData()) uds->UserData()->MiniGame5LevelSelected = "level2";
+    OpenMiniGameScene(SceneName::MiniGame);
+}
+
+void GameService::OpenMiniGame6() {
+    if (auto* uds = UserDataService::Instance(); uds && uds->UserData()) uds->UserData()->MiniGame6LevelSelected = "level1";
+    OpenMiniGameScene(SceneName::MiniGame6);
+}
+
+void GameService::OpenMiniGame6Lv2() {
+    if (auto* uds = UserDataService::Instance(); uds && uds->UserData()) uds->UserData()->MiniGame6LevelSelected = "level2";
+    OpenMiniGameScene(SceneName::MiniGame6);
+}
+
+void GameService::OpenMiniGame7() {
+    if (auto* uds = UserDataService::Instance(); uds && uds->UserData())
+        if (uds->UserData()->MiniGame7LevelSelected.empty()) uds->UserData()->MiniGame7LevelSelected = "level1";
+    OpenMiniGameScene(SceneName::MiniGame7);
+}
+
+engine::Routine GameService::ILoadScene(std::string sceneName, std::function<void()> callback) {
+    // The load is requested for the end of this frame; only the scene handle is watched, so a runtime
+    // that goes away with the load pending leaves nothing behind.
+    int before = engine::SceneManager::GetActiveScene().handle;
+    engine::SceneManager::LoadScene(sceneName);
+    for (int frames = 0; engine::SceneManager::GetActiveScene().handle == before && frames < 600; ++frames)
+        co_await engine::NextFrame();
+    co_await engine::EndOfFrame();
+    if (callback) callback();
+}

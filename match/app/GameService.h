@@ -1,0 +1,140 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/config/BotConfig.h"
+#include "data/config/FirebaseConfig.h"
+#include "data/config/ShopItem.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+#include "framework/Utils/SingletonMono.h"
+#include "match/app/SessionData.h"
+
+// What the matching screen is handed: the drawn bot names and what to run when it completes.
+struct MatchingScreenData {
+    std::vector<NameInfo> botNames;
+    std::function<void()> onComplete;
+};
+
+// The fish-offer popup's request (try a fish for one match).
+struct UseFishOffer {
+    std::string fishId;
+    std::string unlockType;
+    std::string titleKey;
+    std::function<void()> onUse, onClose;
+};
+
+// The shop's opening page.
+struct ShopOpenData {
+    int ShopIndex = 0;
+    int FishTabIndex = 0;
+};
+
+// The application flow: start-up with its loading bar, the current match's choices and mode,
+// and every scene change.
+class GameService : public SingletonMono<GameService> {
+public:
+    // Services that live on other branches of the game reach the flow through these; unset ones
+    // do nothing (the battle pass then follows the remote switch).
+    struct Hooks {
+        static inline std::function<void()> ProgressionInit;
+        static inline std::function<void()> BattlePassInit;
+        static inline std::function<bool()> EnableXmas;
+        static inline std::function<void(const engine::json::Json&)> UnlockReward;
+        static void Reset() {
+            ProgressionInit = nullptr;
+            BattlePassInit = nullptr;
+            EnableXmas = nullptr;
+            UnlockReward = nullptr;
+        }
+    };
+
+    // Bounds of the start-up waits (real seconds).
+    static constexpr float AttributionWaitSeconds = 10.f;
+    static constexpr float CloudWaitSeconds = 10.f;
+    static constexpr float FetchWaitSeconds = 5.f;
+    static constexpr float ConsentWaitSeconds = 15.f;
+    static constexpr double MinLoadingMs = 6000.0;
+
+    SessionData CurrentSession;
+    bool IsDebug = true;
+    float progress = 0;
+    float progressMax = 0;
+    std::optional<bool> isFinishTutorial, isFinishTutorialGoldenFish, isFinishTutorialSecretJungle;
+
+    const FirebaseConfig* FirebaseRemoteConfig() const { return remoteConfig_ ? remoteConfig_.get() : nullptr; }
+    // The parsed configuration, or the defaults while none is held.
+    const FirebaseConfig& RemoteConfigOrDefault() const;
+    // Start-up sets it once; tests replace it.
+    void SetFirebaseRemoteConfig(const FirebaseConfig& config) { remoteConfig_ = std::make_unique<FirebaseConfig>(config); }
+    ::GameMode GameplayMode() const { return gameplayMode_; }
+    void SetGameplayMode(::GameMode mode) { gameplayMode_ = mode; }
+
+    bool IosVersion() const { return RemoteConfigOrDefault().IosSkin; }
+    bool FishStartLv2() const { return RemoteConfigOrDefault().StartFromLv2; }
+    ItemRarity GetRarity(ItemRarity rarity) const {
+        return RemoteConfigOrDefault().EnableItemRarity() ? rarity : ItemRarity::Normal;
+    }
+    ::MapMode GetMapMode(::MapMode mode) const { return mode; }
+    bool IsWebGLFlow() const { return false; }
+
+    // Start-up state, for the loading screen and tests.
+    bool startupDone = false;
+    int matchingScreensOpened = 0;
+    double startupStartMs = 0;
+
+    void Start() override;
+    void Update() override;
+
+    void CreatePool();
+    void CheckSeletedIds();
+    void CheckAndShowReporter();
+
+    // Tutorial flags and counters
+    bool IsFinishTutorial();
+    void SetFinishTutorial(bool value);
+    bool IsFinishTutorialGoldenFish();
+    void SetFinishTutorialGoldenFish(bool value);
+    bool IsFinishTutorialSecretJungle();
+    void SetFinishTutorialSecretJungle(bool value);
+    int TutorialSession();
+    static int TotalOpenGameSession();
+    static void SetTotalOpenGameSession(int value);
+
+    // Scene flow
+    void PlayGame(std::string playerName, const std::string& fishId, std::string mapId, int scalePoint);
+    void Replay();
+    void Restart(const std::string& fishId, const std::string& mapId, const std::string& playerName);
+    void RestartGamePlayWithNewSkin(bool fromRetry);
+    void ShowGamePlay();
+    void StartLoadGamePlay();
+    void Home();
+    void Shop(bool fishtab);
+    void OpenMiniGame5();
+    void OpenMiniGame5_Level2();
+    void OpenMiniGame6();
+    void OpenMiniGame6Lv2();
+    void OpenMiniGame7();
+    engine::Routine ILoadScene(std::string sceneName, std::function<void()> callback);
+
+    // The start-up steps, run in order by Start.
+    engine::Routine StartUp();
+
+private:
+    void RaiseCap(float x) {
+        if (progressMax < x) progressMax = x;
+        engine::Debug::Log("[GameService] loading step " + std::to_string(x) + " at " + std::to_string(engine::Time::realtimeSinceStartup()));
+    }
+    bool ReadFlag(std::optional<bool>& cache, const std::string& key);
+    void WriteFlag(std::optional<bool>& cache, const std::string& key, bool value);
+    void OpenMiniGameScene(const std::string& scene);
+    void OpenMatchingScreen(std::vector<NameInfo> names);
+    bool BattlePassEnabled() const;
+
+    std::unique_ptr<FirebaseConfig> remoteConfig_;
+    ::GameMode gameplayMode_ = ::GameMode::Offline;
+};

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+// The choices of the current (or next) match.
+class SessionData {
+public:
+    std::string PlayerName;
+    std::string FishId;
+    std::string MapId;
+    std::string hatIdSession;
+    std::string trailIdSession;
+    int reviveCharm = 1;
+    int startScalePoint = 0;
+};
+
+enum class GameMode : int { Online = 0, Offline = 1, EndlessOnline = 2, EndlessOffline = 3 };

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "data/config/GameConfigManager.h"
+#include "data/user/UserDataService.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/net/WebRequest.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "framework/GUI/GUIManagerBase.h"
+#include "framework/GUI/GUIName.h"
+#include "game/Scenes.h"
+#include "match/app/GameService.h"
+#include "platform/cloud/Analytics.h"
+
+namespace {
+namespace fs = std::filesystem;
+constexpr float kDt = 1.f / 30.f;
+
+class AppFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("rb_app_" + std::to_string(getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        setenv("REEFBITE_OFFLINE", "1", 1);
+        setenv("REEFBITE_GEO_URL", "http://127.0.0.1:9/", 1);  // loopback only, refused at once
+        engine::PlayerPrefs::Close();
+        engine::Paths::SetDataDir(dir);
+        GameService::Hooks::Reset();
+    }
+    void TearDown() override {
+        rt.reset();
+        engine::WebRequest::WaitIdle(2.f);
+        engine::PlayerPrefs::Close();
+        GameService::Hooks::Reset();
+        fs::remove_all(dir);
+    }
+
+    // Boots "Initial" on a stepped clock until start-up completes; caps records every cap seen.
+    GameService* Boot(std::vector<float>* caps = nullptr, int* frames = nullptr) {
+        rt.reset();
+        engine::PlayerPrefs::Close();
+        engine::Time::Reset();
+        rt = std::make_unique<engine::Runtime>();
+        game::RegisterScenes(*rt);
+        rt->LoadSceneNow("Initial");
+        GameService* gs = nullptr;
+        int n = 0;
+        for (; n < 30 * 30; ++n) {
+            rt->Step(kDt);
+            gs = GameService::IsInstanceValid() ? GameService::Instance() : nullptr;
+            if (gs && caps && (caps->empty() || caps->back() != gs->progressMax)) caps->push_back(gs->progressMax);
+            if (gs && gs->startupDone) break;
+        }
+        if (frames) *frames = n;
+        return gs;
+    }
+
+    int CountInAnalytics(const std::string& name) {
+        std::ifstream in(dir / "analytics.jsonl");
+        std::string line;
+        int count = 0;
+        while (std::getline(in, line))
+            if (line.find("\"" + name + "\"") != std::string::npos) ++count;
+        return count;
+    }
+
+    fs::path dir;
+    std::unique_ptr<engine::Runtime> rt;
+};
+
+TEST_F(AppFlowTest, OfflineBootReachesTheEndWithRisingCapsAndTheMinimumTime) {
+    std::vector<float> caps;
+    int frames = 0;
+    GameService* gs = Boot(&caps, &frames);
+    ASSERT_NE(gs, nullptr);
+    ASSERT_TRUE(gs->startupDone);
+    // the bar's cap only rises, through every step, and ends full
+    // steps finishing in one frame raise several caps at once, so only these are sure to be seen
+    std::string seen;
+    for (float c : caps) seen += std::to_string(c) + " ";
+    SCOPED_TRACE("caps " + seen + " frames " + std::to_string(frames));
+    std::vector<float> expected{0.1f, 0.2f, 1.f};
+    for (float c : expected)
+        EXPECT_NE(std::find_if(caps.begin(), caps.end(), [c](float v) { return std::abs(v - c) < 1e-6f; }), caps.end())
+            << "cap " << c;
+    EXPECT_TRUE(std::is_sorted(caps.begin(), caps.end()));
+    // at least 6000 ms of loading
+    EXPECT_GE(frames * kDt, 6.f - kDt);
+    // bounded waits: attribution or cloud start (10 s at most) plus the minimum; the offline fetch adds none
+    EXPECT_LT(frames * kDt, 16.5f);
+    EXPECT_NE(gs->FirebaseRemoteConfig(), nullptr);
+    rt->StepFrames(30, kDt);  // the bar climbs one full bar per second up to the cap
+    EXPECT_FLOAT_EQ(gs->progress, 1.f);
+    EXPECT_EQ(CountInAnalytics("d0_first_open"), 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("isFirstOpen", 0), 1);
+    engine::PlayerPrefs::Save();
+
+    // a second boot on the same data does not log the first open again
+    ASSERT_NE(Boot(), nullptr);
+    EXPECT_EQ(CountInAnalytics("d0_first_open"), 1);
+}
+
+TEST_F(AppFlowTest, NewPlayerGoesIntoATutorialMatchAndPastTutorialLandsOnHome) {
+    GameService* gs = Boot();
+    ASSERT_NE(gs, nullptr);
+    rt->StepFrames(3, kDt);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "GamePlay");
+    EXPECT_EQ(gs->CurrentSession.FishId, "shark");  // first tutorial fish
+
+    // past the tutorial matches: home over "Initial", loading screen hidden
+    gs->SetFinishTutorial(true);
+    UserDataService::Instance()->SetUserPlayedCount(5);
+    UserDataService::Instance()->Save(true);
+    engine::PlayerPrefs::Save();
+    gs = Boot();
+    ASSERT_NE(gs, nullptr);
+    rt->StepFrames(3, kDt);
+    auto* gui = Korvalkit::GUI::GUIManagerBase::instance();
+    ASSERT_NE(gui, nullptr);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Initial");
+    EXPECT_TRUE(gui->IsShowed(Korvalkit::GUI::GUIName::GUI_ChoseFishHandler));
+    EXPECT_FALSE(gui->IsShowed(Korvalkit::GUI::GUIName::GUI_LoadingHandler));
+}
+
+TEST_F(AppFlowTest, ModeTableDecidesOnlineAndTheMatchingScreen) {
+    GameService* gs = Boot();
+    ASSERT_NE(gs, nullptr);
+    auto* uds = UserDataService::Instance();
+    struct Case {
+        bool tutorialDone;
+        int playedBefore;  // two tutorial fish: the third match (2 -> 3) is past the tutorial matches
+        bool abMatching;
+        bool online;
+        bool expectOnline;
+    } cases[] = {
+        {false, 5, false, true, false}, {true, 0, false, true, false}, {true, 1, false, true, false},
+        {true, 2, false, true, true},   {true, 2, false, false, false}, {true, 0, true, true, true},
+        {true, 0, true, false, false},  {false, 0, true, true, false},
+    };
+    for (const auto& c : cases) {
+        gs->isFinishTutorial = c.tutorialDone;
+        FirebaseConfig cfg;
+        cfg.AB_Matching = c.abMatching;
+        gs->SetFirebaseRemoteConfig(cfg);
+        uds->SetUserPlayedCount(c.playedBefore);
+        engine::Reachability::SetOverride(c.online ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
+                                                   : engine::NetworkReachability::NotReachable);
+        int before = gs->matchingScreensOpened;
+        gs->ShowGamePlay();
+        SCOPED_TRACE(testing::Message() << "done=" << c.tutorialDone << " played=" << c.playedBefore
+                                        << " ab=" << c.abMatching << " online=" << c.online);
+        EXPECT_EQ(uds->UserPlayedCount(), c.playedBefore + 1);
+        EXPECT_EQ(gs->GameplayMode(), c.expectOnline ? GameMode::Online : GameMode::Offline);
+        EXPECT_EQ(gs->matchingScreensOpened - before, c.expectOnline ? 1 : 0);
+        rt->StepFrames(3, kDt);
+    }
+    engine::Reachability::ClearOverride();
+}
+
+TEST_F(AppFlowTest, XmasMapBecomesDefaultWhileTheBattlePassIsOff) {
+    GameService* gs = Boot();
+    ASSERT_NE(gs, nullptr);
+    GameService::Hooks::EnableXmas = [] { return false; };
+    gs->PlayGame("", "shark", "xmas", 0);
+    EXPECT_EQ(gs->CurrentSession.MapId, "default");
+    EXPECT_EQ(UserDataService::Instance()->UserData()->MapIdSelected, "default");
+    EXPECT_EQ(CountInAnalytics("play_game_default"), 1);
+    EXPECT_EQ(CountInAnalytics("play_game_xmas"), 0);
+
+    GameService::Hooks::EnableXmas = [] { return true; };
+    rt->StepFrames(3, kDt);
+    gs->PlayGame("P", "shark", "xmas", 0);
+    EXPECT_EQ(gs->CurrentSession.MapId, "xmas");
+}
+
+TEST_F(AppFlowTest, SelectionRepairFallsBackForNotAllowedAndKeepsUnknownIds) {
+    GameService* gs = Boot();
+    ASSERT_NE(gs, nullptr);
+    auto* cm = GameConfigManager::Instance();
+    auto& u = *UserDataService::Instance()->UserData();
+    ASSERT_GE(cm->FishDataConfig.FishDatas.size(), 3u);
+    ASSERT_FALSE(cm->FishDataConfig.HatDatas.empty());
+    std::string lockedFish = cm->FishDataConfig.FishDatas[2].Id;
+    std::string hat = cm->FishDataConfig.HatDatas.front().Id;
+
+    u.FishIdSelected = lockedFish;  // known but not unlocked
+    u.HatIdSelected = hat;
+    u.TrailIdSelected = "no_such_trail";
+    gs->CheckSeletedIds();
+    EXPECT_EQ(u.FishIdSelected, "shark");
+    EXPECT_EQ(u.HatIdSelected, "");
+    EXPECT_EQ(u.TrailIdSelected, "no_such_trail");
+
+    UserDataService::Instance()->UnlockFish(lockedFish);
+    UserDataService::Instance()->UnlockHat(hat);
+    u.FishIdSelected = lockedFish;
+    u.HatIdSelected = hat;
+    cm->FishDataConfig.GetFishShopById(lockedFish)->ShopData.UnlockType = ShopUnlockType::Lock;
+    gs->CheckSeletedIds();
+    EXPECT_EQ(u.FishIdSelected, "shark");  // locked by the configuration even though unlocked
+    EXPECT_EQ(u.HatIdSelected, hat);
+    u.FishIdSelected = "no_such_fish";
+    gs->CheckSeletedIds();
+    EXPECT_EQ(u.FishIdSelected, "no_such_fish");
+}
+
+TEST_F(AppFlowTest, CorruptSaveRecordIsKeptUnderItsBackupKey) {
+    const std::string bad = "{\"Level\": 3, \"Coin\": oops";
+    engine::PlayerPrefs::SetString("USER_DATA_PREF", bad);
+    engine::PlayerPrefs::Save();
+    engine::PlayerPrefs::Close();
+    GameService* gs = Boot();
+    ASSERT_NE(gs, nullptr);
+    EXPECT_TRUE(gs->startupDone);
+    EXPECT_EQ(engine::PlayerPrefs::GetString("USER_DATA_PREF_unreadable", ""), bad);
+    ASSERT_NE(UserDataService::Instance()->UserData(), nullptr);
+}
+
+TEST_F(AppFlowTest, FailingCloudStepDoesNotSkipTheRest) {
+    // a cloud SDK that throws on every call: start-up still reaches the end and marks the first open
+    platform::cloud::Analytics::SetScriptedThrow("cloud down");
+    GameService* gs = Boot();
+    platform::cloud::Analytics::ClearScriptedThrow();
+    ASSERT_NE(gs, nullptr);
+    EXPECT_TRUE(gs->startupDone);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("isFirstOpen", 0), 1);
+}
+
+} // namespace
