@@ -7,24 +7,28 @@
 #include "engine/core/Json.h"
 #include "engine/core/Time.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "platform/webhost/WebHost.h"
 
 using engine::PlayerPrefs;
+using platform::webhost::WebHost;
 
+// The local host is the platform's web-host stand-in: one store layout and one call record.
 void LocalWebHost::RequestData(std::function<void(const std::string&)> onStringCache,
                                std::function<void(const std::string&)> onUserData) {
-    onStringCache(PlayerPrefs::GetString(kStringCacheKey, ""));
-    onUserData(PlayerPrefs::GetString(kUserDataKey, ""));
+    WebHost::SetReceiver([onStringCache, onUserData](const std::string& method, const std::string& arg) {
+        if (method == "OnStringCacheResponse") {
+            if (onStringCache) onStringCache(arg);
+        } else if (method == "OnUserDataResponse") {
+            if (onUserData) onUserData(arg);
+        }
+    });
+    WebHost::JSLibRequestDataFromFacebook();
 }
-void LocalWebHost::WriteUserData(const std::string& text) {
-    PlayerPrefs::SetString(kUserDataKey, text);
-    PlayerPrefs::Save();
-}
-void LocalWebHost::WriteStringCache(const std::string& text) {
-    PlayerPrefs::SetString(kStringCacheKey, text);
-    PlayerPrefs::Save();
-}
-void LocalWebHost::ClearData() { PlayerPrefs::DeleteAll(); }
-void LocalWebHost::Log(const std::string& text) { engine::Debug::Log(text); }
+void LocalWebHost::WriteUserData(const std::string& text) { WebHost::JSLibWriteUserData(text); }
+void LocalWebHost::WriteStringCache(const std::string& text) { WebHost::JSLibWriteStringCache(text); }
+void LocalWebHost::ClearData() { WebHost::JSClearData(); }
+void LocalWebHost::Log(const std::string& text) { WebHost::JSLog(text); }
+std::string LocalWebHost::PlayerName() { return WebHost::JSLibFacebookName(); }
 
 namespace {
 std::shared_ptr<IWebHost>& HostSlot() {

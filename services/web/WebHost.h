@@ -3,7 +3,10 @@
 #include <memory>
 #include <string>
 
-// What the web bridge asks of its host. The local host answers at once from the preference store.
+#include "platform/webhost/WebHost.h"
+
+// What the web bridge asks of its host. The local host answers at once from the preference store,
+// through the platform's web-host stand-in.
 class IWebHost {
 public:
     virtual ~IWebHost() = default;
@@ -19,13 +22,13 @@ public:
 
 class LocalWebHost : public IWebHost {
 public:
-    static constexpr const char* kStringCacheKey = "JSLibWriteStringCache";
-    static constexpr const char* kUserDataKey = "JSLibWriteUserData";
+    static constexpr const char* kStringCacheKey = platform::webhost::WebHost::kStringCacheKey;
+    static constexpr const char* kUserDataKey = platform::webhost::WebHost::kUserDataKey;
     void RequestData(std::function<void(const std::string&)> onStringCache,
                      std::function<void(const std::string&)> onUserData) override;
     void WriteUserData(const std::string& text) override;
     void WriteStringCache(const std::string& text) override;
     void ClearData() override;
     void Log(const std::string& text) override;
-    std::string PlayerName() override { return "Player"; }
+    std::string PlayerName() override;
 };

@@ -1,6 +1,7 @@
 #include "TempData.h"
 #include "framework/Utils/AppPlatform.h"
 #include "framework/Utils/PlayerPrefsHelper.h"
+#include "platform/common/Hub.h"
 #include "services/web/WebCommunication.h"
 
 using namespace engine;
@@ -93,4 +94,24 @@ TEST_F(Facade, WebLocalAnswers) {
     EXPECT_TRUE(shortcut);
     EXPECT_EQ(invite, 0);
     EXPECT_FALSE(web->onShortcutCreated);
+}
+
+TEST_F(Facade, WebBridgeTalksToThePlatformHost) {
+    AppPlatform::SetPlatform(RuntimePlatform::WebGLPlayer);
+    auto* web = SingletonMono<WebCommunication>::instance();
+    PlayerPrefsHelper::SetString("a", "1");
+    web->SetUserData("saved");
+    web->SaveAllData();
+    web->playerPrefs.clear();
+    rt->StartRoutine(web->LoadData(), web);
+    rt->Step(1.f / 60);
+    EXPECT_TRUE(web->isLoadDataCompleted);
+    EXPECT_EQ(web->GetPlayerPref("a"), "1");
+    EXPECT_EQ(web->GetUserData(), "saved");
+    EXPECT_EQ(web->GetFacebookName(), platform::webhost::WebHost::kPlayerName);
+
+    auto& hub = platform::Hub::Get();
+    EXPECT_EQ(hub.CountCalls("JSLibWriteStringCache"), 1);
+    EXPECT_EQ(hub.CountCalls("JSLibWriteUserData"), 1);
+    EXPECT_EQ(hub.CountCalls("JSLibRequestDataFromFacebook"), 1);
 }
