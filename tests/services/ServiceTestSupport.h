@@ -38,6 +38,9 @@ protected:
         std::filesystem::create_directories(root / "assets");
         unsetenv("REEFBITE_REMOTE_CONFIG_URL");
         engine::PlayerPrefs::Close();
+        // Restored afterwards so tests that read the shipped assets work in the same process.
+        savedDataDir = engine::Paths::DataDir();
+        savedAssetsDir = engine::Paths::AssetsDir();
         engine::Paths::SetDataDir(root / "data");
         engine::Paths::SetAssetsDir(root / "assets");
         engine::Reachability::SetOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
@@ -50,6 +53,8 @@ protected:
         engine::Reachability::ClearOverride();
         unsetenv("REEFBITE_REMOTE_CONFIG_URL");
         engine::PlayerPrefs::Close();
+        engine::Paths::SetDataDir(savedDataDir);
+        engine::Paths::SetAssetsDir(savedAssetsDir);
         std::filesystem::remove_all(root);
     }
     static void Clean() {
@@ -103,5 +108,6 @@ protected:
     }
 
     std::filesystem::path root;
+    std::filesystem::path savedDataDir, savedAssetsDir;
     std::unique_ptr<engine::Runtime> rt;
 };
