@@ -214,3 +214,31 @@ TEST(EventTest, HandlersRemovingThemselvesOrOthersDuringInvoke) {
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "added"}));
     EXPECT_EQ(ev.Count(), 1u);
 }
+
+namespace {
+struct Loader : Component {
+    int done = 0;
+    Routine LoadTwice() {
+        for (const char* name : {"B", "A"}) {
+            auto op = SceneManager::LoadSceneAsync(name);
+            while (!op->isDone) co_await NextFrame();
+            co_await EndOfFrame();
+            ++done;
+        }
+    }
+};
+} // namespace
+
+TEST_F(ObjectModel, KeptRoutineAwaitsAsyncLoadsAcrossScenes) {
+    rt.RegisterScene("A", [] { MakeProbe("sceneA"); });
+    rt.RegisterScene("B", [] { MakeProbe("sceneB"); });
+    rt.LoadSceneNow("A");
+    auto* host = GameObject::Create("host");
+    DontDestroyOnLoad(host);
+    auto* loader = host->AddComponent<Loader>();
+    loader->StartCoroutine(loader->LoadTwice());
+    rt.StepFrames(20);
+    EXPECT_EQ(loader->done, 2);
+    EXPECT_NE(GameObject::Find("sceneA"), nullptr);
+    EXPECT_EQ(GameObject::Find("sceneB"), nullptr);
+}
