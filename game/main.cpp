@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
     if (opt.headless || !hasDisplay) {
         opt.headless = true;
         std::cout << "reefbite: running headless (no window)" << std::endl;
+        // Without a window there is nobody to hear it either: keep the sound device closed.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
 
     engine::Runtime runtime;
