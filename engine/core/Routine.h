@@ -87,6 +87,8 @@ private:
 
 namespace detail {
 void SetWait(Routine::Handle h, RoutineWait::Kind kind, double until, std::function<bool()> pred);
+// Takes ownership of `pred` (deletes it).
+void SetWaitOwned(Routine::Handle h, RoutineWait::Kind kind, std::function<bool()>* pred);
 }
 
 // Game time (scaled by the time scale).
@@ -105,19 +107,26 @@ struct WaitForSecondsRealtime {
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 };
+// g++ 12 destroys a temporary built inside a co_await expression twice. Name any lambda that
+// captures something with a destructor (a shared_ptr, a string) before awaiting it:
+//     auto done = [request] { return request->IsDone(); };
+//     co_await WaitUntil(done);
+// Lambdas capturing only `this`, pointers, numbers or references are safe inline. The condition
+// waits themselves hold their predicate by a plain pointer and hand it to the routine when awaited,
+// so they stay trivially destructible; one that is built but never awaited leaks its predicate.
 struct WaitUntil {
-    std::function<bool()> pred;
-    explicit WaitUntil(std::function<bool()> p) : pred(std::move(p)) {}
+    explicit WaitUntil(std::function<bool()> p) : pred(new std::function<bool()>(std::move(p))) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { detail::SetWait(h, RoutineWait::Kind::Until, 0, pred); }
+    void await_suspend(Routine::Handle h) const { detail::SetWaitOwned(h, RoutineWait::Kind::Until, pred); }
     void await_resume() const noexcept {}
+    std::function<bool()>* pred;
 };
 struct WaitWhile {
-    std::function<bool()> pred;
-    explicit WaitWhile(std::function<bool()> p) : pred(std::move(p)) {}
+    explicit WaitWhile(std::function<bool()> p) : pred(new std::function<bool()>(std::move(p))) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { detail::SetWait(h, RoutineWait::Kind::While, 0, pred); }
+    void await_suspend(Routine::Handle h) const { detail::SetWaitOwned(h, RoutineWait::Kind::While, pred); }
     void await_resume() const noexcept {}
+    std::function<bool()>* pred;
 };
 struct NextFrame {
     bool await_ready() const noexcept { return false; }

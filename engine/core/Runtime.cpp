@@ -580,6 +580,10 @@ void SetWait(Routine::Handle h, RoutineWait::Kind kind, double until, std::funct
     w.late = gEndOfFramePass;
     w.pred = std::move(pred);
 }
+void SetWaitOwned(Routine::Handle h, RoutineWait::Kind kind, std::function<bool()>* pred) {
+    std::unique_ptr<std::function<bool()>> owned(pred);
+    SetWait(h, kind, 0, owned ? std::move(*owned) : std::function<bool()>());
+}
 } // namespace detail
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const {
@@ -639,7 +643,8 @@ Routine AsyncLoad(std::shared_ptr<AsyncOperation> op, std::string name) {
     op->progress = 0.5f;
     co_await NextFrame();
     op->progress = 0.9f;
-    co_await WaitUntil([op] { return op->allowSceneActivation; });
+    auto activationAllowed = [op] { return op->allowSceneActivation; };  // named: see Routine.h
+    co_await WaitUntil(activationAllowed);
     Runtime::Current().RequestSceneLoad(name, [op] {
         op->progress = 1.f;
         op->isDone = true;

@@ -12,11 +12,13 @@ engine::Routine RatingService::RequestReview() {
     auto manager = std::make_shared<platform::review::ReviewManager>();
     reviewManager = manager;
     auto request = manager->RequestReviewFlow();
-    co_await engine::WaitUntil([request] { return request->IsDone(); });
+    auto requestDone = [request] { return request->IsDone(); };  // named: see engine/core/Routine.h
+    co_await engine::WaitUntil(requestDone);
     if (request->Error() != platform::review::ReviewErrorCode::NoError) co_return;
     playReviewInfo = request->GetResult();
     auto launch = manager->LaunchReviewFlow(*playReviewInfo);
-    co_await engine::WaitUntil([launch] { return launch->IsDone(); });
+    auto launchDone = [launch] { return launch->IsDone(); };
+    co_await engine::WaitUntil(launchDone);
     playReviewInfo.reset();
 }
 
