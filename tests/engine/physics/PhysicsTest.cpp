@@ -325,7 +325,7 @@ TEST_F(PhysicsFixture, AreaEffectorPushesBodiesInside) {
 
 TEST_F(PhysicsFixture, RadiusChangeKeepsTheContactAndHandlersMayDestroyOthers) {
     auto* a = Mover("a", {0, 0}, 0.5f, true);
-    auto* b = Mover("b", {0.5f, 0}, 0.5f, false);
+    Mover("b", {0.5f, 0}, 0.5f, false);
     Fixed();
     ASSERT_TRUE(Has("a:enter:b"));
     log.clear();
