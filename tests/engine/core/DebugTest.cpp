@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "engine/core/Debug.h"
+
+using namespace engine;
+
+// A viewer that stops listening must never be called afterwards, even while a worker keeps logging.
+TEST(Debug, RemovedListenerIsNeverCalledAgain) {
+    Debug::SetEcho(false);
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        while (!stop) Debug::Log("worker line");
+    });
+    int late = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::atomic<bool> removed{false};
+        std::atomic<int> lateCalls{0};
+        int id = Debug::AddListener([&](LogLevel, const std::string&) {
+            if (removed) ++lateCalls;
+        });
+        std::this_thread::yield();
+        Debug::RemoveListener(id);
+        removed = true;
+        std::this_thread::yield();
+        late += lateCalls;
+    }
+    stop = true;
+    worker.join();
+    Debug::SetEcho(true);
+    EXPECT_EQ(late, 0);
+}
