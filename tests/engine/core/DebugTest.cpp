@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/core/Debug.h"
+#include "engine/core/MainThread.h"
 
 using namespace engine;
 
@@ -31,4 +32,15 @@ TEST(Debug, RemovedListenerIsNeverCalledAgain) {
     worker.join();
     Debug::SetEcho(true);
     EXPECT_EQ(late, 0);
+}
+
+TEST(MainThread, ThrowingPostedActionIsLoggedAndTheRestRun) {
+    MainThread::Clear();
+    int ran = 0;
+    MainThread::Post([] { throw 42; });  // not a std::exception
+    MainThread::Post([&] { ++ran; });
+    Debug::ClearHistory();
+    EXPECT_NO_THROW(MainThread::Drain());
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(Debug::HistoryContains("posted action threw"));
 }
