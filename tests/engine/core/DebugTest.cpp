@@ -5,6 +5,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/Runtime.h"
 
 using namespace engine;
 
@@ -43,4 +44,25 @@ TEST(MainThread, ThrowingPostedActionIsLoggedAndTheRestRun) {
     EXPECT_NO_THROW(MainThread::Drain());
     EXPECT_EQ(ran, 1);
     EXPECT_TRUE(Debug::HistoryContains("posted action threw"));
+}
+
+// Game code may throw anything; the frame loop logs it and goes on.
+TEST(Runtime, NonStandardThrowsFromHooksScenesTemplatesAndWaitsAreContained) {
+    Runtime rt;
+    int frames = 0;
+    rt.AddHook(Phase::PreUpdate, [] { throw 1; });
+    rt.AddHook(Phase::PreUpdate, [&] { ++frames; });
+    rt.RegisterScene("Broken", [] { throw 2; });
+    RegisterTemplate("broken", [](Transform*) -> GameObject* { throw 3; });
+    rt.StartRoutine([]() -> Routine { co_await WaitUntil([]() -> bool { throw 4; }); }());
+    Debug::ClearHistory();
+    EXPECT_NO_THROW({
+        SceneManager::LoadScene("Broken");
+        EXPECT_EQ(Instantiate("broken"), nullptr);
+        rt.StepFrames(2, 0.1f);
+    });
+    EXPECT_EQ(frames, 2);
+    for (const char* line : {"frame hook threw", "building scene 'Broken' threw", "template 'broken' threw",
+                             "wait condition threw"})
+        EXPECT_TRUE(Debug::HistoryContains(line)) << line;
 }
