@@ -78,8 +78,17 @@ std::shared_ptr<TweenData> NewTween(float duration, const void* target, const Ob
     return d;
 }
 
+// A throwing callback is logged and the tween goes on, so one bad callback neither stalls the other
+// tweens of the frame nor leaves its own tween half finished.
 void Call(const std::function<void()>& fn) {
-    if (fn) fn();
+    if (!fn) return;
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("[Tween] callback threw: ") + e.what());
+    } catch (...) {
+        Debug::LogError("[Tween] callback threw");
+    }
 }
 
 void GotoLocal(TweenData& d, float t);
@@ -88,8 +97,8 @@ void SequenceGoto(TweenData& s, float seqTime) {
     bool backwards = seqTime < s.prevSeqTime;
     auto visit = [&](TweenData::Item& it) {
         if (it.callback) {
-            if (!backwards && s.prevSeqTime < it.start && it.start <= seqTime) it.callback();
-            else if (!backwards && it.start == 0 && s.prevSeqTime < 0 && seqTime >= 0) it.callback();
+            if (!backwards && s.prevSeqTime < it.start && it.start <= seqTime) Call(it.callback);
+            else if (!backwards && it.start == 0 && s.prevSeqTime < 0 && seqTime >= 0) Call(it.callback);
             return;
         }
         TweenData& c = *it.tween;

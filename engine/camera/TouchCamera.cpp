@@ -1,5 +1,8 @@
 #include "engine/camera/TouchCamera.h"
 
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -49,6 +52,26 @@ void TouchCamera::OnPinch(float factor) {
 void TouchCamera::OnWheel(float notches) {
     if (!enabled() || !std::isfinite(notches)) return;
     SetOrthographicSize(size_ * std::pow(1.f - wheelStep, notches));
+}
+
+void TouchCamera::Update() {
+    if (auto* cam = GetComponent<Camera>()) {
+        if (cam->pixelHeight() > 0) screenHeightPixels = static_cast<float>(cam->pixelHeight());
+        if (cam->aspect() > 0.f) aspect = cam->aspect();
+    }
+    int n = Input::touchCount();
+    if (n >= 2) {
+        Touch a = Input::GetTouch(0), b = Input::GetTouch(1);
+        float before = ((a.position - a.deltaPosition) - (b.position - b.deltaPosition)).magnitude();
+        float now = (a.position - b.position).magnitude();
+        if (before > 1.f && now > 1.f && now != before) OnPinch(now / before);
+    } else if (n == 1) {
+        Touch t = Input::GetTouch(0);
+        if (t.phase == TouchPhase::Moved) OnDrag(t.deltaPosition);
+    }
+    float wheel = Input::mouseScrollDelta().y;
+    if (wheel != 0.f) OnWheel(wheel);
+    if (auto* cam = GetComponent<Camera>()) cam->orthographicSize = size_;
 }
 
 } // namespace engine

@@ -4,8 +4,8 @@
 
 namespace engine {
 
-// Pan and pinch-zoom camera kept inside a world rectangle. The input layer calls OnDrag, OnPinch
-// and OnWheel; the component holds its own orthographic size (half the view height in world units)
+// Pan and pinch-zoom camera kept inside a world rectangle. Each frame it feeds OnDrag, OnPinch and
+// OnWheel from the input (they may also be called directly); the component holds its own orthographic size (half the view height in world units)
 // and moves its object. Disabled (enabled() false), it ignores input.
 class TouchCamera : public Component {
 public:
@@ -32,6 +32,9 @@ public:
     Vector2 Clamp(Vector2 p) const;
 
     void Awake() override;
+    // Reads the fingers (or the mouse as one finger) and the wheel, and keeps a Camera on the
+    // same object showing the held size.
+    void Update() override;
 
 private:
     float size_ = 10.f;

@@ -4,15 +4,24 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace engine {
 namespace {
+// A listener is called under its own lock, so removing it waits for a call running on another
+// thread and no call starts afterwards (listeners often capture the object that removes them).
+struct ListenerEntry {
+    Debug::Listener fn;
+    std::recursive_mutex call;
+    bool live = true;
+};
 struct LogState {
     std::mutex mutex;
     std::atomic<bool> enabled{true};
     std::atomic<bool> echo{true};
-    std::map<int, Debug::Listener> listeners;
+    std::map<int, std::shared_ptr<ListenerEntry>> listeners;
     int nextId = 1;
     std::deque<std::string> history;
 };
@@ -30,18 +39,21 @@ void Debug::LogError(const std::string& m) { Write(LogLevel::Error, m); }
 void Debug::Write(LogLevel level, const std::string& message) {
     auto& s = State();
     if (!s.enabled.load()) return;
-    std::map<int, Listener> listeners;
+    std::vector<std::shared_ptr<ListenerEntry>> listeners;
     {
         std::lock_guard lock(s.mutex);
         s.history.push_back(message);
         if (s.history.size() > kHistoryMax) s.history.pop_front();
-        listeners = s.listeners;
+        for (auto& [id, e] : s.listeners) listeners.push_back(e);
         if (s.echo.load()) {
             const char* prefix = level == LogLevel::Error ? "[error] " : level == LogLevel::Warning ? "[warn] " : "";
             std::fprintf(stderr, "%s%s\n", prefix, message.c_str());
         }
     }
-    for (auto& [id, l] : listeners) l(level, message);
+    for (auto& e : listeners) {
+        std::lock_guard call(e->call);
+        if (e->live && e->fn) e->fn(level, message);
+    }
 }
 
 void Debug::SetEnabled(bool enabled) { State().enabled = enabled; }
@@ -52,13 +64,23 @@ int Debug::AddListener(Listener listener) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     int id = s.nextId++;
-    s.listeners[id] = std::move(listener);
+    auto e = std::make_shared<ListenerEntry>();
+    e->fn = std::move(listener);
+    s.listeners[id] = std::move(e);
     return id;
 }
 void Debug::RemoveListener(int id) {
     auto& s = State();
-    std::lock_guard lock(s.mutex);
-    s.listeners.erase(id);
+    std::shared_ptr<ListenerEntry> e;
+    {
+        std::lock_guard lock(s.mutex);
+        auto it = s.listeners.find(id);
+        if (it == s.listeners.end()) return;
+        e = std::move(it->second);
+        s.listeners.erase(it);
+    }
+    std::lock_guard call(e->call);
+    e->live = false;
 }
 std::vector<std::string> Debug::History() {
     auto& s = State();

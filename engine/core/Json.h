@@ -1,14 +1,15 @@
 #pragma once
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Debug.h"
@@ -150,15 +151,23 @@ void ReadInto(const Json& j, T& value) {
         // Plain integers, no range check: unknown values survive a round trip.
         if (j.is_number_integer()) value = static_cast<T>(j.get<int64_t>());
     } else if constexpr (std::is_integral_v<T>) {
-        if (j.is_number_unsigned()) value = static_cast<T>(j.get<uint64_t>());
-        else if (j.is_number_integer()) value = static_cast<T>(j.get<int64_t>());
-        else if (j.is_number_float()) {
-            // Out-of-range or non-finite numbers would be undefined behaviour as integers: keep the old value.
+        // A number the field cannot hold keeps the field's value rather than wrapping around.
+        using L = std::numeric_limits<T>;
+        bool fits = true;
+        if (j.is_number_unsigned()) {
+            uint64_t u = j.get<uint64_t>();
+            fits = u <= static_cast<uint64_t>(L::max());
+            if (fits) value = static_cast<T>(u);
+        } else if (j.is_number_integer()) {
+            int64_t i = j.get<int64_t>();
+            fits = std::in_range<T>(i);
+            if (fits) value = static_cast<T>(i);
+        } else if (j.is_number_float()) {
             double d = j.get<double>();
-            if (std::isfinite(d) && d >= static_cast<double>(std::numeric_limits<T>::lowest()) &&
-                d <= static_cast<double>(std::numeric_limits<T>::max()))
-                value = static_cast<T>(d);
+            fits = std::isfinite(d) && d > static_cast<double>(L::min()) - 1.0 && d < static_cast<double>(L::max()) + 1.0;
+            if (fits) value = static_cast<T>(d);
         }
+        if (!fits) Debug::LogWarning("[Json] number " + j.dump() + " is out of range for its field; kept " + std::to_string(value));
     } else if constexpr (std::is_floating_point_v<T>) {
         if (j.is_number()) value = static_cast<T>(j.get<double>());
     } else if constexpr (std::is_same_v<T, std::string>) {

@@ -30,6 +30,8 @@ int MainThread::Drain() {
             a();
         } catch (const std::exception& e) {
             Debug::LogError(std::string("MainThread: posted action threw: ") + e.what());
+        } catch (...) {
+            Debug::LogError("MainThread: posted action threw");
         }
     }
     return static_cast<int>(batch.size());

@@ -1,6 +1,8 @@
 #include "engine/core/Paths.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <mutex>
 #include <system_error>
 
@@ -54,12 +56,17 @@ void Paths::SetAssetsDir(const fs::path& dir) {
 }
 
 bool Paths::ResolveInDataDir(const std::string& relative, fs::path& out) {
-    fs::path base = fs::weakly_canonical(DataDir());
+    std::error_code ec;
+    fs::path base = fs::weakly_canonical(DataDir(), ec);
+    if (ec) return false;
     fs::path rel(relative);
     if (rel.is_absolute()) return false;
-    fs::path full = fs::weakly_canonical(base / rel);
+    fs::path full = fs::weakly_canonical(base / rel, ec);
+    if (ec) return false;
     auto [b, f] = std::mismatch(base.begin(), base.end(), full.begin(), full.end());
     if (b != base.end()) return false;
+    // The folder itself is no file: writing "." would put its temporary file beside the folder.
+    if (f == full.end() || (std::next(f) == full.end() && f->empty())) return false;
     out = full;
     return true;
 }

@@ -38,7 +38,6 @@ public:
                 Handle p = h.promise().parent;
                 if (p) {
                     p.promise().child = {};
-                    if (h.promise().error && !p.promise().error) p.promise().error = h.promise().error;
                     return p;
                 }
                 return std::noop_coroutine();
@@ -75,7 +74,10 @@ public:
         h_.promise().parent = parent;
         return h_;
     }
-    void await_resume() const noexcept {}
+    // A nested routine that failed fails its caller too, instead of letting it carry on.
+    void await_resume() const {
+        if (h_ && h_.promise().error) std::rethrow_exception(h_.promise().error);
+    }
 
 private:
     void Destroy() {

@@ -98,6 +98,8 @@ void Runtime::RunHooks(Phase phase) {
             fn();
         } catch (const std::exception& e) {
             Debug::LogError(std::string("[Engine] frame hook threw: ") + e.what());
+        } catch (...) {
+            Debug::LogError("[Engine] frame hook threw");
         }
     }
     hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](const Hook& h) { return !h.fn; }), hooks_.end());
@@ -540,6 +542,10 @@ void Runtime::RunRoutines(bool endOfFrame) {
             Debug::LogError(std::string("[Engine] routine wait condition threw: ") + ex.what());
             e->stopped = true;
             continue;
+        } catch (...) {
+            Debug::LogError("[Engine] routine wait condition threw");
+            e->stopped = true;
+            continue;
         }
         if (!ready) continue;
         leaf.promise().wait = {};
@@ -629,6 +635,8 @@ void Runtime::LoadSceneNow(const std::string& name) {
         builder();
     } catch (const std::exception& e) {
         Debug::LogError("[SceneManager] building scene '" + name + "' threw: " + e.what());
+    } catch (...) {
+        Debug::LogError("[SceneManager] building scene '" + name + "' threw");
     }
     EndConstruction();
     sceneLoaded.Invoke(activeScene_, 0);
@@ -822,6 +830,8 @@ GameObject* Instantiate(const std::string& templateName, Transform* parent, bool
         go = it->second(parent);
     } catch (const std::exception& e) {
         Debug::LogError("[Engine] template '" + templateName + "' threw: " + e.what());
+    } catch (...) {
+        Debug::LogError("[Engine] template '" + templateName + "' threw");
     }
     rt.EndConstruction();
     return go;

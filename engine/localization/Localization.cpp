@@ -92,16 +92,23 @@ bool Localization::SetSelectedLocale(const std::string& code) {
         Debug::LogWarning("Localization: locale '" + code + "' is not offered");
         return false;
     }
-    std::vector<LocaleChanged> handlers;
+    std::vector<std::pair<int, LocaleChanged>> handlers;
     {
         std::lock_guard lock(gMutex);
         size_t index = static_cast<size_t>(locale - AvailableLocales().data());
         if (index == gSelected) return true;
         gSelected = index;
-        for (auto& [id, h] : gHandlers) handlers.push_back(h);
+        for (auto& [id, h] : gHandlers) handlers.emplace_back(id, h);
     }
-    for (auto& h : handlers)
-        if (h) h(*locale);
+    for (auto& [id, h] : handlers) {
+        // A handler removed by an earlier one (its owner torn down) must not run.
+        bool live;
+        {
+            std::lock_guard lock(gMutex);
+            live = gHandlers.count(id) > 0;
+        }
+        if (live && h) h(*locale);
+    }
     return true;
 }
 

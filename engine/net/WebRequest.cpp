@@ -5,6 +5,7 @@
 #include <net/if.h>
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -138,7 +139,11 @@ WebResult WebRequest::GetNow(const std::string& url, float timeoutSeconds) {
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &body);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    if (timeoutSeconds > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000.f));
+    if (timeoutSeconds > 0) {
+        // 0 ms means "no limit" to curl, so a sub-millisecond limit is rounded up, and huge ones capped.
+        double ms = std::min(static_cast<double>(timeoutSeconds) * 1000.0, 24.0 * 3600.0 * 1000.0);
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(ms)));
+    }
 
     CURLcode code = curl_easy_perform(curl);
     long status = 0;

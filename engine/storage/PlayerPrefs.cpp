@@ -65,10 +65,24 @@ bool LoadAll(sqlite3* db, std::map<std::string, Value>& out) {
     return rc == SQLITE_DONE;
 }
 
-bool TryOpen(const fs::path& path, sqlite3*& db, std::map<std::string, Value>& values) {
+// Failures that say nothing about the file's contents (locked by another process, disk full,
+// no permission): the store must then be left alone, not moved aside as unreadable.
+bool IsPassingFault(int code) {
+    switch (code & 0xff) {
+    case SQLITE_BUSY: case SQLITE_LOCKED: case SQLITE_CANTOPEN: case SQLITE_IOERR: case SQLITE_PERM:
+    case SQLITE_READONLY: case SQLITE_FULL: case SQLITE_NOMEM: case SQLITE_AUTH: case SQLITE_PROTOCOL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TryOpen(const fs::path& path, sqlite3*& db, std::map<std::string, Value>& values, bool* passing = nullptr) {
     db = nullptr;
+    if (passing) *passing = false;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
+        if (passing) *passing = !db || IsPassingFault(sqlite3_extended_errcode(db));
         if (db) sqlite3_close(db);
         db = nullptr;
         return false;
@@ -87,6 +101,7 @@ bool TryOpen(const fs::path& path, sqlite3*& db, std::map<std::string, Value>& v
         sqlite3_finalize(st);
     }
     if (!ok) {
+        if (passing) *passing = IsPassingFault(sqlite3_extended_errcode(db));
         sqlite3_close(db);
         db = nullptr;
         values.clear();
@@ -98,7 +113,13 @@ void EnsureOpen(Store& s) {
     if (s.opened) return;
     s.opened = true;
     s.path = Paths::DataDir() / "prefs.db";
-    if (TryOpen(s.path, s.db, s.values)) return;
+    bool passing = false;
+    if (TryOpen(s.path, s.db, s.values, &passing)) return;
+    if (passing) {
+        Debug::LogError("[PlayerPrefs] cannot open " + s.path.string() +
+                        " now (busy or not accessible); it is left untouched and preferences stay in memory this run");
+        return;
+    }
     // Never overwrite an unreadable store: move it (and its journal files) aside and start afresh.
     auto stamp = std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
     fs::path aside = s.path;

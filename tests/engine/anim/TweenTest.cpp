@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/anim/Tween.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -44,6 +46,23 @@ TEST_F(TweenTest, MoveReachesEndAndCompletesOnce) {
     EXPECT_NEAR(t->position().x, 5, 1e-3f);
     rt.StepFrames(10, kDt);
     EXPECT_EQ(t->position(), Vector3(10, 0, 0));
+    EXPECT_EQ(completes, 1);
+    EXPECT_EQ(kills, 1);
+    EXPECT_EQ(Tween::TotalPlayingTweens(), 0);
+}
+
+TEST_F(TweenTest, ThrowingCallbackIsLoggedAndOtherTweensGoOn) {
+    auto* a = GameObject::Create("a")->transform();
+    auto* b = GameObject::Create("b")->transform();
+    int completes = 0, kills = 0;
+    Tween::Move(a, {1, 0, 0}, 0.2f).OnComplete([&] {
+        ++completes;
+        throw std::runtime_error("boom");
+    }).OnKill([&] { ++kills; });
+    Tween::Move(b, {2, 0, 0}, 0.2f);
+    rt.StepFrames(2, kDt);  // both end in this frame
+    EXPECT_EQ(b->position(), Vector3(2, 0, 0));
+    rt.StepFrames(3, kDt);
     EXPECT_EQ(completes, 1);
     EXPECT_EQ(kills, 1);
     EXPECT_EQ(Tween::TotalPlayingTweens(), 0);

@@ -2,6 +2,8 @@
 
 #include "engine/camera/TouchCamera.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 
 using namespace engine;
 
@@ -46,4 +48,45 @@ TEST(TouchCamera, PanZoomAndBounds) {
     cam->OnPinch(2.f);
     EXPECT_EQ(cam->position(), before);
     EXPECT_FLOAT_EQ(cam->orthographicSize(), 25.f);
+}
+
+TEST(TouchCamera, FollowsInjectedFingersAndWheel) {
+    Runtime rt;
+    auto* go = GameObject::Create("cam");
+    auto* cam = go->AddComponent<TouchCamera>();
+    auto* view = go->AddComponent<Camera>();
+    cam->minZoom = 2;
+    cam->maxZoom = 20;
+    cam->SetOrthographicSize(10);
+    const float dt = 1.f / 60;
+    rt.Step(dt);
+    float worldPerPixel = 2.f * 10.f / cam->screenHeightPixels;
+
+    // One finger drags right by 100 px: the camera goes left so the world follows the finger.
+    Input::InjectPointer(0, PointerAction::Down, {300, 300});
+    rt.Step(dt);
+    Input::InjectPointer(0, PointerAction::Move, {400, 300});
+    rt.Step(dt);
+    EXPECT_NEAR(cam->position().x, -100 * worldPerPixel, 1e-3f);
+
+    // A second finger spreads to twice the distance: zoomed in to half the size.
+    Input::InjectPointer(1, PointerAction::Down, {500, 300});
+    rt.Step(dt);
+    Input::InjectPointer(1, PointerAction::Move, {600, 300});
+    rt.Step(dt);
+    EXPECT_NEAR(cam->orthographicSize(), 5.f, 1e-3f);
+    EXPECT_NEAR(view->orthographicSize, 5.f, 1e-3f);
+    Input::InjectPointer(1, PointerAction::Up, {600, 300});
+    Input::InjectPointer(0, PointerAction::Up, {400, 300});
+    rt.Step(dt);
+
+    // The wheel zooms out; a disabled camera ignores everything.
+    Input::InjectScroll({0, -1});
+    rt.Step(dt);
+    EXPECT_GT(cam->orthographicSize(), 5.f);
+    float size = cam->orthographicSize();
+    cam->SetEnabled(false);
+    Input::InjectScroll({0, -3});
+    rt.Step(dt);
+    EXPECT_FLOAT_EQ(cam->orthographicSize(), size);
 }

@@ -67,7 +67,12 @@ TEST(Json, ReadTable) {
              EXPECT_EQ(r.maybe, 5);
              EXPECT_EQ(r.secret(), 8);
          }},
-        {R"({"big":1e300,"kind":2.0})", [](const Record& r, bool) { EXPECT_EQ(r.big, 0); }},
+        // Numbers a field cannot hold keep its value instead of wrapping around.
+        {R"({"inner":{"count":3000000000},"big":1e30,"_secret":-2.5})", [](const Record& r, bool) {
+             EXPECT_EQ(r.inner.count, 7);
+             EXPECT_EQ(r.big, 0);
+             EXPECT_EQ(r.secret(), -2);
+         }},
         {"not json", [](const Record& r, bool ok) { EXPECT_FALSE(ok); EXPECT_EQ(r.Id, "base"); }},
         {"[1,2]", [](const Record&, bool ok) { EXPECT_FALSE(ok); }},
     };

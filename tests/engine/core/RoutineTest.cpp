@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "engine/core/Runtime.h"
@@ -122,4 +123,38 @@ TEST(Routines, InvokeAfterDelayAndWaitUntil) {
     rt.StepFrames(2, 0.1f);
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(resumed);
+}
+
+TEST(Routines, NestedRoutineThrowingStopsItsParentAndIsLogged) {
+    Runtime rt;
+    std::vector<std::string> log;
+    auto child = [&](bool wait) -> Routine {
+        if (wait) co_await NextFrame();
+        throw std::runtime_error("child failed");
+    };
+    for (bool wait : {false, true}) {
+        log.clear();
+        auto parent = [&]() -> Routine {
+            log.push_back("start");
+            co_await child(wait);
+            log.push_back("after");
+        };
+        rt.StartRoutine(parent());
+        EXPECT_NO_THROW(rt.StepFrames(3, 0.1f));
+        EXPECT_EQ(log, std::vector<std::string>{"start"}) << wait;
+    }
+    // A caller that handles the failure goes on.
+    log.clear();
+    auto careful = [&]() -> Routine {
+        try {
+            co_await child(true);
+        } catch (const std::exception& e) {
+            log.push_back(e.what());
+        }
+        co_await NextFrame();
+        log.push_back("after");
+    };
+    rt.StartRoutine(careful());
+    rt.StepFrames(4, 0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"child failed", "after"}));
 }

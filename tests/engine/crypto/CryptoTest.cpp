@@ -93,11 +93,12 @@ TEST(DataFiles, ConfinedToDataFolder) {
     std::string text;
     EXPECT_TRUE(DataFiles::ReadText("sub/save.json", text));
     EXPECT_EQ(text, "{}");
-    for (const char* bad : {"../escape.txt", "/etc/hostname", "sub/../../x", ""}) {
+    for (const char* bad : {"../escape.txt", "/etc/hostname", "sub/../../x", "", ".", "sub/.."}) {
         EXPECT_FALSE(DataFiles::WriteText(bad, "x")) << bad;
         EXPECT_FALSE(DataFiles::ReadText(bad, text)) << bad;
     }
     EXPECT_FALSE(std::filesystem::exists(dir.parent_path() / "escape.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir.string() + ".tmp"));
     EXPECT_TRUE(DataFiles::Delete("sub/save.json"));
     EXPECT_FALSE(DataFiles::Exists("sub/save.json"));
     std::filesystem::remove_all(dir);

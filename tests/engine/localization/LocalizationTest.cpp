@@ -71,6 +71,14 @@ TEST_F(LocalizationTables, SelectedLocaleChangedEvent) {
     Localization::SetSelectedLocale("vi");
     EXPECT_EQ(seen, std::vector<std::string>{"Korean (ko)"});
 
+    // The first handler removes the second during the same change: the second is not called.
+    int second = 0, calls = 0;
+    int first = Localization::AddSelectedLocaleChanged([&](const Locale&) { Localization::RemoveSelectedLocaleChanged(second); });
+    second = Localization::AddSelectedLocaleChanged([&](const Locale&) { ++calls; });
+    EXPECT_TRUE(Localization::SetSelectedLocale("ja"));
+    EXPECT_EQ(calls, 0);
+    Localization::RemoveSelectedLocaleChanged(first);
+
     ASSERT_EQ(Localization::AvailableLocales().size(), 4u);
     for (const char* code : {"en", "ja", "ko", "vi"}) {
         FontFace f = Localization::FontFor(code);

@@ -85,6 +85,7 @@ TEST_F(LoopbackServer, ResultsByCase) {
         {"/to-ok", 5.f, true, false, false, 200, "{\"status\":\"success\"}", ""},
         {"/missing", 5.f, false, false, true, 404, "nothing here", "404"},
         {"/slow", 0.2f, false, true, false, 0, "", "timeout"},
+        {"/slow", 0.0004f, false, true, false, 0, "", "timeout"}, // below a millisecond is still a limit
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

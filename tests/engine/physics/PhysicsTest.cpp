@@ -121,6 +121,7 @@ TEST_F(PhysicsFixture, HandlerReturningObjectToPoolInsideContact) {
     }
     Fixed(2);
     // Destroying inside a handler is safe too.
+    // Eating: the handler destroys what it touched, later or at once, with two victims in one step.
     struct Killer : Component {
         void OnTriggerEnter2D(Collider2D* o) override { DestroyImmediate(o->gameObject()); }
     };
@@ -321,3 +322,46 @@ TEST_F(PhysicsFixture, AreaEffectorPushesBodiesInside) {
 }
 
 } // namespace
+
+TEST_F(PhysicsFixture, RadiusChangeKeepsTheContactAndHandlersMayDestroyOthers) {
+    auto* a = Mover("a", {0, 0}, 0.5f, true);
+    Mover("b", {0.5f, 0}, 0.5f, false);
+    Fixed();
+    ASSERT_TRUE(Has("a:enter:b"));
+    log.clear();
+    // Growing the mouth rebuilds its fixture each step; the touching pair must not blink out and back.
+    for (int i = 0; i < 5; ++i) {
+        a->GetComponent<CircleCollider2D>()->SetRadius(0.5f + 0.1f * i);
+        Fixed();
+    }
+    EXPECT_TRUE(log.empty()) << log.size() << " " << (log.empty() ? "" : log[0]);
+    log.clear();
+    a->GetComponent<CircleCollider2D>()->SetEnabled(false);
+    Fixed();
+    EXPECT_EQ(log, (std::vector<std::string>{"a:exit:b", "b:exit:a"}));
+    log.clear();
+    a->GetComponent<CircleCollider2D>()->SetEnabled(true);
+    Fixed();
+    EXPECT_EQ(log, (std::vector<std::string>{"a:enter:b", "b:enter:a"}));
+
+    // Eating: the handler destroys what it touched, later or at once, with two victims in one step.
+    struct Killer : Component {
+        bool now = false;
+        void OnTriggerEnter2D(Collider2D* o) override {
+            if (now) DestroyImmediate(o->gameObject());
+            else Destroy(o->gameObject());
+        }
+    };
+    for (bool now : {false, true}) {
+        auto* k = Mover("k", {10, 0}, 0.5f, true);
+        k->AddComponent<Killer>()->now = now;
+        auto* v1 = Mover("v1", {10.3f, 0}, 0.3f, false);
+        auto* v2 = Mover("v2", {9.7f, 0}, 0.3f, false);
+        Ref<GameObject> r1(v1), r2(v2);
+        Fixed(3);
+        EXPECT_FALSE(r1);
+        EXPECT_FALSE(r2);
+        DestroyImmediate(k);
+        Fixed();
+    }
+}

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,6 +73,28 @@ TEST_F(Prefs, UnreadableStoreIsMovedAsideNotOverwritten) {
     EXPECT_TRUE(found);
     PlayerPrefs::Close();
     EXPECT_EQ(PlayerPrefs::GetInt("fresh"), 1);
+}
+
+TEST_F(Prefs, StoreLockedByAnotherProcessIsLeftAlone) {
+    PlayerPrefs::SetInt("coins", 7);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::Close();
+    // A second copy of the game holds the store exclusively: it is busy, not unreadable.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "prefs.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                                  "UPDATE prefs SET ival = ival WHERE key = 'coins';",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(PlayerPrefs::GetInt("coins", -1), -1);
+    PlayerPrefs::SetInt("coins", 99);
+    EXPECT_FALSE(PlayerPrefs::Save());
+    sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    PlayerPrefs::Close();
+    for (auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find("unreadable"), std::string::npos) << e.path();
+    EXPECT_EQ(PlayerPrefs::GetInt("coins", -1), 7);
 }
 
 TEST_F(Prefs, KillDuringBurstOfSavesLeavesOldOrNewValues) {
