@@ -107,12 +107,12 @@ void Wire() {
     };
     AnalyticsHooks::GameCountLastLevelUp = [] {
         auto* r = Record();
-        return r ? r->GameCountBetweenLevelProgress : 0;
+        return r ? r->game_count_last_level_up : 0;
     };
     AnalyticsHooks::ResetGameCountLastLevelUp = [] {
         auto* s = Save();
         if (!s || !s->UserData()) return;
-        s->UserData()->GameCountBetweenLevelProgress = 0;
+        s->UserData()->game_count_last_level_up = 0;
         s->Save(false);
     };
     // The save service's analytics hook is installed by the analytics service when it wakes.

@@ -538,12 +538,9 @@ void GameService::OpenMiniGame7() {
 }
 
 engine::Routine GameService::ILoadScene(std::string sceneName, std::function<void()> callback) {
-    // The load is requested for the end of this frame; only the scene handle is watched, so a runtime
-    // that goes away with the load pending leaves nothing behind.
-    int before = engine::SceneManager::GetActiveScene().handle;
-    engine::SceneManager::LoadScene(sceneName);
-    for (int frames = 0; engine::SceneManager::GetActiveScene().handle == before && frames < 600; ++frames)
-        co_await engine::NextFrame();
+    auto op = engine::SceneManager::LoadSceneAsync(sceneName);
+    // Bounded, so a load that never completes cannot hold the caller forever.
+    for (int frames = 0; !op->isDone && frames < 600; ++frames) co_await engine::NextFrame();
     co_await engine::EndOfFrame();
     if (callback) callback();
 }
