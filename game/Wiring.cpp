@@ -7,6 +7,7 @@
 #include "framework/GUI/GUIManagerBase.h"
 #include "match/app/GameService.h"
 #include "platform/attribution/Attribution.h"
+#include "platform/common/OverlayView.h"
 #include "screens/debug/GameConfig.h"
 #include "screens/map/DataProvider.h"
 #include "services/ads/AdsHooks.h"
@@ -25,6 +26,8 @@ AnalyticService* Analytics() { return AnalyticService::Instance(); }
 } // namespace
 
 void Wire() {
+    // The ad, consent and review stand-ins draw their cards over the game and take taps.
+    platform::InstallOverlayView();
     // Records read the run's remote configuration, map titles and modes through the app flow.
     // (Localized texts are installed by the locale service itself when it wakes.)
     ConfigHooks::RemoteConfig = []() -> const FirebaseConfig* {
