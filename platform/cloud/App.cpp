@@ -40,11 +40,16 @@ const char* ToString(DependencyStatus s) {
 
 void App::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
     DependencyStatus status = gStatus.load();
-    detail::After(std::chrono::milliseconds(gLatencyMs.load()), [status, done = std::move(done)] {
+    auto answer = [status, done = std::move(done)] {
         engine::MainThread::Post([status, done] {
             if (done) done(status);
         });
-    });
+    };
+    // Without latency the answer goes straight to the main-thread queue (next frame), so a stepped
+    // clock never outruns the timer thread's start.
+    long latency = gLatencyMs.load();
+    if (latency <= 0) answer();
+    else detail::After(std::chrono::milliseconds(latency), std::move(answer));
 }
 
 void App::SetScriptedDependencyStatus(DependencyStatus status) { gStatus = status; }

@@ -96,8 +96,8 @@ TEST_F(AppFlowTest, OfflineBootReachesTheEndWithRisingCapsAndTheMinimumTime) {
     EXPECT_TRUE(std::is_sorted(caps.begin(), caps.end()));
     // at least 6000 ms of loading
     EXPECT_GE(frames * kDt, 6.f - kDt);
-    // bounded waits: attribution or cloud start (10 s at most) plus the minimum; the offline fetch adds none
-    EXPECT_LT(frames * kDt, 16.5f);
+    // every wait is bounded and the offline fetch wait ends at once: only the minimum time remains
+    EXPECT_LT(frames * kDt, 6.5f);
     EXPECT_NE(gs->FirebaseRemoteConfig(), nullptr);
     rt->StepFrames(30, kDt);  // the bar climbs one full bar per second up to the cap
     EXPECT_FLOAT_EQ(gs->progress, 1.f);
