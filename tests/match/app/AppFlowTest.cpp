@@ -46,7 +46,7 @@ protected:
     }
 
     // Boots "Initial" on a stepped clock until start-up completes; caps records every cap seen.
-    GameService* Boot(std::vector<float>* caps = nullptr, int* frames = nullptr) {
+    GameService* Boot(std::vector<float>* caps = nullptr, int* frames = nullptr, float* saveRecordAt = nullptr) {
         rt.reset();
         engine::PlayerPrefs::Close();
         engine::Time::Reset();
@@ -59,6 +59,7 @@ protected:
             rt->Step(kDt);
             gs = GameService::IsInstanceValid() ? GameService::Instance() : nullptr;
             if (gs && caps && (caps->empty() || caps->back() != gs->progressMax)) caps->push_back(gs->progressMax);
+            if (gs && saveRecordAt && *saveRecordAt < 0 && gs->progressMax >= 0.2f) *saveRecordAt = (n + 1) * kDt;
             if (gs && gs->startupDone) break;
         }
         if (frames) *frames = n;
@@ -81,9 +82,13 @@ protected:
 TEST_F(AppFlowTest, OfflineBootReachesTheEndWithRisingCapsAndTheMinimumTime) {
     std::vector<float> caps;
     int frames = 0;
-    GameService* gs = Boot(&caps, &frames);
+    float saveRecordAt = -1;
+    GameService* gs = Boot(&caps, &frames, &saveRecordAt);
     ASSERT_NE(gs, nullptr);
     ASSERT_TRUE(gs->startupDone);
+    // offline, the remote-configuration wait (5 s at most) ends at once: the save record step follows soon
+    EXPECT_GT(saveRecordAt, 0.f);
+    EXPECT_LT(saveRecordAt, 3.f);
     // the bar's cap only rises, through every step, and ends full
     // steps finishing in one frame raise several caps at once, so only these are sure to be seen
     std::string seen;
