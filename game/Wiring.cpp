@@ -45,9 +45,7 @@ void Wire() {
         if (auto* a = Analytics()) a->LogEvent(name, static_cast<ANALYTIC_MODULE>(module));
     };
     AdsHooks::SendEvent = [](const AdImpression& imp, const std::string& format) {
-        ImpressionData d{imp.CountryCode, imp.NetworkName, imp.AdUnitIdentifier, imp.Placement,
-                         imp.Revenue,     imp.AdFormat,    imp.AdPlatform};
-        if (auto* a = Analytics()) a->SendEvent(d, format);
+        if (auto* a = Analytics()) a->SendEvent(imp, format);
     };
     AdsHooks::SetCurrentPlacement = [](const std::string& placement) {
         if (auto* a = Analytics()) a->CurrentPlacement = placement;

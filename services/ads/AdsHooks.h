@@ -2,16 +2,10 @@
 #include <functional>
 #include <string>
 
+#include "services/analytics/AnalyticTypes.h"
+
 // One paid ad impression, as handed to analytics.
-struct AdImpression {
-    std::string CountryCode;
-    std::string NetworkName;
-    std::string AdUnitIdentifier;
-    std::string Placement;
-    double Revenue = 0;
-    std::string AdFormat;
-    std::string AdPlatform;
-};
+using AdImpression = ImpressionData;
 
 // How the ads reach the services around them (analytics, music, the screen manager, the app flow)
 // without depending on them; each of those installs its part when it starts. Unset ones do nothing.
