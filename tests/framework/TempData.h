@@ -9,18 +9,13 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "support/TestDataDir.h"
 
 // A fresh engine with its preference store in a temporary folder.
 class FrameworkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("rb_fw_" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        engine::PlayerPrefs::Close();
-        engine::Paths::SetDataDir(dir);
+        dir = FreshTestDataDir("rb_fw_");
         engine::Time::Reset();
         rt = std::make_unique<engine::Runtime>();
     }

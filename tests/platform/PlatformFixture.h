@@ -10,18 +10,13 @@
 #include "engine/core/Runtime.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "platform/common/Hub.h"
+#include "support/TestDataDir.h"
 
 // A fresh engine and an empty data folder per test.
 class PlatformTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("rb_platform_" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        engine::PlayerPrefs::Close();
-        engine::Paths::SetDataDir(dir);
+        dir = FreshTestDataDir("rb_platform_");
         rt = std::make_unique<engine::Runtime>();
     }
     void TearDown() override {

@@ -12,18 +12,13 @@
 #include "engine/device/Device.h"
 #include "engine/localization/Localization.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "support/TestDataDir.h"
 
 // A fresh engine on an empty data folder, stepped at 60 frames per second.
 class ServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("rb_services_" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        engine::PlayerPrefs::Close();
-        engine::Paths::SetDataDir(dir);
+        dir = FreshTestDataDir("rb_services_");
         engine::MainThread::BindToCurrentThread();
         engine::MainThread::Clear();
         engine::Localization::Reset();

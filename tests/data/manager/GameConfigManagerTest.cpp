@@ -12,6 +12,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "support/TestDataDir.h"
 
 using engine::Debug;
 using engine::PlayerPrefs;
@@ -21,13 +22,7 @@ namespace {
 class ConfigManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("rb_cfg_" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        PlayerPrefs::Close();
-        engine::Paths::SetDataDir(dir);
+        dir = FreshTestDataDir("rb_cfg_");
         engine::Time::Reset();
         rt = std::make_unique<engine::Runtime>();
         mgr = GameConfigManager::Instance();

@@ -18,19 +18,14 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "support/TestDataDir.h"
 
 // A fresh engine with its store in a temporary folder, a small item catalogue, a fixed UTC clock
 // and the analytics events and save lines recorded.
 class UserDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("rb_user_" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        engine::PlayerPrefs::Close();
-        engine::Paths::SetDataDir(dir);
+        dir = FreshTestDataDir("rb_user_");
         engine::Time::Reset();
         SetNow(engine::DateTime::FromParts(2025, 3, 10, 12, 0, 0));
         DateTimeUtil::ResetCurrentWeekCount();

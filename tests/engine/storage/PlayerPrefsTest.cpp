@@ -10,6 +10,7 @@
 
 #include "engine/core/Paths.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "support/TestDataDir.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -18,12 +19,7 @@ namespace {
 class Prefs : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("rb_prefs_" + std::to_string(getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        PlayerPrefs::Close();
-        Paths::SetDataDir(dir);
+        dir = FreshTestDataDir("rb_prefs_");
     }
     void TearDown() override {
         PlayerPrefs::Close();
