@@ -147,6 +147,18 @@ void ConsentInformation::Reset() {
     fs::remove(engine::Paths::DataDir() / StateFileName(), ec);
 }
 
+std::function<void(int)> ConsentForm::RecordChoice(ErrorCallback onDismissed) {
+    return [onDismissed](int choice) {
+        auto& i = ConsentInformation::Get();
+        i.status_ = ConsentStatus::Obtained;
+        i.consented_ = choice == 0;
+        i.Save();
+        Hub::Get().Schedule(0, [onDismissed] {
+            if (onDismissed) onDismissed(std::nullopt);
+        });
+    };
+}
+
 void ConsentForm::LoadAndShowConsentFormIfRequired(ErrorCallback onDismissed) {
     auto& hub = Hub::Get();
     Outcome o = hub.Begin(kSdk, "LoadAndShowConsentFormIfRequired", "", hub.settings.consent.formSeconds);
@@ -161,15 +173,7 @@ void ConsentForm::LoadAndShowConsentFormIfRequired(ErrorCallback onDismissed) {
         return hub.Answer(o, "consent form", reply(FormError{3, "Consent information has not been updated."}));
     if (info.status_ != ConsentStatus::Required) return hub.Answer(o, "consent form", reply(std::nullopt));
     if (o.kind == Outcome::Kind::Never) return void(hub.Park("consent form"));
-    hub.Open(MakeForm([onDismissed](int choice) {
-        auto& i = ConsentInformation::Get();
-        i.status_ = ConsentStatus::Obtained;
-        i.consented_ = choice == 0;
-        i.Save();
-        Hub::Get().Schedule(0, [onDismissed] {
-            if (onDismissed) onDismissed(std::nullopt);
-        });
-    }));
+    hub.Open(MakeForm(RecordChoice(onDismissed)));
 }
 
 void ConsentForm::ShowPrivacyOptionsForm(ErrorCallback onDismissed) {
@@ -183,15 +187,7 @@ void ConsentForm::ShowPrivacyOptionsForm(ErrorCallback onDismissed) {
         });
     }
     if (o.kind == Outcome::Kind::Never) return void(hub.Park("privacy form"));
-    hub.Open(MakeForm([onDismissed](int choice) {
-        auto& i = ConsentInformation::Get();
-        i.status_ = ConsentStatus::Obtained;
-        i.consented_ = choice == 0;
-        i.Save();
-        Hub::Get().Schedule(0, [onDismissed] {
-            if (onDismissed) onDismissed(std::nullopt);
-        });
-    }));
+    hub.Open(MakeForm(RecordChoice(onDismissed)));
 }
 
 } // namespace platform::consent

@@ -65,6 +65,10 @@ public:
     // form is answered, or at once (on a later frame) when none is needed.
     static void LoadAndShowConsentFormIfRequired(ErrorCallback onDismissed);
     static void ShowPrivacyOptionsForm(ErrorCallback onDismissed);
+
+private:
+    // Either form's answer: consent obtained, the choice kept across runs, the caller answered.
+    static std::function<void(int)> RecordChoice(ErrorCallback onDismissed);
 };
 
 } // namespace platform::consent
