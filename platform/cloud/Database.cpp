@@ -377,16 +377,8 @@ private:
                 Fail(op, {DatabaseErrorCode::OperationFailed, "database busy: " + std::string(sqlite3_errmsg(db_))});
                 return true;
             }
-            int64_t version = 0;
             Value stored = op.value.Normalized();
-            if (!Write(op.path, stored, version) || !Exec("COMMIT")) {
-                std::string msg = sqlite3_errmsg(db_);
-                Exec("ROLLBACK");
-                Fail(op, {DatabaseErrorCode::OperationFailed, msg});
-                return true;
-            }
-            cache_[op.path] = {stored, version};
-            listenersDirty_ = true;
+            if (!CommitWrite(op, stored)) return true;
             auto done = op.setDone;
             engine::MainThread::Post([done] {
                 if (done) done(TaskStatus::Completed, DatabaseError{});
@@ -468,15 +460,7 @@ private:
                 return true;
             }
             if (current == inputVersion) {
-                int64_t version = 0;
-                if (!Write(op.path, stored, version) || !Exec("COMMIT")) {
-                    std::string msg = sqlite3_errmsg(db_);
-                    Exec("ROLLBACK");
-                    Fail(op, {DatabaseErrorCode::OperationFailed, msg});
-                    return true;
-                }
-                cache_[op.path] = {stored, version};
-                listenersDirty_ = true;
+                if (!CommitWrite(op, stored)) return true;
                 Complete(op, true, DataSnapshot(LastSegment(op.path), stored));
                 return true;
             }
@@ -497,6 +481,20 @@ private:
             o.snapshot = snap;
             if (done) done(o);
         });
+    }
+
+    // Writes the node inside the open transaction and commits; on failure rolls back and fails `op`.
+    bool CommitWrite(Op& op, const Value& stored) {
+        int64_t version = 0;
+        if (!Write(op.path, stored, version) || !Exec("COMMIT")) {
+            std::string msg = sqlite3_errmsg(db_);
+            Exec("ROLLBACK");
+            Fail(op, {DatabaseErrorCode::OperationFailed, msg});
+            return false;
+        }
+        cache_[op.path] = {stored, version};
+        listenersDirty_ = true;
+        return true;
     }
 
     static void Fail(Op& op, DatabaseError err) {
