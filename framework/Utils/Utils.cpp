@@ -1,5 +1,10 @@
 #include "framework/Utils/Utils.h"
 
+#include "engine/core/Debug.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Renderers.h"
+#include "engine/ui/RectTransform.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -140,4 +145,46 @@ int RandomHelper::WeightedChoice(const std::vector<float>& weights) {
         r -= weights[k];
     }
     return XRandom::Range(0, count);
+}
+
+namespace {
+int LayerOf(const std::string& name) {
+    int layer = engine::LayerMask::NameToLayer(name);
+    if (layer < 0) engine::Debug::LogWarning("[Utils] unknown layer '" + name + "'; using Default");
+    return layer < 0 ? 0 : layer;
+}
+void SetLayerTree(engine::GameObject* go, int layer, const std::string& name, bool alls) {
+    go->layer = layer;
+    if (alls) {
+        if (auto* r = go->GetComponent<engine::SpriteRenderer>()) r->sortingLayerName = name;
+        if (auto* r = go->GetComponent<engine::ParticleSystemRenderer>()) r->sortingLayerName = name;
+        if (auto* g = go->GetComponent<engine::SortingGroup>()) g->sortingLayerName = name;
+    }
+    for (auto* child : go->transform()->children()) SetLayerTree(child->gameObject(), layer, name, alls);
+}
+} // namespace
+
+void Utils::SetLayer(engine::GameObject* go, const std::string& layerName, bool) {
+    if (go) go->layer = LayerOf(layerName);
+}
+
+void Utils::SetLayerAllChild(engine::GameObject* go, const std::string& layerName, bool alls) {
+    if (go) SetLayerTree(go, LayerOf(layerName), layerName, alls);
+}
+
+void Utils::CopyRectTransform(engine::Transform* own, const engine::Transform* target) {
+    auto* to = dynamic_cast<engine::ui::RectTransform*>(own);
+    auto* from = dynamic_cast<const engine::ui::RectTransform*>(target);
+    if (!to || !from) return;
+    to->SetAnchors(from->anchorMin(), from->anchorMax());
+    to->SetAnchoredPosition(from->anchoredPosition());
+    to->SetSizeDelta(from->sizeDelta());
+}
+
+engine::ParticleSystem* ParticleSystemUtil::SetActive(engine::ParticleSystem* effect, bool active) {
+    if (effect && active && !effect->main.loop) {
+        effect->Simulate(0, true, true);
+        effect->Play();
+    }
+    return effect;
 }

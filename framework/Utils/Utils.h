@@ -21,6 +21,12 @@ public:
     static void CloneTransform(engine::Transform* own, const engine::Transform* target);
     static std::vector<engine::Transform*> GetAllChilds(const engine::Transform* t);
     static void SetGlobalScale(engine::Transform* t, engine::Vector3 scale);
+    // Only the object's own layer; `alls` has no effect.
+    static void SetLayer(engine::GameObject* go, const std::string& layerName, bool alls = false);
+    // The object and every descendant; with `alls` also their sorting-layer names (sprite and
+    // particle renderers, sorting groups).
+    static void SetLayerAllChild(engine::GameObject* go, const std::string& layerName, bool alls = false);
+    static void CopyRectTransform(engine::Transform* own, const engine::Transform* target);
 
     template <class T>
     static void Shuffle(std::vector<T>& list) {
@@ -33,4 +39,16 @@ public:
     }
 
     static std::mt19937& rng();
+};
+
+namespace engine {
+class ParticleSystem;
+}
+
+// Restarts a one-shot effect.
+class ParticleSystemUtil {
+public:
+    // When `active` and the effect does not loop: simulate it from its start (children included) and
+    // play it. Never stops an effect.
+    static engine::ParticleSystem* SetActive(engine::ParticleSystem* effect, bool active);
 };

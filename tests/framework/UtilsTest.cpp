@@ -8,6 +8,8 @@
 #include "framework/Utils/RandomHelper.h"
 #include "framework/Utils/Utils.h"
 #include "framework/Utils/XRandom.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Renderers.h"
 
 using namespace engine;
 
@@ -93,4 +95,34 @@ TEST_F(Helpers, FrameworkServiceStubs) {
     fb->Init();
     fb->FBLogin({});
     EXPECT_FALSE(fb->IsLogin());
+}
+
+TEST_F(FrameworkTest, LayerHelpersAndOneShotEffectRestart) {
+    auto* root = GameObject::Create("root");
+    auto* child = GameObject::Create("child", root->transform());
+    auto* sprite = child->AddComponent<SpriteRenderer>();
+    int trail = LayerMask::NameToLayer("Trail");
+    ASSERT_GE(trail, 0);
+
+    Utils::SetLayer(root, "Trail", true);  // own layer only
+    EXPECT_EQ(root->layer, trail);
+    EXPECT_EQ(child->layer, 0);
+    EXPECT_EQ(sprite->sortingLayerName, "Default");
+
+    Utils::SetLayerAllChild(root, "Trail", false);
+    EXPECT_EQ(child->layer, trail);
+    EXPECT_EQ(sprite->sortingLayerName, "Default");
+    Utils::SetLayerAllChild(root, "Trail", true);
+    EXPECT_EQ(sprite->sortingLayerName, "Trail");
+
+    auto* fx = GameObject::Create("fx")->AddComponent<ParticleSystem>();
+    fx->main.loop = false;
+    EXPECT_EQ(ParticleSystemUtil::SetActive(fx, true), fx);
+    EXPECT_TRUE(fx->isPlaying());
+    fx->Stop();
+    ParticleSystemUtil::SetActive(fx, false);  // never starts or stops
+    EXPECT_FALSE(fx->isPlaying());
+    fx->main.loop = true;
+    ParticleSystemUtil::SetActive(fx, true);  // looping effects are left alone
+    EXPECT_FALSE(fx->isPlaying());
 }
