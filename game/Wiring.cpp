@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "data/battlepass/XmasBattlePassManager.h"
 #include "data/config/ConfigHooks.h"
+#include "data/progression/ProgressionManager.h"
 #include "data/user/UserDataService.h"
 #include "framework/GUI/GUIManagerBase.h"
 #include "match/app/GameService.h"
@@ -38,6 +40,20 @@ void Wire() {
     ConfigHooks::GetMapMode = [](::MapMode mode) {
         auto* gs = Flow();
         return gs ? gs->GetMapMode(mode) : mode;
+    };
+
+    // Start-up reaches the progression track and the battle pass through the flow's hooks.
+    GameService::Hooks::ProgressionInit = [] {
+        if (auto* p = ProgressionManager::Instance()) p->Init(false);
+    };
+    GameService::Hooks::BattlePassInit = [] {
+        if (auto* b = XmasBattlePassManager::Instance()) b->Init();
+    };
+    GameService::Hooks::EnableXmas = [] { return XmasBattlePassManager::EnableXmas(); };
+    GameService::Hooks::UnlockReward = [](const engine::json::Json& text) {
+        ProgressionConfig::Reward reward;
+        if (engine::json::OverwriteFromJsonValue(text, reward)) ProgressionManager::UnlockReward(&reward);
+        else engine::Debug::LogWarning("[Wiring] tutorial reward is not a reward record: " + text.dump());
     };
 
     // Ads: analytics, music, the ad-wait overlay and the tutorial count.
