@@ -1,5 +1,7 @@
 #include "game/Scenes.h"
 
+#include "engine/render/LogViewer.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -89,7 +91,10 @@ void BuildInitial() {
     services->AddComponent<AdsMAXManager>();
     services->AddComponent<LeaderboardManager>();
     services->AddComponent<WebCommunication>();
-    services->AddComponent<GameService>();
+    auto* flow = services->AddComponent<GameService>();
+    // The log viewer stays hidden unless asked for at start or from the developer panel.
+    auto* reporterGo = engine::GameObject::Create("Reporter", services->transform(), false);
+    flow->reporter = reporterGo->AddComponent<engine::LogViewer>();
 
     // The screen registry keeps itself across loads (a root object).
     engine::GameObject* guiGo = engine::GameObject::Create("GUIManager");

@@ -78,10 +78,14 @@ void GameService::Update() {
 }
 
 void GameService::CheckAndShowReporter() {
-    if (engine::PlayerPrefs::GetInt("show_reporter_onstart", 0) == 1) {
+    auto* viewer = reporter.get();
+    if (!viewer) return;
+    bool show = engine::PlayerPrefs::GetInt("show_reporter_onstart", 0) == 1;
+    viewer->gameObject()->SetActive(show);
+    if (show) {
         engine::Debug::SetEnabled(true);
         Development::isEnableDebug = true;
-        engine::Debug::Log("[GameService] log viewer requested at start");
+        viewer->Show();
     }
 }
 

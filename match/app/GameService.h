@@ -11,6 +11,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
+#include "engine/render/LogViewer.h"
 #include "framework/Utils/SingletonMono.h"
 #include "match/app/SessionData.h"
 
@@ -62,6 +63,7 @@ public:
 
     SessionData CurrentSession;
     bool IsDebug = true;
+    engine::Ref<engine::LogViewer> reporter;  // the in-game log viewer; may be empty
     float progress = 0;
     float progressMax = 0;
     std::optional<bool> isFinishTutorial, isFinishTutorialGoldenFish, isFinishTutorialSecretJungle;

@@ -242,3 +242,18 @@ TEST_F(AppFlowTest, FailingCloudStepDoesNotSkipTheRest) {
 }
 
 } // namespace
+
+TEST_F(AppFlowTest, LogViewerShowsAtStartOnlyWhenAskedFor) {
+    GameService* gs = Boot();
+    ASSERT_NE(gs, nullptr);
+    ASSERT_TRUE(gs->reporter);
+    EXPECT_FALSE(gs->reporter->isShowing());
+
+    engine::PlayerPrefs::SetInt("show_reporter_onstart", 1);
+    engine::PlayerPrefs::Save();
+    gs = Boot();
+    ASSERT_NE(gs, nullptr);
+    ASSERT_TRUE(gs->reporter);
+    EXPECT_TRUE(gs->reporter->isShowing());
+    EXPECT_TRUE(engine::Debug::IsEnabled());
+}
