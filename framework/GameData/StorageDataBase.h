@@ -31,7 +31,8 @@ public:
     }
 
     // The stored record, or null when the key is missing. A text that does not read as a record is
-    // first kept under name + "_unreadable" (and flushed), so whatever replaces it loses nothing.
+    // first kept under name + "_unreadable" (and flushed), so whatever replaces it loses nothing; a
+    // later, different unreadable text goes to name + "_unreadable_2", "_3", ...
     template <class T>
     static std::unique_ptr<T> LoadData(const std::string& name = saveName) {
         if (!engine::PlayerPrefs::HasKey(name)) return nullptr;
@@ -39,10 +40,14 @@ public:
         bool ok = false;
         auto record = std::make_unique<T>(FromJSonString<T>(text, &ok));
         if (ok) return record;
-        engine::PlayerPrefs::SetString(name + kUnreadableSuffix, text);
+        // An earlier, different unreadable text keeps its key; this one takes the next free number.
+        std::string backup = name + kUnreadableSuffix;
+        for (int n = 2; engine::PlayerPrefs::HasKey(backup) && engine::PlayerPrefs::GetString(backup, "") != text; ++n)
+            backup = name + kUnreadableSuffix + "_" + std::to_string(n);
+        engine::PlayerPrefs::SetString(backup, text);
         engine::PlayerPrefs::Save();
         engine::Debug::LogWarning("[StorageData] stored record \"" + name + "\" could not be read; kept as \"" +
-                                  name + kUnreadableSuffix + "\"");
+                                  backup + "\"");
         return nullptr;
     }
 

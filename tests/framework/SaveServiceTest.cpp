@@ -138,3 +138,12 @@ TEST_F(SaveService, UnreadableRecordIsBackedUpNotOverwritten) {
     s->Save(true);
     EXPECT_EQ(PlayerPrefs::GetString("USER_DATA_PREF_unreadable"), "{not json");
 }
+
+TEST_F(SaveService, SecondUnreadableRecordKeepsTheFirstBackup) {
+    PlayerPrefs::SetString("USER_DATA_PREF_unreadable", "{first broken");
+    PlayerPrefs::SetString("USER_DATA_PREF", "{second broken");
+    PlayerPrefs::Save();
+    Boot();
+    EXPECT_EQ(OnDisk("USER_DATA_PREF_unreadable"), std::optional<std::string>("{first broken"));
+    EXPECT_EQ(OnDisk("USER_DATA_PREF_unreadable_2"), std::optional<std::string>("{second broken"));
+}
