@@ -27,6 +27,7 @@
 #include "screens/popups/Loading.h"
 #include "services/ads/AdsMAXHelper.h"
 #include "services/ads/AdsMAXManager.h"
+#include "services/ads/GoogleMobileAdsHelper.h"
 #include "services/analytics/AnalyticService.h"
 #include "services/audio/AudioController.h"
 #include "services/cloud/FirebaseManager.h"
@@ -89,6 +90,7 @@ void BuildInitial() {
     services->AddComponent<Korvalkit::Services::RatingService>();
     services->AddComponent<AdsMAXHelper>();
     services->AddComponent<AdsMAXManager>();
+    services->AddComponent<GoogleMobileAdsHelper>();  // app-open ads and the launch interstitial run by themselves
     services->AddComponent<LeaderboardManager>();
     services->AddComponent<WebCommunication>();
     auto* flow = services->AddComponent<GameService>();
