@@ -545,6 +545,7 @@ engine::Routine GameService::ILoadScene(std::string sceneName, std::function<voi
     auto op = engine::SceneManager::LoadSceneAsync(sceneName);
     // Bounded, so a load that never completes cannot hold the caller forever.
     for (int frames = 0; !op->isDone && frames < 600; ++frames) co_await engine::NextFrame();
+    if (!op->isDone) engine::Debug::LogWarning("[GameService] loading scene " + sceneName + " did not finish; going on");
     co_await engine::EndOfFrame();
     if (callback) callback();
 }
