@@ -2,21 +2,13 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/render/Draw2D.h"
+#include "support/Pixels.h"
 
 using namespace engine;
 
 namespace {
-struct Px {
-    int r, g, b;
-};
-Px At(int x, int y) {
-    uint8_t p[4]{};
-    EXPECT_TRUE(RenderDevice::ReadPixel(x, y, p));
-    return {p[0], p[1], p[2]};
-}
-bool Near(Px p, int r, int g, int b, int tol = 8) {
-    return std::abs(p.r - r) <= tol && std::abs(p.g - g) <= tol && std::abs(p.b - b) <= tol;
-}
+Px At(int x, int y) { return PixelAt(x, y); }
+::testing::AssertionResult Near(Px p, int r, int g, int b, int tol = 8) { return PixelNear(p, r, g, b, tol); }
 
 class Draw2DTest : public ::testing::Test {
 protected:

@@ -10,23 +10,13 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
+#include "support/Pixels.h"
 
 using namespace engine;
 
 namespace {
-struct Px {
-    int r, g, b;
-};
-Px At(int x, int y) {
-    uint8_t p[4]{};
-    EXPECT_TRUE(RenderDevice::ReadPixel(x, y, p));
-    return {p[0], p[1], p[2]};
-}
-::testing::AssertionResult Near(Px p, int r, int g, int b, int tol = 10) {
-    if (std::abs(p.r - r) <= tol && std::abs(p.g - g) <= tol && std::abs(p.b - b) <= tol)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << p.r << "," << p.g << "," << p.b;
-}
+Px At(int x, int y) { return PixelAt(x, y); }
+::testing::AssertionResult Near(Px p, int r, int g, int b, int tol = 10) { return PixelNear(p, r, g, b, tol); }
 
 Camera* MakeCamera(float size, Vector3 pos = {0, 0, -10}) {
     auto* go = GameObject::Create("Main Camera");

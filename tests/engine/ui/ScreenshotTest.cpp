@@ -1,5 +1,6 @@
 #include "engine/render/Draw2D.h"
 #include "engine/render/RenderSystem.h"
+#include "support/Pixels.h"
 #include "engine/ui/UIRenderer.h"
 #include "engine/ui/Widgets.h"
 #include "UiTestUtil.h"
@@ -7,18 +8,9 @@
 using namespace uitest;
 
 namespace {
-struct Px {
-    int r, g, b;
-};
 // Pixel at a y-up screen point.
-Px At(float x, float y) {
-    uint8_t p[4]{};
-    EXPECT_TRUE(RenderDevice::ReadPixel(static_cast<int>(x), static_cast<int>(960 - 1 - y), p));
-    return {p[0], p[1], p[2]};
-}
-bool Near(Px p, int r, int g, int b, int tol = 10) {
-    return std::abs(p.r - r) <= tol && std::abs(p.g - g) <= tol && std::abs(p.b - b) <= tol;
-}
+Px At(float x, float y) { return PixelAt(static_cast<int>(x), static_cast<int>(960 - 1 - y)); }
+::testing::AssertionResult Near(Px p, int r, int g, int b, int tol = 10) { return PixelNear(p, r, g, b, tol); }
 
 class ScreenshotTest : public UiTest {
 protected:
