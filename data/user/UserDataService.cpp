@@ -17,8 +17,6 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "framework/Utils/MessageBus.h"
 #include "framework/Utils/PlayerPrefsHelper.h"
-#include "services/leaderboard/LeaderboardManager.h"
-#include "services/localization/LocalizedManager.h"
 
 namespace {
 
@@ -132,7 +130,7 @@ bool UserDataService::GamePlayIsPlaying() const { return GamePlayManagerExists &
 void UserDataService::CreateNewUserData() {
     UserDataServiceBase::CreateNewUserData();
     userData->SetDefault(FirstFishId().value_or("shark"), FirstMapId().value_or("default"),
-                         Korvalkit::Services::LocalizedManager::GetDefaultLocaleId());
+                         DefaultLocaleId ? DefaultLocaleId() : std::string("EN"));
 }
 
 void UserDataService::Save(bool force) {
@@ -223,10 +221,7 @@ bool UserDataService::UpdateName(const std::string& name) {
     if (!userData->leaderboardData) UpdateNewWeeklyData();
     if (userData->leaderboardData->userName == name) return false;
     userData->leaderboardData->userName = name;
-    if (auto* lb = LeaderboardManager::Instance()) {
-        lb->SetDirty();
-        lb->SyncData(false);
-    }
+    LeaderboardRecordChanged.Invoke(true);
     return true;
 }
 
@@ -408,7 +403,7 @@ bool UserDataService::UpdateLeaderboardFishId(const std::string& id) {
     if (!userData->leaderboardData) UpdateNewWeeklyData();
     if (userData->leaderboardData->fishId == id) return false;
     userData->leaderboardData->fishId = id;
-    if (auto* lb = LeaderboardManager::Instance()) lb->SetDirty();
+    LeaderboardRecordChanged.Invoke(false);
     return true;
 }
 
@@ -644,8 +639,8 @@ int UserDataService::CurrentWeek() const {
 
 void UserDataService::SetUserID(const std::string& uniqueIdentifier, const std::string& userName) {
     if (!userData) return;
-    UserPoint p(uniqueIdentifier, userName, 0, LeaderboardManager::CurrentTimestamp());
-    p.week = LeaderboardManager::CurrentWeekCount();
+    UserPoint p(uniqueIdentifier, userName, 0, DateTimeUtil::CurrentTimestamp());
+    p.week = DateTimeUtil::CurrentWeekCount();
     userData->leaderboardData = std::move(p);
     Save(true);
 }
@@ -661,8 +656,8 @@ void UserDataService::UpdateNewWeeklyData() {
     UserPoint* p = GetMyUserPoint();
     if (!p) return;
     p->point = 0;
-    p->timestamp = LeaderboardManager::CurrentTimestamp();
-    p->week = LeaderboardManager::CurrentWeekCount();
+    p->timestamp = DateTimeUtil::CurrentTimestamp();
+    p->week = DateTimeUtil::CurrentWeekCount();
     Save(true);
 }
 

@@ -7,8 +7,6 @@
 #include "engine/core/MainThread.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
-#include "engine/net/WebRequest.h"
-#include "engine/storage/PlayerPrefs.h"
 
 namespace engine {
 
@@ -231,7 +229,7 @@ void Runtime::SetPaused(bool paused) {
             Guard(c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
         }
     }
-    if (paused) PlayerPrefs::Save();
+    if (paused) Application::saveRequested().Invoke();
 }
 
 void Runtime::Quit() {
@@ -246,7 +244,7 @@ void Runtime::Quit() {
             Guard(c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
         }
     }
-    PlayerPrefs::Save();
+    Application::saveRequested().Invoke();
 }
 
 // ---------------- objects ----------------
@@ -688,7 +686,10 @@ int Application::targetFrameRate() { return Runtime::Current().targetFrameRate; 
 std::string Application::persistentDataPath() { return Paths::DataDir().string(); }
 std::string Application::version() { return gVersion; }
 void Application::SetVersion(const std::string& v) { gVersion = v; }
-int Application::internetReachability() { return static_cast<int>(Reachability::Current()); }
+Event<>& Application::saveRequested() {
+    static Event<> e;
+    return e;
+}
 
 // ---------------- GameObject / Component ----------------
 

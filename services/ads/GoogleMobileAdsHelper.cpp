@@ -1,7 +1,7 @@
 #include "services/ads/GoogleMobileAdsHelper.h"
 
-#include "data/config/ConfigHooks.h"
 #include "data/config/FirebaseConfig.h"
+#include "data/config/RemoteConfig.h"
 #include "data/user/UserDataService.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
@@ -12,8 +12,7 @@
 using namespace platform::mobileads;
 
 bool GoogleMobileAdsHelper::IsEnableOpenAd() {
-    const FirebaseConfig* config = ConfigHooks::RemoteConfig ? ConfigHooks::RemoteConfig() : nullptr;
-    return config && config->EnableOpenAd;
+    return RemoteConfig::IsParsed() && RemoteConfig::Current().EnableOpenAd;
 }
 
 AdImpression GoogleMobileAdsHelper::MakeImpression(const std::string& unit, const std::string& format, int64_t micros) {
