@@ -41,7 +41,9 @@ void GoogleMobileAdsHelper::Start() {
             h->LoadAOA();
         }
     });
-    if (IsEnableOpenAd()) StartCoroutine(DelayCheckShowOpenAd());
+    // The switch is read once start-up has parsed the run's configuration, not now: this component
+    // starts before the parse.
+    StartCoroutine(DelayCheckShowOpenAd());
 }
 
 void GoogleMobileAdsHelper::LoadInterstitialAd() {
@@ -134,6 +136,8 @@ bool GoogleMobileAdsHelper::LaunchReady() const {
 
 engine::Routine GoogleMobileAdsHelper::DelayCheckShowOpenAd() {
     co_await engine::NextFrame();
+    while (!RemoteConfig::IsParsed()) co_await engine::EndOfFrame();
+    if (!IsEnableOpenAd()) co_return;
     engine::Ref<GoogleMobileAdsHelper> self(this);
     if (AdsMAXHelper* max = AdsMAXHelper::Instance())
         max->OnShowAnyAd.Add([self] { if (auto* h = self.get()) h->OnShowAnyAd(); });
