@@ -9,6 +9,7 @@
 #include "data/user/AnalyticsHook.h"
 #include "data/user/DateTimeUtil.h"
 #include "data/user/UserDataConfig.h"
+#include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -309,13 +310,12 @@ bool UserDataService::IsUnlocked(const std::string& id, ShopItemType type) const
 }
 
 bool UserDataService::IsUnlockAnyLegendFish() const {
-    try {
+    bool any = false;
+    engine::Contain("[UserDataService] IsUnlockAnyLegendFish: ", [&] {
         for (const auto& id : LegendaryFishIds())
-            if (IsFishUnlocked(id)) return true;
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("[UserDataService] IsUnlockAnyLegendFish: ") + e.what());
-    }
-    return false;
+            if (IsFishUnlocked(id)) any = true;
+    });
+    return any;
 }
 
 namespace {
@@ -527,11 +527,7 @@ void UserDataService::CoinChange(int changeAmount, bool force) {
     userData->Coin += changeAmount;
     SetDirty();
     if (force) Save(true);
-    try {
-        MessageBus::Annouce(Message(MessageBusType::CoinChanged));
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("[UserDataService] CoinChanged: ") + e.what());
-    }
+    engine::Contain("[UserDataService] CoinChanged: ", [] { MessageBus::Annouce(Message(MessageBusType::CoinChanged)); });
 }
 
 void UserDataService::CollectChest(int coinAmount) {

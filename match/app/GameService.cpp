@@ -6,6 +6,7 @@
 #include "data/config/GameConfigManager.h"
 #include "data/screens/LoadingData.h"
 #include "data/user/UserDataService.h"
+#include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -38,13 +39,7 @@ GUIManagerBase* Gui() { return GUIManagerBase::instance(); }
 // One start-up step: a failure is logged under the step's name and start-up goes on.
 template <class F>
 void Guarded(const char* what, F&& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("IServiceProcessing ") + what + ": " + e.what());
-    } catch (...) {
-        engine::Debug::LogError(std::string("IServiceProcessing ") + what + ": unknown error");
-    }
+    engine::Contain(std::string("IServiceProcessing ") + what + ": ", std::forward<F>(step));
 }
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "data/config/FirebaseConfig.h"
 #include "data/config/RemoteConfig.h"
 #include "data/user/AnalyticsHook.h"
+#include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "framework/Utils/Development.h"
@@ -104,7 +105,7 @@ void AnalyticService::AppsFlyerLogEvent(const std::string& name, const EventPara
                           ANALYTIC_MODULE::ATTRIBUTION});
         return;
     }
-    try {
+    engine::Contain("", [&] {
         auto& sdk = platform::attribution::Attribution::Get();
         paraConvert.clear();
         if (eventData) {
@@ -113,9 +114,7 @@ void AnalyticService::AppsFlyerLogEvent(const std::string& name, const EventPara
             paraConvert["test"] = "test";
         }
         sdk.SendEvent(name, paraConvert);
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(e.what());
-    }
+    });
 }
 
 void AnalyticService::StoreFailedEvent(AnalycticEventData data) {
@@ -142,7 +141,7 @@ std::string AnalyticService::GetAppsFlyerId() { return platform::attribution::At
 // ---- ad revenue
 
 void AnalyticService::SendEvent(const ImpressionData& data, const std::string& type) {
-    try {
+    engine::Contain("", [&] {
         platform::attribution::AdRevenueData revenue;
         revenue.monetizationNetwork = data.NetworkName;
         revenue.mediationNetwork = data.AdPlatform == SecondAdPlatformName
@@ -155,9 +154,7 @@ void AnalyticService::SendEvent(const ImpressionData& data, const std::string& t
                       {"ad_unit", data.AdUnitIdentifier},
                       {"ad_type", data.AdFormat},
                       {"placement", data.Placement}});
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(e.what());
-    }
+    });
 
     EventParams realtime{{"ad_platform", AdPlatformName},   {"ad_source", data.NetworkName},
                          {"ad_unit_name", data.AdUnitIdentifier}, {"currency", "USD"},
