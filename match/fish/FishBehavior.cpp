@@ -29,7 +29,7 @@ float FishBehavior::TotalSpeed() const { return std::max(0.f, CurSpeed + plusSpe
 
 engine::Transform* FishBehavior::rootTf() const {
     FishRenderer* r = fishRenderer.get();
-    return r && r->Root ? r->Root.get() : nullptr;
+    return r && r->Root ? r->Root->transform() : nullptr;
 }
 
 FishBody* FishBehavior::GetFishBody() const {
@@ -110,9 +110,13 @@ void FishBehavior::Init(const FishBase& data, Vector2 position, bool isPlayerFis
         engine::Debug::LogError("Can't found fishRenderer");
         return;
     }
-    view->OnMouthCollider2D = [this](engine::Collider2D* c) { OnMouthCollider2D(c); };
-    view->OnFishBodyCollider2D = [this](engine::Collider2D* c) { OnBodyCollider2D(c); };
-    view->OnFishBodyCollider2DExit = [this](engine::Collider2D* c) { OnBodyCollider2DExit(c); };
+    // Bound, not added: a fish set up again keeps one handler per relay.
+    view->OnMouthCollider2D.Clear();
+    view->OnFishBodyCollider2D.Clear();
+    view->OnFishBodyCollider2DExit.Clear();
+    view->OnMouthCollider2D.Add([this](engine::Collider2D* c) { OnMouthCollider2D(c); });
+    view->OnFishBodyCollider2D.Add([this](engine::Collider2D* c) { OnBodyCollider2D(c); });
+    view->OnFishBodyCollider2DExit.Add([this](engine::Collider2D* c) { OnBodyCollider2DExit(c); });
     view->Init(Data.Name, Data.FishData.AssetId, Data.IsBoss, Data.CountryCode, ScalePointLevelInput(), isPlayerFish);
     SetShieldActive(false);
 
