@@ -156,6 +156,8 @@ public:
     void AddFishHeadByGenerate(int numberOfHead);
     void AddPointTest();
     void OnBodyCollider2DExit(engine::Collider2D* collider) {}
+    // Leaves the meat pieces and the bone, then returns the fish (0.2 s after death).
+    void ShowFishRemain();
     // Ticks the timed skill effects by `deltaTime`.
     void CheckSkillEffect(float deltaTime);
 
@@ -252,6 +254,9 @@ private:
     engine::Routine HideLevelUpAfter(float seconds);
     void ForceMoveStateNextFrame();
     engine::Routine MoveStateAfter(float seconds);
+    engine::Routine RemainsAfter(float seconds);
+    // A remains piece under the fish's parent, at its local position and scale, activated.
+    void PlaceRemain(engine::GameObject* piece);
     int levelUpRoutine_ = 0;
     int moveStateRoutine_ = 0;
 };
