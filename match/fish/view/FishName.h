@@ -8,21 +8,18 @@ class Text;
 class Image;
 }
 
-// The name tag over a fish: its name and its country flag, or a crown for the top ranks.
+// The name tag under a fish: its name and its country flag.
 class FishName : public engine::Component {
 public:
-    engine::Ref<engine::ui::Text> txtName;
-    engine::Ref<engine::ui::Image> imgFlag;
-    engine::Ref<engine::GameObject> crown;
+    engine::Ref<engine::ui::Text> NameText;
+    engine::Ref<engine::ui::Image> FlagImage;
 
-    void Init(const std::string& username, const std::string& countryCode);
-    // Rank from 1; ranks past the crowned ones show the flag again.
+    void Init(const std::string& name, const std::string& country, bool isPlayer = false);
+    // The match controller's ranking place, from 1.
     void SetCrown(int rank);
+    // Enables or disables the text and the flag image; their objects stay active.
     void SetActive(bool isActive);
-    // Shows or hides the text and the flag.
-    void EnableContent(bool enabled);
-    const std::string& UserName() const { return userName; }
-    const std::string& CountryCode() const { return countryCode; }
+    const std::string& Country() const { return country; }
     int Rank() const { return rank; }
     bool WantsUpdates() const override { return false; }
 
@@ -30,6 +27,6 @@ public:
     static engine::GameObject* BuildTemplate(engine::Transform* parent);
 
 private:
-    std::string userName, countryCode;
+    std::string country;
     int rank = 0;
 };
