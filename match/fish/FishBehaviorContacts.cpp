@@ -88,8 +88,8 @@ void FishBehavior::OnCollideCollectable(Collectable* collectable) {
         collectable->DoCatch(mouth, kCatchTime);
         UserDataService::Instance()->CollectChest(collectable->CoinValue);
         SetEatState();
-        AudioController::Instance()->HapticKill();
-        AudioController::Instance()->PlaySFX("Combo6");
+        Korvalkit::Services::AudioController::Instance()->HapticKill();
+        Korvalkit::Services::AudioController::Instance()->PlaySFX("Combo6");
         break;
     case Collectable::TypeCollect::coin:
         collectable->DoCatch(mouth, kCatchTime);
