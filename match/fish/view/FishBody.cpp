@@ -53,6 +53,8 @@ std::string FishBody::getHatPrefabByLevel(const HatAsset* hatAsset, int level) {
     return hatAsset->Hat;
 }
 
+void FishBody::UpdateFishRenderer(FishRenderer* renderer) { fishRenderer.Reset(renderer); }
+
 GameObject* FishBody::ControllerObject() const { return animator ? animator->gameObject() : nullptr; }
 
 void FishBody::Init() {

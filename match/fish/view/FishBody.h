@@ -72,7 +72,7 @@ public:
     void ReturnToPool();
     // Lays the hat and trail out for a body shown on a screen.
     void SetHatUI();
-    void UpdateFishRenderer(FishRenderer* renderer) { fishRenderer.Reset(renderer); }
+    void UpdateFishRenderer(FishRenderer* renderer);
     engine::Animator* GetAnimator() const { return animator.get(); }
     Mouth* GetMouth() const { return mouth.get(); }
     engine::Transform* GetCrownParent() const { return CrownParent ? CrownParent->transform() : nullptr; }
