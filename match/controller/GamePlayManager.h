@@ -22,12 +22,17 @@ public:
     // Same value: nothing. Otherwise logs "CurState:: " + previous name, stores, raises the event.
     void SetCurState(GameState value);
 
+    // Coins the player picked up in this match.
+    int collectedCoin() const { return _collectedCoin; }
+    void SetcollectedCoin(int value) { _collectedCoin = value; }
+
     void Awake() override;
     void OnDestroy() override;
 
 protected:
     // Written directly (no event) where the match ends: End and Win.
     GameState curState = GameState::Ready;
+    int _collectedCoin = 0;
 
 private:
     static engine::Ref<GamePlayManager> instance_;
