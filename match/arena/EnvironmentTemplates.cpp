@@ -26,7 +26,7 @@ struct OceanLook {
     std::shared_ptr<Sprite> (*driftShape)();
 };
 
-constexpr float HalfWidth = 40, HalfHeight = 30, Padding = 1;
+constexpr float HalfWidth = 30, HalfHeight = 22, Padding = 1;
 // Row pieces are authored ElementLength apart by half, as the wrap re-places them.
 constexpr float RowPiece = 8;
 constexpr int RowCount = 8;  // 36 units: wider than the widest zoomed-out view
