@@ -10,7 +10,7 @@ const std::vector<MatchPoolRow>& MatchPools::Rows() {
         {"playerLevel", "playerLevel", 12, true},
         {"BittenEffect", "BittenEffect", 4, true},
         // pick-ups
-        {"energy", "EnergyCollectable", 30, true},
+        {"energy", "EnergyCollectable", 40, true},
     };
     return rows;
 }

@@ -4,6 +4,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Renderers.h"
 #include "framework/Utils/Pool.h"
+#include "match/controller/GamePlayManager.h"
 
 void Collectable::Init(int energyValue, int pointValue, TypeCollect myType) {
     EnergyValue = energyValue;
@@ -28,6 +29,11 @@ void Collectable::DoCatch(engine::Vector3 target, float duration) {
 }
 
 void Collectable::Destroy() {
+    // Only the kind that left the field lowers its count, so caught coins never let extra pellets in.
+    if (GamePlayManager* match = GamePlayManager::Instance()) {
+        if (myCollectType == TypeCollect::energy) match->EngergyDestroy();
+        else if (myCollectType == TypeCollect::bullet) match->DestroyCollectableBullet();
+    }
     gameObject()->SetActive(false);
     if (JustDeactive) return;
     if (engine::Transform* container = PoolManager::ObjectsContainerTransform())
