@@ -23,6 +23,7 @@
 #include "framework/Utils/Pool.h"
 #include "game/Wiring.h"
 #include "match/app/GameService.h"
+#include "match/fish/view/FishTemplates.h"
 #include "platform/attribution/Attribution.h"
 #include "screens/popups/Loading.h"
 #include "services/ads/AdsMAXHelper.h"
@@ -120,6 +121,8 @@ void RegisterScenes(engine::Runtime& runtime) {
     Loading::RegisterTemplate();
     LoadingAdsPopup::RegisterTemplate();
     RegisterHomePlaceholder();
+    // Start-up fills one pool per fish and boss body, so their templates come first.
+    FishTemplates::RegisterAll();
     Wire();
     runtime.RegisterScene(SceneName::Initial, [] { BuildInitial(); });
     // The home screen's host; the screen itself comes up through the registry.
