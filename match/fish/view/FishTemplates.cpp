@@ -131,16 +131,17 @@ Parts Features(GameObject* art, const Shape& s, const Palette& p, int look) {
                         ->gameObject();
     float finLen = (0.2f + 0.04f * look) * std::min(L, 1.6f);
     parts.fin = AddSprite(art, "Fin", Sprite::Polygon({{0, 0.03f * H}, {-finLen, -0.05f * H}, {-finLen * 0.7f, -0.2f * H}}),
-                          look >= 1 ? p.accent : p.dark, 13, {0.18f * L, -0.08f * H}, true)
+                          Color::Lerp(look >= 1 ? p.accent : p.body, Color::white(), 0.25f), 13,
+                          {0.18f * L, -0.08f * H}, true)
                     ->gameObject();
     float e = std::clamp(0.17f * H, 0.11f, 0.2f);
     Vector2 eye(0.32f * L, 0.09f * H);
     AddSprite(art, "EyeWhite", Sprite::Circle(e), Color::white(), 13, eye, true);
     AddSprite(art, "Pupil", Sprite::Circle(e * 0.55f), Color(0.08f, 0.08f, 0.1f), 14, eye + Vector2(0.018f, 0), true);
     AddSprite(art, "Glint", Sprite::Circle(e * 0.2f), Color::white(), 14, eye + Vector2(0.035f, 0.025f), true);
-    auto* mouth = AddSprite(art, "openmouth",
-                            Sprite::Polygon({{0, 0}, {-0.13f * L, 0.11f * H}, {-0.16f * L, 0}, {-0.13f * L, -0.11f * H}}),
-                            Color(0.35f, 0.05f, 0.09f), 11, {0.5f * L, -0.04f * H});
+    // a notch in the nose: wide at the front, closing toward the eye
+    auto* mouth = AddSprite(art, "openmouth", Sprite::Polygon({{0, 0.11f * H}, {-0.11f * L, 0}, {0, -0.11f * H}}),
+                            Color(0.35f, 0.05f, 0.09f), 11, {0.46f * L, -0.05f * H});
     mouth->gameObject()->SetActive(false);
     return parts;
 }
@@ -252,12 +253,14 @@ engine::Animator* BuildLook(GameObject* body, const FishAsset& asset, const Shap
                       {(0.12f - 0.1f * i) * L, 0.2f * H}, true);
     if (look == 2) RichLook(art, s, p);
 
+    // the rarity glow: a golden rim round the whole fish
     GameObject* glow = GameObject::Create("Fish_GLow", lv->transform(), false);
     auto* halo = glow->AddComponent<engine::SpriteRenderer>();
-    halo->sprite = Sprite::Ellipse(L * 1.35f, H * 1.7f);
-    halo->SetColor(Color(1, 0.95f, 0.6f, 0.3f));
+    halo->sprite = Sprite::Fish(L * 1.22f, H * 1.32f);
+    halo->SetColor(Color(1, 0.86f, 0.3f, 0.75f));
     halo->sortingOrder = 7;
     glow->AddComponent<DontOverrideSortOrder>();
+    AddSprite(glow, "Outer", Sprite::Fish(L * 1.4f, H * 1.6f), Color(1, 0.92f, 0.5f, 0.3f), 6, {-0.02f * L, 0}, true);
     auto* glowParticles = AddParticlesOn(glow, Color(1, 0.95f, 0.6f, 0.9f), 7);
     glowParticles->main.startSpeed = 0.3f;
     glowParticles->main.startSize = 0.06f;
@@ -344,11 +347,14 @@ void BuildSkeletal(GameObject* root, FishBody* body, const FishAsset& asset, con
                 AddSprite(bone, "Sucker" + std::to_string(k), Sprite::Circle(0.045f * H), p.accent, 9,
                           {-len * 0.22f * k, -0.035f * H});
         } else {
-            bone->transform()->SetLocalPosition({(-0.3f - 0.22f * i) * L * 0.55f, 0, 0});
-            float seg = 0.28f * L;
-            AddSprite(bone, "Segment", Sprite::Ellipse(seg * 1.2f, H * (0.8f - 0.12f * i)), i % 2 ? p.body : p.dark, 9,
-                      {-seg * 0.4f, 0});
-            AddSprite(bone, "Stripe", Sprite::Ellipse(seg * 0.5f, H * (0.3f - 0.04f * i)), p.accent, 9, {-seg * 0.4f, 0.05f * H});
+            // a chain of shrinking segments behind the head, the last one ending in a fin
+            bone->transform()->SetLocalPosition({(-0.26f - 0.22f * i) * L, 0, 0});
+            float seg = 0.34f * L, h = H * (0.82f - 0.13f * i);
+            AddSprite(bone, "Segment", Sprite::Ellipse(seg, h), i % 2 ? p.body : p.dark, 9, {-0.1f * L, 0});
+            AddSprite(bone, "Spot", Sprite::Circle(h * 0.3f), p.accent, 9, {-0.1f * L, h * 0.12f});
+            if (i == limbs - 1)
+                AddSprite(bone, "Fin", Sprite::Polygon({{0, 0}, {-0.2f * L, 0.3f * H}, {-0.15f * L, 0}, {-0.2f * L, -0.3f * H}}),
+                          p.accent, 9, {-0.24f * L, 0});
         }
     }
     GameObject* bodyBone = GameObject::Create("bone_body", root->transform());
@@ -359,9 +365,8 @@ void BuildSkeletal(GameObject* root, FishBody* body, const FishAsset& asset, con
     if (kraken)
         AddSprite(bodyBone, "Lure", Sprite::Circle(0.16f * H), p.accent, 13, {0.42f * L, 0.5f * H}, true);
     GameObject* jaw = GameObject::Create("bone_jaw", root->transform(), false);
-    AddSprite(jaw, "openmouth",
-              Sprite::Polygon({{0, 0}, {-0.18f * L, 0.14f * H}, {-0.2f * L, 0}, {-0.18f * L, -0.14f * H}}),
-              Color(0.3f, 0.03f, 0.06f), 11, {0.5f * L, -0.04f * H});
+    AddSprite(jaw, "openmouth", Sprite::Polygon({{0, 0.15f * H}, {-0.15f * L, 0}, {0, -0.15f * H}}),
+              Color(0.3f, 0.03f, 0.06f), 11, {0.46f * L, -0.05f * H});
 
     auto* slow = AddParticles(root, "EffectWaveSlow", {-0.5f * L, 0}, Color(0.85f, 0.95f, 1, 0.7f), 8);
     slow->emission.rateOverTime = 8;
