@@ -24,6 +24,7 @@
 #include "game/Wiring.h"
 #include "match/app/GameService.h"
 #include "match/controller/GamePlayScene.h"
+#include "match/fish/view/FishTemplates.h"
 #include "platform/attribution/Attribution.h"
 #include "screens/popups/Loading.h"
 #include "services/ads/AdsMAXHelper.h"
@@ -121,6 +122,8 @@ void RegisterScenes(engine::Runtime& runtime) {
     Loading::RegisterTemplate();
     LoadingAdsPopup::RegisterTemplate();
     RegisterHomePlaceholder();
+    // Start-up fills one pool per fish and boss body, so their templates come first.
+    FishTemplates::RegisterAll();
     Wire();
     runtime.RegisterScene(SceneName::Initial, [] { BuildInitial(); });
     // The home screen's host; the screen itself comes up through the registry.
