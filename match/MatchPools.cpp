@@ -9,6 +9,8 @@ const std::vector<MatchPoolRow>& MatchPools::Rows() {
         {"playerName", "playerName", 12, true},
         {"playerLevel", "playerLevel", 12, true},
         {"BittenEffect", "BittenEffect", 4, true},
+        // pick-ups
+        {"energy", "EnergyCollectable", 40, true},
     };
     return rows;
 }
