@@ -156,6 +156,14 @@ public:
     void AddFishHeadByGenerate(int numberOfHead);
     void AddPointTest();
     void OnBodyCollider2DExit(engine::Collider2D* collider) {}
+    // Non-virtual entries that forward to their virtual operations.
+    void _OnCollideCollectable(Collectable* collectable) { OnCollideCollectable(collectable); }
+    bool _CanEat(FishBehavior* fishTarget) { return CanEat(fishTarget); }
+    void _OnCollideFishBody(engine::Collider2D* collider) { OnCollideFishBody(collider); }
+    // Hides the shield unless some immortality still runs.
+    void checkActiveImportalEff();
+    // The revive shield time of the tuning, shield on.
+    void ActiveShieldRevive();
     // Leaves the meat pieces and the bone, then returns the fish (0.2 s after death).
     void ShowFishRemain();
     // Ticks the timed skill effects by `deltaTime`.

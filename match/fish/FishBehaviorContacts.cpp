@@ -66,7 +66,16 @@ bool FishBehavior::CanBlockAttack(FishBehavior* attacker) { return importalTimeo
 void FishBehavior::TriggerBreakShield() {
     if (CheckPassiveSkillWhenBreakShield()) return;
     importalTimeout = 0;
+    checkActiveImportalEff();
+}
+
+void FishBehavior::checkActiveImportalEff() {
     if (!anyImportalBuff()) SetShieldActive(false);
+}
+
+void FishBehavior::ActiveShieldRevive() {
+    importalTimeout = Tuning().ReviveShieldTimeout;
+    SetShieldActive(true);
 }
 
 // ---- pick-ups ----

@@ -12,11 +12,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics2D.h"
+#include "framework/Utils/Pool.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "match/arena/EnvironmentManager.h"
 #include "match/controller/GamePlayManager.h"
 #include "match/fish/FishBehavior.h"
+#include "match/fish/view/FishBody.h"
 #include "match/fish/view/FishRenderer.h"
+#include "match/fish/view/Mouth.h"
 #include "support/TestDataDir.h"
 
 // One runtime on a stepped clock, a match controller, a 40 x 20 arena centred on the origin and
@@ -54,6 +58,52 @@ protected:
         arena->Right = Marker(env, "Right", 20, 0);
         arena->Top = Marker(env, "Top", 0, 10);
         arena->Bottom = Marker(env, "Bottom", 0, -10);
+
+        engine::RegisterTemplate("TestFishBody", BuildBody);
+        engine::RegisterTemplate("TestRemain", [](engine::Transform* parent) {
+            return engine::GameObject::Create("remain", parent, false);
+        });
+        pools = engine::GameObject::Create("Pools")->AddComponent<PoolManager>();
+        pools->Init();
+        AddPool("testerBody", "TestFishBody", 4);
+    }
+
+    // A body with a trigger tagged "FishBody" (radius 0.5) and a mouth trigger 2 units ahead
+    // (radius 0.3), each on its own kinematic body.
+    static engine::GameObject* BuildBody(engine::Transform* parent) {
+        engine::GameObject* go = engine::GameObject::Create("testerBody", parent, false);
+        go->tag = "FishBody";
+        go->AddComponent<engine::Rigidbody2D>()->SetBodyType(engine::RigidbodyType2D::Kinematic);
+        auto* bodyCollider = go->AddComponent<engine::CircleCollider2D>();
+        bodyCollider->SetRadius(0.5f);
+        bodyCollider->SetIsTrigger(true);
+        auto* body = go->AddComponent<FishBody>();
+        engine::GameObject* mouthGo = engine::GameObject::Create("mouth", go->transform());
+        mouthGo->transform()->SetLocalPosition(engine::Vector3(2, 0, 0));
+        mouthGo->AddComponent<engine::Rigidbody2D>()->SetBodyType(engine::RigidbodyType2D::Kinematic);
+        auto* mouthCollider = mouthGo->AddComponent<engine::CircleCollider2D>();
+        mouthCollider->SetRadius(0.3f);
+        mouthCollider->SetIsTrigger(true);
+        body->mouth = mouthGo->AddComponent<Mouth>();
+        return go;
+    }
+
+    void AddPool(const std::string& name, const std::string& templateName, int size) {
+        Pool p;
+        p.name = name;
+        p.objectToPool = templateName;
+        p.poolSize = size;
+        p.willGrow = true;
+        pools->AddPools({p});
+    }
+    // Active objects handed out by a pool.
+    static int ActiveInPool(const std::string& name) {
+        Pool* p = PoolManager::GetPoolByName(name);
+        int n = 0;
+        if (p)
+            for (auto& o : p->pooledObjects)
+                if (o && o->activeSelf()) ++n;
+        return n;
     }
     void TearDown() override {
         rt.reset();
@@ -108,6 +158,7 @@ protected:
     std::unique_ptr<engine::Runtime> rt;
     GamePlayManager* match = nullptr;
     EnvironmentManager* arena = nullptr;
+    PoolManager* pools = nullptr;
     std::vector<std::string> logs;
     int listener = 0;
     int spawned = 0;
