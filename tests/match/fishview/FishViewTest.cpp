@@ -70,6 +70,7 @@ protected:
         FishTemplates::RegisterHat(Accessory("cap", {"cap_lv1", "cap_lv2"}));
         GameObject* gp = GameObject::Create("GamePlay");
         match = gp->AddComponent<GamePlayManager>();
+        match->SetEnabled(false);  // the view only reads its name canvas; no match runs
         match->UIName.Reset(GameObject::Create("UIName", gp->transform())->AddComponent<UIName>());
         GameObject* camGo = GameObject::Create("Main Camera");
         camGo->transform()->SetPosition({0, 0, -10});
