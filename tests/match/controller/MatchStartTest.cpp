@@ -1,6 +1,7 @@
 #include "MatchFixture.h"
 
 #include "engine/input/Input.h"
+#include "match/arena/EnvironmentManager.h"
 #include "match/controller/UITutorialBase.h"
 #include "match/hud/FadingJoystick.h"
 
@@ -131,4 +132,32 @@ TEST_F(MatchTest, MissingTutorialOverlaySkipsToPlay) {
     engine::Input::InjectPointer(0, engine::PointerAction::Up, {centre.x, centre.y + 80});
     rt->Step(kDt);
     EXPECT_NEAR(p->CurDirection.y, 1, 1e-3);  // released: it keeps its heading
+}
+
+TEST_F(MatchTest, UnknownFishAndMapFallBackToTheFirstOnes) {
+    FinishTutorials();
+    GameService* gs = Boot();
+    ASSERT_NE(gs, nullptr);
+    gs->CurrentSession.FishId = "no_such_fish";
+    gs->CurrentSession.MapId = "no_such_map";
+    gs->CurrentSession.startScalePoint = 0;
+    rt->LoadSceneNow("GamePlay");
+    rt->Step(kDt);
+    GamePlayManager* gp = GamePlayManager::Instance();
+    ASSERT_NE(gp, nullptr);
+    const FishDataConfig& fishes = GameConfigManager::Instance()->FishDataConfig;
+    PlayerController* p = gp->Player.get();
+    ASSERT_TRUE(p && p->IsInited());
+    EXPECT_EQ(p->Data.FishData.Id, fishes.FishDatas.front().Id);
+    EXPECT_TRUE(Logged("unknown fish \"no_such_fish\""));
+    EXPECT_EQ(gp->CurrentMap(), &GameConfigManager::Instance()->FishDataConfig.MapDatas.front());
+    EXPECT_NE(EnvironmentManager::Instance(), nullptr);
+    // The match's copy gains the first-play shield; the configured record never does.
+    auto has = [](const std::vector<SkillEnum>& s) {
+        return std::find(s.begin(), s.end(), SkillEnum::FirstPlayImmortal5s) != s.end();
+    };
+    EXPECT_TRUE(has(p->Data.FishData.Skills));
+    EXPECT_FALSE(has(fishes.FishDatas.front().Skills));
+    // A start size of 0 takes the tuning's.
+    EXPECT_FLOAT_EQ(p->RealScalePoint(), static_cast<float>(GameConfigManager::Instance()->GamePlayConfig.PlayerStartScalePoint));
 }
