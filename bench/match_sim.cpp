@@ -118,13 +118,18 @@ Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
     rt.LoadSceneNow("GamePlay");
     GamePlayManager* gp = GamePlayManager::Instance();
     bool touching = false;
+    Vector2 lastAt;
     const int cap = static_cast<int>((o.seconds + 60) / kDt);
     while (!cleared && r.frames < cap) {
         PlayerController* player = gp ? gp->Player.get() : nullptr;
         if (gp && player && gp->CurState() == GameState::Playing && player->IsInited()) {
             Steering s = Decide(gp, player);
             Vector2 at = kStickCentre + s.direction * kStickReach;
-            engine::Input::InjectPointer(0, touching ? engine::PointerAction::Move : engine::PointerAction::Down, at);
+            // A finger that stays put sends nothing, as a real one would.
+            if (!touching || Vector2::Distance(at, lastAt) > 1) {
+                engine::Input::InjectPointer(0, touching ? engine::PointerAction::Move : engine::PointerAction::Down, at);
+                lastAt = at;
+            }
             touching = true;
             gp->OnRushAction(s.rush);
         } else if (touching) {
