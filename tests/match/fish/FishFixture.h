@@ -23,10 +23,11 @@
 #include "match/fish/view/Mouth.h"
 #include "support/TestDataDir.h"
 
-// A match controller whose states the tests set themselves: its start routine never runs.
+// A match controller whose states the tests set themselves: its start routine and loop never run.
 class StateOnlyMatch : public GamePlayManager {
 public:
     void Start() override {}
+    void Update() override {}
 };
 
 // One runtime on a stepped clock, a match controller, a 40 x 20 arena centred on the origin and
