@@ -124,13 +124,17 @@ Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
         PlayerController* player = gp ? gp->Player.get() : nullptr;
         if (gp && player && gp->CurState() == GameState::Playing && player->IsInited()) {
             Steering s = Decide(gp, player);
+            // The ring comes under the first touch; the finger then leans the way to go. A finger
+            // that stays put sends nothing, as a real one would.
             Vector2 at = kStickCentre + s.direction * kStickReach;
-            // A finger that stays put sends nothing, as a real one would.
-            if (!touching || Vector2::Distance(at, lastAt) > 1) {
-                engine::Input::InjectPointer(0, touching ? engine::PointerAction::Move : engine::PointerAction::Down, at);
+            if (!touching) {
+                engine::Input::InjectPointer(0, engine::PointerAction::Down, kStickCentre);
+                lastAt = kStickCentre;
+                touching = true;
+            } else if (Vector2::Distance(at, lastAt) > 1) {
+                engine::Input::InjectPointer(0, engine::PointerAction::Move, at);
                 lastAt = at;
             }
-            touching = true;
             gp->OnRushAction(s.rush);
         } else if (touching) {
             engine::Input::InjectPointer(0, engine::PointerAction::Up, kStickCentre);
