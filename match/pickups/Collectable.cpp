@@ -34,13 +34,13 @@ void Collectable::Destroy() {
     finished = true;
     engine::Tween::Kill(transform());
     engine::Tween::Kill(gameObject());
+    gameObject()->SetActive(false);
+    if (JustDeactive) return;  // stays where it is and was never counted
     // Only the kind that left the field lowers its count, so caught coins never let extra pellets in.
     if (GamePlayManager* match = GamePlayManager::Instance()) {
         if (myCollectType == TypeCollect::energy) match->EngergyDestroy();
         else if (myCollectType == TypeCollect::bullet) match->DestroyCollectableBullet();
     }
-    gameObject()->SetActive(false);
-    if (JustDeactive) return;
     if (engine::Transform* container = PoolManager::ObjectsContainerTransform())
         transform()->SetParent(container, false);
 }
