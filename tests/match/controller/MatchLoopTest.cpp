@@ -12,7 +12,9 @@ engine::GameObject* StandInPickup(engine::Transform* parent) {
     return go;
 }
 
+// The pool from the match's table when there is one, else a stand-in.
 void AddPool(const std::string& name) {
+    if (PoolManager::GetPoolByName(name)) return;
     engine::RegisterTemplate("StandIn_" + name, StandInPickup);
     Pool p;
     p.name = name;
