@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
 #include "services/ads/AdsHooks.h"
@@ -66,12 +67,8 @@ void GoogleNativeAdHelper::RequestNativeAd() {
     loader_->OnAdFailedToLoad.Add([self](LoadAdError e) {
         if (auto* h = self.get()) h->HandleNativeAdFailedToLoad(e);
     });
-    try {
-        loader_->LoadAd(AdRequest{});
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("[Ads] native load: ") + e.what());
-        HandleNativeAdFailedToLoad(LoadAdError{0, e.what()});
-    }
+    if (!engine::Contain("[Ads] native load: ", [&] { loader_->LoadAd(AdRequest{}); }))
+        HandleNativeAdFailedToLoad(LoadAdError{0, "the native ad loader failed"});
 }
 
 void GoogleNativeAdHelper::HandleNativeAdLoaded(std::shared_ptr<NativeAd> ad) {
