@@ -1,4 +1,5 @@
 #include "SkillsFixture.h"
+#include "match/skills/SurikenBooster.h"
 
 namespace {
 
@@ -158,6 +159,21 @@ TEST_F(SkillObjects, TheVacuumPullsOnlyCatchableAlgae) {
     EXPECT_NEAR(Vector2(algae->transform()->position()).x, -3 + Tuning().VacuumAlgaeSuckSpeed * kDt, 1e-3f);
     EXPECT_FLOAT_EQ(Vector2(taken->transform()->position()).x, 3);
     EXPECT_FLOAT_EQ(Vector2(coin->transform()->position()).y, -3);
+}
+
+TEST_F(SkillObjects, TheSurikenBoosterDropsPlayerDartsUntilItsTimeIsOut) {
+    Tuning().goldenFishSurikenTime = 3;
+    FishBehavior* fish = SpawnFish(100);
+    auto* golden = engine::GameObject::Create("golden")->AddComponent<GoldenFish>();
+    golden->booster = GoldenFish::GoldenFishBooster::Suriken;
+    fish->OnCollideGoldenFish(golden);
+    ASSERT_NE(fish->GetComponent<SurikenBooster>(), nullptr);
+    StepSeconds(2.05f);
+    auto darts = Active<FishDartFloating>();
+    ASSERT_EQ(darts.size(), 2u);
+    EXPECT_TRUE(darts.front()->PlayerMesh->activeSelf());
+    StepSeconds(1.2f);
+    EXPECT_EQ(fish->GetComponent<SurikenBooster>(), nullptr);
 }
 
 }  // namespace
