@@ -1,5 +1,7 @@
 #include "match/fish/view/FishName.h"
 
+#include <algorithm>
+
 #include "data/config/GameConfigManager.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -47,6 +49,10 @@ void FishName::Init(const std::string& name, const std::string& countryCode, boo
         FlagImage->color = FlagColor(FlagFor(countryCode));
     }
     if (fishCrown) fishCrown->gameObject()->SetActive(false);
+    // the flag (or crown) sits just left of the name, whatever its length
+    float half = NameText ? std::min(NameText->preferredWidth(), 220.f) * 0.5f : 0.f;
+    if (FlagImage) engine::ui::RectOf(FlagImage.get())->SetAnchoredPosition({-half - 24, 0});
+    if (fishCrown) engine::ui::RectOf(fishCrown.get())->SetAnchoredPosition({-half - 26, 4});
 }
 
 void FishName::SetCrown(int newRank) {
@@ -101,7 +107,7 @@ engine::GameObject* FishName::BuildTemplate(engine::Transform* parent) {
 
     engine::GameObject* text = CreateUIObject("Name", root->transform());
     RectOf(text)->SetSizeDelta({220, 44});
-    RectOf(text)->SetAnchoredPosition({16, 0});
+    RectOf(text)->SetAnchoredPosition({0, 0});
     auto* t = text->AddComponent<Text>();
     t->fontSize = 26;
     t->color = engine::Color::white();

@@ -56,9 +56,9 @@ GameObject* Meat(engine::Transform* parent, int kind) {
     static const Color tones[] = {Color(0.93f, 0.45f, 0.45f), Color(0.98f, 0.62f, 0.55f), Color(0.85f, 0.3f, 0.35f)};
     GameObject* go = GameObject::Create("fishMeat" + std::to_string(kind), parent, false);
     auto* sr = go->AddComponent<engine::SpriteRenderer>();
-    sr->sprite = kind == 1 ? Sprite::Ellipse(0.5f, 0.34f)
-                 : kind == 2 ? Sprite::Polygon({{-0.25f, -0.15f}, {0.28f, -0.1f}, {0.15f, 0.2f}, {-0.2f, 0.16f}})
-                             : Sprite::Circle(0.34f);
+    sr->sprite = kind == 1 ? Sprite::Ellipse(0.7f, 0.46f)
+                 : kind == 2 ? Sprite::Polygon({{-0.35f, -0.2f}, {0.38f, -0.14f}, {0.2f, 0.28f}, {-0.28f, 0.22f}})
+                             : Sprite::Circle(0.5f);
     sr->sortingOrder = 5;
     auto* meat = go->AddComponent<FishMeat>();
     meat->spriteRenderer.Reset(sr);
