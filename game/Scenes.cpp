@@ -23,6 +23,9 @@
 #include "framework/Utils/Pool.h"
 #include "game/Wiring.h"
 #include "match/app/GameService.h"
+#include "match/controller/GamePlayScene.h"
+#include "match/arena/PickupTemplates.h"
+#include "match/fish/view/FishTemplates.h"
 #include "platform/attribution/Attribution.h"
 #include "screens/popups/Loading.h"
 #include "services/ads/AdsMAXHelper.h"
@@ -122,12 +125,15 @@ void RegisterScenes(engine::Runtime& runtime) {
     Loading::RegisterTemplate();
     LoadingAdsPopup::RegisterTemplate();
     RegisterHomePlaceholder();
+    // Start-up fills one pool per fish and boss body, so their templates come first.
+    FishTemplates::RegisterAll();
+    PickupTemplates::Register();
     Wire();
     runtime.RegisterScene(SceneName::Initial, [] { BuildInitial(); });
     // The home screen's host; the screen itself comes up through the registry.
     runtime.RegisterScene(SceneName::Main, [] { engine::GameObject::Create("HomeHost"); });
-    // Filled by the match and the mini-games.
-    runtime.RegisterScene(SceneName::GamePlay, [] {});
+    runtime.RegisterScene(SceneName::GamePlay, [] { GamePlayScene::Build(); });
+    // Filled by the mini-games.
     runtime.RegisterScene(SceneName::MiniGame, [] {});
     runtime.RegisterScene(SceneName::MiniGame6, [] {});
     runtime.RegisterScene(SceneName::MiniGame7, [] {});
