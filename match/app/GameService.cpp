@@ -4,18 +4,21 @@
 
 #include "data/config/Constants.h"
 #include "data/config/GameConfigManager.h"
+#include "data/screens/LoadingData.h"
 #include "data/user/UserDataService.h"
+#include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
+#include "framework/Services/FrameworkServices.h"
 #include "framework/Utils/Development.h"
 #include "framework/Utils/MessageBus.h"
 #include "framework/Utils/Pool.h"
 #include "platform/attribution/Attribution.h"
-#include "screens/popups/Loading.h"
 #include "services/ads/AdsMAXHelper.h"
 #include "services/ads/AdsMAXManager.h"
 #include "services/analytics/AnalyticService.h"
@@ -38,20 +41,9 @@ GUIManagerBase* Gui() { return GUIManagerBase::instance(); }
 // One start-up step: a failure is logged under the step's name and start-up goes on.
 template <class F>
 void Guarded(const char* what, F&& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("IServiceProcessing ") + what + ": " + e.what());
-    } catch (...) {
-        engine::Debug::LogError(std::string("IServiceProcessing ") + what + ": unknown error");
-    }
+    engine::Contain(std::string("IServiceProcessing ") + what + ": ", std::forward<F>(step));
 }
 } // namespace
-
-const FirebaseConfig& GameService::RemoteConfigOrDefault() const {
-    static const FirebaseConfig defaults;
-    return remoteConfig_ ? *remoteConfig_ : defaults;
-}
 
 void GameService::Start() {
     // Stored now, so readers that must not create one (IsInstanceValid) see this one.
@@ -60,10 +52,11 @@ void GameService::Start() {
     Development::isEnableDebug = IsDebug;
     engine::Application::SetTargetFrameRate(60);
     CurrentSession = SessionData{};
+    RemoteConfig::Reset();  // the defaults until this run's text is parsed
     CheckAndShowReporter();
     if (auto* gui = Gui()) {
         engine::Ref<GameService> self(this);
-        auto data = std::make_shared<Loading::Data>();
+        auto data = std::make_shared<LoadingData>();
         data->GetProgress = [self] { return self ? self->progress : 1.f; };
         gui->ShowGUI(GUIName::GUI_LoadingHandler, {data});
     }
@@ -128,11 +121,14 @@ engine::Routine GameService::StartUp() {
         if (done) break;
         co_await engine::NextFrame();
     }
-    Guarded("ParseConfig", [this] {
-        auto* fm = FirebaseManager::IsInstanceValid() ? FirebaseManager::Instance() : nullptr;
-        remoteConfig_ = std::make_unique<FirebaseConfig>(fm ? fm->ParseConfig<FirebaseConfig>() : FirebaseConfig{});
-    });
-    if (!remoteConfig_) remoteConfig_ = std::make_unique<FirebaseConfig>();
+    {
+        FirebaseConfig parsed;
+        Guarded("ParseConfig", [&parsed] {
+            auto* fm = FirebaseManager::IsInstanceValid() ? FirebaseManager::Instance() : nullptr;
+            if (fm) parsed = fm->ParseConfig<FirebaseConfig>();
+        });
+        RemoteConfig::Set(parsed);  // once for the whole run; later fetches count from the next start
+    }
 
     // 6. save record
     RaiseCap(0.2f);
@@ -164,7 +160,7 @@ engine::Routine GameService::StartUp() {
     });
 
     // 9. consent, when asked for; both waits bounded so start-up always goes on
-    if (RemoteConfigOrDefault().enableConsentForm) {
+    if (Korvalkit::Services::UserMessagingPlatformManager::IsEnable()) {
         Guarded("UserMessagingPlatformManager", [] { Korvalkit::Services::UserMessagingPlatformManager::Init(); });
         float consentSince = NowSeconds();
         while (!Korvalkit::Services::UserMessagingPlatformManager::IsInited() && NowSeconds() - consentSince < ConsentWaitSeconds)
@@ -239,6 +235,28 @@ engine::Routine GameService::StartUp() {
         if (auto* gui = Gui()) gui->HideGUI(GUIName::GUI_LoadingHandler, {});
     startupDone = true;
     engine::Debug::Log("[GameService] start-up complete");
+}
+
+void GameService::OnInitComplete() {
+    if (auto* fb = Korvalkit::Services::FacebookManager::Instance()) fb->Init();
+}
+
+engine::Routine GameService::delayTest() {
+    co_await engine::WaitForSeconds(1.f);
+    while (true) {
+        auto* cm = GameConfigManager::Instance();
+        if (!cm || cm->BotNameConfig.BotNameList.empty()) co_return;
+        auto& names = cm->BotNameConfig;
+        const auto& entry = names.BotNameList[static_cast<size_t>(
+            engine::Random::Range(0, static_cast<int>(names.BotNameList.size())))];
+        names.RandomNewBotName(entry.Country);
+        if (names.GetDistinctBotName().size() <= 9) {
+            engine::Debug::LogError("Something wrong " + entry.Country);
+            co_return;
+        }
+        engine::Debug::Log("fine");
+        co_await engine::EndOfFrame();
+    }
 }
 
 void GameService::CheckSeletedIds() {
