@@ -24,6 +24,7 @@
 #include "game/Wiring.h"
 #include "match/app/GameService.h"
 #include "match/controller/GamePlayScene.h"
+#include "match/arena/PickupTemplates.h"
 #include "match/fish/view/FishTemplates.h"
 #include "platform/attribution/Attribution.h"
 #include "screens/popups/Loading.h"
@@ -126,6 +127,7 @@ void RegisterScenes(engine::Runtime& runtime) {
     RegisterHomePlaceholder();
     // Start-up fills one pool per fish and boss body, so their templates come first.
     FishTemplates::RegisterAll();
+    PickupTemplates::Register();
     Wire();
     runtime.RegisterScene(SceneName::Initial, [] { BuildInitial(); });
     // The home screen's host; the screen itself comes up through the registry.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/config/GameConfigManager.h"
+#include "data/config/RemoteConfig.h"
 #include "data/progression/ProgressionManager.h"
 #include "data/user/UserDataService.h"
 #include "engine/core/Debug.h"
@@ -85,9 +86,10 @@ engine::Routine GamePlayManager::StartRoutine() {
     if (auto* audio = Audio()) audio->PlayBgMusic("bgmIngame");
 
     map = GameConfigManager::Instance()->FishDataConfig.GetMapById(Flow()->CurrentSession.MapId);
-    if (map && map->Id == "atlantic") map->PlayTime = Flow()->RemoteConfigOrDefault().AB_GoldenOcean2 ? 120 : 90;
+    if (map && map->Id == "atlantic") map->PlayTime = RemoteConfig::Current().AB_GoldenOcean2 ? 120 : 90;
 
     gamePlaySnake = false;
+    matchOver = false;
     tryFishId.clear();
     playerList.clear();
     ranking.Clear();
@@ -254,7 +256,7 @@ void GamePlayManager::ShowUIWithState(GameState s) {
 
 void GamePlayManager::OnFinishTutorial(bool isFinishFinalStep, bool isPauseGame) {
     // A late overlay callback must not reopen a match that is over or already playing.
-    if (!OneOf(curState, {GameState::Tututorial, GameState::Pausing})) return;
+    if (matchOver || !OneOf(curState, {GameState::Tututorial, GameState::Pausing})) return;
     SetCurState(isPauseGame ? GameState::Pausing : GameState::Tututorial);
     if (!isFinishFinalStep) return;
     SetCurState(GameState::ReadyToPlay);
@@ -263,7 +265,7 @@ void GamePlayManager::OnFinishTutorial(bool isFinishFinalStep, bool isPauseGame)
 }
 
 void GamePlayManager::OnFinishTutorialGoldenFish(bool isFinishFinalStep, bool isPauseGame) {
-    if (!OneOf(curState, {GameState::Tututorial, GameState::Pausing})) return;
+    if (matchOver || !OneOf(curState, {GameState::Tututorial, GameState::Pausing})) return;
     SetCurState(isPauseGame ? GameState::Pausing : GameState::Tututorial);
     if (!isFinishFinalStep) return;
     SetCurState(GameState::ReadyToPlay);
@@ -271,17 +273,17 @@ void GamePlayManager::OnFinishTutorialGoldenFish(bool isFinishFinalStep, bool is
 }
 
 void GamePlayManager::OnFinishTutorialSecretJungle(bool isFinishFinalStep, bool isPauseGame) {
-    if (!OneOf(curState, {GameState::ReadyToPlay, GameState::Playing, GameState::Pausing})) return;
+    if (matchOver || !OneOf(curState, {GameState::ReadyToPlay, GameState::Playing, GameState::Pausing})) return;
     SetCurState(isPauseGame ? GameState::Pausing : GameState::Playing);
     if (isFinishFinalStep) Flow()->SetFinishTutorialSecretJungle(true);
 }
 
 void GamePlayManager::PauseGame() {
-    if (curState == GameState::Playing) SetCurState(GameState::Pausing);
+    if (!matchOver && curState == GameState::Playing) SetCurState(GameState::Pausing);
 }
 
 void GamePlayManager::ResumeGame() {
-    if (curState == GameState::Pausing) SetCurState(GameState::Playing);
+    if (!matchOver && curState == GameState::Pausing) SetCurState(GameState::Playing);
 }
 
 void GamePlayManager::OnRushAction(bool isActive) {
@@ -487,6 +489,7 @@ void GamePlayManager::UpdatePlayerBullet(int current) {}
 // ---- end of match ----
 
 void GamePlayManager::Lose(bool isDead) {
+    matchOver = true;
     curState = GameState::End;
     if (auto* ads = AdsMAXManager::Instance()) ads->StartCount = false;
     if (auto* audio = Audio()) audio->StopSFX();
@@ -513,7 +516,10 @@ engine::Routine GamePlayManager::EndRoutine(bool isDead) {
 }
 
 void GamePlayManager::ClearAll() {
-    for (auto& [id, fish] : playerList)
+    // Over a copy: a fish going back to its pool may leave the roster.
+    std::vector<engine::Ref<FishBehavior>> fishes;
+    for (auto& [id, fish] : playerList) fishes.push_back(fish);
+    for (auto& fish : fishes)
         if (FishBehavior* f = fish.get()) f->ReturnToPool();
     if (PlayerController* p = Player.get()) p->ReturnToPool2();
     PoolManager* pm = PoolManager::instance.get();

@@ -50,12 +50,10 @@ PlayerController* BuildPlayer(GameObject* controller) {
     go->tag = "Player";
     auto* player = go->AddComponent<PlayerController>();
     FishRenderer::AddTo(go);
-    // What bots look for: a trigger around the fish.
+    // What bots look for: a trigger around the fish, moving with the fish's own body.
     GameObject* detect = GameObject::Create("Detection", go->transform());
     detect->tag = "Player";
     detect->layer = engine::LayerMask::NameToLayer("Player");
-    auto* body = detect->AddComponent<engine::Rigidbody2D>();
-    body->SetBodyType(engine::RigidbodyType2D::Kinematic);
     auto* circle = detect->AddComponent<engine::CircleCollider2D>();
     circle->SetRadius(kDetectionRadius);
     circle->SetIsTrigger(true);
