@@ -114,5 +114,7 @@ TEST_F(FishTags, RemainsSpreadAndGoBackAfterTwoSeconds) {
     }
     for (const char* p : {"fishMeat1", "fishMeat2", "fishMeat3"})
         for (auto& go : PoolManager::GetPoolByName(p)->pooledObjects)
-            if (go->transform()->parent()) EXPECT_EQ(go->transform()->parent(), PoolManager::ObjectsContainerTransform());
+            if (go->transform()->parent()) {
+                EXPECT_EQ(go->transform()->parent(), PoolManager::ObjectsContainerTransform());
+            }
 }
