@@ -12,6 +12,7 @@
 #include "match/controller/GamePlayManager.h"
 #include "match/fish/FishBehavior.h"
 #include "match/arena/Magnet.h"
+#include "match/fish/view/FishLevel.h"
 #include "match/fish/view/FishRemains.h"
 #include "match/fish/view/FishRenderer.h"
 #include "match/player/FeatherFloating.h"
@@ -181,7 +182,11 @@ void FishBehavior::OnCollideGoldenFish(GoldenFish* goldenFish) {
 }
 
 // The points tag carries no booster badge yet; the glow objects show the booster meanwhile.
-void FishBehavior::ShowBoosterOnTag() {}
+void FishBehavior::ShowBoosterOnTag() {
+    FishRenderer* view = fishRenderer.get();
+    if (view && view->UserLevel)
+        view->UserLevel->ActiveBooster(activeBooster != GoldenFish::GoldenFishBooster::None, activeBooster);
+}
 
 // ---- damage and death ----
 

@@ -118,3 +118,14 @@ TEST_F(FishTags, RemainsSpreadAndGoBackAfterTwoSeconds) {
                 EXPECT_EQ(go->transform()->parent(), PoolManager::ObjectsContainerTransform());
             }
 }
+
+TEST_F(FishTags, TheBoosterBadgeShowsTheRunningBooster) {
+    using B = GoldenFish::GoldenFishBooster;
+    FishLevel* tag = LevelTag(10, false, false);
+    EXPECT_FALSE(tag->boosterVS->gameObject()->activeSelf());
+    tag->ActiveBooster(true, B::x3Point);
+    EXPECT_TRUE(tag->boosterVS->gameObject()->activeSelf());
+    EXPECT_EQ(tag->boosterVS->CurrentState(), static_cast<int>(B::x3Point));
+    tag->ActiveBooster(true, B::None);
+    EXPECT_FALSE(tag->boosterVS->gameObject()->activeSelf());
+}
