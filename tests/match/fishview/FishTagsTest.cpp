@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UIVisualState.h"
 #include "match/fish/FishFixture.h"
 #include "match/fish/view/FishLevel.h"
 #include "match/fish/view/FishName.h"
