@@ -14,6 +14,7 @@
 #include "match/arena/Magnet.h"
 #include "match/fish/view/FishLevel.h"
 #include "match/fish/view/FishRemains.h"
+#include "match/fish/view/FishLevel.h"
 #include "match/fish/view/FishRenderer.h"
 #include "match/player/FeatherFloating.h"
 #include "match/pickups/Collectable.h"
@@ -58,12 +59,15 @@ void FishBehavior::OnMouthCollider2D(engine::Collider2D* collider) {
     }
     if (other->CompareTag("Collectable")) {
         OnCollideCollectable(other->GetComponent<Collectable>());
+        // Another fish's floating dart stings the fish that bites it.
+        FishDartFloating* dart = other->GetComponent<FishDartFloating>();
+        if (dart && dart->Owner() != this) {
+            TakeDamage(ScalePoint() * GamePlayConfig::DarkFloatingDamage);
+            return;
+        }
         // the player's legendary feathers hurt every other fish that bites them
         if (auto* feather = other->GetComponent<FeatherFloating>(); feather && feather->Owner() && feather->Owner() != this)
             TakeDamage(ScalePoint() * FeatherFloating::Damage);
-        // Another fish's floating dart stings the fish that bites it.
-        FishDartFloating* dart = other->GetComponent<FishDartFloating>();
-        if (dart && dart->Owner() != this) TakeDamage(ScalePoint() * GamePlayConfig::DarkFloatingDamage);
     }
 }
 
@@ -181,7 +185,6 @@ void FishBehavior::OnCollideGoldenFish(GoldenFish* goldenFish) {
     }
 }
 
-// The points tag carries no booster badge yet; the glow objects show the booster meanwhile.
 void FishBehavior::ShowBoosterOnTag() {
     FishRenderer* view = fishRenderer.get();
     if (view && view->UserLevel)
