@@ -12,6 +12,7 @@
 #include "match/controller/GamePlayManager.h"
 #include "match/fish/FishBehavior.h"
 #include "match/arena/Magnet.h"
+#include "match/fish/view/FishLevel.h"
 #include "match/fish/view/FishRemains.h"
 #include "match/fish/view/FishLevel.h"
 #include "match/fish/view/FishRenderer.h"
