@@ -227,7 +227,7 @@ void FishBehavior::PlaceRemain(engine::GameObject* piece) {
 void FishBehavior::ShowFishRemain() {
     bool boss = Data.IsBoss;
     int pieces = std::clamp(CurKill, boss ? 5 : 3, boss ? 12 : 10);
-    float sector = 360.f / static_cast<float>(pieces);
+    float sector = static_cast<float>(360 / pieces);  // whole degrees, as the sectors were authored
     engine::Vector2 from(transform()->localPosition());
     for (int i = 0; i < pieces; ++i) {
         Pool* pool = PoolManager::GetPoolByName("fishMeat" + std::to_string(engine::Random::Range(1, 4)));
