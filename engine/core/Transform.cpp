@@ -40,17 +40,20 @@ Vector3 RotateZ(Vector3 v, float deg) {
 }
 } // namespace
 
-void Transform::World(float m[6]) const {
+const float* Transform::WorldMatrix() const {
+    if (worldAt_ == version_) return world_;
     float r = localRotationZ_ * Mathf::Deg2Rad, c = std::cos(r), s = std::sin(r);
     float l[6] = {c * localScale_.x, s * localScale_.x, -s * localScale_.y, c * localScale_.y, localPosition_.x,
                   localPosition_.y};
-    if (parent_) {
-        float p[6];
-        parent_->World(p);
-        Mul(p, l, m);
-    } else {
-        std::copy(l, l + 6, m);
-    }
+    if (parent_) Mul(parent_->WorldMatrix(), l, world_);
+    else std::copy(l, l + 6, world_);
+    worldAt_ = version_;
+    return world_;
+}
+
+void Transform::World(float m[6]) const {
+    const float* w = WorldMatrix();
+    std::copy(w, w + 6, m);
 }
 
 void Transform::ParentWorld(float m[6]) const {
@@ -123,10 +126,44 @@ Vector3 Transform::TransformDirection(Vector3 local) const { return RotateZ(loca
 Vector3 Transform::InverseTransformDirection(Vector3 world) const { return RotateZ(world, -eulerZ()); }
 
 void Transform::Touch() {
+    ++localVersion_;
+    Moved();
+}
+
+void Transform::Moved() {
     ++version_;
     hasChanged = true;
     OnTransformChanged();
-    for (auto* c : children_) c->Touch();
+    for (auto* w = watchers_; w; w = w->nextWatcher_) w->OnWatchedTransformMoved();
+    for (auto* c : children_) c->Moved();
+}
+
+void Transform::Watch(TransformWatcher* w) {
+    if (w->watched_ == this) return;
+    w->StopWatching();
+    w->nextWatcher_ = watchers_;
+    w->watched_ = this;
+    watchers_ = w;
+}
+
+void TransformWatcher::StopWatching() {
+    if (!watched_) return;
+    for (auto** x = &watched_->watchers_; *x; x = &(*x)->nextWatcher_)
+        if (*x == this) {
+            *x = nextWatcher_;
+            break;
+        }
+    nextWatcher_ = nullptr;
+    watched_ = nullptr;
+}
+
+Transform::~Transform() {
+    for (auto* w = watchers_; w;) {
+        auto* next = w->nextWatcher_;
+        w->nextWatcher_ = nullptr;
+        w->watched_ = nullptr;
+        w = next;
+    }
 }
 
 bool Transform::IsChildOf(const Transform* other) const {
