@@ -66,6 +66,7 @@ void Transform::ParentWorld(float m[6]) const {
 }
 
 Vector3 Transform::position() const {
+    if (!parent_) return localPosition_;
     float m[6];
     World(m);
     float z = localPosition_.z;

@@ -90,6 +90,7 @@ public:
     }
     ~PhysicsWorld() override {
         // Components outlive nothing here: the runtime destroys objects before its services.
+        if (last_ == this) last_ = nullptr;
         world_.SetContactListener(nullptr);
         for (auto* c : colliders_)
             if (c) {
@@ -109,8 +110,23 @@ public:
         for (auto* j : joints_) if (j) { j->joint_ = nullptr; j->registered_ = false; }
     }
 
-    static PhysicsWorld& Get() { return Runtime::Current().Service<PhysicsWorld>(); }
-    static PhysicsWorld* Find() { return Runtime::HasCurrent() ? Runtime::Current().FindService<PhysicsWorld>() : nullptr; }
+    // The last world found is remembered with its runtime: queries run hundreds of times a frame.
+    static PhysicsWorld& Get() {
+        Runtime* rt = &Runtime::Current();
+        if (rt != lastRuntime_ || !last_) {
+            last_ = &rt->Service<PhysicsWorld>();
+            lastRuntime_ = rt;
+        }
+        return *last_;
+    }
+    static PhysicsWorld* Find() {
+        if (!Runtime::HasCurrent()) return nullptr;
+        Runtime* rt = &Runtime::Current();
+        if (rt == lastRuntime_ && last_) return last_;
+        return rt->FindService<PhysicsWorld>();
+    }
+    static inline PhysicsWorld* last_ = nullptr;
+    static inline Runtime* lastRuntime_ = nullptr;
 
     // ---- filtering ----
     bool LayersCollide(int a, int b) const {
@@ -205,6 +221,8 @@ public:
         r->b2body_ = world_.CreateBody(&d);
         r->ApplyType();
         r->seenVersion_ = t->version();
+        r->syncedPos_ = V(d.position);
+        r->syncedAngle_ = d.angle;
         t->Watch(r);
         RehomeCollidersUnder(r);
         jointsDirty_ = true;
@@ -416,6 +434,8 @@ public:
                 r->b2body_->SetTransform(B(Vector2(t->position())), t->eulerZ() / kDeg);
                 r->b2body_->SetAwake(true);
                 r->seenVersion_ = t->version();
+                r->syncedPos_ = V(r->b2body_->GetPosition());
+                r->syncedAngle_ = r->b2body_->GetAngle();
             }
         }
         movedBodies_.clear();
@@ -474,13 +494,17 @@ public:
                 r->restoreVelocity_ = false;
             }
             if (b->GetType() == b2_staticBody || !b->IsEnabled()) continue;
+            b2Vec2 bp = b->GetPosition();
+            // A body the step did not move leaves its transform alone.
+            if (bp.x == r->syncedPos_.x && bp.y == r->syncedPos_.y && b->GetAngle() == r->syncedAngle_) continue;
             Transform* t = r->transform();
             Vector3 p = t->position();
-            b2Vec2 bp = b->GetPosition();
             if (std::fabs(p.x - bp.x) > 1e-6f || std::fabs(p.y - bp.y) > 1e-6f) t->SetPosition(Vector3(bp.x, bp.y, p.z));
             float deg = b->GetAngle() * kDeg;
             if (std::fabs(Mathf::DeltaAngle(t->eulerZ(), deg)) > 1e-4f) t->SetEulerZ(deg);
             r->seenVersion_ = t->version();
+            r->syncedPos_ = V(bp);
+            r->syncedAngle_ = b->GetAngle();
         }
     }
 
@@ -553,7 +577,8 @@ public:
         Collider2D* b = ColliderOf(ct->GetFixtureB());
         if (!a || !b || a == b) return;
         Order(a, b);
-        if (Pair* p = FindPair(PairKey(a->GetInstanceID(), b->GetInstanceID())); p && p->touching > 0) --p->touching;
+        if (Pair* p = FindPair(PairKey(a->GetInstanceID(), b->GetInstanceID())); p && p->touching > 0)
+            pairsEnded_ = --p->touching == 0 || pairsEnded_;
     }
     // Solid contacts of two non-dynamic bodies (kinematic ones run as dynamic) are seen, never solved.
     void PreSolve(b2Contact* ct, const b2Manifold*) override {
@@ -564,6 +589,8 @@ public:
     }
     // New pairs join the sorted table; pairs that ended are dropped. Runs only outside delivery.
     void MergePairs() {
+        if (fresh_.empty() && !pairsEnded_) return;
+        pairsEnded_ = false;
         std::sort(fresh_.begin(), fresh_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
         merged_.clear();
         auto keep = [](const Pair& p) { return !p.gone && (p.touching > 0 || p.reported); };
@@ -686,6 +713,7 @@ public:
             if (p.reported) queue_.push_back({Exit, p.a, p.b, p.trigger, index});
             p.gone = true;
             p.reported = false;
+            pairsEnded_ = true;
         };
         for (int i = 0; i < static_cast<int>(pairs_.size()); ++i) end(pairs_[i], i);
         for (auto& p : fresh_) end(p, -1);
@@ -803,16 +831,27 @@ public:
         struct Q : b2QueryCallback {
             const PhysicsWorld* w; const b2Shape* probe; int mask; b2Transform id; Vector2 centre;
             std::vector<std::pair<float, Collider2D*>>* out;
+            bool Touches(b2Fixture* g) const {
+                const b2Shape* s = g->GetShape();
+                if (probe->GetType() == b2Shape::e_circle && s->GetType() == b2Shape::e_circle) {
+                    // Circle against circle needs no distance solver.
+                    auto* a = static_cast<const b2CircleShape*>(probe);
+                    auto* b = static_cast<const b2CircleShape*>(s);
+                    b2Vec2 d = b2Mul(g->GetBody()->GetTransform(), b->m_p) - a->m_p;
+                    float r = a->m_radius + b->m_radius;
+                    return b2Dot(d, d) < r * r;
+                }
+                for (int gi = 0; gi < s->GetChildCount(); ++gi)
+                    if (b2TestOverlap(probe, 0, s, gi, id, g->GetBody()->GetTransform())) return true;
+                return false;
+            }
             bool ReportFixture(b2Fixture* g) override {
                 if (!w->Accept(g, mask)) return true;
                 Collider2D* c = ColliderOf(g);
-                for (auto& h : *out)
-                    if (h.second == c) return true;
-                for (int gi = 0; gi < g->GetShape()->GetChildCount(); ++gi)
-                    if (b2TestOverlap(probe, 0, g->GetShape(), gi, id, g->GetBody()->GetTransform())) {
-                        out->push_back({(Vector2(c->transform()->position()) - centre).sqrMagnitude(), c});
-                        break;
-                    }
+                if (c->fixtures_.size() > 1)
+                    for (auto& h : *out)
+                        if (h.second == c) return true;
+                if (Touches(g)) out->push_back({(Vector2(c->transform()->position()) - centre).sqrMagnitude(), c});
                 return true;
             }
         } q;
@@ -903,6 +942,7 @@ public:
     std::vector<std::pair<float, Collider2D*>> hits_;
     bool dispatching_ = false;
     bool jointsDirty_ = false;
+    bool pairsEnded_ = false;  // some pair may be dead: the next merge drops it
     bool holes_ = false;
     int effectors_ = 0;
     int hook_ = -1;

@@ -188,6 +188,8 @@ private:
     uint64_t delta_ = 0;  // transform versions added by the last write-back
     b2Body* b2body_ = nullptr;
     uint64_t seenVersion_ = ~0ull;
+    Vector2 syncedPos_{};     // body pose when it last matched the transform
+    float syncedAngle_ = 0;   // radians
     bool registered_ = false;
     bool queued_ = false;  // in the world's list of bodies to sync
     int index_ = -1;
