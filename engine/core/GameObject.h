@@ -115,6 +115,9 @@ public:
     void SetLocalEulerZ(float degrees) { localRotationZ_ = degrees; Touch(); }
     Vector3 localScale() const { return localScale_; }
     void SetLocalScale(Vector3 s) { localScale_ = s; Touch(); }
+    // Turns about x and y in degrees, seen flat: the local y axis shrinks by cos(x), the x axis by cos(y).
+    Vector2 localTilt() const { return localTilt_; }
+    void SetLocalTilt(Vector2 degrees);
 
     Vector3 position() const;
     void SetPosition(Vector3 p);
@@ -170,6 +173,7 @@ private:
     Vector3 localPosition_{};
     float localRotationZ_ = 0;
     Vector3 localScale_{1, 1, 1};
+    Vector2 localTilt_{};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t version_ = 0;

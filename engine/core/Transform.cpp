@@ -40,11 +40,25 @@ Vector3 RotateZ(Vector3 v, float deg) {
 }
 } // namespace
 
+namespace {
+// The flat scale of a tilt: the axes shrink by the cosine of the turn about the other axis.
+Vector2 TiltScale(Vector2 tilt) {
+    if (tilt.x == 0 && tilt.y == 0) return {1, 1};
+    return {std::cos(tilt.y * Mathf::Deg2Rad), std::cos(tilt.x * Mathf::Deg2Rad)};
+}
+} // namespace
+
+void Transform::SetLocalTilt(Vector2 degrees) {
+    localTilt_ = degrees;
+    Touch();
+}
+
 const float* Transform::WorldMatrix() const {
     if (worldAt_ == version_) return world_;
     float r = localRotationZ_ * Mathf::Deg2Rad, c = std::cos(r), s = std::sin(r);
-    float l[6] = {c * localScale_.x, s * localScale_.x, -s * localScale_.y, c * localScale_.y, localPosition_.x,
-                  localPosition_.y};
+    Vector2 k = TiltScale(localTilt_);
+    float sx = localScale_.x * k.x, sy = localScale_.y * k.y;
+    float l[6] = {c * sx, s * sx, -s * sy, c * sy, localPosition_.x, localPosition_.y};
     if (parent_) Mul(parent_->WorldMatrix(), l, world_);
     else std::copy(l, l + 6, world_);
     worldAt_ = version_;
@@ -98,8 +112,12 @@ void Transform::SetEulerZ(float degrees) {
 }
 
 Vector3 Transform::lossyScale() const {
-    Vector3 s = localScale_;
-    for (auto* p = parent_; p; p = p->parent_) s = Vector3::Scale(s, p->localScale_);
+    auto flat = [](const Transform* t) {
+        Vector2 k = TiltScale(t->localTilt_);
+        return Vector3(t->localScale_.x * k.x, t->localScale_.y * k.y, t->localScale_.z);
+    };
+    Vector3 s = flat(this);
+    for (auto* p = parent_; p; p = p->parent_) s = Vector3::Scale(s, flat(p));
     return s;
 }
 
@@ -181,7 +199,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     Vector3 wp = position();
     float wr = eulerZ();
-    Vector3 ws = lossyScale();
+    Vector3 ws = parent_ ? Vector3::Scale(localScale_, parent_->lossyScale()) : localScale_;  // own tilt stays its own
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
