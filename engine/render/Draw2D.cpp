@@ -249,6 +249,43 @@ std::vector<Line> Layout(const std::string& text, const TextStyle& st, TTF_Font*
 }
 
 // A run is rendered in its own colour (opaque), so drawing it needs no colour modulation.
+// Layouts are kept per (text, font, size, width, colour), so a steady frame shapes nothing again.
+struct LayoutCache {
+    struct Entry {
+        std::shared_ptr<const std::vector<Line>> lines;
+        std::list<std::string>::iterator lru;
+    };
+    std::unordered_map<std::string, Entry> map;
+    std::list<std::string> lru;
+    size_t capacity = 512;
+};
+LayoutCache& Layouts() {
+    static LayoutCache* c = new LayoutCache;
+    return *c;
+}
+std::shared_ptr<const std::vector<Line>> CachedLayout(const std::string& text, const TextStyle& st, TTF_Font* f,
+                                                      int family) {
+    SDL_Color c = ToSdl(st.color);
+    char tag[96];
+    std::snprintf(tag, sizeof tag, "%d|%ld|%c|%c|%.2f|%02x%02x%02x%02x|", family, std::lround(st.fontSize),
+                  st.bold ? 'b' : 'r', st.richText ? 'r' : 'p', st.maxWidth, c.r, c.g, c.b, c.a);
+    std::string key = tag + text;
+    auto& lc = Layouts();
+    auto it = lc.map.find(key);
+    if (it != lc.map.end()) {
+        lc.lru.splice(lc.lru.begin(), lc.lru, it->second.lru);
+        return it->second.lines;
+    }
+    auto lines = std::make_shared<const std::vector<Line>>(Layout(text, st, f));
+    lc.lru.push_front(key);
+    lc.map[key] = {lines, lc.lru.begin()};
+    while (lc.map.size() > lc.capacity) {
+        lc.map.erase(lc.lru.back());
+        lc.lru.pop_back();
+    }
+    return lines;
+}
+
 TextureHandle RunTexture(TTF_Font* f, int family, float size, bool bold, const std::string& s, SDL_Color color) {
     auto& t = Text();
     char tag[40];
@@ -396,6 +433,8 @@ bool RenderDevice::InitSoftware(int w, int h) {
 void RenderDevice::Shutdown() {
     auto& d = Dev();
     Text().Reset();
+    Layouts().map.clear();  // widths depend on the fonts just closed
+    Layouts().lru.clear();
     d.target.reset();
     d.clips.clear();
     if (d.renderer) SDL_DestroyRenderer(d.renderer);
@@ -664,7 +703,8 @@ Vector2 Draw2D::MeasureText(const std::string& text, const TextStyle& st) {
     int fam = PickFamily(text, st);
     TTF_Font* f = GetFont(fam, st.fontSize, st.bold);
     if (!f) return {};
-    auto lines = Layout(text, st, f);
+    auto layout = CachedLayout(text, st, f, fam);
+    const auto& lines = *layout;
     float w = 0;
     for (auto& l : lines) w = std::max(w, l.width);
     float lh = TTF_FontLineSkip(f) * st.lineSpacing;
@@ -675,7 +715,8 @@ Vector2 Draw2D::DrawText(const std::string& text, Vector2 pos, const TextStyle& 
     int fam = PickFamily(text, st);
     TTF_Font* f = GetFont(fam, st.fontSize, st.bold);
     if (!f) return {};
-    auto lines = Layout(text, st, f);
+    auto layout = CachedLayout(text, st, f, fam);
+    const auto& lines = *layout;
     float blockW = 0;
     for (auto& l : lines) blockW = std::max(blockW, l.width);
     float lh = TTF_FontLineSkip(f) * st.lineSpacing;
