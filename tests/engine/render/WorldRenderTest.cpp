@@ -302,3 +302,46 @@ TEST_F(WorldRender, RotatedSpritesAndTheDrawCacheGiveTheSamePicture) {
     EXPECT_LE(off, static_cast<int>(cached.size() / 100));
     Sprite::SetDrawCacheCapacity(512);
 }
+
+// The same turned, tinted scene read every 20 px on the current device.
+std::vector<Px> DrawSampleScene() {
+    std::vector<Px> px;
+    {
+        Runtime rt;
+        MakeCamera(4.8f);
+        for (int i = 0; i < 12; ++i) {
+            auto* go = GameObject::Create("fish");
+            go->transform()->SetPosition({-2.f + (i % 4) * 1.3f, -1.f + (i / 4) * 1.2f, 0});
+            go->transform()->SetEulerZ(i * 29.f);
+            auto* f = go->AddComponent<SpriteRenderer>();
+            f->sprite = i % 2 ? Sprite::Fish(1.f, 0.55f) : Sprite::Square(0.8f);
+            f->SetColor(Color(0.2f + i * 0.06f, 0.7f, 0.4f, 1));
+        }
+        rt.Step(1.f / 60);
+        for (int y = 10; y < 960; y += 20)
+            for (int x = 10; x < 540; x += 20) px.push_back(At(x, y));
+    }
+    return px;
+}
+
+TEST(RendererPaths, AcceleratedAndSoftwareRenderersDrawTheSamePicture) {
+    ASSERT_TRUE(RenderDevice::InitSoftware(540, 960));
+    auto software = DrawSampleScene();
+    RenderDevice::Shutdown();
+    RenderDevice::Options o;
+    bool gpu = RenderDevice::Init(o);
+    SDL_RendererInfo info{};
+    if (gpu) gpu = SDL_GetRendererInfo(RenderDevice::renderer(), &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) &&
+                   std::string(info.name) != "software";
+    if (!gpu) {
+        RenderDevice::Shutdown();
+        GTEST_SKIP() << "no GPU renderer here";
+    }
+    auto accelerated = DrawSampleScene();
+    RenderDevice::Shutdown();
+    ASSERT_EQ(software.size(), accelerated.size());
+    int off = 0;
+    for (size_t i = 0; i < software.size(); ++i)
+        if (!PixelNear(software[i], accelerated[i].r, accelerated[i].g, accelerated[i].b, 32)) ++off;
+    EXPECT_LE(off, static_cast<int>(software.size() / 50)) << "pixels that differ (" << info.name << ")";
+}
