@@ -197,6 +197,7 @@ public:
         Dequeue(movedColliders_, c);
         c->StopWatching();
         c->registered_ = false;
+        c->world_ = nullptr;
         if (c->index_ >= 0 && c->index_ < static_cast<int>(colliders_.size())) colliders_[c->index_] = nullptr;
         c->index_ = -1;
         holes_ = true;
@@ -244,6 +245,7 @@ public:
             r->b2body_ = nullptr;
         }
         r->registered_ = false;
+        r->world_ = nullptr;
         if (r->index_ >= 0 && r->index_ < static_cast<int>(bodies_.size())) bodies_[r->index_] = nullptr;
         r->index_ = -1;
         holes_ = true;
