@@ -116,6 +116,12 @@ std::optional<NetworkReachability> gReachOverride;
 
 WebResult WebRequest::GetNow(const std::string& url, float timeoutSeconds) {
     WebResult result;
+    // Offline means nothing leaves the machine, so every caller takes its offline path.
+    if (Reachability::Current() == NetworkReachability::NotReachable) {
+        result.connectionError = true;
+        result.error = "Network is not reachable";
+        return result;
+    }
     std::call_once(gCurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     CURL* curl = curl_easy_init();
     if (!curl) {

@@ -37,14 +37,14 @@ public:
     T ParseConfig() const {
         T out{};
         if (defaultsConfig.empty()) return out;
-        try {
-            auto j = engine::json::Json::parse(defaultsConfig);
-            if (!j.is_object()) throw std::runtime_error("the configuration text is not a JSON object");
-            engine::json::OverwriteFromJsonValue(j, out);
-        } catch (const std::exception& e) {
-            engine::Debug::LogError(std::string("ParseConfig: error: ") + e.what());
+        std::string why;
+        auto j = engine::json::Parse(defaultsConfig, "RemoteConfig", &why);
+        if (j && !j->is_object()) why = "the configuration text is not a JSON object";
+        if (!j || !j->is_object()) {
+            engine::Debug::LogError("ParseConfig: error: " + why);
             return T{};
         }
+        engine::json::OverwriteFromJsonValue(*j, out);
         return out;
     }
 
