@@ -191,11 +191,16 @@ engine::Routine LeaderboardManager::UploadRoutine() {
     // The database thread works on this copy only.
     LeaderboardBoard::UploadRecord record;
     record.userId = mine->userId;
-    record.point = mine->point;
+    record.point = std::max<int64_t>(0, mine->point);
     record.entry = Value::FromJson(nlohmann::json::parse(mine->ToDictionary().dump())).AsMap();
+    // The shared board gets the player's texts within the limits every reader of it applies.
+    record.entry[UserPoint::UserNamePath] = Value(LeaderboardBoard::CleanText(mine->userName, LeaderboardBoard::MaxNameLength));
+    record.entry[UserPoint::FishIdPath] = Value(LeaderboardBoard::CleanText(mine->fishId, LeaderboardBoard::MaxFishIdLength));
+    record.entry[UserPoint::PointPath] = Value(record.point);
     const int limit = maxLeaderboardRecords;
 
     isDirty = false;
+    markedByLostConnection = false;
     isLoadingDatabase = true;
     uploadStatus = UploadUserDataStatus::uploading;
     ++syncCount;
@@ -215,6 +220,8 @@ void LeaderboardManager::OnTransactionDone(const TransactionOutcome& outcome) {
     } else if (outcome.status == platform::cloud::TaskStatus::Completed) {
         uploadStatus = UploadUserDataStatus::success;
         engine::Debug::Log("Transaction complete.");
+        if (markedByLostConnection) isDirty = false; // the record did reach the board
+        markedByLostConnection = false;
     } else {
         uploadStatus = UploadUserDataStatus::idle;
         isDirty = true;
@@ -338,7 +345,12 @@ void LeaderboardManager::OnConnectedChanged(const ValueChangedEventArgs& e) {
         SetIsOn(true);
     } else {
         SetIsOn(false);
-        if (uploadStatus == UploadUserDataStatus::uploading) isDirty = true; // its answer may never come
+        if (uploadStatus == UploadUserDataStatus::uploading && !isDirty) {
+            // Its answer may never come. The notice may also be a late one from the connection
+            // closed before this upload opened its own: then the upload's success takes the mark back.
+            isDirty = true;
+            markedByLostConnection = true;
+        }
         uploadStatus = UploadUserDataStatus::idle;
     }
 }
