@@ -24,8 +24,15 @@ namespace {
 constexpr int kWorkers = 4;
 constexpr size_t kMaxBody = 64u * 1024u * 1024u; // a reply this large is a fault, not data
 
-std::once_flag gCurlInit;
 std::atomic<bool> gShuttingDown{false};
+
+// libcurl's global state, released at exit so nothing it allocated is left behind. Made before the
+// request pool, so it is released only after the pool has joined its threads.
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    ~CurlGlobal() { curl_global_cleanup(); }
+};
+void EnsureCurl() { static CurlGlobal curl; }
 
 struct Body {
     std::string text;
@@ -57,6 +64,7 @@ int OnProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return g
 class Pool {
 public:
     static Pool& Instance() {
+        EnsureCurl();
         static Pool pool;
         return pool;
     }
@@ -122,7 +130,7 @@ WebResult WebRequest::GetNow(const std::string& url, float timeoutSeconds) {
         result.error = "Network is not reachable";
         return result;
     }
-    std::call_once(gCurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    EnsureCurl();
     CURL* curl = curl_easy_init();
     if (!curl) {
         result.connectionError = true;
