@@ -189,14 +189,15 @@ engine::Routine LeaderboardManager::UploadRoutine() {
         co_return;
     }
     // The database thread works on this copy only.
+    // The shared board gets the player's texts and point within the limits every reader of it applies.
+    UserPoint bounded = *mine;
+    bounded.userName = LeaderboardBoard::CleanText(mine->userName, LeaderboardBoard::MaxNameLength);
+    bounded.fishId = LeaderboardBoard::CleanText(mine->fishId, LeaderboardBoard::MaxFishIdLength);
+    bounded.point = std::max<int64_t>(0, mine->point);
     LeaderboardBoard::UploadRecord record;
-    record.userId = mine->userId;
-    record.point = std::max<int64_t>(0, mine->point);
-    record.entry = Value::FromJson(nlohmann::json::parse(mine->ToDictionary().dump())).AsMap();
-    // The shared board gets the player's texts within the limits every reader of it applies.
-    record.entry[UserPoint::UserNamePath] = Value(LeaderboardBoard::CleanText(mine->userName, LeaderboardBoard::MaxNameLength));
-    record.entry[UserPoint::FishIdPath] = Value(LeaderboardBoard::CleanText(mine->fishId, LeaderboardBoard::MaxFishIdLength));
-    record.entry[UserPoint::PointPath] = Value(record.point);
+    record.userId = bounded.userId;
+    record.point = bounded.point;
+    record.entry = Value::FromJson(nlohmann::json::parse(bounded.ToDictionary().dump())).AsMap();
     const int limit = maxLeaderboardRecords;
 
     isDirty = false;

@@ -207,7 +207,8 @@ TEST_F(LeaderboardManagerTest, UploadCutsAndCleansThePlayersTexts) {
     mine.point = -5;
     lb->SyncData(true);
     ASSERT_TRUE(StepUntil([&] { return Uploaded(); }));
-    const Value::Map& entry = Node().AsList()[0].AsMap();
+    Value node = Node();
+    const Value::Map& entry = node.AsList()[0].AsMap();
     EXPECT_EQ(entry.at("userName").AsText(), std::string(LeaderboardBoard::MaxNameLength, 'N'));
     EXPECT_EQ(entry.at("fishId").AsText().size(), LeaderboardBoard::MaxFishIdLength);
     EXPECT_EQ(entry.at("point").AsInt(), 0);
