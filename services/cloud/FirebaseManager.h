@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Json.h"
+#include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Json.h"
 #include "framework/Utils/SingletonMono.h"
 #include "platform/cloud/Analytics.h"
 #include "platform/cloud/App.h"
@@ -37,15 +38,14 @@ public:
     T ParseConfig() const {
         T out{};
         if (defaultsConfig.empty()) return out;
-        std::string why;
-        auto j = engine::json::Parse(defaultsConfig, "RemoteConfig", &why);
-        if (j && !j->is_object()) why = "the configuration text is not a JSON object";
-        if (!j || !j->is_object()) {
-            engine::Debug::LogError("ParseConfig: error: " + why);
-            return T{};
-        }
-        engine::json::OverwriteFromJsonValue(*j, out);
-        return out;
+        bool parsed = engine::Contain("ParseConfig: error: ", [&] {
+            std::string why;
+            auto j = engine::json::Parse(defaultsConfig, "RemoteConfig", &why);
+            if (!j) throw std::runtime_error(why);
+            if (!j->is_object()) throw std::runtime_error("the configuration text is not a JSON object");
+            engine::json::OverwriteFromJsonValue(*j, out);
+        });
+        return parsed ? out : T{};
     }
 
     static void LogEvent(const std::string& name);

@@ -94,14 +94,20 @@ std::set<std::string> KeysUsedByTheGame(const fs::path& root) {
             for (std::sregex_iterator it(src.begin(), src.end(), call), end; it != end; ++it) keys.insert((*it)[2]);
         }
     }
-    fs::path configs = root / "assets" / "configs";
+    // Item records (fish, bosses, hats, trails, maps) carry their display names.
+    fs::path configs = root / "assets" / "config";
+    // An item's name (or a map's title) is looked up trimmed and upper-cased, blanks kept.
+    auto addName = [&](const nlohmann::json& j, const char* field) {
+        if (!j.is_object() || !j.contains(field) || !j[field].is_string()) return;
+        std::string key = ToUpperText(TrimText(j[field].get<std::string>()));
+        if (!key.empty()) keys.insert(key);
+    };
     std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
         if (j.is_object()) {
-            if (j.contains("Name") && j["Name"].is_string() && (j.contains("Id") || j.contains("AssetId"))) {
-                std::string key = ToUpperText(TrimText(j["Name"].get<std::string>()));
-                for (char& c : key)
-                    if (c == ' ') c = '_';
-                if (!key.empty()) keys.insert(key);
+            if (j.contains("Id") || j.contains("AssetId")) {
+                addName(j, "Name");   // mini fish
+                addName(j, "Title");  // oceans
+                if (j.contains("ShopData")) addName(j["ShopData"], "Name");  // fish, bosses, hats, trails
             }
             for (const auto& [k, v] : j.items()) walk(v);
         } else if (j.is_array()) {
