@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Json.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Paths.h"
 
@@ -749,6 +750,13 @@ private:
                 return true;
             }
             auto parts = Split(rel);
+            if (parts.size() > static_cast<size_t>(engine::json::kMaxDepth)) {
+                // Values are walked recursively: a path this deep (written by someone else) is left out.
+                engine::Debug::LogWarning("[Cloud] a value under " + (path.empty() ? std::string("/") : path) +
+                                          " is nested deeper than " + std::to_string(engine::json::kMaxDepth) +
+                                          " levels; left out");
+                continue;
+            }
             Value::Map* cur = &root;
             for (size_t i = 0; i + 1 < parts.size(); ++i) {
                 Value& child = (*cur)[parts[i]];
