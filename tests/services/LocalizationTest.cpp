@@ -9,6 +9,8 @@
 
 #include "data/config/ConfigHooks.h"
 #include "data/config/TextUtil.h"
+#include "engine/render/Renderers.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "services/localization/LocalizedManager.h"
 #include "tests/services/ServicesFixture.h"
@@ -74,6 +76,59 @@ TEST_F(LocalizationTest, ChangingLocaleReResolvesBoundTextsAndMissingKeysFallBac
     // Item names without a translation show their raw name.
     EXPECT_EQ(LocalizeOrKeep("Golden Shark", "Golden Shark"), "Golden Shark");
     EXPECT_EQ(LocalizeOrKeep(" fish ", "x"), "물고기");
+}
+
+// The six binding components: each shows its entry (or its font) in the selected locale and
+// follows a locale change; a missing key shows the table's missing-key text.
+TEST_F(LocalizationTest, TextAndFontComponentsFollowTheSelectedLocale) {
+    auto* m = Boot("EN");
+    auto uiText = [](const char* name) { return engine::ui::CreateUIObject(name)->AddComponent<engine::ui::Text>(); };
+    auto* plain = uiText("Plain");
+    auto* plainEv = plain->gameObject()->AddComponent<LocalizedTextEvent>();
+    auto* mesh = engine::GameObject::Create("Mesh")->AddComponent<engine::TextMesh>();
+    auto* meshEv = mesh->gameObject()->AddComponent<LocalizedTMPEvent>();
+    auto* uiMesh = uiText("UiMesh");
+    auto* uiMeshEv = uiMesh->gameObject()->AddComponent<LocalizedTMPUIEvent>();
+    auto* missing = uiText("Missing");
+    auto* missingEv = missing->gameObject()->AddComponent<LocalizedTextEvent>();
+    plainEv->SetEntry(LocalizedManager::kTable, "RETRY");
+    meshEv->SetEntry(LocalizedManager::kTable, "RETRY");
+    uiMeshEv->SetEntry(LocalizedManager::kTable, "CLAIM");
+    missingEv->SetEntry(LocalizedManager::kTable, "NO_SUCH_KEY");
+
+    engine::ui::Fonts::SetLocaleFont("ja", "NotoSansCJK");
+    engine::ui::Fonts::SetLocaleFont("en", "DejaVuSans");
+    auto* fontText = uiText("FontText");
+    auto* fontEv = fontText->gameObject()->AddComponent<LocalizedFontEvent>();
+    fontEv->AssetReference.fonts = {{"ja", "JaTitleFont"}};
+    auto* meshFontEv = mesh->gameObject()->AddComponent<LocalizedTMPFontEvent>();
+    meshFontEv->AssetReference.fonts = {{"ja", "ja"}, {"en", "en"}};
+    uiMesh->gameObject()->AddComponent<LocalizedTMPUIFontEvent>();  // engine fonts only
+
+    struct Case {
+        const char* locale;
+        const char* retry;
+        const char* claim;
+        const char* font;      // the plain text's
+        const char* meshFace;  // the text mesh's
+        const char* uiMeshFont;
+    } cases[] = {{"JA", "リトライ", "受け取る", "JaTitleFont", "ja", "NotoSansCJK"},
+                 {"EN", "Retry", "Claim", "DejaVuSans", "en", "DejaVuSans"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        m->ChangeLocale(c.locale);
+        EXPECT_EQ(plain->text(), c.retry);
+        EXPECT_EQ(mesh->text, c.retry);
+        EXPECT_EQ(uiMesh->text(), c.claim);
+        EXPECT_NE(missing->text().find("No translation found for"), std::string::npos);
+        EXPECT_EQ(fontText->font, c.font);
+        EXPECT_EQ(mesh->locale, c.meshFace);
+        EXPECT_EQ(uiMesh->font, c.uiMeshFont);
+    }
+    auto* child = engine::GameObject::Create("Label", fontText->transform());
+    EXPECT_EQ(LocalizedFontEvent::GetPath(child->transform()), "FontText/Label");
+    engine::ui::Fonts::SetLocaleFont("ja", "");
+    engine::ui::Fonts::SetLocaleFont("en", "");
 }
 
 // Keys the code names at call sites, and item names from the authored configuration.
