@@ -18,7 +18,6 @@ protected:
     void SetUp() override {
         BootTest::SetUp();
         Online(true);
-        realMsPerFrame = 1;
     }
     void Online(bool online) {
         engine::Reachability::SetOverride(online ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
@@ -48,6 +47,7 @@ TEST_F(StartUpConfigTest, FetchedValuesReplaceNestedRecordsAndListsAndSurviveAnO
     server.Get("/config", [&](const httplib::Request&, httplib::Response& res) { res.set_content(served, "application/json"); });
     int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
+    realMsPerFrame = 1;  // the answer comes from the web thread
     setenv("REEFBITE_REMOTE_CONFIG_URL", ("http://127.0.0.1:" + std::to_string(port) + "/config").c_str(), 1);
 
     FirebaseConfig cfg = StartUp();
@@ -77,6 +77,7 @@ TEST_F(StartUpConfigTest, BadRemoteValueIsLeftOutAndTheRestApplied) {
     WriteFile(dir / "remote_config.json",
               R"({"AdsInterval":45,"AppId":"plain word","EnableRating":true,)"
               R"("x\",\"AdsFirstShow\":99,\"y":1,"IosSkin":"true"})");
+    realMsPerFrame = 1;  // the stand-in answers from its own thread
     engine::Debug::ClearHistory();
 
     FirebaseConfig cfg = StartUp();
