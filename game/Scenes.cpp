@@ -24,6 +24,9 @@
 #include "game/Wiring.h"
 #include "match/app/GameService.h"
 #include "platform/attribution/Attribution.h"
+#include "screens/home/ChoseFish.h"
+#include "screens/home/UpgradeFishPopup.h"
+#include "screens/home/UseFishPopup.h"
 #include "screens/popups/Loading.h"
 #include "services/ads/AdsMAXHelper.h"
 #include "services/ads/AdsMAXManager.h"
@@ -41,28 +44,6 @@
 namespace game {
 namespace {
 using namespace Korvalkit::GUI;
-
-// Until the home screen is built, its id shows a plain panel so the flow has somewhere to land.
-class ChoseFishPlaceholder : public GUIBase {};
-
-void RegisterHomePlaceholder() {
-    engine::RegisterTemplate("ChoseFish", [](engine::Transform* parent) {
-        engine::GameObject* root = engine::ui::CreateUIObject("ChoseFish", parent);
-        root->AddComponent<engine::ui::Canvas>()->SetSortingOrder(10);
-        root->AddComponent<engine::ui::CanvasScaler>();
-        root->AddComponent<ChoseFishPlaceholder>();
-        engine::GameObject* bg = engine::ui::CreateUIObject("Background", root->transform());
-        engine::ui::RectOf(bg)->Stretch();
-        bg->AddComponent<engine::ui::Image>()->color = engine::Color::FromBytes(20, 90, 140);
-        engine::GameObject* title = engine::ui::CreateUIObject("Title", root->transform());
-        engine::ui::RectOf(title)->SetSizeDelta({900, 200});
-        auto* text = title->AddComponent<engine::ui::Text>();
-        text->fontSize = 96;
-        text->color = engine::Color::white();
-        text->SetText("REEFBITE");
-        return root;
-    });
-}
 
 template <class H>
 void AddHandler(GUIManagerBase* manager, int id, const std::string& name, const std::string& prefab) {
@@ -105,7 +86,10 @@ void BuildInitial() {
     AddHandler<LoadingHandler>(manager, GUIName::GUI_LoadingHandler, "Loading", Loading::TemplateName);
     AddHandler<LoadingAdsHandler>(manager, GUIName::GUI_LoadingAdsHandler, "LoadingAdsPopup",
                                   LoadingAdsPopup::TemplateName);
-    AddHandler<GUIHandlerBase>(manager, GUIName::GUI_ChoseFishHandler, "ChoseFish", "ChoseFish");
+    AddHandler<ChoseFishHandler>(manager, GUIName::GUI_ChoseFishHandler, "ChoseFish", ChoseFish::TemplateName);
+    AddHandler<UseFishPopupHandler>(manager, GUIName::GUI_UseFishPopupHandler, "UseFishPopup", UseFishPopup::TemplateName);
+    AddHandler<UpgradeFishPopupHandler>(manager, GUIName::GUI_UpgradeFishPopupHandler, "UpgradeFishPopup",
+                                        UpgradeFishPopup::TemplateName);
 
     // Attribution starts with the app; its key comes from the environment, never from the code.
     const char* key = std::getenv("REEFBITE_ATTRIBUTION_KEY");
@@ -119,7 +103,9 @@ void RegisterScenes(engine::Runtime& runtime) {
     engine::ui::UIRenderer::UseRendererFonts();
     Loading::RegisterTemplate();
     LoadingAdsPopup::RegisterTemplate();
-    RegisterHomePlaceholder();
+    ChoseFish::RegisterTemplate();
+    UpgradeFishPopup::RegisterTemplate();
+    UseFishPopup::RegisterTemplate();
     Wire();
     runtime.RegisterScene(SceneName::Initial, [] { BuildInitial(); });
     // The home screen's host; the screen itself comes up through the registry.
@@ -150,6 +136,7 @@ int Run(engine::Runtime& runtime, const RunOptions& options) {
         if (!options.screenshot.empty() && lastFrame) render.presentEachFrame = false;
         // headless frames are only drawn when their picture is wanted, so long runs stay fast
         if (options.headless) render.drawEnabled = !options.screenshot.empty() && lastFrame;
+        FeedScriptedInput(options.script, frame);
         if (options.headless) {
             runtime.Step(1.f / 60.f);
             continue;

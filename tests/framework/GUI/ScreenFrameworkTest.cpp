@@ -1,4 +1,3 @@
-#include "framework/GUI/HomeScreen.h"
 #include "tests/framework/GUI/GuiTestUtil.h"
 
 namespace guitest {
@@ -31,12 +30,12 @@ TEST_F(GuiTest, BadIdsAndEmptyEntriesAreIgnored) {
     RegisterTemplate("HomeTemplateLate", [](Transform* parent) {
         GameObject* root = CreateUIObject("Home", parent);
         root->AddComponent<Canvas>();
-        root->AddComponent<HomeScreen>();
+        root->AddComponent<SampleScreen>();
         return root;
     });
     manager->ShowGUI(GUIName::GUI_HomeHandler, {});
     EXPECT_TRUE(manager->IsShowed(GUIName::GUI_HomeHandler));
-    EXPECT_NE(manager->GetGUI<HomeScreen>(GUIName::GUI_HomeHandler), nullptr);
+    EXPECT_NE(manager->GetGUI<SampleScreen>(GUIName::GUI_HomeHandler), nullptr);
 }
 
 TEST_F(GuiTest, UnanimatedShowBuildsUnderGuiRootAndHidesInTheSameFrame) {
