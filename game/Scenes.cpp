@@ -27,7 +27,14 @@
 #include "screens/home/ChoseFish.h"
 #include "screens/home/UpgradeFishPopup.h"
 #include "screens/home/UseFishPopup.h"
+#include "screens/popups/BonusMiniFishPopup.h"
 #include "screens/popups/Loading.h"
+#include "screens/popups/PrideMonthPopup.h"
+#include "screens/popups/Rating.h"
+#include "screens/popups/YesNoPopup.h"
+#include "screens/settings/ChangeLanguage.h"
+#include "screens/settings/PauseGame.h"
+#include "screens/settings/SettingPopup.h"
 #include "services/ads/AdsMAXHelper.h"
 #include "services/ads/AdsMAXManager.h"
 #include "services/ads/GoogleMobileAdsHelper.h"
@@ -90,6 +97,16 @@ void BuildInitial() {
     AddHandler<UseFishPopupHandler>(manager, GUIName::GUI_UseFishPopupHandler, "UseFishPopup", UseFishPopup::TemplateName);
     AddHandler<UpgradeFishPopupHandler>(manager, GUIName::GUI_UpgradeFishPopupHandler, "UpgradeFishPopup",
                                         UpgradeFishPopup::TemplateName);
+    AddHandler<SettingHandler>(manager, GUIName::GUI_SettingHandler, "SettingPopup", SettingPopup::TemplateName);
+    AddHandler<PauseGameHandler>(manager, GUIName::GUI_PauseGameHandler, "PauseGame", PauseGame::TemplateName);
+    AddHandler<ChangeLanguageHandler>(manager, GUIName::GUI_ChangeLanguageHandler, "ChangeLanguage",
+                                      ChangeLanguage::TemplateName);
+    AddHandler<RatingHandler>(manager, GUIName::GUI_RatingHandler, "Rating", Rating::TemplateName);
+    AddHandler<YesNoPopupHandler>(manager, GUIName::GUI_YesNoPopupHandler, "YesNoPopup", YesNoPopup::TemplateName);
+    AddHandler<BonusMiniFishHandler>(manager, GUIName::GUI_BonusMiniFishHandler, "BonusMiniFishPopup",
+                                     BonusMiniFishPopup::TemplateName);
+    AddHandler<PrideMonthPopupHandler>(manager, GUIName::GUI_PrideMonthPopupHandler, "PrideMonthPopup",
+                                       PrideMonthPopup::TemplateName);
 
     // Attribution starts with the app; its key comes from the environment, never from the code.
     const char* key = std::getenv("REEFBITE_ATTRIBUTION_KEY");
@@ -106,6 +123,13 @@ void RegisterScenes(engine::Runtime& runtime) {
     ChoseFish::RegisterTemplate();
     UpgradeFishPopup::RegisterTemplate();
     UseFishPopup::RegisterTemplate();
+    SettingPopup::RegisterTemplate();
+    PauseGame::RegisterTemplate();
+    ChangeLanguage::RegisterTemplate();
+    Rating::RegisterTemplate();
+    YesNoPopup::RegisterTemplate();
+    BonusMiniFishPopup::RegisterTemplate();
+    PrideMonthPopup::RegisterTemplate();
     Wire();
     runtime.RegisterScene(SceneName::Initial, [] { BuildInitial(); });
     // The home screen's host; the screen itself comes up through the registry.

@@ -117,9 +117,10 @@ bool NeedsCjk(const std::string& s) {
     return false;
 }
 
+// CJK text takes the CJK face in any locale (a language's own name in a picker, a player name),
+// so it is never drawn as missing glyphs.
 int PickFamily(const std::string& text, const TextStyle& st) {
     if (st.locale == "ja" || st.locale == "ko" || st.locale == "zh") return 1;
-    if (!st.locale.empty()) return 0;
     return NeedsCjk(text) ? 1 : 0;
 }
 

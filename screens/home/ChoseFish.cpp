@@ -21,6 +21,7 @@
 #include "screens/common/ScreenKit.h"
 #include "screens/home/HomeWidgets.h"
 #include "screens/map/MapOcean.h"
+#include "screens/popups/PrideMonthPopup.h"
 #include "services/ads/AdsMAXManager.h"
 #include "services/ads/GoogleNativeAdHelper.h"
 #include "services/analytics/AnalyticService.h"
@@ -551,13 +552,12 @@ Routine ChoseFish::PromotionRoutine() {
 }
 
 bool ChoseFish::CheckShowPrideMonth() {
-    // The pride-month popup is switched off in this game.
-    constexpr bool kPrideMonthEnabled = false;
-    if (!kPrideMonthEnabled || PlayerPrefsHelper::GetInt("PrideMonthPopup_IsShown", 0) != 0) return false;
-    PlayerPrefsHelper::SetInt("PrideMonthPopup_IsShown", 1);
+    if (!PrideMonthPopup::IsEnable() || PlayerPrefsHelper::GetInt(PrideMonthPopup::IS_SHOW, 0) != 0) return false;
+    PlayerPrefsHelper::SetInt(PrideMonthPopup::IS_SHOW, 1);
     PlayerPrefsHelper::Save();
     auto* uds = UserDataService::Instance();
-    if (uds && (uds->IsUnlocked("rainbow", ShopItemType::Hat) || uds->IsUnlocked("trail_rainbow", ShopItemType::Trail)))
+    if (uds && (uds->IsUnlocked(PrideMonthPopup::REWARD_HAT_ID, ShopItemType::Hat) ||
+                uds->IsUnlocked(PrideMonthPopup::REWARD_TRAIL_ID, ShopItemType::Trail)))
         return false;
     if (auto* gui = Gui()) gui->ShowGUI(GUIName::GUI_PrideMonthPopupHandler, {});
     return true;

@@ -8,6 +8,7 @@
 #include "screens/common/ScreenKit.h"
 #include "screens/home/ChoseFish.h"
 #include "screens/home/HomeWidgets.h"
+#include "screens/home/PlayerNameInput.h"
 #include "services/ads/GoogleNativeAdHelper.h"
 
 using namespace engine;
@@ -62,6 +63,9 @@ void BuildNameRow(Transform* r, ChoseFish* s) {
     input->placeholder.Reset(placeholder);
     input->targetGraphic.Reset(field);
     s->YourNameInput.Reset(input);
+    auto* storesName = field->gameObject()->AddComponent<PlayerNameInput>();
+    storesName->playerNameInput.Reset(input);
+    storesName->level = s->txtRank;
     Button* edit = ScreenKit::MakeButton(r, "OnClickEditFishName", {310, 720}, {100, 100}, Palette::Button(), "",
                                          [s] { s->OnClickEditFishName(); }, 50);
     Glyph(edit->transform(), "\xE2\x9C\x8E", 60);  // pencil
