@@ -25,8 +25,9 @@ void LanguageChild::Init(const std::string& localeId) {
     currentLocaleId_ = localeId;
     gameObject()->name = "LanguageChild_" + localeId;
     if (!languageText) return;
-    if (auto* ev = languageText->GetComponent<LocalizedTextEvent>())
-        ev->SetEntry(LocalizedManager::kTable, "CHANGE_LANGUAGE_" + ToUpperText(localeId));
+    // Built at run time: every table carries the four entries (each language's own name).
+    const std::string key = std::string("CHANGE_LANGUAGE_") + ToUpperText(localeId);
+    if (auto* ev = languageText->GetComponent<LocalizedTextEvent>()) ev->SetEntry(LocalizedManager::kTable, key);
 }
 
 void LanguageChild::OnChildClicked() {
