@@ -23,6 +23,8 @@
 #include "framework/Utils/Pool.h"
 #include "game/Wiring.h"
 #include "match/app/GameService.h"
+#include "match/controller/GamePlayScene.h"
+#include "match/fish/view/FishTemplates.h"
 #include "platform/attribution/Attribution.h"
 #include "screens/home/ChoseFish.h"
 #include "screens/home/UpgradeFishPopup.h"
@@ -130,12 +132,14 @@ void RegisterScenes(engine::Runtime& runtime) {
     YesNoPopup::RegisterTemplate();
     BonusMiniFishPopup::RegisterTemplate();
     PrideMonthPopup::RegisterTemplate();
+    // Start-up fills one pool per fish and boss body, so their templates come first.
+    FishTemplates::RegisterAll();
     Wire();
     runtime.RegisterScene(SceneName::Initial, [] { BuildInitial(); });
     // The home screen's host; the screen itself comes up through the registry.
     runtime.RegisterScene(SceneName::Main, [] { engine::GameObject::Create("HomeHost"); });
-    // Filled by the match and the mini-games.
-    runtime.RegisterScene(SceneName::GamePlay, [] {});
+    runtime.RegisterScene(SceneName::GamePlay, [] { GamePlayScene::Build(); });
+    // Filled by the mini-games.
     runtime.RegisterScene(SceneName::MiniGame, [] {});
     runtime.RegisterScene(SceneName::MiniGame6, [] {});
     runtime.RegisterScene(SceneName::MiniGame7, [] {});

@@ -8,6 +8,7 @@
 #include "data/user/UserDataService.h"
 #include "framework/GUI/GUIManagerBase.h"
 #include "match/app/GameService.h"
+#include "match/controller/GamePlayManager.h"
 #include "platform/attribution/Attribution.h"
 #include "platform/common/OverlayView.h"
 #include "screens/debug/GameConfig.h"
@@ -41,6 +42,12 @@ void Wire() {
         auto* gs = Flow();
         return gs ? gs->GetMapMode(mode) : mode;
     };
+
+    // The match reads the developer switches and the alternative look through its hooks.
+    GamePlayHooks::AlgaeDistance = [] { return GameConfig::AlgaeDistance(); };
+    GamePlayHooks::ShouldUpdateAlgaePositions = [] { return GameConfig::ShouldUpdateAlgaePositions; };
+    GamePlayHooks::MapAssetId = [](const std::string& id) { return DataProvider::GetMapAssetId(id); };
+    GamePlayHooks::EnableUI = [] { return GameConfig::EnableUI(); };
 
     // Start-up reaches the progression track and the battle pass through the flow's hooks.
     GameService::Hooks::ProgressionInit = [] {

@@ -1,0 +1,44 @@
+#include "match/MatchPools.h"
+
+#include "engine/core/Debug.h"
+#include "framework/Utils/Pool.h"
+
+const std::vector<MatchPoolRow>& MatchPools::Rows() {
+    static const std::vector<MatchPoolRow> rows = {
+        // fish view
+        {"playerName", "playerName", 12, true},
+        {"playerLevel", "playerLevel", 12, true},
+        {"BittenEffect", "BittenEffect", 4, true},
+        // pick-ups
+        {"energy", "EnergyCollectable", 40, true},
+    };
+    return rows;
+}
+
+int MatchPools::Ensure() {
+    PoolManager* pm = PoolManager::instance.get();
+    if (!pm) pm = engine::FindObjectOfType<PoolManager>(true);
+    if (!pm) {
+        engine::Debug::LogWarning("[MatchPools] no pool manager; the match pools are left out");
+        return 0;
+    }
+    if (!pm->isInited) pm->Init();
+    std::vector<Pool> missing;
+    for (const auto& row : Rows()) {
+        if (pm->poolsDictionary.count(row.name)) continue;
+        if (!engine::HasTemplate(row.templateName)) {
+            engine::Debug::LogWarning("[MatchPools] template '" + row.templateName + "' is not registered; no pool \"" +
+                                      row.name + "\"");
+            continue;
+        }
+        Pool p;
+        p.name = row.name;
+        p.objectToPool = row.templateName;
+        p.poolType = PoolType::Single;
+        p.poolSize = row.size;
+        p.willGrow = row.grow;
+        missing.push_back(std::move(p));
+    }
+    pm->AddPools(missing);
+    return static_cast<int>(missing.size());
+}

@@ -1,0 +1,147 @@
+#include "match/arena/CameraController.h"
+
+#include "data/config/GameConfigManager.h"
+#include "engine/core/Time.h"
+#include "match/app/GameService.h"
+#include "match/arena/EnvironmentManager.h"
+
+using engine::Rect;
+using engine::Vector2;
+using engine::Vector3;
+
+engine::Ref<CameraController> CameraController::instance_;
+
+namespace {
+constexpr float NearClip = 0.3f;
+constexpr float FarClip = 1000.f;
+constexpr float ZoomSeconds = 0.5f;
+
+const GamePlayConfig& Tuning() { return GameConfigManager::Instance()->GamePlayConfig; }
+} // namespace
+
+CameraController* CameraController::Instance() { return instance_.get(); }
+
+float CameraController::Width() const { return Cam() ? Cam()->aspect() * Cam()->orthographicSize : 0.f; }
+float CameraController::Height() const { return Cam() ? Cam()->orthographicSize : 0.f; }
+float CameraController::PixelScale() const { return Cam() ? Cam()->aspect() : 1.f; }
+
+Rect CameraController::CameraBound() {
+    Vector3 p = transform()->position();
+    cameraBound = Rect(p.x, p.y, Width(), Height());
+    return cameraBound;
+}
+
+Rect CameraController::CameraBound2() {
+    Vector3 p = transform()->position();
+    float hw = Width() + 5, hh = Height() + 5;
+    cameraBound2 = Rect(p.x - hw, p.y - hh, 2 * hw, 2 * hh);
+    return cameraBound2;
+}
+
+bool CameraController::IsVisible(const engine::GameObject* obj) {
+    if (!obj) return false;
+    Vector3 p = obj->transform()->position();
+    Rect r = CameraBound2();
+    return r.x <= p.x && p.x < r.x + r.width && r.y <= p.y && p.y < r.y + r.height;
+}
+
+void CameraController::UpdatePos(Vector3 target, bool isforce) {
+    v = target;
+    EnvironmentManager* env = EnvironmentManager::Instance();
+    if (SnapWithBoundEnvironment && env && env->Left && env->Right && env->Top && env->Bottom) {
+        float hw = Width(), hh = Height();
+        // Mathf::Clamp tests the lower limit first, so an arena narrower than the view pins the left edge.
+        v.x = engine::Mathf::Clamp(target.x, env->Left->position().x + hw, env->Right->position().x - hw);
+        v.y = engine::Mathf::Clamp(target.y, env->Bottom->position().y + hh, env->Top->position().y - hh);
+    }
+    if (isforce) {
+        transform()->SetPosition({v.x, v.y, zOffset});
+        return;
+    }
+    float t = engine::Mathf::Clamp01(Tuning().CameraSpeed * engine::Time::deltaTime());
+    Vector3 cur = transform()->position();
+    transform()->SetPosition({engine::Mathf::Lerp(cur.x, v.x, t), engine::Mathf::Lerp(cur.y, v.y, t), zOffset});
+}
+
+Vector3 CameraController::RandomPos() {
+    v = Vector3{};
+    EnvironmentManager* env = EnvironmentManager::Instance();
+    if (env && GameService::Instance()->IsFinishTutorial()) {
+        Vector2 p = env->RandomPoint();
+        v = Vector3{p.x, p.y, 0};
+    }
+    UpdatePos(v, true);
+    return v;
+}
+
+float CameraController::GetCameraZoomFactor(int scalePoint) const {
+    const auto& zooms = Tuning().cameraZoomConfigs;
+    for (auto it = zooms.rbegin(); it != zooms.rend(); ++it)
+        if (it->point <= static_cast<float>(scalePoint)) return it->factor;
+    return 1.f;
+}
+
+void CameraController::UpdateZoom(int scalePoint) {
+    float size = GetCameraZoomFactor(scalePoint) * DefaultSize;
+    if (size == currentSize) return;
+    currentSize = size;
+    engine::Tween::Kill(Cam());
+    engine::Tween::OrthoSize(Cam(), size, ZoomSeconds);
+}
+
+void CameraController::SetZoom(float scale) {
+    engine::Tween::OrthoSize(Cam(), orthographicSize * (1 + scale * 0.25f), ZoomSeconds);
+}
+
+void CameraController::ResetZoom() {
+    if (Cam()) Cam()->orthographicSize = DefaultSize;
+    currentSize = DefaultSize;
+}
+
+void CameraController::ZoomCamera(float duration, float zoomFactor) {
+    if (!Cam()) return;
+    float s = Cam()->orthographicSize;
+    ZoomSequence = engine::Sequence();
+    ZoomSequence.Append(engine::Tween::OrthoSize(Cam(), s * zoomFactor, duration * 0.25f))
+        .Append(engine::Tween::OrthoSize(Cam(), s, duration * 0.75f));
+    ZoomSequence.SetTarget(Cam()).SetLink(Cam());
+    ZoomSequence.Play();
+}
+
+void CameraController::DoPunchZoom() {
+    if (!Cam()) return;
+    engine::Tween::Kill(Cam());
+    engine::Sequence punch;
+    punch.Append(engine::Tween::OrthoSize(Cam(), currentSize * 0.75f, 0.25f))
+        .Append(engine::Tween::OrthoSize(Cam(), currentSize, 0.5f));
+    punch.SetTarget(Cam()).SetLink(Cam());
+    punch.Play();
+}
+
+void CameraController::ComputePlanes() {
+    // The orthographic box: four sides of the view plus near and far, normals pointing inward.
+    Vector3 p = transform()->position();
+    float hw = Width(), hh = Height();
+    planes[0] = {{1, 0, 0}, -(p.x - hw)};
+    planes[1] = {{-1, 0, 0}, p.x + hw};
+    planes[2] = {{0, 1, 0}, -(p.y - hh)};
+    planes[3] = {{0, -1, 0}, p.y + hh};
+    planes[4] = {{0, 0, 1}, -(p.z + NearClip)};
+    planes[5] = {{0, 0, -1}, p.z + FarClip};
+}
+
+void CameraController::Awake() {
+    instance_.Reset(this);
+    mCamera.Reset(GetComponent<engine::Camera>());
+    if (Cam()) orthographicSize = Cam()->orthographicSize;
+    isFollow = false;
+    ComputePlanes();
+}
+
+void CameraController::LateUpdate() {
+    if (isFollow && Player) UpdatePos(Player->transform()->position(), false);
+}
+
+void CameraController::OnDestroy() {
+    if (instance_.get() == this) instance_.Reset();
+}

@@ -1,0 +1,181 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "match/controller/GameState.h"
+#include "match/controller/RankingTable.h"
+#include "match/controller/UIName.h"
+
+class FadingJoystick;
+class EffectWowController;
+class FishBehavior;
+class MapData;
+class PlayerController;
+class UITutorialBase;
+
+// What the match asks of layers above it (developer switches, the alternative look). The game
+// installs these at start; unset ones give the defaults written beside them.
+struct GamePlayHooks {
+    static inline std::function<float()> AlgaeDistance;                     // 0.015
+    static inline std::function<bool()> ShouldUpdateAlgaePositions;        // false
+    static inline std::function<std::string(const std::string&)> MapAssetId;  // the id unchanged
+    static inline std::function<bool()> EnableUI;                          // true
+    static void Reset() {
+        AlgaeDistance = nullptr;
+        ShouldUpdateAlgaePositions = nullptr;
+        MapAssetId = nullptr;
+        EnableUI = nullptr;
+    }
+};
+
+/*
+ * The match controller: one per "GamePlay" scene, reachable through Instance() while that scene
+ * is loaded. It owns the match state machine, the clock, the player's fish and the roster of every
+ * fish, the point ranking and the pick-up supply; nothing else starts or ends a match.
+ *
+ * Calling order: it wakes before the bot manager (which subscribes to OnGameStateChanged), and
+ * runs its start routine from the first frame.
+ */
+class GamePlayManager : public engine::Component {
+public:
+    static constexpr float REVIVE_CHARM_TIME = 10.0f;
+    static constexpr float DefaultAlgaeDistance = 0.015f;
+
+    // The controller of the loaded match scene; null outside a match. Set on wake, cleared on destroy.
+    static GamePlayManager* Instance();
+
+    engine::Event<int> PlayerUpdateSkillAction;  // the player's kill count
+    // Raised by the CurState setter with the new state (subscribers run inside the write).
+    engine::Event<GameState> OnGameStateChanged;
+    engine::Event<> OnBossSpawn;
+
+    engine::Ref<PlayerController> Player;
+    engine::Ref<UITutorialBase> firstGameplayTutorial, goldenFishTutorial, secretJungleTutorial;
+    engine::Ref<::UIName> UIName;
+    // Steers the player until the HUD chooses its current stick.
+    engine::Ref<FadingJoystick> Joystick;
+    // The HUD's combo effect, when one is placed.
+    engine::Ref<EffectWowController> EffectWow;
+
+    GameState CurState() const { return curState; }
+    // Same value: nothing. Otherwise logs "CurState:: " + previous name, stores, raises the event.
+    void SetCurState(GameState value);
+
+    bool GamePlaySnake() const { return gamePlaySnake; }
+    bool isActiveSnakeTutorial() const;
+    int EnergyCount() const { return energyCount; }
+    int CollectableBulletCount() const { return collectableBulletCount; }
+    const std::map<int, engine::Ref<FishBehavior>>& PlayerList() const { return playerList; }
+    int PlayerRanking() const { return playerRanking; }
+    float timeGamePlay() const { return timeGamePlay_; }
+    void SettimeGamePlay(float seconds) { timeGamePlay_ = seconds; }
+    float totalTimeGamePlay = 0;
+    float PlayTime() const { return totalTimeGamePlay - timeGamePlay_ + reviveCharmTime; }
+    // Coins the player picked up in this match.
+    int collectedCoin() const { return _collectedCoin; }
+    void SetcollectedCoin(int value) { _collectedCoin = value; }
+    // The map of this match (the configuration's own record); null before the start routine.
+    MapData* CurrentMap() const { return map; }
+    const RankingTable& playerPointList() const { return ranking; }
+
+    std::string tryFishId;
+    int totalRevive = 0;
+    bool isMouseDown = false;
+    bool isActiveBonusEnergy = false;
+    bool isActiveCollectableBullet = false;
+    float reviveCharmTime = 0;
+    // Bonus-energy layout in the unit square, kept for the whole run.
+    static inline std::vector<engine::Vector2> randomPoints;
+    int randomPointsIndex = 0;
+    engine::Vector3 botLeft;
+    float envHeight = 0, envWidth = 0;
+
+    // ---- roster and ranking ----
+    void AddPlayer(int id, FishBehavior* fish);
+    void NotifyPointChanged(int id, float points);
+    void RemovePlayer(int id);
+
+    // ---- the player's counters, passed on to the HUD ----
+    void UpdatePlayerKill(int kill, int curCombo);
+    void UpdatePlayerEnergy(int current, int max);
+    void UpdatePlayerBullet(int current);
+    // A pick-up left the field; counts never go below 0.
+    void EngergyDestroy();
+    void DestroyCollectableBullet();
+    void EndGameSoon() { timeGamePlay_ = 3; }
+
+    // ---- tutorials, pause and input ----
+    void OnFinishTutorial(bool isFinishFinalStep, bool isPauseGame);
+    void OnFinishTutorialGoldenFish(bool isFinishFinalStep, bool isPauseGame);
+    void OnFinishTutorialSecretJungle(bool isFinishFinalStep, bool isPauseGame);
+    // The pause screen: Playing -> Pausing and back; ignored from any other state.
+    void PauseGame();
+    void ResumeGame();
+    void OnRushAction(bool isActive);
+    void setRushAction(bool isActive) { OnRushAction(isActive); }
+    void PlayerShoot();
+    void ToggleUIInput(bool on) { uiInputOn = on; }
+    bool UIInputOn() const { return uiInputOn; }
+    engine::Vector2 GetPlayerPos() const;
+    void FinishSnakeTut();
+
+    // ---- end of match ----
+    // Ends the match: End written directly, ad count stopped, screens closed, the end routine.
+    void Lose(bool isDead);
+    // Every match object back to its pool.
+    void ClearAll();
+    bool IsShowRevive() const { return true; }
+    bool IsShowOffer() const { return !tryFishId.empty(); }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+protected:
+    // Written directly (no event) where the match ends: End and Win.
+    GameState curState = GameState::Ready;
+    int _collectedCoin = 0;
+
+private:
+    engine::Routine StartRoutine();
+    engine::Routine TutorialAndReady();
+    engine::Routine BonusEnergyLayout();
+    engine::Routine CoinRoutine();
+    engine::Routine CoinChestRoutine();
+    engine::Routine EndRoutine(bool isDead);
+    void BuildEnvironment();
+    void CreatePlayer();
+    void ShowPlayerSwimming();
+    void ChooseTutorial();
+    void ShowUIWithState(GameState s);
+    void SteerPlayer(FadingJoystick* stick);
+    void SupplyPickups();
+    void CountClock();
+    void TimeOut();
+    // A pick-up from `poolName`, named after it, under this object at `at` (z 0); null when the
+    // pool is missing (logged once) or gives nothing.
+    engine::GameObject* TakePickup(const std::string& poolName, engine::Vector2 at);
+    void SpawnEnergy(engine::Vector2 at, const std::string& poolName);
+    void Rank();
+
+    static engine::Ref<GamePlayManager> instance_;
+    bool gamePlaySnake = false;
+    MapData* map = nullptr;
+    engine::Ref<UITutorialBase> currentTutorial;
+    std::map<int, engine::Ref<FishBehavior>> playerList;
+    RankingTable ranking;
+    int playerRanking = 0;
+    float timeGamePlay_ = 0;
+    int energyCount = 0;
+    int collectableBulletCount = 0;
+    bool uiInputOn = true;
+    bool timeOutStarted = false;
+    std::set<std::string> missingPools;
+};

@@ -1,0 +1,117 @@
+#include "match/controller/GamePlayScene.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderers.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "match/MatchPools.h"
+#include "match/arena/CameraController.h"
+#include "match/arena/EnvironmentTemplates.h"
+#include "match/controller/GamePlayManager.h"
+#include "match/controller/TimeManager.h"
+#include "match/controller/UIName.h"
+#include "match/fish/view/FishRenderer.h"
+#include "match/hud/FadingJoystick.h"
+#include "match/pickups/Collectable.h"
+#include "match/player/PlayerController.h"
+
+using engine::Color;
+using engine::GameObject;
+
+namespace {
+constexpr float kDetectionRadius = 0.8f;
+
+// A round UI picture from the procedural world circle (a flat square without a render device).
+engine::ui::SpritePtr RoundSprite() {
+    auto sprite = std::make_shared<engine::ui::Sprite>();
+    sprite->name = "stick_round";
+    sprite->texture = engine::Sprite::Circle(1)->texture();
+    return sprite;
+}
+
+CameraController* BuildCamera() {
+    GameObject* go = GameObject::Create("Main Camera");
+    go->tag = "MainCamera";
+    go->transform()->SetPosition({0, 0, -10});
+    auto* cam = go->AddComponent<engine::Camera>();
+    cam->orthographicSize = CameraController::DefaultSize;
+    cam->backgroundColor = Color::FromBytes(14, 52, 104);
+    return go->AddComponent<CameraController>();
+}
+
+PlayerController* BuildPlayer(GameObject* controller) {
+    GameObject* go = GameObject::Create("Player", controller->transform());
+    go->tag = "Player";
+    auto* player = go->AddComponent<PlayerController>();
+    FishRenderer::AddTo(go);
+    // What bots look for: a trigger around the fish.
+    GameObject* detect = GameObject::Create("Detection", go->transform());
+    detect->tag = "Player";
+    detect->layer = engine::LayerMask::NameToLayer("Player");
+    auto* body = detect->AddComponent<engine::Rigidbody2D>();
+    body->SetBodyType(engine::RigidbodyType2D::Kinematic);
+    auto* circle = detect->AddComponent<engine::CircleCollider2D>();
+    circle->SetRadius(kDetectionRadius);
+    circle->SetIsTrigger(true);
+    return player;
+}
+
+UIName* BuildNameCanvas(engine::Camera* camera) {
+    GameObject* go = engine::ui::CreateUIObject("UIName");
+    go->AddComponent<engine::ui::Canvas>()->SetSortingOrder(1);
+    auto* names = go->AddComponent<UIName>();
+    names->UICamera = camera;
+    return names;
+}
+
+// The stick covers the whole screen: a touch anywhere brings the ring under the finger.
+FadingJoystick* BuildHud() {
+    GameObject* hud = engine::ui::CreateUIObject("UIGamePlay");
+    auto* scaler = hud->AddComponent<engine::ui::CanvasScaler>();
+    scaler->referenceResolution = {1080, 1920};
+    hud->AddComponent<engine::ui::Canvas>()->SetSortingOrder(5);
+
+    GameObject* area = engine::ui::CreateUIObject("Joystick", hud->transform());
+    engine::ui::RectOf(area)->Stretch();
+    area->AddComponent<engine::ui::Image>()->color = Color::clear();
+    GameObject* ring = engine::ui::CreateUIObject("Background", area->transform());
+    engine::ui::RectOf(ring)->SetSizeDelta({320, 320});
+    engine::ui::RectOf(ring)->SetAnchoredPosition({0, -620});
+    auto* ringImage = ring->AddComponent<engine::ui::Image>();
+    ringImage->sprite = RoundSprite();
+    ringImage->color = Color(1, 1, 1, 0.35f);
+    ringImage->raycastTarget = false;
+    GameObject* knob = engine::ui::CreateUIObject("Handle", ring->transform());
+    engine::ui::RectOf(knob)->SetSizeDelta({130, 130});
+    auto* knobImage = knob->AddComponent<engine::ui::Image>();
+    knobImage->sprite = RoundSprite();
+    knobImage->color = Color(1, 1, 1, 0.85f);
+    knobImage->raycastTarget = false;
+
+    auto* stick = area->AddComponent<FadingJoystick>();
+    stick->background = engine::ui::RectOf(ring);
+    stick->handle = engine::ui::RectOf(knob);
+    stick->PercentFade = 0.35f;
+    stick->handleRange = 0.8f;
+    return stick;
+}
+} // namespace
+
+namespace GamePlayScene {
+void Build() {
+    EnvironmentTemplates::Register();
+    Collectable::RegisterTemplates();
+
+    GameObject* controllerGo = GameObject::Create("GamePlayManager");
+    auto* controller = controllerGo->AddComponent<GamePlayManager>();
+    GameObject::Create("TimeManager")->AddComponent<TimeManager>();
+    CameraController* camera = BuildCamera();
+    controller->Player = BuildPlayer(controllerGo);
+    controller->UIName = BuildNameCanvas(camera->mCamera ? camera->mCamera.get() : camera->GetComponent<engine::Camera>());
+    controller->Joystick = BuildHud();
+    MatchPools::Ensure();
+}
+} // namespace GamePlayScene

@@ -1,0 +1,371 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "data/config/FirebaseConfig.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Graphic.h"
+#include "framework/Utils/Pool.h"
+#include "match/MatchPools.h"
+#include "match/app/GameService.h"
+#include "match/arena/CameraController.h"
+#include "match/arena/EnvironmentManager.h"
+#include "match/controller/GamePlayManager.h"
+#include "match/fish/view/FishBody.h"
+#include "match/fish/view/FishLevel.h"
+#include "match/fish/view/FishName.h"
+#include "match/fish/view/FishRenderer.h"
+#include "match/fish/view/FishTemplates.h"
+#include "match/fish/view/FishTrailParent.h"
+#include "match/fish/view/Mouth.h"
+
+using namespace engine;
+
+namespace {
+
+FishAsset Asset(const std::string& id, const std::string& silhouette) {
+    FishAsset a;
+    a.Id = id;
+    a.Body = id + "Body";  // the view's own pool name, so no configuration is needed
+    a.silhouette = silhouette;
+    a.bodyColor = "#FF8C1A";
+    a.accentColor = "#FFFFFF";
+    return a;
+}
+
+HatAsset Accessory(const std::string& id, std::vector<std::string> levels) {
+    HatAsset h;
+    h.Id = id;
+    h.Hat = levels.empty() ? id : levels.front();
+    h.hatLevels = std::move(levels);
+    return h;
+}
+
+// A match-like scene: pools for two bodies (one skeletal), the tags and the bitten effect, a name
+// canvas, the play camera and its controller.
+class FishView : public ::testing::Test {
+protected:
+    Runtime rt;
+    PoolManager* pm = nullptr;
+    GamePlayManager* match = nullptr;
+
+    void SetUp() override {
+        Camera::SetFallbackScreenSize(540, 960);
+        FishTemplates::RegisterEffects();
+        pm = GameObject::Create("Services")->AddComponent<PoolManager>();
+        pm->Init();
+        for (auto& a : {Asset("reef", "round"), Asset("krakenBoss", "puffer")}) {
+            RegisterTemplate(a.Body, [a](Transform* parent) { return FishTemplates::BuildBody(a, parent); });
+            Pool p;
+            p.name = p.objectToPool = a.Body;
+            p.poolSize = 1;
+            pm->AddPools({p});
+        }
+        HatAsset trail = Accessory("spark", {"spark_lv1"});
+        FishTemplates::RegisterTrail(trail);
+        FishTemplates::RegisterHat(Accessory("cap", {"cap_lv1", "cap_lv2"}));
+        GameObject* gp = GameObject::Create("GamePlay");
+        match = gp->AddComponent<GamePlayManager>();
+        match->SetEnabled(false);  // the view only reads its name canvas; no match runs
+        match->UIName.Reset(GameObject::Create("UIName", gp->transform())->AddComponent<UIName>());
+        GameObject* camGo = GameObject::Create("Main Camera");
+        camGo->transform()->SetPosition({0, 0, -10});
+        auto* cam = camGo->AddComponent<Camera>();
+        cam->orthographicSize = 5;
+        GameObject::Create("Env")->AddComponent<EnvironmentManager>()->GPCamera.Reset(cam);
+        EXPECT_EQ(MatchPools::Ensure(), 3);
+    }
+
+    FishRenderer* MakeFish(const std::string& name, const std::string& assetId, Vector3 at = {}) {
+        GameObject* fish = GameObject::Create(name);
+        fish->transform()->SetPosition(at);
+        auto* view = FishRenderer::AddTo(fish);
+        view->Init(name, assetId, false, "VN", 1234, false);
+        return view;
+    }
+};
+
+// ---- heading --------------------------------------------------------------------------------
+
+TEST_F(FishView, TurnsThroughZeroBoundedByTurnSpeedAndLandsExactly) {
+    FishRenderer* view = MakeFish("turner", "reef");
+    view->Root->transform()->SetLocalEulerZ(350);
+    view->Init("turner", "reef", false, "", 0, false);  // set-up reads the current heading
+    view->SetAngle(10);
+    const float dt = 0.004f, step = 750 * dt;  // 3 degrees a frame
+    float prev = view->CurrentAngle();
+    for (int i = 0; i < 20 && view->CurrentAngle() != 10; ++i) {
+        rt.Step(dt);
+        float now = view->CurrentAngle();
+        EXPECT_LE(std::fabs(Mathf::DeltaAngle(prev, now)), step + 1e-3f);
+        EXPECT_FALSE(now > 20 && now < 340) << "turned the long way: " << now;
+        prev = now;
+    }
+    EXPECT_EQ(view->CurrentAngle(), 10.f);
+    EXPECT_FLOAT_EQ(view->Root->transform()->localEulerZ(), 10.f);
+
+    struct Case {
+        float heading;
+        bool mirrored;
+    };
+    for (Case c : {Case{0, false}, Case{1, true}, Case{90, true}, Case{179, true}, Case{180, false},
+                   Case{270, false}, Case{360, false}}) {
+        view->SetAngle(c.heading);
+        rt.Step(1.f);  // one frame turns far enough to land
+        EXPECT_EQ(view->IsMirrored(), c.mirrored) << c.heading;
+        EXPECT_EQ(view->Renderer->transform()->localScale().x < 0, c.mirrored) << c.heading;
+    }
+}
+
+// ---- states ---------------------------------------------------------------------------------
+
+TEST_F(FishView, ControllerBodyStateTable) {
+    FishRenderer* view = MakeFish("reef", "reef");
+    FishBody* body = view->GetFishBody();
+    ASSERT_NE(body, nullptr);
+    ASSERT_FALSE(body->isSpine());
+    Animator* anim = body->GetAnimator();
+    rt.Step(1.f / 60);  // set-up's Move has fired
+    EXPECT_EQ(anim->GetCurrentAnimatorStateInfo(0).name, "Move");
+    view->SetFishState(FishState::Move);
+    EXPECT_EQ(anim->GetFloat("IsMove"), 0.f) << "a repeat without force fires nothing";
+    view->SetFishState(FishState::Move, true);
+    EXPECT_EQ(anim->GetFloat("IsMove"), 1.f) << "a forced repeat fires again";
+
+    const HatAsset trail = Accessory("spark", {"spark_lv1"});
+    GameObject* trailGo = body->InitTrail(&trail);
+    ASSERT_NE(trailGo, nullptr);
+    auto emitting = [&] { return trailGo->GetComponentInChildren<ParticleSystem>(true)->emission.enabled; };
+    int swimFast = anim->GetLayerIndex("SwimFast");
+    view->SetFishState(FishState::Rush);
+    EXPECT_TRUE(anim->GetBool("isRushing"));
+    EXPECT_TRUE(emitting());
+    rt.StepFrames(30);
+    EXPECT_EQ(anim->GetLayerWeight(swimFast), 1.f) << "the rush mouth stays on until another state";
+    view->SetFishState(FishState::Eat);
+    EXPECT_TRUE(anim->GetBool("isRushing")) << "eating leaves the rush flag";
+    EXPECT_TRUE(emitting()) << "eating leaves the trail";
+    EXPECT_EQ(anim->GetLayerWeight(swimFast), 0.f);
+    view->SetFishState(FishState::Move);
+    EXPECT_FALSE(anim->GetBool("isRushing"));
+    EXPECT_FALSE(emitting());
+
+    view->transform()->SetLocalScale({2.5f, 2.5f, 1});
+    view->SetFishState(FishState::Dead);
+    Pool* bitten = PoolManager::GetPoolByName("BittenEffect");
+    ASSERT_NE(bitten, nullptr);
+    int shown = 0;
+    for (auto& go : bitten->pooledObjects) {
+        if (!go || !go->activeSelf()) continue;
+        ++shown;
+        EXPECT_EQ(go->transform()->position(), body->transform()->position());
+        EXPECT_EQ(go->transform()->localScale(), Vector3(2.5f, 2.5f, 1));
+    }
+    EXPECT_EQ(shown, 1);
+    rt.StepFrames(60);  // the effect hides itself
+    for (auto& go : bitten->pooledObjects) EXPECT_FALSE(go && go->activeSelf());
+}
+
+TEST_F(FishView, SkeletalBodyStateTable) {
+    FishRenderer* view = MakeFish("kraken", "krakenBoss");
+    FishBody* body = view->GetFishBody();
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(body->isSpine());
+    SkeletonAnimation* skel = body->GetSkeletonAnimation();
+    struct Row {
+        FishState state;
+        const char* animation;
+        bool loop;
+        GameObject* effect;
+    };
+    const Row rows[] = {{FishState::Rush, "Swim_fast", true, body->EffectWaveFast.get()},
+                        {FishState::Idle, "Idle", true, nullptr},
+                        {FishState::Move, "Swim", true, body->EffectWaveSlow.get()},
+                        {FishState::Eat, "Bite", false, nullptr},
+                        {FishState::Dead, "Get_Hit", false, body->EffectSlash.get()}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.animation);
+        view->SetFishState(r.state);
+        EXPECT_EQ(skel->AnimationName, r.animation);
+        EXPECT_EQ(skel->loop, r.loop);
+        for (GameObject* fx : {body->EffectWaveSlow.get(), body->EffectWaveFast.get(), body->EffectSlash.get()})
+            EXPECT_EQ(fx->activeSelf(), fx == r.effect);
+    }
+    rt.StepFrames(10);
+    float t = skel->trackTime();
+    ASSERT_GT(t, 0.f);
+    view->SetFishState(FishState::Dead);
+    EXPECT_EQ(skel->trackTime(), t) << "a repeat without force does nothing";
+    view->SetFishState(FishState::Dead, true);
+    EXPECT_EQ(skel->trackTime(), 0.f);
+}
+
+// ---- visual level ---------------------------------------------------------------------------
+
+TEST_F(FishView, VisualLevelPicksTheLookAuraHatAndTrail) {
+    FishRenderer* view = MakeFish("reef", "reef");
+    FishBody* body = view->GetFishBody();
+    auto shownLook = [&] {
+        std::string name;
+        for (auto& a : body->animatorByLevels)
+            if (a->gameObject()->activeSelf()) name += a->gameObject()->name;
+        return name;
+    };
+    const HatAsset cap = Accessory("cap", {"cap_lv1", "cap_lv2"});
+    const HatAsset trail = Accessory("spark", {"spark_lv1"});
+    GameObject* hat = body->InitHat(&cap);
+    GameObject* trailGo = body->InitTrail(&trail);
+    ASSERT_NE(hat, nullptr);
+    ASSERT_NE(trailGo, nullptr);
+
+    body->SetLevel(1);
+    EXPECT_EQ(shownLook(), "lv2");
+    EXPECT_FALSE(body->auraEffect->activeSelf());
+    EXPECT_NE(body->GetHat(), nullptr);
+    EXPECT_NE(body->GetHat(), hat) << "another template rebuilds the hat";
+    GameObject* second = body->GetHat();
+    EXPECT_EQ(second->transform()->parent()->gameObject()->name, "HatAnchor");
+    EXPECT_TRUE(second->transform()->IsChildOf(body->animatorByLevels[1]->transform()));
+    Transform* anchor = body->animatorByLevels[1]->GetComponent<FishTrailParent>()->trailParent->transform();
+    EXPECT_EQ(body->GetTrail()->transform()->parent(), anchor) << "the trail follows the look";
+
+    body->SetLevel(5);
+    EXPECT_EQ(shownLook(), "lv3");
+    EXPECT_TRUE(body->auraEffect->activeSelf());
+    EXPECT_EQ(body->GetAnimator(), body->animatorByLevels[2].get());
+    EXPECT_EQ(body->GetHat(), second) << "the same template only moves the hat";
+    EXPECT_TRUE(second->transform()->IsChildOf(body->animatorByLevels[2]->transform()));
+    EXPECT_EQ(body->GetTrail(), trailGo);
+    EXPECT_TRUE(trailGo->transform()->IsChildOf(body->animatorByLevels[2]->transform()));
+
+    auto* flow = GameObject::Create("Flow")->AddComponent<GameService>();
+    flow->SetEnabled(false);  // no start-up: only its remote switches are read
+    FirebaseConfig config;
+    config.StartFromLv2 = true;
+    flow->SetFirebaseRemoteConfig(config);
+    body->SetLevel(0);
+    EXPECT_EQ(shownLook(), "lv2");
+}
+
+// ---- pool round trip and relays -------------------------------------------------------------
+
+TEST_F(FishView, ReturnedBodyIsInertAndASecondSetUpTakesAFreshOne) {
+    FishRenderer* a = MakeFish("a", "reef");
+    FishBody* first = a->GetFishBody();
+    ASSERT_NE(first, nullptr);
+    int bodyHits = 0, mouthHits = 0;
+    a->OnFishBodyCollider2D.Add([&](Collider2D*) { ++bodyHits; });
+    a->OnMouthCollider2D.Add([&](Collider2D*) { ++mouthHits; });
+    first->OnTriggerEnter2D(nullptr);
+    first->GetMouth()->OnTriggerEnter2D(nullptr);
+    EXPECT_EQ(bodyHits, 1);
+    EXPECT_EQ(mouthHits, 1);
+
+    a->ReturnToPool();
+    EXPECT_EQ(a->GetFishBody(), nullptr);
+    EXPECT_EQ(a->UserName, nullptr);
+    EXPECT_FALSE(first->gameObject()->activeSelf());
+    int late = 0;
+    first->OnContactEnterEvent.Add([&](Collider2D*) { ++late; });
+    first->OnTriggerEnter2D(nullptr);
+    first->GetMouth()->OnTriggerEnter2D(nullptr);
+    FishState before = first->CurState();
+    first->SetState(FishState::Rush, true);
+    EXPECT_EQ(late, 0);
+    EXPECT_EQ(mouthHits, 1);
+    EXPECT_EQ(first->CurState(), before);
+
+    FishRenderer* b = MakeFish("b", "reef");
+    EXPECT_EQ(b->GetFishBody(), first) << "the free body is lent again";
+    EXPECT_EQ(first->CurState(), FishState::Move);
+    a->Init("a", "reef", false, "", 10, false);
+    FishBody* fresh = a->GetFishBody();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, first);
+    EXPECT_EQ(b->GetFishBody(), first);
+    EXPECT_TRUE(first->transform()->IsChildOf(b->transform()));
+    EXPECT_EQ(first->GetFishRenderer(), b);
+}
+
+TEST_F(FishView, TagsFollowTheFishAndGoBackToTheirPools) {
+    FishRenderer* view = MakeFish("tagged", "reef", {1, 2, 0});
+    ASSERT_NE(view->UserName, nullptr);
+    ASSERT_NE(view->UserLevel, nullptr);
+    EXPECT_EQ(view->UserName->NameText->text(), "tagged");
+    EXPECT_EQ(view->UserLevel->levelText->text(), "1,234");
+    EXPECT_EQ(view->UserLevel->gameObject()->name, "tagged_level");
+    Camera* cam = EnvironmentManager::Instance()->GPCamera.get();
+    Vector3 above = cam->WorldToScreenPoint({1, 2 + 1.75f, 0});
+    EXPECT_NEAR(view->UserLevel->transform()->position().x, above.x, 1e-3f);
+    EXPECT_NEAR(view->UserLevel->transform()->position().y, above.y, 1e-3f);
+    view->OnScalePointChanged(50000);
+    EXPECT_EQ(view->UserLevel->levelText->text(), "50,000");
+
+    // a grown fish: the tags ease toward their new place and grow half as much
+    view->transform()->SetLocalScale({3, 3, 1});
+    rt.StepFrames(30);
+    Vector3 below = cam->WorldToScreenPoint({1, 2 - 1.75f * 3, 0});
+    EXPECT_NEAR(view->UserName->transform()->position().y, below.y, 1.f);
+    EXPECT_EQ(view->UserName->transform()->localScale(), Vector3(2, 2, 1));
+
+    FishName* name = view->UserName.get();
+    view->ReturnUsernameToPool();
+    EXPECT_EQ(view->UserName, nullptr);
+    EXPECT_EQ(view->UserLevel, nullptr);
+    EXPECT_FALSE(name->gameObject()->activeSelf());
+    EXPECT_EQ(name->transform()->parent(), PoolManager::ObjectsContainerTransform());
+}
+
+TEST_F(FishView, NoCanvasOrUnknownBodyLeavesTheFishGoing) {
+    match->UIName.Reset();
+    Debug::ClearHistory();
+    FishRenderer* view = MakeFish("plain", "reef");
+    EXPECT_EQ(view->UserName, nullptr);
+    EXPECT_EQ(view->UserLevel, nullptr);
+    EXPECT_NE(view->GetFishBody(), nullptr);
+    EXPECT_TRUE(Debug::HistoryContains("no name canvas"));
+
+    FishRenderer* lost = MakeFish("lost", "nosuchfish");
+    EXPECT_EQ(lost->GetFishBody(), nullptr);
+    EXPECT_TRUE(Debug::HistoryContains("Didn't found this body: lost "));
+    lost->SetFishState(FishState::Rush);
+    EXPECT_TRUE(Debug::HistoryContains("FishBody is null in fish: lost"));
+
+    HatAsset missing = Accessory("ghost", {"ghost_lv1"});
+    EXPECT_EQ(view->GetFishBody()->InitHat(&missing), nullptr);
+    EXPECT_EQ(view->GetFishBody()->InitTrail(&missing), nullptr);
+    EXPECT_TRUE(Debug::HistoryContains("hat template is not registered: 'ghost_lv1'"));
+}
+
+// ---- off-screen sign ------------------------------------------------------------------------
+
+TEST_F(FishView, SignShowsOnlyOutsideTheCameraRectangle) {
+    GameObject* camGo = Camera::main()->gameObject();
+    camGo->AddComponent<CameraController>();
+    FishRenderer* view = MakeFish("far", "reef");
+    Rect bound = CameraController::Instance()->CameraBound();
+    ASSERT_GT(bound.width, 0.f);
+    struct Case {
+        Vector3 at;
+        bool sign;
+    };
+    for (Case c : {Case{{bound.x + bound.width, bound.y + bound.height, 0}, false},
+                   Case{{bound.x - bound.width, bound.y, 0}, false},
+                   Case{{bound.x + bound.width + 0.01f, bound.y, 0}, true},
+                   Case{{0, -40, 0}, true}}) {
+        view->transform()->SetPosition(c.at);
+        view->LateUpdate();
+        EXPECT_EQ(view->SignTran->activeSelf(), c.sign) << c.at.x << "," << c.at.y;
+        if (!c.sign) continue;
+        Vector3 p = view->SignTran->transform()->position();
+        EXPECT_LE(std::fabs(p.x - bound.x), bound.width - 0.5f + 1e-4f);
+        EXPECT_LE(std::fabs(p.y - bound.y), bound.height - 0.5f + 1e-4f);
+        EXPECT_NEAR(view->SignTran->transform()->lossyScale().x, 1.f, 1e-5f);
+    }
+}
+
+} // namespace
