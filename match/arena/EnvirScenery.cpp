@@ -16,20 +16,27 @@ namespace envir {
 void WrapPieces(std::vector<engine::Ref<engine::Transform>>& pieces, float elementLength, float cameraX,
                 float viewWidth, bool movingRight) {
     float half = elementLength / 2;
+    float minX = 0, maxX = 0;
+    bool any = false;
+    for (auto& ref : pieces)
+        if (engine::Transform* piece = ref.get()) {
+            float x = piece->position().x;
+            minX = any ? std::min(minX, x) : x;
+            maxX = any ? std::max(maxX, x) : x;
+            any = true;
+        }
+    if (!any) return;
+    // Each piece is tested in turn against the row's extremes as they stand at that moment.
     for (auto& ref : pieces) {
         engine::Transform* piece = ref.get();
         if (!piece) continue;
         Vector3 p = piece->position();
-        float minX = p.x, maxX = p.x;
-        for (auto& other : pieces)
-            if (other) {
-                minX = std::min(minX, other->position().x);
-                maxX = std::max(maxX, other->position().x);
-            }
         if (movingRight && p.x + half < cameraX - viewWidth / 2) {
-            piece->SetPosition({maxX + half, p.y, p.z});
+            maxX += half;
+            piece->SetPosition({maxX, p.y, p.z});
         } else if (!movingRight && p.x - half > cameraX + viewWidth / 2) {
-            piece->SetPosition({minX - half, p.y, p.z});
+            minX -= half;
+            piece->SetPosition({minX, p.y, p.z});
         }
     }
 }

@@ -88,6 +88,7 @@ engine::Routine GamePlayManager::StartRoutine() {
     if (map && map->Id == "atlantic") map->PlayTime = Flow()->RemoteConfigOrDefault().AB_GoldenOcean2 ? 120 : 90;
 
     gamePlaySnake = false;
+    matchOver = false;
     tryFishId.clear();
     playerList.clear();
     ranking.Clear();
@@ -254,7 +255,7 @@ void GamePlayManager::ShowUIWithState(GameState s) {
 
 void GamePlayManager::OnFinishTutorial(bool isFinishFinalStep, bool isPauseGame) {
     // A late overlay callback must not reopen a match that is over or already playing.
-    if (!OneOf(curState, {GameState::Tututorial, GameState::Pausing})) return;
+    if (matchOver || !OneOf(curState, {GameState::Tututorial, GameState::Pausing})) return;
     SetCurState(isPauseGame ? GameState::Pausing : GameState::Tututorial);
     if (!isFinishFinalStep) return;
     SetCurState(GameState::ReadyToPlay);
@@ -263,7 +264,7 @@ void GamePlayManager::OnFinishTutorial(bool isFinishFinalStep, bool isPauseGame)
 }
 
 void GamePlayManager::OnFinishTutorialGoldenFish(bool isFinishFinalStep, bool isPauseGame) {
-    if (!OneOf(curState, {GameState::Tututorial, GameState::Pausing})) return;
+    if (matchOver || !OneOf(curState, {GameState::Tututorial, GameState::Pausing})) return;
     SetCurState(isPauseGame ? GameState::Pausing : GameState::Tututorial);
     if (!isFinishFinalStep) return;
     SetCurState(GameState::ReadyToPlay);
@@ -271,17 +272,17 @@ void GamePlayManager::OnFinishTutorialGoldenFish(bool isFinishFinalStep, bool is
 }
 
 void GamePlayManager::OnFinishTutorialSecretJungle(bool isFinishFinalStep, bool isPauseGame) {
-    if (!OneOf(curState, {GameState::ReadyToPlay, GameState::Playing, GameState::Pausing})) return;
+    if (matchOver || !OneOf(curState, {GameState::ReadyToPlay, GameState::Playing, GameState::Pausing})) return;
     SetCurState(isPauseGame ? GameState::Pausing : GameState::Playing);
     if (isFinishFinalStep) Flow()->SetFinishTutorialSecretJungle(true);
 }
 
 void GamePlayManager::PauseGame() {
-    if (curState == GameState::Playing) SetCurState(GameState::Pausing);
+    if (!matchOver && curState == GameState::Playing) SetCurState(GameState::Pausing);
 }
 
 void GamePlayManager::ResumeGame() {
-    if (curState == GameState::Pausing) SetCurState(GameState::Playing);
+    if (!matchOver && curState == GameState::Pausing) SetCurState(GameState::Playing);
 }
 
 void GamePlayManager::OnRushAction(bool isActive) {
@@ -487,6 +488,7 @@ void GamePlayManager::UpdatePlayerBullet(int current) {}
 // ---- end of match ----
 
 void GamePlayManager::Lose(bool isDead) {
+    matchOver = true;
     curState = GameState::End;
     if (auto* ads = AdsMAXManager::Instance()) ads->StartCount = false;
     if (auto* audio = Audio()) audio->StopSFX();

@@ -176,6 +176,8 @@ private:
     int energyCount = 0;
     int collectableBulletCount = 0;
     bool uiInputOn = true;
-    bool timeOutStarted = false;
+    // Set by Lose: from then on tutorial callbacks and the pause screen leave the state alone
+    // (the end routine's own Pausing included). A revive clears it.
+    bool matchOver = false;
     std::set<std::string> missingPools;
 };

@@ -8,6 +8,7 @@
 #include "engine/anim/Tween.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics2D.h"
 #include "match/arena/EnvironmentManager.h"
 #include "match/controller/GamePlayManager.h"
 #include "match/fish/view/FishBody.h"
@@ -103,6 +104,7 @@ void FishBehavior::Init(const FishBase& data, Vector2 position, bool isPlayerFis
     activeEffects.clear();
     transform()->SetPosition(Vector3(curPosition.x, curPosition.y, 0));
 
+    EnsureContactBody();
     fishRenderer = GetComponentInChildren<FishRenderer>(true);
     ListMiniFish.clear();
     FishRenderer* view = fishRenderer.get();
@@ -157,6 +159,13 @@ void FishBehavior::Revive(float timeImportal) {
     CurCombo = 0;
     isInited = true;
     CheckPassiveSKillEquip(true);
+}
+
+void FishBehavior::EnsureContactBody() {
+    if (GetComponent<engine::Rigidbody2D>()) return;
+    auto* body = gameObject()->AddComponent<engine::Rigidbody2D>();
+    body->SetBodyType(engine::RigidbodyType2D::Kinematic);
+    body->SetGravityScale(0);
 }
 
 void FishBehavior::ForceMoveStateNextFrame() {

@@ -260,6 +260,9 @@ private:
     // disabled or destroyed meanwhile is never touched.
     void ShowLevelUpEffect();
     engine::Routine HideLevelUpAfter(float seconds);
+    // Two triggers meet only when one of them moves with a body: the fish object carries a
+    // kinematic one, which its body's and mouth's triggers move with.
+    void EnsureContactBody();
     void ForceMoveStateNextFrame();
     engine::Routine MoveStateAfter(float seconds);
     engine::Routine RemainsAfter(float seconds);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Random.h"
 #include "match/fish/FishFixture.h"
+#include "match/fish/view/FishTemplates.h"
 #include "match/pickups/Collectable.h"
 
 namespace {
@@ -321,6 +322,30 @@ TEST_F(Contacts, ImmortalityShieldFollowsAnyImmortalityAtTheEnd) {
     EXPECT_TRUE(fish->isCollectCoccoGoldenFish);
     EXPECT_EQ(fish->BulletCount, 5);
     EXPECT_FLOAT_EQ(fish->boosterTimeout, FishBehavior::BUFF_TIME);
+}
+
+}  // namespace
+
+namespace {
+
+// The same rule on the game's own shark body: a bigger fish whose mouth reaches a smaller one eats it.
+TEST_F(Contacts, TheGameBodyBitesToo) {
+    FishTemplates::RegisterAll();
+    AddPool("body_shark", "body_shark", 2);
+    FishBase big = Record(100, "big");
+    big.FishData.AssetId = "shark";
+    FishBase small = Record(101, "small");
+    small.FishData.AssetId = "shark";
+    FishBehavior* a = SpawnFish(300, {4, 2}, big);
+    ASSERT_NE(a->GetFishBody(), nullptr);
+    Vector2 mouth = a->GetFishBody()->mouth->transform()->position();
+    FishBehavior* b = SpawnFish(120, mouth, small);
+    StepSeconds(0.2f);
+    EXPECT_TRUE(b->isDead);
+    EXPECT_FALSE(a->isDead);
+    EXPECT_EQ(a->CurKill, 1);
+    StepSeconds(0.3f);
+    EXPECT_EQ(ActiveInPool("body_shark"), 1);  // the eaten fish gave its body back
 }
 
 }  // namespace

@@ -23,6 +23,13 @@
 #include "match/fish/view/Mouth.h"
 #include "support/TestDataDir.h"
 
+// A match controller whose states the tests set themselves: its start routine and loop never run.
+class StateOnlyMatch : public GamePlayManager {
+public:
+    void Start() override {}
+    void Update() override {}
+};
+
 // One runtime on a stepped clock, a match controller, a 40 x 20 arena centred on the origin and
 // a known tuning: speed factor 1, five combo steps of 10..50 points, level thresholds 0/100/300/1000
 // and sizes 1 at 0 points to 2 at 1000.
@@ -50,7 +57,7 @@ protected:
         c.levelByScales = {0, 100, 300, 1000};
         c.Scales = {{0, 100}, {1000, 200}};
 
-        match = engine::GameObject::Create("GamePlay")->AddComponent<GamePlayManager>();
+        match = engine::GameObject::Create("GamePlay")->AddComponent<StateOnlyMatch>();
         match->SetCurState(GameState::Playing);
         engine::GameObject* env = engine::GameObject::Create("Env");
         arena = env->AddComponent<EnvironmentManager>();

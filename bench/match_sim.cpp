@@ -1,0 +1,199 @@
+// Whole matches, headless and offline, on the stepped clock: a scripted player steers the stick by
+// injected pointer events. One line per match; the same seed gives the same lines but the timings.
+//   bench_match_sim [--matches N] [--map ID] [--seconds S] [--seed N]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <limits>
+#include <string>
+#include <unistd.h>
+
+#include "data/config/GameConfigManager.h"
+#include "data/user/UserDataService.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/Canvas.h"
+#include "game/Scenes.h"
+#include "match/app/GameService.h"
+#include "match/controller/GamePlayManager.h"
+#include "match/player/PlayerController.h"
+
+namespace {
+using engine::Vector2;
+constexpr float kDt = 1.f / 60.f;
+constexpr float kFleeRange = 8, kRushRange = 3;
+const Vector2 kStickCentre{270, 300};  // screen pixels; the stick covers the screen
+constexpr float kStickReach = 90;
+
+struct Options {
+    int matches = 3;
+    std::string map = "default";
+    float seconds = 120;
+    long seed = 1;
+};
+
+bool Parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--matches" && next(v)) o.matches = std::atoi(v.c_str());
+        else if (a == "--map" && next(v)) o.map = v;
+        else if (a == "--seconds" && next(v)) o.seconds = static_cast<float>(std::atof(v.c_str()));
+        else if (a == "--seed" && next(v)) o.seed = std::atol(v.c_str());
+        else {
+            std::cerr << "usage: bench_match_sim [--matches N] [--map ID] [--seconds S] [--seed N]\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Toward the nearest fish it may eat, away from a bigger one close by, else to the nearest pellet.
+struct Steering {
+    Vector2 direction;
+    bool rush = false;
+};
+
+Steering Decide(GamePlayManager* gp, PlayerController* player) {
+    Vector2 me(player->transform()->position());
+    float nearestThreat = kFleeRange, nearestPrey = std::numeric_limits<float>::max();
+    Vector2 away, prey;
+    bool threatened = false, hunting = false;
+    for (const auto& [id, ref] : gp->PlayerList()) {
+        FishBehavior* fish = ref.get();
+        if (!fish || fish == player || fish->isDead || !fish->gameObject()->activeInHierarchy()) continue;
+        Vector2 at(fish->transform()->position());
+        float d = Vector2::Distance(at, me);
+        if (player->CanEat(fish)) {
+            if (d < nearestPrey) nearestPrey = d, prey = at, hunting = true;
+        } else if (d < nearestThreat) {
+            nearestThreat = d, away = me - at, threatened = true;
+        }
+    }
+    if (threatened) return {away.normalized(), false};
+    if (hunting) return {(prey - me).normalized(), nearestPrey < kRushRange};
+    float nearest = std::numeric_limits<float>::max();
+    Vector2 pellet = me + Vector2{1, 0};
+    for (auto* child : gp->transform()->children()) {
+        engine::GameObject* go = child->gameObject();
+        if (!go->activeSelf() || go->name != "energy") continue;
+        float d = Vector2::Distance(Vector2(child->position()), me);
+        if (d < nearest) nearest = d, pellet = Vector2(child->position());
+    }
+    return {(pellet - me).normalized(), false};
+}
+
+struct Result {
+    int frames = 0, fish = 0, kills = 0, rank = 0;
+    double simMs = 0;
+};
+
+Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
+    Result r;
+    engine::Random::InitState(static_cast<uint32_t>(o.seed + index));
+    GameService* gs = GameService::Instance();
+    gs->CurrentSession.MapId = o.map;
+    gs->CurrentSession.PlayerName = "Player1";
+    gs->CurrentSession.FishId = GameConfigManager::Instance()->FishDataConfig.FishDatas.front().Id;
+    if (MapData* map = GameConfigManager::Instance()->FishDataConfig.GetMapById(o.map))
+        map->PlayTime = static_cast<int>(o.seconds);
+
+    bool cleared = false;
+    int listener = engine::Debug::AddListener([&](engine::LogLevel, const std::string& line) {
+        if (line.find("----> ReturnToPool2") != std::string::npos) cleared = true;
+    });
+    auto start = std::chrono::steady_clock::now();
+    rt.LoadSceneNow("GamePlay");
+    GamePlayManager* gp = GamePlayManager::Instance();
+    bool touching = false;
+    Vector2 lastAt;
+    const int cap = static_cast<int>((o.seconds + 60) / kDt);
+    while (!cleared && r.frames < cap) {
+        PlayerController* player = gp ? gp->Player.get() : nullptr;
+        if (gp && player && gp->CurState() == GameState::Playing && player->IsInited()) {
+            Steering s = Decide(gp, player);
+            Vector2 at = kStickCentre + s.direction * kStickReach;
+            // A finger that stays put sends nothing, as a real one would.
+            if (!touching || Vector2::Distance(at, lastAt) > 1) {
+                engine::Input::InjectPointer(0, touching ? engine::PointerAction::Move : engine::PointerAction::Down, at);
+                lastAt = at;
+            }
+            touching = true;
+            gp->OnRushAction(s.rush);
+        } else if (touching) {
+            engine::Input::InjectPointer(0, engine::PointerAction::Up, kStickCentre);
+            touching = false;
+        }
+        rt.Step(kDt);
+        ++r.frames;
+        if (gp) {
+            int alive = 0;
+            for (const auto& [id, fish] : gp->PlayerList()) alive += fish && !fish->isDead;
+            r.fish = std::max(r.fish, alive);
+        }
+    }
+    r.simMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    engine::Debug::RemoveListener(listener);
+    if (gp && gp->Player) r.kills = gp->Player->CurKill;
+    if (gp) r.rank = gp->PlayerRanking();
+    if (touching) engine::Input::InjectPointer(0, engine::PointerAction::Up, kStickCentre);
+    return r;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!Parse(argc, argv, o)) return 2;
+    setenv("REEFBITE_OFFLINE", "1", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);  // no sound card needed
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto dir = std::filesystem::temp_directory_path() / ("reefbite_match_sim_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    engine::Paths::SetDataDir(dir);
+    for (const char* key : {"IsFinishTutorial", "IsFinishTutorialGoldenFish", "IsFinishTutorialSecretJungle"})
+        engine::PlayerPrefs::SetInt(key, 1);
+    engine::PlayerPrefs::SetInt(UserDataService::USER_PLAYED_COUNT, 100);
+    engine::PlayerPrefs::Save();
+    engine::Debug::SetEcho(false);
+
+    int rc = 0;
+    {
+        engine::Runtime rt;
+        engine::ui::UIScreen::SetSize(540, 960);
+        game::RegisterScenes(rt);
+        rt.LoadSceneNow("Initial");
+        for (int n = 0; n < 60 * 60 && !(GameService::IsInstanceValid() && GameService::Instance()->startupDone); ++n)
+            rt.Step(kDt);
+        if (!GameService::IsInstanceValid() || !GameService::Instance()->startupDone) {
+            std::cerr << "start-up did not finish\n";
+            rc = 1;
+        }
+        double frames = 0, ms = 0;
+        for (int i = 0; rc == 0 && i < o.matches; ++i) {
+            Result r = PlayOne(rt, o, i);
+            frames += r.frames;
+            ms += r.simMs;
+            std::printf("match=%d frames=%d sim_ms=%.1f ms_per_frame=%.4f fish=%d kills=%d player_rank=%d\n", i, r.frames,
+                        r.simMs, r.simMs / std::max(1, r.frames), r.fish, r.kills, r.rank);
+            std::fflush(stdout);
+        }
+        if (rc == 0 && ms > 0)
+            std::printf("# speed: %.0fx real time ((frames / 60) / (sim_ms / 1000))\n", (frames / 60.0) / (ms / 1000.0));
+    }
+    engine::PlayerPrefs::Close();
+    std::filesystem::remove_all(dir);
+    return rc;
+}
