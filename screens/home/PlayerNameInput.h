@@ -12,5 +12,4 @@ public:
     engine::Ref<engine::ui::InputField> playerNameInput;
 
     void Start() override;
-    bool WantsUpdates() const override { return false; }
 };

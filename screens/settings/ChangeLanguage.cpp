@@ -134,7 +134,7 @@ void ChangeLanguage::RegisterTemplate() {
                               [s] { s->OnCloseClicked(); }, 48);
         GameObject* list = CreateUIObject("Content", r);
         RectOf(list)->SetSizeDelta({760, 620});
-        RectOf(list)->SetLocalPosition({0, 40, 0});
+        RectOf(list)->SetLocalPosition({0, 0, 0});
         auto* layout = list->AddComponent<VerticalLayoutGroup>();
         layout->spacing = 30;
         layout->childAlignment = engine::ui::TextAnchor::UpperCenter;

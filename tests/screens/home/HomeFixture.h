@@ -10,6 +10,8 @@
 #include "data/user/UserDataService.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/render/Draw2D.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/net/WebRequest.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "framework/GUI/GUIManagerBase.h"
@@ -19,6 +21,8 @@
 #include "match/app/GameService.h"
 #include "screens/debug/GameConfig.h"
 #include "screens/home/ChoseFish.h"
+#include "screens/popups/Rating.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/TestDataDir.h"
 
 // Boots the real game offline in a fresh data folder, past the tutorial, up to the home screen.
@@ -34,6 +38,7 @@ protected:
         engine::PlayerPrefs::SetInt("USER_PLAYED_COUNT", 5);
         engine::PlayerPrefs::Save();
         ChoseFish::ChoseFishOpened = false;
+        Rating::ResetCache();  // a fresh data folder: the prompt's state is read from the store again
         engine::Time::Reset();
         rt = std::make_unique<engine::Runtime>();
         game::RegisterScenes(*rt);
@@ -94,3 +99,26 @@ inline FishData TestFish(const std::string& id, ItemRarity rarity, ShopUnlockTyp
     f.ShopData.UnlockType = unlock;
     return f;
 }
+
+// The same, drawn in the 540x960 window: reference units map to half a pixel.
+class HomeScreenshotTest : public HomeTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(engine::RenderDevice::InitSoftware(540, 960));
+        HomeTest::SetUp();
+    }
+    void TearDown() override {
+        HomeTest::TearDown();
+        engine::RenderDevice::Shutdown();
+    }
+    // Draws one frame and keeps it as `png` beside the test binary.
+    void DrawFrame(const std::string& png) {
+        engine::RenderSystem::Get().presentEachFrame = false;
+        int before = engine::RenderSystem::Get().framesRendered;
+        rt->Step(kDt);
+        ASSERT_GT(engine::RenderSystem::Get().framesRendered, before);
+        engine::RenderDevice::SavePNG(std::string(REEFBITE_TEST_BINARY_DIR) + "/" + png);
+    }
+    // A point in reference units (centre origin, y up).
+    static Px AtRef(float x, float y) { return PixelAt(static_cast<int>(270 + x / 2), static_cast<int>(480 - y / 2)); }
+};
