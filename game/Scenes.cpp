@@ -2,6 +2,7 @@
 
 #include "engine/render/LogViewer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Renderers.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIRenderer.h"
@@ -120,6 +122,11 @@ void BuildInitial() {
 
 void RegisterScenes(engine::Runtime& runtime) {
     engine::ui::UIRenderer::UseRendererFonts();
+    // Screens put their fish previews on the sorting layers "UI" and "MapUI", drawn after the others.
+    std::vector<std::string> sortingLayers = engine::SortingLayer::layers();
+    for (const char* name : {"UI", "MapUI"})
+        if (std::find(sortingLayers.begin(), sortingLayers.end(), name) == sortingLayers.end()) sortingLayers.push_back(name);
+    engine::SortingLayer::Define(sortingLayers);
     Loading::RegisterTemplate();
     LoadingAdsPopup::RegisterTemplate();
     ChoseFish::RegisterTemplate();

@@ -18,6 +18,7 @@
 #include "framework/GUI/GUIName.h"
 #include "match/app/GameService.h"
 #include "screens/common/FishPortrait.h"
+#include "screens/common/ScreenFishPreview.h"
 #include "screens/common/ScreenKit.h"
 #include "screens/home/HomeWidgets.h"
 #include "screens/map/MapOcean.h"
@@ -331,7 +332,7 @@ void ChoseFish::RefreshFishRender() {
     std::string id = fishIddSelected();
     if (FishRender) {
         FishRender->gameObject()->SetActive(true);
-        FishRender->Show(id, 0);
+        FishRender->Show(id, LastSelectHatId(), LastSelectTrailId());
     }
     if (txtFishName) {
         FishDataConfig* config = FishConfig();

@@ -12,6 +12,7 @@
 #include "framework/Utils/MessageBus.h"
 
 class FishPortrait;
+class ScreenFishPreview;
 namespace Korvalkit::Services {
 class GoogleNativeAdHelper;
 }
@@ -22,9 +23,8 @@ class NotificationIcon;
 // match through the upgrade popup.
 class ChoseFish : public Korvalkit::GUI::GUIBase {
 public:
-    // Template fields. The preview is a flat portrait until the fish view's render texture is
-    // wired here; it is shown through RefreshFishRender either way.
-    engine::Ref<FishPortrait> FishRender;
+    // Template fields. The preview holds the fish view's render texture and its raw image.
+    engine::Ref<ScreenFishPreview> FishRender;
     engine::Ref<engine::ui::InputField> YourNameInput;
     engine::Ref<engine::ui::Text> txtCoin, txtRank, txtFishName;
     engine::Ref<NotificationIcon> fishNoti, bladeNoti, trailNoti;

@@ -5,6 +5,7 @@
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
 #include "screens/common/FishPortrait.h"
+#include "screens/common/ScreenFishPreview.h"
 #include "screens/common/ScreenKit.h"
 #include "screens/home/ChoseFish.h"
 #include "screens/home/HomeWidgets.h"
@@ -184,7 +185,7 @@ void BuildCarousel(Transform* r, ChoseFish* s) {
     s->txtFishName.Reset(ScreenKit::Label(r, "txtFishName", {0, 150}, {760, 80}, 60, Palette::Text()));
 
     ScreenKit::Panel(r, "PreviewFrame", {0, -60}, {720, 380}, Color(1, 1, 1, 0.08f), 60);
-    s->FishRender.Reset(FishPortrait::Create(r, "FishRender", {0, -60}, {600, 330}));
+    s->FishRender.Reset(ScreenFishPreview::Create(r, "FishRender", {0, -60}, {640, 360}));
     Button* prev = ScreenKit::MakeButton(r, "OnPrevFishClicked", {-440, -60}, {120, 120}, Palette::Card(), "",
                                          [s] { s->OnPrevFishClicked(); }, 60);
     Glyph(prev->transform(), "<", 72);

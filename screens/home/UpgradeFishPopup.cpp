@@ -1,8 +1,10 @@
 #include "screens/home/UpgradeFishPopup.h"
 
+#include "data/config/GameConfigManager.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/RectTransform.h"
-#include "screens/common/FishPortrait.h"
+#include "match/fish/view/FishBody.h"
+#include "screens/common/ScreenFishPreview.h"
 #include "screens/common/ScreenKit.h"
 #include "services/ads/AdsMAXManager.h"
 
@@ -17,11 +19,16 @@ void ClearChildren(Transform* holder) {
     for (Transform* child : children) DestroyImmediate(child->gameObject());
 }
 
-// The preview of one growth level under its holder.
+// The preview of one growth level under its holder: glowing, without the aura.
 void PlacePreview(Transform* holder, const std::string& fishId, int level) {
     if (!holder) return;
     Vector2 size = RectOf(holder->gameObject()) ? RectOf(holder->gameObject())->sizeDelta() : Vector2{300, 200};
-    FishPortrait::Create(holder, "Preview", {0, 0}, size)->Show(fishId, level);
+    ScreenFishPreview* preview = ScreenFishPreview::Create(holder, "Preview", {0, 0}, size);
+    preview->Show(fishId, "", "", level);
+    if (FishBody* body = preview->Body()) {
+        body->SetActiveGlow(true);
+        body->SetActiveAura(false);
+    }
 }
 } // namespace
 
@@ -31,7 +38,8 @@ bool UpgradeFishPopup::Show(const Korvalkit::GUI::GUIParams& parameter) {
     videoPending_ = false;
     ClearChildren(lv1Parent.get());
     ClearChildren(lv2Parent.get());
-    if (data) {
+    auto* cm = GameConfigManager::Instance();
+    if (data && cm && cm->FishAssetsConfig.FindFishAssetById(data->fishId)) {
         PlacePreview(lv1Parent.get(), data->fishId, 0);
         PlacePreview(lv2Parent.get(), data->fishId, 1);
     }

@@ -3,7 +3,8 @@
 #include "data/config/GameConfigManager.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/RectTransform.h"
-#include "screens/common/FishPortrait.h"
+#include "match/fish/view/FishBody.h"
+#include "screens/common/ScreenFishPreview.h"
 #include "screens/common/ScreenKit.h"
 
 using namespace engine;
@@ -47,8 +48,13 @@ void UseFishPopup::ShowItem(const Data& record) {
     if (record.UnlockType == "Fish") {
         if (!assets.FindFishAssetById(record.UnlockId)) return;
         image->SetEnabled(false);
-        FishPortrait::Create(image->transform(), "Preview", {30, 0}, image->rectTransform()->sizeDelta())
-            ->Show(record.UnlockId, 2);
+        ScreenFishPreview* preview =
+            ScreenFishPreview::Create(image->transform(), "Preview", {30, 0}, image->rectTransform()->sizeDelta());
+        preview->Show(record.UnlockId, "", "", 2);
+        if (FishBody* body = preview->Body()) {
+            body->SetActiveGlow(true);
+            body->SetActiveAura(false);
+        }
     } else if (record.UnlockType == "Hat" || record.UnlockType == "Trail") {
         HatAsset* asset = record.UnlockType == "Hat" ? assets.FindHatAssetById(record.UnlockId)
                                                      : assets.FindTrailAssetById(record.UnlockId);

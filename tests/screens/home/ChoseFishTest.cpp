@@ -2,7 +2,7 @@
 
 #include "engine/input/Input.h"
 #include "framework/Utils/MessageBus.h"
-#include "screens/common/FishPortrait.h"
+#include "screens/common/ScreenFishPreview.h"
 #include "screens/common/ScreenKit.h"
 #include "screens/home/HomeWidgets.h"
 #include "screens/home/UpgradeFishPopup.h"

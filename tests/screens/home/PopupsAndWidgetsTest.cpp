@@ -1,5 +1,5 @@
 #include "engine/ui/RectTransform.h"
-#include "screens/common/FishPortrait.h"
+#include "screens/common/ScreenFishPreview.h"
 #include "screens/home/HomeWidgets.h"
 #include "screens/home/UpgradeFishPopup.h"
 #include "screens/home/UseFishPopup.h"
@@ -12,7 +12,7 @@ namespace {
 std::vector<std::string> PreviewIds(engine::Transform* holder) {
     std::vector<std::string> out;
     for (auto* child : holder->children())
-        if (auto* p = child->GetComponent<FishPortrait>()) out.push_back(p->fishId + "@" + std::to_string(p->level));
+        if (auto* p = child->GetComponent<ScreenFishPreview>()) out.push_back(p->fishId + "@" + std::to_string(p->level));
     return out;
 }
 
@@ -50,8 +50,8 @@ TEST_F(HomeTest, UpgradePopupRebuildsItsPreviewsAndAnswersOncePerShowing) {
     gui->HideGUI(GUIName::GUI_UpgradeFishPopupHandler, {});
     rt->StepFrames(2, kDt);
     gui->ShowGUI(GUIName::GUI_UpgradeFishPopupHandler, {record("no_such_fish")});
-    EXPECT_TRUE(PreviewIds(popup->lv1Parent.get()).empty() ||
-                !popup->lv1Parent->children().front()->gameObject()->activeSelf());
+    EXPECT_TRUE(popup->lv1Parent->children().empty());
+    EXPECT_TRUE(popup->lv2Parent->children().empty());
     popup->OnUpgradeBtnClick();
     rt->StepFrames(3, kDt);
     popup->OnPlayBtnClick();
