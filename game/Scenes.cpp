@@ -43,6 +43,7 @@
 #include "services/ads/AdsMAXManager.h"
 #include "services/ads/GoogleMobileAdsHelper.h"
 #include "services/analytics/AnalyticService.h"
+#include "services/analytics/UserPropertiesTracker.h"
 #include "services/audio/AudioController.h"
 #include "services/cloud/FirebaseManager.h"
 #include "services/consent/UserMessagingPlatformManager.h"
@@ -74,6 +75,7 @@ void BuildInitial() {
     services->AddComponent<UserDataService>();
     services->AddComponent<FirebaseManager>();
     services->AddComponent<AnalyticService>();
+    services->AddComponent<UserPropertiesTracker>();  // foreground time into "total_time", on its own callbacks
     services->AddComponent<Korvalkit::Services::LocalizedManager>();
     services->AddComponent<Korvalkit::Services::LocationService>();
     services->AddComponent<Korvalkit::Services::AudioController>();

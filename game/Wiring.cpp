@@ -31,12 +31,8 @@ AnalyticService* Analytics() { return AnalyticService::Instance(); }
 void Wire() {
     // The ad, consent and review stand-ins draw their cards over the game and take taps.
     platform::InstallOverlayView();
-    // Records read the run's remote configuration, map titles and modes through the app flow.
-    // (Localized texts are installed by the locale service itself when it wakes.)
-    ConfigHooks::RemoteConfig = []() -> const FirebaseConfig* {
-        auto* gs = Flow();
-        return gs ? gs->FirebaseRemoteConfig() : nullptr;
-    };
+    // Records read map titles and modes through the app flow. (Localized texts are installed by
+    // the locale service itself when it wakes; the remote configuration is data's own.)
     ConfigHooks::GetMapTitle = [](const std::string& title) { return DataProvider::GetMapTitle(title); };
     ConfigHooks::GetMapMode = [](::MapMode mode) {
         auto* gs = Flow();

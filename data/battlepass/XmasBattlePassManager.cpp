@@ -3,16 +3,16 @@
 #include <any>
 #include <memory>
 
-#include "data/config/ConfigHooks.h"
 #include "data/config/FirebaseConfig.h"
 #include "data/config/GameConfigManager.h"
+#include "data/config/RemoteConfig.h"
+#include "data/screens/BattlePassOutOfEnergyPopupData.h"
 #include "data/user/UserDataConfig.h"
 #include "data/user/UserDataService.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
-#include "screens/battlepass/BattlePassOutOfEnergyPopup.h"
 
 namespace {
 
@@ -24,8 +24,7 @@ UserDataService* Service() {
 } // namespace
 
 bool XmasBattlePassManager::IsEnable() {
-    const FirebaseConfig* remote = ConfigHooks::RemoteConfig ? ConfigHooks::RemoteConfig() : nullptr;
-    return remote ? remote->EnableXmasBattlePass : FirebaseConfig().EnableXmasBattlePass;
+    return RemoteConfig::Current().EnableXmasBattlePass;
 }
 
 const XmasBattlePassConfig& XmasBattlePassManager::Config() {
@@ -105,7 +104,7 @@ bool XmasBattlePassManager::CheckAndShowOutOfEneryPopup(std::function<void()> ca
 
 engine::Routine XmasBattlePassManager::ShowOutOfEnergyPopup(std::function<void()> callback, float delay) {
     co_await engine::WaitForSecondsRealtime(delay);
-    auto data = std::make_shared<BattlePassOutOfEnergyPopup::Data>();
+    auto data = std::make_shared<BattlePassOutOfEnergyPopupData>();
     data->OnFinishWatchVideo = [callback] {
         if (XmasBattlePassManager* m = XmasBattlePassManager::Instance()) m->AddEnergy(Config().rewardEnergyByAd);
         if (callback) callback();

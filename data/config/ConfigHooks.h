@@ -4,8 +4,6 @@
 
 #include "data/config/ShopItem.h"
 
-class FirebaseConfig;
-
 // What the records ask of services that live above the data layer. Those services install
 // these when they start; unset ones fall back to the record's own values.
 struct ConfigHooks {
@@ -15,8 +13,6 @@ struct ConfigHooks {
     static inline std::function<std::string(const std::string&)> GetMapTitle;
     // The application-flow service's view of a map's mode.
     static inline std::function<::MapMode(::MapMode)> GetMapMode;
-    // The remote configuration parsed for this run; null while none is held.
-    static inline std::function<const FirebaseConfig*()> RemoteConfig;
     // Progression level of the save record held by the user-data service; 0 while none.
     static inline std::function<int()> GetProgressionLevel;
 
@@ -24,7 +20,6 @@ struct ConfigHooks {
         GetLocalizedString = nullptr;
         GetMapTitle = nullptr;
         GetMapMode = nullptr;
-        RemoteConfig = nullptr;
         GetProgressionLevel = nullptr;
     }
 };

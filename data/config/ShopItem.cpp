@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "data/config/ConfigHooks.h"
 #include "data/config/FirebaseConfig.h"
+#include "data/config/RemoteConfig.h"
 #include "data/config/TextUtil.h"
 
 std::string ShopItem::LocalizeName() const {
@@ -13,9 +13,7 @@ std::string ShopItem::LocalizeName() const {
 
 int32_t ShopItem::ValidateUnlockValueByRewardAd(const ShopItem& shopItem) {
     bool byAdNumber = FirebaseConfig().AB_UnlockByAdNumber;
-    if (ConfigHooks::RemoteConfig) {
-        if (const FirebaseConfig* remote = ConfigHooks::RemoteConfig()) byAdNumber = remote->AB_UnlockByAdNumber;
-    }
+    byAdNumber = RemoteConfig::Current().AB_UnlockByAdNumber;
     if (!byAdNumber) return 1;
     return std::max<int32_t>(shopItem.UnlockValue, 1);
 }

@@ -4,14 +4,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "data/config/ConfigHooks.h"
 #include "data/config/FirebaseConfig.h"
 #include "data/config/GameConfigManager.h"
+#include "data/config/RemoteConfig.h"
+#include "data/user/AnalyticsHook.h"
 #include "data/user/UserDataService.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "framework/Utils/PlayerPrefsHelper.h"
-#include "services/analytics/AnalyticService.h"
 
 namespace {
 
@@ -62,8 +62,7 @@ bool ProgressionManager::LoadAuthored(const std::filesystem::path& dir) {
 }
 
 const ProgressionConfig& ProgressionManager::progressionConfig() const {
-    const FirebaseConfig* remote = ConfigHooks::RemoteConfig ? ConfigHooks::RemoteConfig() : nullptr;
-    if (remote && !remote->EnableMiniGame) return progressionDefaultWithoutMinigame;
+    if (!RemoteConfig::Current().EnableMiniGame) return progressionDefaultWithoutMinigame;
     return progressionDefault;
 }
 
@@ -151,7 +150,7 @@ void ProgressionManager::RecheckOldLevel() {
                     s->PassProgressMap(r.value);
                     s->UnlockMap(r.value, true);
                     s->UserData()->IsActiveMapOcean = true;
-                    if (auto* a = AnalyticService::Instance()) a->UnlockMapEvent(r.value);
+                    AnalyticsHook::UnlockMap(r.value);
                 }
             }
         }
@@ -229,8 +228,7 @@ void ProgressionManager::SetupNextProgress(int nextIndex) {
     s->CreateNewProgression(0, entry->FishToNextLevel, entry->rewards);
     // The new step reaches storage with the next save.
     s->SetDirty();
-    if (auto* a = AnalyticService::Instance())
-        for (const auto& r : entry->rewards) a->LogProgressionLevel(data->progressionLevel, r.value);
+    for (const auto& r : entry->rewards) AnalyticsHook::ProgressionLevel(data->progressionLevel, r.value);
     engine::Debug::Log("[ProgressionManager] create new Level: " + std::to_string(data->progressionLevel) +
                        " -> Target: " + std::to_string(entry->FishToNextLevel));
 }

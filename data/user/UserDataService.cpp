@@ -9,6 +9,7 @@
 #include "data/user/AnalyticsHook.h"
 #include "data/user/DateTimeUtil.h"
 #include "data/user/UserDataConfig.h"
+#include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -17,8 +18,6 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "framework/Utils/MessageBus.h"
 #include "framework/Utils/PlayerPrefsHelper.h"
-#include "services/leaderboard/LeaderboardManager.h"
-#include "services/localization/LocalizedManager.h"
 
 namespace {
 
@@ -132,7 +131,7 @@ bool UserDataService::GamePlayIsPlaying() const { return GamePlayManagerExists &
 void UserDataService::CreateNewUserData() {
     UserDataServiceBase::CreateNewUserData();
     userData->SetDefault(FirstFishId().value_or("shark"), FirstMapId().value_or("default"),
-                         Korvalkit::Services::LocalizedManager::GetDefaultLocaleId());
+                         DefaultLocaleId ? DefaultLocaleId() : std::string("EN"));
 }
 
 void UserDataService::Save(bool force) {
@@ -223,10 +222,7 @@ bool UserDataService::UpdateName(const std::string& name) {
     if (!userData->leaderboardData) UpdateNewWeeklyData();
     if (userData->leaderboardData->userName == name) return false;
     userData->leaderboardData->userName = name;
-    if (auto* lb = LeaderboardManager::Instance()) {
-        lb->SetDirty();
-        lb->SyncData(false);
-    }
+    LeaderboardRecordChanged.Invoke(true);
     return true;
 }
 
@@ -314,13 +310,12 @@ bool UserDataService::IsUnlocked(const std::string& id, ShopItemType type) const
 }
 
 bool UserDataService::IsUnlockAnyLegendFish() const {
-    try {
+    bool any = false;
+    engine::Contain("[UserDataService] IsUnlockAnyLegendFish: ", [&] {
         for (const auto& id : LegendaryFishIds())
-            if (IsFishUnlocked(id)) return true;
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("[UserDataService] IsUnlockAnyLegendFish: ") + e.what());
-    }
-    return false;
+            if (IsFishUnlocked(id)) any = true;
+    });
+    return any;
 }
 
 namespace {
@@ -408,7 +403,7 @@ bool UserDataService::UpdateLeaderboardFishId(const std::string& id) {
     if (!userData->leaderboardData) UpdateNewWeeklyData();
     if (userData->leaderboardData->fishId == id) return false;
     userData->leaderboardData->fishId = id;
-    if (auto* lb = LeaderboardManager::Instance()) lb->SetDirty();
+    LeaderboardRecordChanged.Invoke(false);
     return true;
 }
 
@@ -532,11 +527,7 @@ void UserDataService::CoinChange(int changeAmount, bool force) {
     userData->Coin += changeAmount;
     SetDirty();
     if (force) Save(true);
-    try {
-        MessageBus::Annouce(Message(MessageBusType::CoinChanged));
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("[UserDataService] CoinChanged: ") + e.what());
-    }
+    engine::Contain("[UserDataService] CoinChanged: ", [] { MessageBus::Annouce(Message(MessageBusType::CoinChanged)); });
 }
 
 void UserDataService::CollectChest(int coinAmount) {
@@ -644,8 +635,8 @@ int UserDataService::CurrentWeek() const {
 
 void UserDataService::SetUserID(const std::string& uniqueIdentifier, const std::string& userName) {
     if (!userData) return;
-    UserPoint p(uniqueIdentifier, userName, 0, LeaderboardManager::CurrentTimestamp());
-    p.week = LeaderboardManager::CurrentWeekCount();
+    UserPoint p(uniqueIdentifier, userName, 0, DateTimeUtil::CurrentTimestamp());
+    p.week = DateTimeUtil::CurrentWeekCount();
     userData->leaderboardData = std::move(p);
     Save(true);
 }
@@ -661,8 +652,8 @@ void UserDataService::UpdateNewWeeklyData() {
     UserPoint* p = GetMyUserPoint();
     if (!p) return;
     p->point = 0;
-    p->timestamp = LeaderboardManager::CurrentTimestamp();
-    p->week = LeaderboardManager::CurrentWeekCount();
+    p->timestamp = DateTimeUtil::CurrentTimestamp();
+    p->week = DateTimeUtil::CurrentWeekCount();
     Save(true);
 }
 

@@ -21,6 +21,11 @@ public:
 
     // Set by the match controller: whether one exists (the match scene is loaded).
     static inline std::function<bool()> GamePlayManagerExists;
+    // Raised when the player's leaderboard entry changed (name or fish); true asks for an upload
+    // now. The leaderboard subscribes when it wakes and leaves when it is destroyed.
+    static inline engine::Event<bool> LeaderboardRecordChanged;
+    // The locale of a new record; the locale service installs it when it wakes. Unset: "EN".
+    static inline std::function<std::string()> DefaultLocaleId;
 
     engine::Event<> OnSelectedChanged;
     static inline int fishAssetIndex = 0;

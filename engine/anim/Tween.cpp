@@ -6,6 +6,7 @@
 #include <cctype>
 #include <limits>
 
+#include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -81,14 +82,7 @@ std::shared_ptr<TweenData> NewTween(float duration, const void* target, const Ob
 // A throwing callback is logged and the tween goes on, so one bad callback neither stalls the other
 // tweens of the frame nor leaves its own tween half finished.
 void Call(const std::function<void()>& fn) {
-    if (!fn) return;
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Debug::LogError(std::string("[Tween] callback threw: ") + e.what());
-    } catch (...) {
-        Debug::LogError("[Tween] callback threw");
-    }
+    if (fn) Contain("[Tween] callback threw: ", fn);
 }
 
 void GotoLocal(TweenData& d, float t);

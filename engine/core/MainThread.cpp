@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
 
 namespace engine {
@@ -25,15 +26,7 @@ int MainThread::Drain() {
         std::lock_guard lock(gMutex);
         batch.swap(gQueue);
     }
-    for (auto& a : batch) {
-        try {
-            a();
-        } catch (const std::exception& e) {
-            Debug::LogError(std::string("MainThread: posted action threw: ") + e.what());
-        } catch (...) {
-            Debug::LogError("MainThread: posted action threw");
-        }
-    }
+    for (auto& a : batch) Contain("MainThread: posted action threw: ", a);
     return static_cast<int>(batch.size());
 }
 

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
-#include "engine/net/WebRequest.h"
-#include "engine/storage/PlayerPrefs.h"
 
 namespace engine {
 
@@ -18,14 +17,12 @@ namespace {
 // User callbacks never take the frame loop down: a throwing callback is logged and skipped.
 template <class F>
 void Guard(const Component* c, const char* what, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Debug::LogError(std::string("[Engine] ") + what + " of '" + (c && c->gameObject() ? c->gameObject()->name : "?") +
-                        "' threw: " + e.what());
-    } catch (...) {
-        Debug::LogError(std::string("[Engine] ") + what + " threw a non-standard exception");
-    }
+    Contain(
+        [c, what] {
+            return std::string("[Engine] ") + what + " of '" + (c && c->gameObject() ? c->gameObject()->name : "?") +
+                   "' threw: ";
+        },
+        std::forward<F>(f));
 }
 
 std::unordered_map<std::string, TemplateFactory>& Templates() {
@@ -94,13 +91,7 @@ void Runtime::RunHooks(Phase phase) {
     for (size_t i = 0; i < hooks_.size(); ++i) {
         if (hooks_[i].phase != phase || !hooks_[i].fn) continue;
         auto fn = hooks_[i].fn;
-        try {
-            fn();
-        } catch (const std::exception& e) {
-            Debug::LogError(std::string("[Engine] frame hook threw: ") + e.what());
-        } catch (...) {
-            Debug::LogError("[Engine] frame hook threw");
-        }
+        Contain("[Engine] frame hook threw: ", fn);
     }
     hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](const Hook& h) { return !h.fn; }), hooks_.end());
 }
@@ -187,7 +178,7 @@ void Runtime::Step(float dt) {
         std::vector<DelayedDestroy> keep;
         for (auto& d : delayedDestroys_) {
             if (d.token.expired()) continue;
-            if (t.time >= d.at) destroyQueue_.push_back(d.obj);
+            if (t.time >= d.at) destroyQueue_.push_back({d.token, d.obj});
             else keep.push_back(d);
         }
         delayedDestroys_.swap(keep);
@@ -231,7 +222,7 @@ void Runtime::SetPaused(bool paused) {
             Guard(c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
         }
     }
-    if (paused) PlayerPrefs::Save();
+    if (paused) Application::saveRequested().Invoke();
 }
 
 void Runtime::Quit() {
@@ -246,7 +237,7 @@ void Runtime::Quit() {
             Guard(c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
         }
     }
-    PlayerPrefs::Save();
+    Application::saveRequested().Invoke();
 }
 
 // ---------------- objects ----------------
@@ -345,17 +336,15 @@ void Runtime::DestroyLater(Object* obj, float delay) {
         if (c->pendingDestroy_) return;
         c->pendingDestroy_ = true;
     }
-    destroyQueue_.push_back(obj);
+    destroyQueue_.push_back({obj->token(), obj});
 }
 
 void Runtime::ProcessDestroyQueue() {
     while (!destroyQueue_.empty()) {
         auto batch = std::move(destroyQueue_);
         destroyQueue_.clear();
-        std::vector<std::weak_ptr<int>> tokens;
-        for (auto* o : batch) tokens.push_back(o->token());
-        for (size_t i = 0; i < batch.size(); ++i)
-            if (!tokens[i].expired()) DestroyNow(batch[i]);
+        for (const QueuedDestroy& q : batch)
+            if (!q.token.expired()) DestroyNow(q.obj);
     }
 }
 
@@ -475,13 +464,7 @@ RoutineId Runtime::StartRoutine(Routine routine, Component* owner) {
     runningRoutine_ = prev;
     auto& p = raw->routine.handle().promise();
     if (p.error) {
-        try {
-            std::rethrow_exception(p.error);
-        } catch (const std::exception& e) {
-            Debug::LogError(std::string("[Engine] routine threw: ") + e.what());
-        } catch (...) {
-            Debug::LogError("[Engine] routine threw");
-        }
+        LogContained("[Engine] routine threw: ", p.error);
         raw->stopped = true;
     }
     if (raw->routine.done()) raw->stopped = true;
@@ -536,14 +519,8 @@ void Runtime::RunRoutines(bool endOfFrame) {
         auto leaf = e->routine.handle();
         while (leaf.promise().child) leaf = leaf.promise().child;
         bool ready = false;
-        try {
-            ready = WaitReady(leaf.promise().wait, endOfFrame);
-        } catch (const std::exception& ex) {
-            Debug::LogError(std::string("[Engine] routine wait condition threw: ") + ex.what());
-            e->stopped = true;
-            continue;
-        } catch (...) {
-            Debug::LogError("[Engine] routine wait condition threw");
+        if (!Contain("[Engine] routine wait condition threw: ",
+                     [&] { ready = WaitReady(leaf.promise().wait, endOfFrame); })) {
             e->stopped = true;
             continue;
         }
@@ -555,13 +532,7 @@ void Runtime::RunRoutines(bool endOfFrame) {
         runningRoutine_ = prev;
         auto& p = e->routine.handle().promise();
         if (p.error) {
-            try {
-                std::rethrow_exception(p.error);
-            } catch (const std::exception& ex) {
-                Debug::LogError(std::string("[Engine] routine threw: ") + ex.what());
-            } catch (...) {
-                Debug::LogError("[Engine] routine threw");
-            }
+            LogContained("[Engine] routine threw: ", p.error);
             e->stopped = true;
         }
         if (e->routine.done()) e->stopped = true;
@@ -631,13 +602,7 @@ void Runtime::LoadSceneNow(const std::string& name) {
     activeScene_ = {name, NextSceneHandle(), index, true};
     auto builder = it->second;
     BeginConstruction();
-    try {
-        builder();
-    } catch (const std::exception& e) {
-        Debug::LogError("[SceneManager] building scene '" + name + "' threw: " + e.what());
-    } catch (...) {
-        Debug::LogError("[SceneManager] building scene '" + name + "' threw");
-    }
+    Contain("[SceneManager] building scene '" + name + "' threw: ", builder);
     EndConstruction();
     sceneLoaded.Invoke(activeScene_, 0);
 }
@@ -688,7 +653,10 @@ int Application::targetFrameRate() { return Runtime::Current().targetFrameRate; 
 std::string Application::persistentDataPath() { return Paths::DataDir().string(); }
 std::string Application::version() { return gVersion; }
 void Application::SetVersion(const std::string& v) { gVersion = v; }
-int Application::internetReachability() { return static_cast<int>(Reachability::Current()); }
+Event<>& Application::saveRequested() {
+    static Event<> e;
+    return e;
+}
 
 // ---------------- GameObject / Component ----------------
 
@@ -826,13 +794,7 @@ GameObject* Instantiate(const std::string& templateName, Transform* parent, bool
     auto& rt = Runtime::Current();
     rt.BeginConstruction();
     GameObject* go = nullptr;
-    try {
-        go = it->second(parent);
-    } catch (const std::exception& e) {
-        Debug::LogError("[Engine] template '" + templateName + "' threw: " + e.what());
-    } catch (...) {
-        Debug::LogError("[Engine] template '" + templateName + "' threw");
-    }
+    Contain("[Engine] template '" + templateName + "' threw: ", [&] { go = it->second(parent); });
     rt.EndConstruction();
     return go;
 }

@@ -49,9 +49,9 @@ public:
     // Application state.
     bool isPlaying() const { return playing_; }
     bool isQuitting() const { return quitting_; }
-    void SetPaused(bool paused);  // delivers OnApplicationPause, saves preferences on pause
+    void SetPaused(bool paused);  // delivers OnApplicationPause, then asks the stores to save on pause
     bool paused() const { return paused_; }
-    void Quit();                  // delivers OnApplicationQuit, saves preferences, stops the loop
+    void Quit();                  // delivers OnApplicationQuit, asks the stores to save, stops the loop
     bool quitRequested() const { return quitRequested_; }
     int targetFrameRate = -1;
 
@@ -155,7 +155,13 @@ private:
         double at;
     };
     std::vector<DelayedDestroy> delayedDestroys_;
-    std::vector<Object*> destroyQueue_;
+    // Queued with their liveness tokens: an object freed before its turn (a scene unload taking
+    // its tree) is skipped, never touched.
+    struct QueuedDestroy {
+        std::weak_ptr<int> token;
+        Object* obj;
+    };
+    std::vector<QueuedDestroy> destroyQueue_;
     int constructionDepth_ = 0;
 
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
@@ -215,8 +221,12 @@ public:
     static std::string persistentDataPath();
     static std::string version();
     static void SetVersion(const std::string& v);
-    // 0 not reachable, 1 carrier data, 2 local network (see engine/net Reachability for the override).
+    // 0 not reachable, 1 carrier data, 2 local network. Answered by the network module
+    // (engine/net, with its override); the core itself knows nothing of the network.
     static int internetReachability();
+    // Raised on pause and on quit, after the components heard it: stores that hold changes in
+    // memory write them then. The preference store subscribes when it first opens.
+    static Event<>& saveRequested();
 };
 
 } // namespace engine

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
 #include "engine/jobs/Native.h"
 
@@ -112,13 +113,7 @@ JobHandle JobSystem::Run(int parts, std::function<void(int)> part, JobHandle dep
     auto start = [state, parts, part = std::move(part)] {
         for (int p = 0; p < parts; ++p) {
             Pool::Instance().Push([state, part, p] {
-                try {
-                    part(p);
-                } catch (const std::exception& e) {
-                    Debug::LogError(std::string("Jobs: job threw: ") + e.what());
-                } catch (...) {
-                    Debug::LogError("Jobs: job threw");
-                }
+                Contain("Jobs: job threw: ", [&] { part(p); });
                 state->FinishPart();
             });
         }

@@ -17,6 +17,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/Runtime.h"
 
 namespace engine {
 namespace {
@@ -210,6 +211,8 @@ NetworkReachability Reachability::Current() {
     freeifaddrs(list);
     return up ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
 }
+
+int Application::internetReachability() { return static_cast<int>(Reachability::Current()); }
 
 void Reachability::SetOverride(NetworkReachability value) {
     std::lock_guard lock(gReachMutex);

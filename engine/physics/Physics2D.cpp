@@ -8,6 +8,7 @@
 #include <chrono>
 #include <map>
 
+#include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -575,7 +576,7 @@ public:
             if (go->destroyed()) return;
             Component* comp = go->components()[i].get();
             if (comp->destroyed()) continue;
-            try {
+            Contain([comp] { return "[Physics2D] contact handler of " + comp->name + " threw: "; }, [&] {
                 if (e.pair.trigger) {
                     if (e.kind == Enter) comp->OnTriggerEnter2D(other);
                     else if (e.kind == Stay) comp->OnTriggerStay2D(other);
@@ -584,11 +585,7 @@ public:
                     if (e.kind == Enter) comp->OnCollisionEnter2D(&col);
                     else if (e.kind == Exit) comp->OnCollisionExit2D(&col);
                 }
-            } catch (const std::exception& ex) {
-                Debug::LogError("[Physics2D] contact handler of " + comp->name + " threw: " + ex.what());
-            } catch (...) {
-                Debug::LogError("[Physics2D] contact handler of " + comp->name + " threw");
-            }
+            });
         }
     }
     static void Deliver(const Ev& e, Collider2D* self, Collider2D* other) {

@@ -12,6 +12,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Paths.h"
+#include "engine/core/Runtime.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -112,6 +113,9 @@ bool TryOpen(const fs::path& path, sqlite3*& db, std::map<std::string, Value>& v
 void EnsureOpen(Store& s) {
     if (s.opened) return;
     s.opened = true;
+    // Pause and quit write what is pending; subscribed once, when the store is first used.
+    static const bool savesOnRequest = (Application::saveRequested().Add([] { PlayerPrefs::Save(); }), true);
+    (void)savesOnRequest;
     s.path = Paths::DataDir() / "prefs.db";
     bool passing = false;
     if (TryOpen(s.path, s.db, s.values, &passing)) return;

@@ -6,6 +6,7 @@
 #include <exception>
 #include <typeinfo>
 
+#include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
@@ -48,7 +49,8 @@ std::vector<engine::Ref<engine::Transform>> CanvasChildren(engine::ui::Canvas* c
 } // namespace
 
 engine::GameObject* GUIHandlerBase::InitExc() {
-    try {
+    engine::GameObject* built = nullptr;
+    engine::Contain("Error:", [&] {
         if (!rootGUI) {
             engine::GameObject* root = engine::GameObject::Find("GUIRoot");
             if (!root) root = engine::GameObject::Create("GUIRoot");
@@ -61,11 +63,9 @@ engine::GameObject* GUIHandlerBase::InitExc() {
         BindScreen();
         guiCanvas.Reset(obj->GetComponentInChildren<engine::ui::Canvas>(true));
         if (guiCanvas) guiCanvas->renderMode = engine::ui::RenderMode::ScreenSpaceCamera;
-        return obj;
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("Error:") + e.what());
-    }
-    return nullptr;
+        built = obj;
+    });
+    return built;
 }
 
 void GUIHandlerBase::BindScreen() {

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
 
 void MessageBus::SetClock(Clock clock) { clock_ = std::move(clock); }
@@ -57,13 +58,7 @@ void MessageBus::Deliver(const Message& message) {
     auto snapshot = it->second;  // handlers may (un)subscribe while we walk
     for (auto s = snapshot.rbegin(); s != snapshot.rend(); ++s) {
         if (!(*s)->live) continue;  // unsubscribed earlier in this delivery
-        try {
-            (*s)->fn(message);
-        } catch (const std::exception& e) {
-            engine::Debug::LogError(std::string("[MessageBus] handler failed: ") + e.what());
-        } catch (...) {
-            engine::Debug::LogError("[MessageBus] handler failed");
-        }
+        engine::Contain("[MessageBus] handler failed: ", [&] { (*s)->fn(message); });
     }
 }
 

@@ -2,13 +2,13 @@
 
 #include "engine/storage/PlayerPrefs.h"
 #include "framework/Utils/AppPlatform.h"
-#include "services/web/WebCommunication.h"
+#include "framework/Utils/WebPrefsStore.h"
 
 using engine::PlayerPrefs;
 
 namespace {
-// The bridge, or null off the web build (and when no runtime is running).
-WebCommunication* Web() { return AppPlatform::IsWeb() ? SingletonMono<WebCommunication>::instance() : nullptr; }
+// The host bridge's store, or null off the web build (and while no bridge is installed).
+IWebPrefsStore* Web() { return AppPlatform::IsWeb() ? IWebPrefsStore::Installed() : nullptr; }
 } // namespace
 
 int PlayerPrefsHelper::GetInt(const std::string& key, int defaultValue) {

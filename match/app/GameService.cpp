@@ -4,8 +4,10 @@
 
 #include "data/config/Constants.h"
 #include "data/config/GameConfigManager.h"
+#include "data/screens/LoadingData.h"
 #include "data/screens/UseFishPopupData.h"
 #include "data/user/UserDataService.h"
+#include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -16,7 +18,6 @@
 #include "framework/Utils/MessageBus.h"
 #include "framework/Utils/Pool.h"
 #include "platform/attribution/Attribution.h"
-#include "screens/popups/Loading.h"
 #include "services/ads/AdsMAXHelper.h"
 #include "services/ads/AdsMAXManager.h"
 #include "services/analytics/AnalyticService.h"
@@ -39,20 +40,9 @@ GUIManagerBase* Gui() { return GUIManagerBase::instance(); }
 // One start-up step: a failure is logged under the step's name and start-up goes on.
 template <class F>
 void Guarded(const char* what, F&& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("IServiceProcessing ") + what + ": " + e.what());
-    } catch (...) {
-        engine::Debug::LogError(std::string("IServiceProcessing ") + what + ": unknown error");
-    }
+    engine::Contain(std::string("IServiceProcessing ") + what + ": ", std::forward<F>(step));
 }
 } // namespace
-
-const FirebaseConfig& GameService::RemoteConfigOrDefault() const {
-    static const FirebaseConfig defaults;
-    return remoteConfig_ ? *remoteConfig_ : defaults;
-}
 
 void GameService::Start() {
     // Stored now, so readers that must not create one (IsInstanceValid) see this one.
@@ -61,10 +51,11 @@ void GameService::Start() {
     Development::isEnableDebug = IsDebug;
     engine::Application::SetTargetFrameRate(60);
     CurrentSession = SessionData{};
+    RemoteConfig::Reset();  // the defaults until this run's text is parsed
     CheckAndShowReporter();
     if (auto* gui = Gui()) {
         engine::Ref<GameService> self(this);
-        auto data = std::make_shared<Loading::Data>();
+        auto data = std::make_shared<LoadingData>();
         data->GetProgress = [self] { return self ? self->progress : 1.f; };
         gui->ShowGUI(GUIName::GUI_LoadingHandler, {data});
     }
@@ -129,11 +120,14 @@ engine::Routine GameService::StartUp() {
         if (done) break;
         co_await engine::NextFrame();
     }
-    Guarded("ParseConfig", [this] {
-        auto* fm = FirebaseManager::IsInstanceValid() ? FirebaseManager::Instance() : nullptr;
-        remoteConfig_ = std::make_unique<FirebaseConfig>(fm ? fm->ParseConfig<FirebaseConfig>() : FirebaseConfig{});
-    });
-    if (!remoteConfig_) remoteConfig_ = std::make_unique<FirebaseConfig>();
+    {
+        FirebaseConfig parsed;
+        Guarded("ParseConfig", [&parsed] {
+            auto* fm = FirebaseManager::IsInstanceValid() ? FirebaseManager::Instance() : nullptr;
+            if (fm) parsed = fm->ParseConfig<FirebaseConfig>();
+        });
+        RemoteConfig::Set(parsed);  // once for the whole run; later fetches count from the next start
+    }
 
     // 6. save record
     RaiseCap(0.2f);
@@ -165,7 +159,7 @@ engine::Routine GameService::StartUp() {
     });
 
     // 9. consent, when asked for; both waits bounded so start-up always goes on
-    if (RemoteConfigOrDefault().enableConsentForm) {
+    if (Korvalkit::Services::UserMessagingPlatformManager::IsEnable()) {
         Guarded("UserMessagingPlatformManager", [] { Korvalkit::Services::UserMessagingPlatformManager::Init(); });
         float consentSince = NowSeconds();
         while (!Korvalkit::Services::UserMessagingPlatformManager::IsInited() && NowSeconds() - consentSince < ConsentWaitSeconds)

@@ -7,6 +7,7 @@
 
 #include "data/config/BotConfig.h"
 #include "data/config/FirebaseConfig.h"
+#include "data/config/RemoteConfig.h"
 #include "data/config/ShopItem.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Routine.h"
@@ -60,11 +61,12 @@ public:
     float progressMax = 0;
     std::optional<bool> isFinishTutorial, isFinishTutorialGoldenFish, isFinishTutorialSecretJungle;
 
-    const FirebaseConfig* FirebaseRemoteConfig() const { return remoteConfig_ ? remoteConfig_.get() : nullptr; }
+    // The run's parsed remote configuration (kept in RemoteConfig); null until start-up parsed it.
+    const FirebaseConfig* FirebaseRemoteConfig() const { return RemoteConfig::IsParsed() ? &RemoteConfig::Current() : nullptr; }
     // The parsed configuration, or the defaults while none is held.
-    const FirebaseConfig& RemoteConfigOrDefault() const;
+    const FirebaseConfig& RemoteConfigOrDefault() const { return RemoteConfig::Current(); }
     // Start-up sets it once; tests replace it.
-    void SetFirebaseRemoteConfig(const FirebaseConfig& config) { remoteConfig_ = std::make_unique<FirebaseConfig>(config); }
+    void SetFirebaseRemoteConfig(const FirebaseConfig& config) { RemoteConfig::Set(config); }
     ::GameMode GameplayMode() const { return gameplayMode_; }
     void SetGameplayMode(::GameMode mode) { gameplayMode_ = mode; }
 
@@ -129,6 +131,5 @@ private:
     void OpenMatchingScreen(std::vector<NameInfo> names);
     bool BattlePassEnabled() const;
 
-    std::unique_ptr<FirebaseConfig> remoteConfig_;
     ::GameMode gameplayMode_ = ::GameMode::Offline;
 };

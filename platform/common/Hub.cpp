@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
@@ -67,14 +68,7 @@ void RateCard::Close() {
 }
 
 void SafeInvoke(const std::string& tag, const std::function<void()>& fn) {
-    if (!fn) return;
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        engine::Debug::LogError("[" + tag + "] callback threw: " + e.what());
-    } catch (...) {
-        engine::Debug::LogError("[" + tag + "] callback threw");
-    }
+    if (fn) engine::Contain("[" + tag + "] callback threw: ", fn);
 }
 
 Hub::Hub() {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "data/screens/LoadingData.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
 #include "framework/GUI/GUIBase.h"
@@ -11,9 +12,7 @@
 // The loading screen: a bar polling the progress function of its record every frame.
 class Loading : public Korvalkit::GUI::GUIBase {
 public:
-    struct Data {
-        std::function<float()> GetProgress;
-    };
+    using Data = LoadingData;
 
     engine::Ref<engine::ui::Slider> progressSlider;
     engine::Ref<engine::ui::Text> percentText;

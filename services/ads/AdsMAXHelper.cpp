@@ -1,5 +1,6 @@
 #include "services/ads/AdsMAXHelper.h"
 
+#include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
 #include "engine/device/Device.h"
@@ -43,31 +44,19 @@ void AdsMAXHelper::Init() {
     sdk.SetUserId(AdsHooks::GetAppsFlyerId ? AdsHooks::GetAppsFlyerId() : std::string());
     if (MaxSdkKey().empty()) engine::Debug::LogError("[Ads] no mediation SDK key in the ads settings");
     sdk.SetSdkKey(MaxSdkKey());
-    try {
-        sdk.InitializeSdk();
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("[Ads] mediation start failed: ") + e.what());
-    }
+    engine::Contain("[Ads] mediation start failed: ", [&] { sdk.InitializeSdk(); });
     IsInit = true;
 }
 
 // ---------------- loading ----------------
 
 void AdsMAXHelper::LoadInterstitial() {
-    try {
-        Mediation::Get().LoadInterstitial(InterstitialAdUnitId());
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("[Ads] LoadInterstitial: ") + e.what());
-    }
+    engine::Contain("[Ads] LoadInterstitial: ", [&] { Mediation::Get().LoadInterstitial(InterstitialAdUnitId()); });
 }
 
 void AdsMAXHelper::LoadRewardedAd() {
     engine::Debug::Log("Rewarded ad loaded call");
-    try {
-        Mediation::Get().LoadRewardedAd(RewardedAdUnitId());
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("[Ads] LoadRewardedAd: ") + e.what());
-    }
+    engine::Contain("[Ads] LoadRewardedAd: ", [&] { Mediation::Get().LoadRewardedAd(RewardedAdUnitId()); });
 }
 
 void AdsMAXHelper::ScheduleLoad(bool rewarded, int attempt) {
@@ -143,10 +132,7 @@ void AdsMAXHelper::ShowInterstitial(std::function<void(bool)> callback) {
         AdsHooks::Log("af_inters_api_called", AdsHooks::CLOUD_ATTRIBUTION);
         AdsHooks::Count("OnFullAds_Ready");
         interstitialShowing_ = true;
-        try {
-            sdk.ShowInterstitial(InterstitialAdUnitId());
-        } catch (const std::exception& e) {
-            engine::Debug::LogError(std::string("[Ads] ShowInterstitial: ") + e.what());
+        if (!engine::Contain("[Ads] ShowInterstitial: ", [&] { sdk.ShowInterstitial(InterstitialAdUnitId()); })) {
             interstitialShowing_ = false;
             AnswerInterstitial(false);
         }
@@ -270,10 +256,7 @@ engine::Routine AdsMAXHelper::WaitForVideoAdsReady() {
     OnShowAnyAd.Invoke();
     AdsHooks::Log("af_rewarded_api_called", AdsHooks::CLOUD_ATTRIBUTION);
     AdsHooks::Count("OnVideoAds_Ready");
-    try {
-        Mediation::Get().ShowRewardedAd(RewardedAdUnitId());
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("[Ads] ShowRewardedAd: ") + e.what());
+    if (!engine::Contain("[Ads] ShowRewardedAd: ", [&] { Mediation::Get().ShowRewardedAd(RewardedAdUnitId()); })) {
         rewardedShowing_ = false;
         OnCloseRewardAds.Invoke();
         AnswerRewarded(false);
@@ -311,35 +294,27 @@ void AdsMAXHelper::InitializeBannerAds() {
     });
     e.OnAdClickedEvent.Add([](std::string, AdInfo) { engine::Debug::Log("Banner ad clicked"); });
     e.OnAdRevenuePaidEvent.Add([](std::string, AdInfo) { engine::Debug::Log("Banner ad revenue paid"); });
-    try {
+    engine::Contain("[Ads] banner set-up: ", [&] {
         sdk.CreateBanner(BannerAdUnitId(), platform::ads::BannerPosition::BottomCenter);
         sdk.SetBannerExtraParameter(BannerAdUnitId(), "adaptive_banner", "true");
         SetLimitBannerWidth(false);
         sdk.SetBannerBackgroundColor(BannerAdUnitId(), engine::Color{0, 0, 0, 0});
-    } catch (const std::exception& ex) {
-        engine::Debug::LogError(std::string("[Ads] banner set-up: ") + ex.what());
-    }
+    });
 }
 
 void AdsMAXHelper::ToggleBannerVisibility(bool isShow) {
     if (isShow == isBannerShowing) return;
-    try {
+    engine::Contain("[Ads] banner: ", [&] {
         if (isShow) Mediation::Get().ShowBanner(BannerAdUnitId());
         else Mediation::Get().HideBanner(BannerAdUnitId());
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("[Ads] banner: ") + e.what());
-    }
+    });
     isBannerShowing = isShow;
 }
 
 void AdsMAXHelper::SetLimitBannerWidth(bool isLimit) {
     auto& sdk = Mediation::Get();
     float width = isLimit ? (sdk.IsTablet() ? 728.f : 320.f) : static_cast<float>(engine::Screen::width());
-    try {
-        sdk.SetBannerWidth(BannerAdUnitId(), width);
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("[Ads] banner width: ") + e.what());
-    }
+    engine::Contain("[Ads] banner width: ", [&] { sdk.SetBannerWidth(BannerAdUnitId(), width); });
 }
 
 void AdsMAXHelper::SetBannerPosition(platform::ads::BannerPosition position) {

@@ -1,7 +1,7 @@
 #include "services/ads/GoogleMobileAdsHelper.h"
 
-#include "data/config/ConfigHooks.h"
 #include "data/config/FirebaseConfig.h"
+#include "data/config/RemoteConfig.h"
 #include "data/user/UserDataService.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
@@ -12,8 +12,7 @@
 using namespace platform::mobileads;
 
 bool GoogleMobileAdsHelper::IsEnableOpenAd() {
-    const FirebaseConfig* config = ConfigHooks::RemoteConfig ? ConfigHooks::RemoteConfig() : nullptr;
-    return config && config->EnableOpenAd;
+    return RemoteConfig::IsParsed() && RemoteConfig::Current().EnableOpenAd;
 }
 
 AdImpression GoogleMobileAdsHelper::MakeImpression(const std::string& unit, const std::string& format, int64_t micros) {
@@ -42,7 +41,9 @@ void GoogleMobileAdsHelper::Start() {
             h->LoadAOA();
         }
     });
-    if (IsEnableOpenAd()) StartCoroutine(DelayCheckShowOpenAd());
+    // The switch is read once start-up has parsed the run's configuration, not now: this component
+    // starts before the parse.
+    StartCoroutine(DelayCheckShowOpenAd());
 }
 
 void GoogleMobileAdsHelper::LoadInterstitialAd() {
@@ -135,6 +136,8 @@ bool GoogleMobileAdsHelper::LaunchReady() const {
 
 engine::Routine GoogleMobileAdsHelper::DelayCheckShowOpenAd() {
     co_await engine::NextFrame();
+    while (!RemoteConfig::IsParsed()) co_await engine::EndOfFrame();
+    if (!IsEnableOpenAd()) co_return;
     engine::Ref<GoogleMobileAdsHelper> self(this);
     if (AdsMAXHelper* max = AdsMAXHelper::Instance())
         max->OnShowAnyAd.Add([self] { if (auto* h = self.get()) h->OnShowAnyAd(); });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
 #include "services/ads/AdsHooks.h"
@@ -9,9 +10,12 @@
 
 using namespace platform::mobileads;
 
-const std::string& NativeAdConfig::NativeAdId() { return AdsSettings::Get().NativeAdId; }
-
 namespace Korvalkit::Services {
+
+const std::string& GoogleAdsManager::NativeAdsId() {
+    AdsSettings::Get();
+    return NativeAdConfig::NativeAdId;
+}
 
 namespace {
 void Show(engine::Component* c, bool on) {
@@ -54,7 +58,7 @@ void GoogleNativeAdHelper::RequestNativeAd() {
     if (nativeAdLoaded && engine::Time::realtimeSinceStartup() - startTimeLoaded < NativeAdConfig::NativeAdsRefresh) return;
     nativeCheckData = false;
     isLoading = true;
-    std::string unit = NativeAdConfig::NativeAdId();
+    std::string unit = GoogleAdsManager::NativeAdsId();
     std::replace(unit.begin(), unit.end(), ':', '/');
     if (unit.empty()) unit = AdsSettings::Get().NativeTestAdUnitId;
     engine::Debug::Log("RequestNativeAd:: " + unit);
@@ -66,12 +70,8 @@ void GoogleNativeAdHelper::RequestNativeAd() {
     loader_->OnAdFailedToLoad.Add([self](LoadAdError e) {
         if (auto* h = self.get()) h->HandleNativeAdFailedToLoad(e);
     });
-    try {
-        loader_->LoadAd(AdRequest{});
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("[Ads] native load: ") + e.what());
-        HandleNativeAdFailedToLoad(LoadAdError{0, e.what()});
-    }
+    if (!engine::Contain("[Ads] native load: ", [&] { loader_->LoadAd(AdRequest{}); }))
+        HandleNativeAdFailedToLoad(LoadAdError{0, "the native ad loader failed"});
 }
 
 void GoogleNativeAdHelper::HandleNativeAdLoaded(std::shared_ptr<NativeAd> ad) {

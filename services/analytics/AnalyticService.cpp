@@ -6,20 +6,16 @@
 #include <set>
 #include <sstream>
 
-#include "data/config/ConfigHooks.h"
 #include "data/config/FirebaseConfig.h"
+#include "data/config/RemoteConfig.h"
+#include "data/user/AnalyticsHook.h"
+#include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "framework/Utils/Development.h"
 #include "platform/attribution/Attribution.h"
 #include "services/analytics/EngineAnalytics.h"
 #include "services/cloud/FirebaseManager.h"
-
-// The save service reaches analytics through this hook when it is part of the build.
-#if __has_include("data/user/AnalyticsHook.h")
-#include "data/user/AnalyticsHook.h"
-#define RB_HAS_SAVE_ANALYTICS_HOOK 1
-#endif
 
 namespace {
 constexpr const char* kTimeFormat = "%m/%d/%Y %H:%M:%S";
@@ -44,13 +40,6 @@ constexpr std::array<AnalyticService::Destinations, 14> kRoutes{{
     {false, true, true},   // CLOUD_ATTRIBUTION_SOCIAL
 }};
 
-const FirebaseConfig& RemoteConfig() {
-    static const FirebaseConfig defaults;
-    if (ConfigHooks::RemoteConfig)
-        if (const FirebaseConfig* cfg = ConfigHooks::RemoteConfig()) return *cfg;
-    return defaults;
-}
-
 int DayPlayed() { return AnalyticsHooks::DayUserPlayed ? static_cast<int>(std::floor(AnalyticsHooks::DayUserPlayed())) : 0; }
 } // namespace
 
@@ -60,14 +49,18 @@ void AnalyticService::Awake() {
 }
 
 void AnalyticService::InstallHooks() {
-#ifdef RB_HAS_SAVE_ANALYTICS_HOOK
     AnalyticsHook::LogEvent = [](const std::string& name, int module) {
         if (auto* s = AnalyticService::Instance()) s->LogEvent(name, static_cast<ANALYTIC_MODULE>(module));
     };
     AnalyticsHook::EndlessEndEvent = [](int round, bool isPlaying) {
         if (auto* s = AnalyticService::Instance()) s->EndlessEndEvent(round, isPlaying);
     };
-#endif
+    AnalyticsHook::UnlockMapEvent = [](const std::string& mapId) {
+        if (auto* s = AnalyticService::Instance()) s->UnlockMapEvent(mapId);
+    };
+    AnalyticsHook::ProgressionLevelEvent = [](int level, const std::string& reward) {
+        if (auto* s = AnalyticService::Instance()) s->LogProgressionLevel(level, reward);
+    };
 }
 
 AnalyticService::Destinations AnalyticService::DestinationsOf(ANALYTIC_MODULE type) {
@@ -112,7 +105,7 @@ void AnalyticService::AppsFlyerLogEvent(const std::string& name, const EventPara
                           ANALYTIC_MODULE::ATTRIBUTION});
         return;
     }
-    try {
+    engine::Contain("", [&] {
         auto& sdk = platform::attribution::Attribution::Get();
         paraConvert.clear();
         if (eventData) {
@@ -121,9 +114,7 @@ void AnalyticService::AppsFlyerLogEvent(const std::string& name, const EventPara
             paraConvert["test"] = "test";
         }
         sdk.SendEvent(name, paraConvert);
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(e.what());
-    }
+    });
 }
 
 void AnalyticService::StoreFailedEvent(AnalycticEventData data) {
@@ -150,7 +141,7 @@ std::string AnalyticService::GetAppsFlyerId() { return platform::attribution::At
 // ---- ad revenue
 
 void AnalyticService::SendEvent(const ImpressionData& data, const std::string& type) {
-    try {
+    engine::Contain("", [&] {
         platform::attribution::AdRevenueData revenue;
         revenue.monetizationNetwork = data.NetworkName;
         revenue.mediationNetwork = data.AdPlatform == SecondAdPlatformName
@@ -163,9 +154,7 @@ void AnalyticService::SendEvent(const ImpressionData& data, const std::string& t
                       {"ad_unit", data.AdUnitIdentifier},
                       {"ad_type", data.AdFormat},
                       {"placement", data.Placement}});
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(e.what());
-    }
+    });
 
     EventParams realtime{{"ad_platform", AdPlatformName},   {"ad_source", data.NetworkName},
                          {"ad_unit_name", data.AdUnitIdentifier}, {"currency", "USD"},
@@ -205,7 +194,7 @@ void AnalyticService::SendEventThreshold(const EventParams& realtime, double rev
     float cache = engine::PlayerPrefs::GetFloat(revenueKey, 0.f);
     double sum = static_cast<double>(cache) + revenue;
     std::string last = engine::PlayerPrefs::HasKey(timeKey) ? engine::PlayerPrefs::GetString(timeKey) : NowText();
-    const FirebaseConfig& cfg = RemoteConfig();
+    const FirebaseConfig& cfg = RemoteConfig::Current();
     bool dayCondition = CheckConditionDay(last, cfg.config_max_day_send_revenue);
     if (sum < cfg.min_value_revenue && !dayCondition) {
         engine::PlayerPrefs::SetFloat(revenueKey, static_cast<float>(sum));

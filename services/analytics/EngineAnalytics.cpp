@@ -4,6 +4,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Json.h"
 #include "engine/core/Paths.h"
@@ -35,12 +36,8 @@ void EngineAnalytics::CustomEvent(const std::string& name, const EventParams* pa
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();
     std::string text;
-    try {
-        text = line.dump();
-    } catch (const std::exception& e) {  // invalid UTF-8 in a caller's text
-        engine::Debug::LogError("[EngineAnalytics] event " + name + " not written: " + e.what());
-        return;
-    }
+    // invalid UTF-8 in a caller's text
+    if (!engine::Contain("[EngineAnalytics] event " + name + " not written: ", [&] { text = line.dump(); })) return;
     std::lock_guard lock(gFileMutex);
     std::ofstream out(engine::Paths::DataDir() / FileName(), std::ios::app);
     out << text << '\n';

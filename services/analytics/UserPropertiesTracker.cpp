@@ -1,5 +1,6 @@
 #include "services/analytics/UserPropertiesTracker.h"
 
+#include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -57,11 +58,7 @@ bool UserPropertiesTracker::SetProperty(const std::string& key, const AnalyticVa
     if (!FirebaseManager::isFirebaseAnalyticInitSuccess) return false;
     std::string text = value.ToText();
     Development::Log("UserPropertiesTracker [" + key + "] : " + text);
-    try {
-        platform::cloud::Analytics::SetUserProperty(it->second, text);
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("[UserPropertiesTracker] ") + e.what());
-    }
+    engine::Contain("[UserPropertiesTracker] ", [&] { platform::cloud::Analytics::SetUserProperty(it->second, text); });
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Contain.h"
 #include "engine/core/Paths.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "framework/Utils/Development.h"
@@ -128,15 +129,13 @@ std::string FirebaseManager::GetRemoteConfigJson() {
 }
 
 void FirebaseManager::ShowAllConfigs() {
-    try {
+    engine::Contain("GetRemoteConfigJson: ", [this] {
         std::string text = GetRemoteConfigJson();
         engine::Debug::Log("ShowAllConfigs::: " + text);
         if (!text.empty()) defaultsConfig = text;
         engine::PlayerPrefs::SetString(CONFIG_FIREBASE_LOCAL, defaultsConfig);
         engine::PlayerPrefs::Save();
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("GetRemoteConfigJson: ") + e.what());
-    }
+    });
 }
 
 std::string FirebaseManager::ValidateName(const std::string& name) {
@@ -147,23 +146,15 @@ std::string FirebaseManager::ValidateName(const std::string& name) {
 }
 
 void FirebaseManager::LogEvent(const std::string& name) {
-    try {
-        Analytics::LogEvent(ValidateName(name));
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(e.what());
-    }
+    engine::Contain("", [&] { Analytics::LogEvent(ValidateName(name)); });
 }
 
 void FirebaseManager::LogEvent(const std::string& name, const std::vector<Parameter>& parameters) {
-    try {
-        Analytics::LogEvent(ValidateName(name), parameters);
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(e.what());
-    }
+    engine::Contain("", [&] { Analytics::LogEvent(ValidateName(name), parameters); });
 }
 
 void FirebaseManager::LogEvent(const std::string& name, const EventParams& parameters) {
-    try {
+    engine::Contain("", [&] {
         if (parameters.empty()) {
             Analytics::LogEvent(ValidateName(name));
             return;
@@ -182,9 +173,7 @@ void FirebaseManager::LogEvent(const std::string& name, const EventParams& param
             else typed.emplace_back(k, value.ToText());
         }
         Analytics::LogEvent(ValidateName(name), typed);
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(e.what());
-    }
+    });
 }
 
 void FirebaseManager::Awake() {

@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Json.h"
+#include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Json.h"
 #include "framework/Utils/SingletonMono.h"
 #include "platform/cloud/Analytics.h"
 #include "platform/cloud/App.h"
@@ -37,15 +38,12 @@ public:
     T ParseConfig() const {
         T out{};
         if (defaultsConfig.empty()) return out;
-        try {
+        bool parsed = engine::Contain("ParseConfig: error: ", [&] {
             auto j = engine::json::Json::parse(defaultsConfig);
             if (!j.is_object()) throw std::runtime_error("the configuration text is not a JSON object");
             engine::json::OverwriteFromJsonValue(j, out);
-        } catch (const std::exception& e) {
-            engine::Debug::LogError(std::string("ParseConfig: error: ") + e.what());
-            return T{};
-        }
-        return out;
+        });
+        return parsed ? out : T{};
     }
 
     static void LogEvent(const std::string& name);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <limits>
 
+#include "data/config/RemoteConfig.h"
 #include "data/user/UserDataService.h"
 #include "engine/core/Time.h"
 #include "engine/device/Device.h"
@@ -42,10 +43,6 @@ engine::json::Json CleanDataValue(const Value& v) {
     case Value::Type::Null: return nullptr;
     default: return LeaderboardBoard::CleanText(v.ToString(), LeaderboardBoard::MaxDataTextLength);
     }
-}
-
-FirebaseConfig CurrentRemoteConfig() {
-    return LeaderboardManager::RemoteConfig ? LeaderboardManager::RemoteConfig() : FirebaseConfig{};
 }
 
 } // namespace
@@ -115,7 +112,7 @@ void LeaderboardManager::Init() {
         isDirty = true;
     }
 
-    FirebaseConfig config = CurrentRemoteConfig();
+    const FirebaseConfig& config = ::RemoteConfig::Current();
     maxLeaderboardRecords = config.maxLeaderboardRecords;
     if (maxLeaderboardRecords <= 0) {
         engine::Debug::LogWarning("[Leaderboard] maxLeaderboardRecords " + std::to_string(maxLeaderboardRecords) +
@@ -229,7 +226,7 @@ bool LeaderboardManager::RefreshPlayerList() {
     float now = engine::Time::realtimeSinceStartup();
     if (timeFetchData) {
         float passed = now - *timeFetchData;
-        if (passed < static_cast<float>(CurrentRemoteConfig().leaderboardTimeFetch) && !listUserPoints.empty()) {
+        if (passed < static_cast<float>(::RemoteConfig::Current().leaderboardTimeFetch) && !listUserPoints.empty()) {
             engine::Debug::Log("Database: RefreshPlayerList:: not ready : " + std::to_string(passed));
             OnLeaderBoardUpdate.Invoke();
             return false;
@@ -435,7 +432,19 @@ void LeaderboardManager::Update() {
 
 void LeaderboardManager::OnApplicationQuit() { Db().GoOffline(); }
 
+void LeaderboardManager::Awake() {
+    engine::Ref<LeaderboardManager> self(this);
+    recordChanged_ = UserDataService::LeaderboardRecordChanged.Add([self](bool syncNow) {
+        auto* lb = self.get();
+        if (!lb) return;
+        lb->SetDirty();
+        if (syncNow) lb->SyncData(false);
+    });
+}
+
 void LeaderboardManager::OnDestroy() {
+    UserDataService::LeaderboardRecordChanged.Remove(recordChanged_);
+    recordChanged_ = 0;
     if (connectedRef && connectedListener) connectedRef->RemoveValueChanged(connectedListener);
     connectedListener = 0;
     if (getPlayerListQuery && downloadListener) getPlayerListQuery->RemoveValueChanged(downloadListener);

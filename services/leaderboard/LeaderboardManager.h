@@ -35,9 +35,6 @@ public:
 
     static inline const std::string AllScoreDataPath = "leaderboard_week";
 
-    // Where the remote configuration of the run comes from (the app-flow service points it at its copy);
-    // unset: the built-in defaults.
-    static inline std::function<FirebaseConfig()> RemoteConfig;
     // The database to use; null: the SDK's default instance.
     static inline platform::cloud::Database* DatabaseOverride = nullptr;
 
@@ -84,6 +81,8 @@ public:
     float MaxLoadingTimeDatabase = 45;
     int syncCount = 0; // uploads started
 
+    // Follows the save service's changes of the player's entry while it lives.
+    void Awake() override;
     void Update() override;
     void OnApplicationQuit() override;
     void OnDestroy() override;
@@ -107,6 +106,7 @@ private:
 
     bool isInit = false;
     bool isLoadingDatabase = false;
+    engine::Event<bool>::Connection recordChanged_ = 0;
     int maxLeaderboardRecords = 1000;
     int maxUserShowned = 50;
     UserPoint* LocalUserData = nullptr;

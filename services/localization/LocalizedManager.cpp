@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "data/config/ConfigHooks.h"
+#include "data/user/UserDataService.h"
 #include "engine/core/Debug.h"
 #include "engine/localization/Localization.h"
 
@@ -35,6 +36,8 @@ std::string LocalizedManager::GetDefaultLocaleId() {
 }
 
 void LocalizedManager::Awake() {
+    // A new save record takes the device's locale.
+    UserDataService::DefaultLocaleId = [] { return GetDefaultLocaleId(); };
     // Item names and localized widgets resolve through this manager.
     ConfigHooks::GetLocalizedString = [](const std::string& key) {
         return engine::Localization::GetLocalizedString(kTable, key);
@@ -50,6 +53,7 @@ void LocalizedManager::Awake() {
 }
 
 void LocalizedManager::OnDestroy() {
+    UserDataService::DefaultLocaleId = nullptr;
     if (localeChanged_) engine::Localization::RemoveSelectedLocaleChanged(localeChanged_);
     localeChanged_ = 0;
 }

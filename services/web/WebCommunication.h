@@ -6,11 +6,16 @@
 
 #include "engine/core/Routine.h"
 #include "framework/Utils/SingletonMono.h"
+#include "framework/Utils/WebPrefsStore.h"
 #include "services/web/WebHost.h"
 
 // Bridge to a web instant-games host: keeps the preferences as texts and the save text for it.
-class WebCommunication : public SingletonMono<WebCommunication> {
+// It is the preference facade's web store while it lives.
+class WebCommunication : public SingletonMono<WebCommunication>, public IWebPrefsStore {
 public:
+    void Awake() override { IWebPrefsStore::Install(this); }
+    void OnDestroy() override { IWebPrefsStore::Remove(this); }
+
     std::map<std::string, std::string> playerPrefs;
     std::string userData;
     bool isLoadDataCompleted = false;
@@ -28,17 +33,17 @@ public:
     const std::string& GetUserData() const { return userData; }
 
     void AddPlayerPref(const std::string& key, const std::string& value);
-    void SetPlayerPrefString(const std::string& key, const std::string& value) { AddPlayerPref(key, value); }
-    void SetPlayerPrefInt(const std::string& key, int value) { AddPlayerPref(key, std::to_string(value)); }
-    void SetPlayerPrefFloat(const std::string& key, float value);
+    void SetPlayerPrefString(const std::string& key, const std::string& value) override { AddPlayerPref(key, value); }
+    void SetPlayerPrefInt(const std::string& key, int value) override { AddPlayerPref(key, std::to_string(value)); }
+    void SetPlayerPrefFloat(const std::string& key, float value) override;
     std::string GetPlayerPref(const std::string& key) const;
-    std::string GetPlayerPrefString(const std::string& key, const std::string& defaultValue) const;
-    int GetPlayerPrefInt(const std::string& key, int defaultValue) const;
-    float GetPlayerPrefFloat(const std::string& key, float defaultValue) const;
-    bool HasPlayerPrefKey(const std::string& key) const { return playerPrefs.count(key) > 0; }
-    void DeletePlayerPrefKey(const std::string& key) { playerPrefs.erase(key); }
-    void SavePlayerPref();
-    void ClearAllData();
+    std::string GetPlayerPrefString(const std::string& key, const std::string& defaultValue) const override;
+    int GetPlayerPrefInt(const std::string& key, int defaultValue) const override;
+    float GetPlayerPrefFloat(const std::string& key, float defaultValue) const override;
+    bool HasPlayerPrefKey(const std::string& key) const override { return playerPrefs.count(key) > 0; }
+    void DeletePlayerPrefKey(const std::string& key) override { playerPrefs.erase(key); }
+    void SavePlayerPref() override;
+    void ClearAllData() override;
 
     void CreateShortcut(std::function<void()> callback);
     bool CanCreateShortcut() const { return false; }

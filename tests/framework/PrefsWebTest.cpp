@@ -9,6 +9,11 @@ using namespace engine;
 namespace {
 class Facade : public FrameworkTest {
 protected:
+    // The game places the bridge in its first scene; here the first use places it.
+    void SetUp() override {
+        FrameworkTest::SetUp();
+        SingletonMono<WebCommunication>::instance();
+    }
     void TearDown() override {
         AppPlatform::SetPlatform(RuntimePlatform::LinuxPlayer);
         FrameworkTest::TearDown();

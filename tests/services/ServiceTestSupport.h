@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/config/ConfigHooks.h"
+#include "data/config/RemoteConfig.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Runtime.h"
@@ -64,6 +65,7 @@ protected:
         FirebaseManager::isFirebaseAnalyticInitSuccess = false;
         FirebaseManager::onRemoteConfigFetchComplete = nullptr;
         ConfigHooks::Reset();
+        RemoteConfig::Reset();
         AnalyticsHooks::Reset();
         UserPropertiesTracker::Now = [] { return std::chrono::system_clock::now(); };
     }

@@ -10,6 +10,7 @@
 #include "data/config/Constants.h"
 #include "data/config/FirebaseConfig.h"
 #include "data/config/GamePlayConfig.h"
+#include "data/config/RemoteConfig.h"
 #include "data/config/ScaleConfig.h"
 #include "engine/core/Debug.h"
 
@@ -230,15 +231,17 @@ TEST(ShopItemTest, TypesUnlockCountsAndNames) {
 
     FirebaseConfig remote;
     ConfigHooks::Reset();
-    ConfigHooks::RemoteConfig = [&] { return &remote; };
+    RemoteConfig::Set(remote);
     struct { bool byAdNumber; int value; int expected; } cases[] = {
         {true, 0, 1}, {true, -2, 1}, {true, 3, 3}, {false, 0, 1}, {false, -2, 1}, {false, 3, 1}};
     for (auto c : cases) {
         remote.AB_UnlockByAdNumber = c.byAdNumber;
+        RemoteConfig::Set(remote);
         ShopItem item;
         item.UnlockValue = c.value;
         EXPECT_EQ(ShopItem::ValidateUnlockValueByRewardAd(item), c.expected) << c.byAdNumber << " " << c.value;
     }
+    RemoteConfig::Reset();
 
     ConfigHooks::GetLocalizedString = [](const std::string& key) {
         return key == "REEF" ? std::string("Récif") : "No translation found for " + key;

@@ -6,6 +6,7 @@
 #include "data/battlepass/XmasBattlePassManager.h"
 #include "data/config/ConfigHooks.h"
 #include "data/config/FirebaseConfig.h"
+#include "data/config/RemoteConfig.h"
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
 #include "screens/battlepass/BattlePassOutOfEnergyPopup.h"
@@ -40,10 +41,11 @@ protected:
                 p.Premium = premium;
                 pass.progressions.push_back(p);
             }
-        ConfigHooks::RemoteConfig = [this] { return &remote; };
+        RemoteConfig::Set(remote);
     }
     void TearDown() override {
         ConfigHooks::Reset();
+        RemoteConfig::Reset();
         UserDataTest::TearDown();
     }
     UserXmasBattlePassData& Record() { return service->UserData()->xmasBattlePassData(); }
@@ -116,6 +118,7 @@ TEST_F(BattlePass, EnergyTopUpsAreUncappedAndSaved) {
     EXPECT_NE(engine::PlayerPrefs::GetString("USER_DATA_PREF", "").find("\"_curentEnergy\":165"), std::string::npos);
 
     remote.EnableXmasBattlePass = false;
+    RemoteConfig::Set(remote);
     EXPECT_EQ(manager->UserXmasBattlePassData(), nullptr);
     manager->AddEnergy(25);
     manager->AddFish(5);
@@ -166,6 +169,7 @@ TEST_F(BattlePass, OutOfEnergyPopupOnEverySixthEmptyCheck) {
     EXPECT_FALSE(check());
     d.unlockedLevel = 1;
     remote.EnableXmasBattlePass = false;
+    RemoteConfig::Set(remote);
     EXPECT_FALSE(check());
     EXPECT_EQ(d.outOfEneryPlayCount, 5);
 }

@@ -2,7 +2,9 @@
 #include "../user/UserDataFixture.h"
 #include "data/config/ConfigHooks.h"
 #include "data/config/FirebaseConfig.h"
+#include "data/config/RemoteConfig.h"
 #include "data/progression/ProgressionManager.h"
+#include "services/analytics/AnalyticService.h"
 
 namespace {
 
@@ -23,7 +25,8 @@ protected:
         catalogue.insert({ShopItemType::Fish, "eel"});
         catalogue.insert({ShopItemType::Hat, "crown"});
         catalogue.insert({ShopItemType::Map, "lostship"});
-        ConfigHooks::RemoteConfig = [this] { return &remote; };
+        RemoteConfig::Set(remote);
+        AnalyticService::Instance();  // the track's events reach analytics through the hook it installs
         service = Boot();
         manager = ProgressionManager::Instance();
         manager->progressionDefault.progressions = {
@@ -38,6 +41,7 @@ protected:
     }
     void TearDown() override {
         ConfigHooks::Reset();
+        RemoteConfig::Reset();
         UserDataTest::TearDown();
     }
     ::UserData& Data() { return *service->UserData(); }
@@ -162,6 +166,7 @@ TEST_F(Progression, MiniGameSwitchKeepsTheLevel) {
     manager->SetupNextProgress(4);
     EXPECT_EQ(manager->CurrentProgressItem()->rewards[0].type, "MiniGame");
     remote.EnableMiniGame = false;
+    RemoteConfig::Set(remote);
     const auto* item = manager->CurrentProgressItem();
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->Level, 4);
@@ -172,6 +177,7 @@ TEST_F(Progression, MiniGameSwitchKeepsTheLevel) {
     EXPECT_EQ(Data().currentProgression->UnlockId(), "80");
 
     remote.EnableMiniGame = true;
+    RemoteConfig::Set(remote);
     EXPECT_EQ(manager->CurrentProgressItem()->rewards[0].type, "MiniGame");
     EXPECT_EQ(Data().progressionLevel, 4);
 }

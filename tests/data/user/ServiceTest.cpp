@@ -126,6 +126,7 @@ TEST_F(UserDataTest, SelectionRaisesItsNoticeAndCoinsGoOnTheBus) {
     bus->Subscribe(MessageBusType::CoinChanged, [&](const Message&) { ++coinNotices; });
     bus->Subscribe(MessageBusType::RequestUpdateShopItem, [&](const Message&) { ++shopNotices; });
     UserDataService* s = Boot();
+    LeaderboardManager::Instance();  // follows the record's changes from its wake on
     int selected = 0;
     s->OnSelectedChanged.Add([&] { ++selected; });
 
@@ -204,6 +205,7 @@ TEST_F(UserDataTest, PlayedDaysFromAStoredDate) {
 TEST_F(UserDataTest, LeaderboardRecordAndName) {
     SetNow(DateTime::FromParts(2024, 12, 30, 8, 0, 0));
     UserDataService* s = Boot();
+    LeaderboardManager::Instance();
     EXPECT_EQ(s->CurrentWeek(), -1);
     EXPECT_EQ(s->UID(), "");
     UserPoint* p = s->GetMyUserPoint();

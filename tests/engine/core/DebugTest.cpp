@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
+#include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Runtime.h"
@@ -65,4 +68,22 @@ TEST(Runtime, NonStandardThrowsFromHooksScenesTemplatesAndWaitsAreContained) {
     for (const char* line : {"frame hook threw", "building scene 'Broken' threw", "template 'broken' threw",
                              "wait condition threw"})
         EXPECT_TRUE(Debug::HistoryContains(line)) << line;
+}
+
+// Contained failures are logged with their place and the caller goes on; the place's text of a
+// lazy caller is built only when something was thrown.
+TEST(Contain, LogsWhatWasThrownUnderItsPlaceAndGoesOn) {
+    Debug::ClearHistory();
+    int built = 0;
+    auto where = [&] {
+        ++built;
+        return std::string("[Test] step threw: ");
+    };
+    EXPECT_TRUE(Contain(where, [] {}));
+    EXPECT_EQ(built, 0);
+    EXPECT_FALSE(Contain(where, [] { throw std::runtime_error("reef closed"); }));
+    EXPECT_EQ(built, 1);
+    EXPECT_TRUE(Debug::HistoryContains("[Test] step threw: reef closed"));
+    EXPECT_FALSE(Contain("[Test] odd throw: ", [] { throw 42; }));
+    EXPECT_TRUE(Debug::HistoryContains("[Test] odd throw: unknown error"));
 }

@@ -1,83 +1,23 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <chrono>
 #include <set>
+#include <stdexcept>
 #include <string>
 
+#include "BootFixture.h"
 #include "data/config/GameConfigManager.h"
 #include "data/user/UserDataService.h"
-#include "engine/core/Paths.h"
-#include "engine/core/Runtime.h"
-#include "engine/core/Time.h"
-#include "engine/net/WebRequest.h"
-#include "engine/storage/PlayerPrefs.h"
+#include "engine/core/Debug.h"
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
-#include "game/Scenes.h"
-#include "match/app/GameService.h"
 #include "platform/cloud/Analytics.h"
+#include "services/analytics/UserPropertiesTracker.h"
 
 namespace {
-namespace fs = std::filesystem;
-constexpr float kDt = 1.f / 30.f;
 
-class AppFlowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("rb_app_" + std::to_string(getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        setenv("REEFBITE_OFFLINE", "1", 1);
-        setenv("REEFBITE_GEO_URL", "http://127.0.0.1:9/", 1);  // loopback only, refused at once
-        engine::PlayerPrefs::Close();
-        engine::Paths::SetDataDir(dir);
-        GameService::Hooks::Reset();
-    }
-    void TearDown() override {
-        rt.reset();
-        engine::WebRequest::WaitIdle(2.f);
-        engine::PlayerPrefs::Close();
-        GameService::Hooks::Reset();
-        fs::remove_all(dir);
-    }
-
-    // Boots "Initial" on a stepped clock until start-up completes; caps records every cap seen.
-    GameService* Boot(std::vector<float>* caps = nullptr, int* frames = nullptr, float* saveRecordAt = nullptr) {
-        rt.reset();
-        engine::PlayerPrefs::Close();
-        engine::Time::Reset();
-        rt = std::make_unique<engine::Runtime>();
-        game::RegisterScenes(*rt);
-        rt->LoadSceneNow("Initial");
-        GameService* gs = nullptr;
-        int n = 0;
-        for (; n < 30 * 30; ++n) {
-            rt->Step(kDt);
-            gs = GameService::IsInstanceValid() ? GameService::Instance() : nullptr;
-            if (gs && caps && (caps->empty() || caps->back() != gs->progressMax)) caps->push_back(gs->progressMax);
-            if (gs && saveRecordAt && *saveRecordAt < 0 && gs->progressMax >= 0.2f) *saveRecordAt = (n + 1) * kDt;
-            if (gs && gs->startupDone) break;
-        }
-        if (frames) *frames = n;
-        return gs;
-    }
-
-    int CountInAnalytics(const std::string& name) {
-        std::ifstream in(dir / "analytics.jsonl");
-        std::string line;
-        int count = 0;
-        while (std::getline(in, line))
-            if (line.find("\"" + name + "\"") != std::string::npos) ++count;
-        return count;
-    }
-
-    fs::path dir;
-    std::unique_ptr<engine::Runtime> rt;
-};
+using AppFlowTest = BootTest;
+constexpr float kDt = BootTest::kDt;
 
 TEST_F(AppFlowTest, OfflineBootReachesTheEndWithRisingCapsAndTheMinimumTime) {
     std::vector<float> caps;
@@ -231,17 +171,38 @@ TEST_F(AppFlowTest, CorruptSaveRecordIsKeptUnderItsBackupKey) {
     ASSERT_NE(UserDataService::Instance()->UserData(), nullptr);
 }
 
-TEST_F(AppFlowTest, FailingCloudStepDoesNotSkipTheRest) {
-    // a cloud SDK that throws on every call: start-up still reaches the end and marks the first open
+TEST_F(AppFlowTest, FailingStepsAreLoggedAndStartUpGoesOn) {
+    // a cloud SDK that throws on every call, and a progression step that throws out of itself:
+    // each is logged under its step, the next steps still run and start-up reaches the end
+    bool battlePassRan = false;
+    engine::Debug::ClearHistory();
     platform::cloud::Analytics::SetScriptedThrow("cloud down");
-    GameService* gs = Boot();
+    GameService* gs = Boot(nullptr, nullptr, nullptr, [&] {
+        GameService::Hooks::ProgressionInit = [] { throw std::runtime_error("progression down"); };
+        GameService::Hooks::BattlePassInit = [&] { battlePassRan = true; };
+    });
     platform::cloud::Analytics::ClearScriptedThrow();
     ASSERT_NE(gs, nullptr);
     EXPECT_TRUE(gs->startupDone);
+    EXPECT_TRUE(engine::Debug::HistoryContains("IServiceProcessing ProgressionManager: progression down"));
+    EXPECT_TRUE(battlePassRan);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("isFirstOpen", 0), 1);
 }
 
 } // namespace
+
+TEST_F(AppFlowTest, ForegroundTimeIsRecordedFromTheFirstScene) {
+    auto now = std::chrono::system_clock::now();
+    UserPropertiesTracker::Now = [&] { return now; };
+    ASSERT_NE(Boot(), nullptr);
+    rt->SetPaused(true);  // starts the measurement
+    rt->SetPaused(false);
+    now += std::chrono::seconds(30);
+    rt->SetPaused(true);
+    rt->SetPaused(false);
+    UserPropertiesTracker::Now = [] { return std::chrono::system_clock::now(); };
+    EXPECT_FLOAT_EQ(UserPropertiesTracker::GetCachedFloat("total_time"), 30.f);
+}
 
 TEST_F(AppFlowTest, LogViewerShowsAtStartOnlyWhenAskedFor) {
     GameService* gs = Boot();

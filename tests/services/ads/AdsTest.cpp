@@ -4,6 +4,7 @@
 
 #include "data/config/ConfigHooks.h"
 #include "data/config/FirebaseConfig.h"
+#include "data/config/RemoteConfig.h"
 #include "data/user/UserDataService.h"
 #include "engine/core/Json.h"
 #include "engine/net/WebRequest.h"
@@ -37,6 +38,7 @@ protected:
     void TearDown() override {
         AdsHooks::Reset();
         ConfigHooks::Reset();
+        RemoteConfig::Reset();
         PlatformTest::TearDown();
     }
     AdsMAXManager& StartAds() {
@@ -198,7 +200,7 @@ TEST_F(AdsTest, CooldownCountsOnlyWhilePlayingAndMustExceedTheInterval) {
 TEST_F(AdsTest, AppOpenAdOncePerReturnBurstAndRevenueInCurrencyUnits) {
     FirebaseConfig config;
     config.EnableOpenAd = true;
-    ConfigHooks::RemoteConfig = [&]() -> const FirebaseConfig* { return &config; };
+    RemoteConfig::Set(config);
     auto* aoa = engine::GameObject::Create("ads")->AddComponent<GoogleMobileAdsHelper>();
     Seconds(2.f);  // SDK up, both ads loaded; no launch interstitial for a new player
     EXPECT_EQ(hub().CountCalls("ShowInterstitial"), 0);

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "../../platform/cloud/CloudTestSupport.h"
+#include "data/config/RemoteConfig.h"
 #include "data/user/UserDataService.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
@@ -31,7 +32,7 @@ protected:
         engine::Time::Reset();
         engine::DateTime::SetUtcNowOverride([] { return engine::DateTime::FromParts(2025, 2, 12, 10); });
         DateTimeUtil::ResetCurrentWeekCount();
-        LeaderboardManager::RemoteConfig = [this] { return config; };
+        ::RemoteConfig::Set(config);
         db = std::make_unique<Database>(file);
         reader = std::make_unique<Database>(file);
         db->SetPollInterval(10ms);
@@ -42,7 +43,7 @@ protected:
         rt.reset();
         engine::PlayerPrefs::Close();
         LeaderboardManager::DatabaseOverride = nullptr;
-        LeaderboardManager::RemoteConfig = nullptr;
+        ::RemoteConfig::Reset();
         engine::DateTime::ClearUtcNowOverride();
         DateTimeUtil::ResetCurrentWeekCount();
         engine::MainThread::Clear();
@@ -187,6 +188,7 @@ TEST_F(LeaderboardManagerTest, FailedUploadStaysMarkedAndTheNextSyncSendsIt) {
 TEST_F(LeaderboardManagerTest, DownloadOrdersLimitsCleansAndCaches) {
     config.maxLeaderboardRecords = 5;
     config.maxLeaderboardUserShown = 3;
+    ::RemoteConfig::Set(config);
     Value::List board;
     for (int i = 0; i < 6; ++i) board.push_back(Entry("p" + std::to_string(i), "P" + std::to_string(i), 10 * (i + 1)));
     board.push_back(Entry("me-device", "Me", 45)); // another device of mine scored higher
