@@ -118,9 +118,21 @@ bool NeedsCjk(const std::string& s) {
     return false;
 }
 
+// Symbols and dingbats (a gear, a pencil, a tick) that only the Latin face carries.
+bool OnlyLatinSymbols(const std::string& s) {
+    bool any = false;
+    for (size_t i = 0; i < s.size();) {
+        uint32_t cp = NextCodepoint(s, i);
+        if (cp >= 0x2190 && cp <= 0x2BFF) any = true;
+    }
+    return any && !NeedsCjk(s);
+}
+
+// CJK text takes the CJK face in any locale (a language's own name in a picker, a player name),
+// and symbol glyphs the Latin face in every locale, so neither is drawn as missing glyphs.
 int PickFamily(const std::string& text, const TextStyle& st) {
+    if (OnlyLatinSymbols(text)) return 0;
     if (st.locale == "ja" || st.locale == "ko" || st.locale == "zh") return 1;
-    if (!st.locale.empty()) return 0;
     return NeedsCjk(text) ? 1 : 0;
 }
 

@@ -138,6 +138,7 @@ void GUIHandlerBase::CallScreenShow(const GUIParams& parameter) {
 }
 
 bool GUIHandlerBase::Show(const GUIParams& parameter) {
+    if (!innerShow_) engine::Debug::Log("[GUI] show " + guiName);
     if (status == GUIStatus::Invalid || !guiObject) Init();
     if (status == GUIStatus::Invalid || !StatusInRange(status)) {
         engine::Debug::LogError("Invalid status!");

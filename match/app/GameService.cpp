@@ -5,6 +5,7 @@
 #include "data/config/Constants.h"
 #include "data/config/GameConfigManager.h"
 #include "data/screens/LoadingData.h"
+#include "data/screens/UseFishPopupData.h"
 #include "data/user/UserDataService.h"
 #include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
@@ -435,18 +436,19 @@ void GameService::RestartGamePlayWithNewSkin(bool fromRetry) {
                 CurrentSession.hatIdSession = cm->FishDataConfig.TutorialHat;
                 auto* gui = Gui();
                 if (gui && gui->HandlerAt(GUIName::GUI_UseFishPopupHandler)) {
-                    UseFishOffer offer;
-                    offer.fishId = tutorialFish;
-                    offer.unlockType = "Fish";
-                    offer.titleKey = "TRY_NEW_FISH";
+                    auto offer = std::make_shared<UseFishPopupData>();
+                    offer->UnlockId = tutorialFish;
+                    offer->UnlockType = "Fish";
+                    auto* loc = Korvalkit::Services::LocalizedManager::Instance();
+                    offer->Title = loc ? loc->GetLocalizedString("TRY_NEW_FISH") : "TRY_NEW_FISH";
                     engine::Ref<GameService> self(this);
-                    offer.onUse = [self, tutorialFish, map, name] {
+                    offer->OnUse = [self, tutorialFish, map, name] {
                         if (self) self->Restart(tutorialFish, map, name);
                     };
-                    offer.onClose = [self, fish, map, name] {
+                    offer->OnClose = [self, fish, map, name] {
                         if (self) self->Restart(fish, map, name);
                     };
-                    gui->ShowGUI(GUIName::GUI_UseFishPopupHandler, {std::make_shared<UseFishOffer>(offer)});
+                    gui->ShowGUI(GUIName::GUI_UseFishPopupHandler, {offer});
                     return;
                 }
                 // no offer screen in this build: play the tutorial fish

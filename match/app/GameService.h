@@ -22,14 +22,6 @@ struct MatchingScreenData {
     std::function<void()> onComplete;
 };
 
-// The fish-offer popup's request (try a fish for one match).
-struct UseFishOffer {
-    std::string fishId;
-    std::string unlockType;
-    std::string titleKey;
-    std::function<void()> onUse, onClose;
-};
-
 // The shop's opening page.
 struct ShopOpenData {
     int ShopIndex = 0;

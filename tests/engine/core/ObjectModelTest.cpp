@@ -175,6 +175,29 @@ TEST_F(ObjectModel, SceneLoadKeepsKeptRootsAndRaisesSceneLoaded) {
     EXPECT_EQ(GameObject::Find("sceneB"), nullptr);
 }
 
+// Destroys another root when it goes, as a screen does with its off-screen preview rig.
+class DestroysPartner : public Component {
+public:
+    Ref<GameObject> partner;
+    void OnDestroy() override {
+        if (partner) Destroy(partner.get());
+    }
+};
+
+TEST_F(ObjectModel, ADestroyQueuedDuringASceneUnloadSkipsWhatTheUnloadFreed) {
+    rt.RegisterScene("A", [] {
+        auto* owner = GameObject::Create("owner")->AddComponent<DestroysPartner>();
+        owner->partner.Reset(GameObject::Create("partner"));
+    });
+    rt.RegisterScene("B", [] { GameObject::Create("b"); });
+    rt.LoadSceneNow("A");
+    Ref<GameObject> partner(GameObject::Find("partner"));
+    SceneManager::LoadScene("B");
+    rt.StepFrames(3, 0.016f);
+    EXPECT_FALSE(partner);
+    EXPECT_NE(GameObject::Find("b"), nullptr);
+}
+
 TEST_F(ObjectModel, TemplatesBuildFreshHierarchiesAndWakeAfterConstruction) {
     RegisterTemplate("probeTemplate", [](Transform* parent) {
         auto* go = GameObject::Create("probe", parent);

@@ -7,7 +7,6 @@
 #include "engine/ui/Graphic.h"
 #include "framework/GUI/GUIAnimation.h"
 #include "framework/GUI/GUIClipPlayer.h"
-#include "framework/GUI/HomeScreen.h"
 #include "support/Pixels.h"
 #include "tests/framework/GUI/GuiTestUtil.h"
 
@@ -41,12 +40,12 @@ TEST_F(GuiTest, BadIdsAndEmptyEntriesAreIgnored) {
     RegisterTemplate("HomeTemplateLate", [](Transform* parent) {
         GameObject* root = CreateUIObject("Home", parent);
         root->AddComponent<Canvas>();
-        root->AddComponent<HomeScreen>();
+        root->AddComponent<SampleScreen>();
         return root;
     });
     manager->ShowGUI(GUIName::GUI_HomeHandler, {});
     EXPECT_TRUE(manager->IsShowed(GUIName::GUI_HomeHandler));
-    EXPECT_NE(manager->GetGUI<HomeScreen>(GUIName::GUI_HomeHandler), nullptr);
+    EXPECT_NE(manager->GetGUI<SampleScreen>(GUIName::GUI_HomeHandler), nullptr);
 }
 
 TEST_F(GuiTest, AScreenIdWithoutAHandlerIsLoggedOncePerId) {
