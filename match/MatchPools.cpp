@@ -11,6 +11,18 @@ const std::vector<MatchPoolRow>& MatchPools::Rows() {
         {"BittenEffect", "BittenEffect", 4, true},
         // pick-ups
         {"energy", "EnergyCollectable", 40, true},
+        // skill objects and shots
+        {"dartFloating", "dartFloating", 8, true},
+        {"dartForward", "dartForward", 4, true},
+        {"dartEffectShoot", "dartEffectShoot", 4, true},
+        {"inkFloating", "inkFloating", 4, true},
+        {"chillyWaveFloating", "chillyWaveFloating", 4, true},
+        {"trailBuffSpeedFloating", "trailBuffSpeedFloating", 8, true},
+        {"trailBuffSpeed", "trailBuffSpeed", 2, true},
+        {"vacuumAlgae", "vacuumAlgae", 2, true},
+        {"frontShield", "frontShield", 2, true},
+        {"fish_golden_bullet", "fish_golden_bullet", 6, true},
+        {"Bullet", "Bullet", 6, true},
     };
     return rows;
 }

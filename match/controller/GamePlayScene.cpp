@@ -1,5 +1,6 @@
 #include "match/controller/GamePlayScene.h"
 
+#include "data/config/GameConfigManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
@@ -16,6 +17,8 @@
 #include "match/fish/view/FishRenderer.h"
 #include "match/hud/FadingJoystick.h"
 #include "match/pickups/Collectable.h"
+#include "match/skills/MinifishBehavior.h"
+#include "match/skills/SkillObjects.h"
 #include "match/player/PlayerController.h"
 
 using engine::Color;
@@ -102,6 +105,8 @@ namespace GamePlayScene {
 void Build() {
     EnvironmentTemplates::Register();
     Collectable::RegisterTemplates();
+    SkillObjects::RegisterTemplates();
+    MinifishBehavior::RegisterTemplates(GameConfigManager::Instance()->FishDataConfig.MiniFishDatas);
 
     GameObject* controllerGo = GameObject::Create("GamePlayManager");
     auto* controller = controllerGo->AddComponent<GamePlayManager>();
@@ -111,5 +116,6 @@ void Build() {
     controller->UIName = BuildNameCanvas(camera->mCamera ? camera->mCamera.get() : camera->GetComponent<engine::Camera>());
     controller->Joystick = BuildHud();
     MatchPools::Ensure();
+    MinifishBehavior::EnsurePools(GameConfigManager::Instance()->FishDataConfig.MiniFishDatas);
 }
 } // namespace GamePlayScene

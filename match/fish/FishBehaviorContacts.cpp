@@ -13,6 +13,8 @@
 #include "match/fish/FishBehavior.h"
 #include "match/fish/view/FishRenderer.h"
 #include "match/pickups/Collectable.h"
+#include "match/skills/SkillObjects.h"
+#include "match/skills/SurikenBooster.h"
 #include "services/audio/AudioController.h"
 
 namespace {
@@ -50,7 +52,12 @@ void FishBehavior::OnMouthCollider2D(engine::Collider2D* collider) {
         if (GoldenFish* golden = other->GetComponent<GoldenFish>()) OnCollideGoldenFish(golden);
         return;
     }
-    if (other->CompareTag("Collectable")) OnCollideCollectable(other->GetComponent<Collectable>());
+    if (other->CompareTag("Collectable")) {
+        OnCollideCollectable(other->GetComponent<Collectable>());
+        // Another fish's floating dart stings the fish that bites it.
+        FishDartFloating* dart = other->GetComponent<FishDartFloating>();
+        if (dart && dart->Owner() != this) TakeDamage(ScalePoint() * GamePlayConfig::DarkFloatingDamage);
+    }
 }
 
 bool FishBehavior::CanEat(FishBehavior* fishTarget) {
@@ -61,7 +68,9 @@ bool FishBehavior::CanEat(FishBehavior* fishTarget) {
     return own >= theirs;
 }
 
-bool FishBehavior::CanBlockAttack(FishBehavior* attacker) { return importalTimeout > 0; }
+bool FishBehavior::CanBlockAttack(FishBehavior* attacker) {
+    return importalTimeout > 0 || CheckPassiveSkillWhenAttacked(attacker);
+}
 
 void FishBehavior::TriggerBreakShield() {
     if (CheckPassiveSkillWhenBreakShield()) return;
@@ -111,7 +120,7 @@ void FishBehavior::OnCollideCollectable(Collectable* collectable) {
     case Collectable::TypeCollect::energy:
     case Collectable::TypeCollect::sushi:
         collectable->DoCatch(mouth, kCatchTime);
-        UpdateEnergy(CurEnergy() + static_cast<float>(collectable->EnergyValue));
+        UpdateEnergy(CurEnergy() + static_cast<float>(GetEnergyCollectable(collectable)));
         UpdatePoint(collectable->PointValue);
         SetScalePoint(scalePoint + Tuning().ScalePointValue);
         if (collectable->myCollectType == Collectable::TypeCollect::energy) CollectAlgae();
@@ -145,6 +154,10 @@ void FishBehavior::OnCollideGoldenFish(GoldenFish* goldenFish) {
         break;
     case GoldenFish::GoldenFishBooster::Suriken:
         boosterTimeout = static_cast<float>(tuning.goldenFishSurikenTime);
+        if (SurikenBooster* darts = GetComponent<SurikenBooster>())
+            darts->UpdateTimeout(boosterTimeout);
+        else
+            gameObject()->AddComponent<SurikenBooster>()->Init(this, boosterTimeout, 1);
         break;
     case GoldenFish::GoldenFishBooster::x3Point:
         // A new x3 restarts the time; the reading stays doubled, never more.
@@ -176,7 +189,7 @@ void FishBehavior::Killed() {
     // Dying twice would leave two sets of remains and return the body twice.
     if (isDead || !isInited) return;
     SetFishState(FishState::Dead);
-    CheckPassiveSkillWhenDie();
+    isActiveBlockDead = CheckPassiveSkillWhenDie();
     isDead = true;
     isInited = false;
     UpdateScaleByLevel(true);
