@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/config/GameConfigManager.h"
+#include "data/config/RemoteConfig.h"
 #include "data/progression/ProgressionManager.h"
 #include "data/user/UserDataService.h"
 #include "engine/core/Debug.h"
@@ -85,7 +86,7 @@ engine::Routine GamePlayManager::StartRoutine() {
     if (auto* audio = Audio()) audio->PlayBgMusic("bgmIngame");
 
     map = GameConfigManager::Instance()->FishDataConfig.GetMapById(Flow()->CurrentSession.MapId);
-    if (map && map->Id == "atlantic") map->PlayTime = Flow()->RemoteConfigOrDefault().AB_GoldenOcean2 ? 120 : 90;
+    if (map && map->Id == "atlantic") map->PlayTime = RemoteConfig::Current().AB_GoldenOcean2 ? 120 : 90;
 
     gamePlaySnake = false;
     matchOver = false;
