@@ -96,7 +96,7 @@ Steering Decide(GamePlayManager* gp, PlayerController* player) {
 }
 
 struct Result {
-    int frames = 0, fish = 0, kills = 0, rank = 0;
+    int frames = 0, fish = 0, kills = 0, rank = 0, heads = 0;
     double simMs = 0;
 };
 
@@ -150,7 +150,10 @@ Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
     }
     r.simMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     engine::Debug::RemoveListener(listener);
-    if (gp && gp->Player) r.kills = gp->Player->CurKill;
+    if (gp && gp->Player) {
+        r.kills = gp->Player->CurKill;
+        r.heads = static_cast<int>(gp->Player->listHeadInOrder.size());
+    }
     if (gp) r.rank = gp->PlayerRanking();
     if (touching) engine::Input::InjectPointer(0, engine::PointerAction::Up, kStickCentre);
     return r;
@@ -190,8 +193,8 @@ int main(int argc, char** argv) {
             Result r = PlayOne(rt, o, i);
             frames += r.frames;
             ms += r.simMs;
-            std::printf("match=%d frames=%d sim_ms=%.1f ms_per_frame=%.4f fish=%d kills=%d player_rank=%d\n", i, r.frames,
-                        r.simMs, r.simMs / std::max(1, r.frames), r.fish, r.kills, r.rank);
+            std::printf("match=%d frames=%d sim_ms=%.1f ms_per_frame=%.4f fish=%d kills=%d player_rank=%d player_kills=%d head_list=%d\n",
+                        i, r.frames, r.simMs, r.simMs / std::max(1, r.frames), r.fish, r.kills, r.rank, r.kills, r.heads);
             std::fflush(stdout);
         }
         if (rc == 0 && ms > 0)

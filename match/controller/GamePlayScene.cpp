@@ -20,6 +20,7 @@
 #include "match/skills/MinifishBehavior.h"
 #include "match/skills/SkillObjects.h"
 #include "match/player/PlayerController.h"
+#include "match/player/PointFloating.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -113,6 +114,7 @@ void Build() {
     GameObject::Create("TimeManager")->AddComponent<TimeManager>();
     CameraController* camera = BuildCamera();
     controller->Player = BuildPlayer(controllerGo);
+    controller->PlayerPointWhenKill = PointFloating::Create(controllerGo->transform());
     controller->UIName = BuildNameCanvas(camera->mCamera ? camera->mCamera.get() : camera->GetComponent<engine::Camera>());
     controller->Joystick = BuildHud();
     MatchPools::Ensure();
