@@ -24,6 +24,7 @@
 #include "game/Wiring.h"
 #include "match/app/GameService.h"
 #include "match/controller/GamePlayScene.h"
+#include "match/arena/PickupTemplates.h"
 #include "match/fish/view/FishTemplates.h"
 #include "platform/attribution/Attribution.h"
 #include "screens/popups/Loading.h"
@@ -31,6 +32,7 @@
 #include "services/ads/AdsMAXManager.h"
 #include "services/ads/GoogleMobileAdsHelper.h"
 #include "services/analytics/AnalyticService.h"
+#include "services/analytics/UserPropertiesTracker.h"
 #include "services/audio/AudioController.h"
 #include "services/cloud/FirebaseManager.h"
 #include "services/consent/UserMessagingPlatformManager.h"
@@ -84,6 +86,7 @@ void BuildInitial() {
     services->AddComponent<UserDataService>();
     services->AddComponent<FirebaseManager>();
     services->AddComponent<AnalyticService>();
+    services->AddComponent<UserPropertiesTracker>();  // foreground time into "total_time", on its own callbacks
     services->AddComponent<Korvalkit::Services::LocalizedManager>();
     services->AddComponent<Korvalkit::Services::LocationService>();
     services->AddComponent<Korvalkit::Services::AudioController>();
@@ -124,6 +127,7 @@ void RegisterScenes(engine::Runtime& runtime) {
     RegisterHomePlaceholder();
     // Start-up fills one pool per fish and boss body, so their templates come first.
     FishTemplates::RegisterAll();
+    PickupTemplates::Register();
     Wire();
     runtime.RegisterScene(SceneName::Initial, [] { BuildInitial(); });
     // The home screen's host; the screen itself comes up through the registry.

@@ -13,6 +13,18 @@ const std::vector<MatchPoolRow>& MatchPools::Rows() {
         {"bot", "bot", 20, true},
         // pick-ups
         {"energy", "EnergyCollectable", 40, true},
+        {"BonusEnergy", "BonusEnergy", 60, true},
+        {"CollectableBullet", "CollectableBullet", 6, true},
+        {"Magnet", "Magnet", 1, true},
+        {"coin_collect", "coin_collect", 6, true},
+        {"coin_chest", "coin_chest", 1, true},
+        // remains and feathers
+        {"fishMeat1", "fishMeat1", 8, true},
+        {"fishMeat2", "fishMeat2", 8, true},
+        {"fishMeat3", "fishMeat3", 8, true},
+        {"sharkBone", "sharkBone", 3, true},
+        {"redBossBone", "redBossBone", 1, true},
+        {"FeatherFloating", "FeatherFloating", 4, true},
         // skill objects and shots
         {"dartFloating", "dartFloating", 8, true},
         {"dartForward", "dartForward", 4, true},

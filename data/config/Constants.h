@@ -46,6 +46,8 @@ public:
     static inline const std::string LastFishSelectID = "LastFishSelectID";
     static inline const std::string LastBladeSelectID = "LastBladeSelectID";
     static inline const std::string MapOceanTutorialFinished = "MapOceanTutorialFinished";
+    // Interstitials shown from the match's interstitial check.
+    static inline const std::string InterAdsCount = "InterAdsCount";
 };
 // Clip names.
 class SoundName {

@@ -37,10 +37,12 @@ public:
     // The progression track in use, held by the progression manager.
     const ::ProgressionConfig& ProgressionConfig() const;
 
+    // Native-ad settings. The unit id is configuration: the ad settings (assets/configs/ads.json)
+    // write it here when they are read.
     struct NativeAdConfig {
         static inline float NativeAdsRefresh = 15;
         static inline bool IsInited = true;
-        static inline std::string NativeAdId = "native-ad-unit-reefbite";
+        static inline std::string NativeAdId;
         static bool EnableNativeAd() { return true; }
     };
 

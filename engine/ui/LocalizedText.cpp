@@ -30,10 +30,13 @@ void LocalizedText::SetEntry(const std::string& t, const std::string& k) {
 
 void LocalizedText::RefreshString() {
     if (key.empty()) return;
-    std::string s = UILocalization::Resolve(table, key);
+    UpdateString(UILocalization::Resolve(table, key));
+}
+
+void LocalizedText::UpdateString(const std::string& value) {
     Text* t = target ? target.get() : GetComponent<Text>();
-    if (t) t->SetText(s);
-    onUpdateString.Invoke(s);
+    if (t) t->SetText(value);
+    onUpdateString.Invoke(value);
 }
 
 void LocalizedText::OnEnable() {

@@ -28,7 +28,11 @@ public:
     Event<const std::string&> onUpdateString;
 
     void SetEntry(const std::string& t, const std::string& k);
+    // Looks the entry up again and hands the text to UpdateString.
     void RefreshString();
+    // Shows a looked-up text: sets the target Text and raises onUpdateString. Components that show
+    // it in another widget extend this.
+    virtual void UpdateString(const std::string& value);
     void OnEnable() override;
     void OnDisable() override;
     bool WantsUpdates() const override { return false; }

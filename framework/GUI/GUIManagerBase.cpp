@@ -17,7 +17,13 @@ GUIHandlerBase* GUIManagerBase::HandlerAt(int index) const {
 }
 
 void GUIManagerBase::ShowGUI(int index, const GUIParams& parameter) {
-    if (GUIHandlerBase* h = HandlerAt(index)) h->Show(parameter);
+    if (GUIHandlerBase* h = HandlerAt(index)) {
+        h->Show(parameter);
+        return;
+    }
+    // A button that asks for a screen not built yet shows in the log, once.
+    if (missingReported_.insert(index).second)
+        engine::Debug::LogWarning("[GUI] no screen at id " + std::to_string(index));
 }
 
 void GUIManagerBase::HideGUI(int index, const GUIParams& parameter) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,7 @@ private:
     int TopSortingOrder() const;
     int backKeyFrame_ = -1;
     int backKeyTop_ = 0;
+    std::set<int> missingReported_;  // ids asked for with no handler, logged once each
 };
 
 // The scene's registry component.

@@ -158,7 +158,7 @@ engine::Routine GameService::StartUp() {
     });
 
     // 9. consent, when asked for; both waits bounded so start-up always goes on
-    if (RemoteConfigOrDefault().enableConsentForm) {
+    if (Korvalkit::Services::UserMessagingPlatformManager::IsEnable()) {
         Guarded("UserMessagingPlatformManager", [] { Korvalkit::Services::UserMessagingPlatformManager::Init(); });
         float consentSince = NowSeconds();
         while (!Korvalkit::Services::UserMessagingPlatformManager::IsInited() && NowSeconds() - consentSince < ConsentWaitSeconds)

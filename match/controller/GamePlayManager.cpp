@@ -516,7 +516,10 @@ engine::Routine GamePlayManager::EndRoutine(bool isDead) {
 }
 
 void GamePlayManager::ClearAll() {
-    for (auto& [id, fish] : playerList)
+    // Over a copy: a fish going back to its pool may leave the roster.
+    std::vector<engine::Ref<FishBehavior>> fishes;
+    for (auto& [id, fish] : playerList) fishes.push_back(fish);
+    for (auto& fish : fishes)
         if (FishBehavior* f = fish.get()) f->ReturnToPool();
     if (PlayerController* p = Player.get()) p->ReturnToPool2();
     PoolManager* pm = PoolManager::instance.get();

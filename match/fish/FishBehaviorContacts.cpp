@@ -11,7 +11,10 @@
 #include "framework/Utils/Pool.h"
 #include "match/controller/GamePlayManager.h"
 #include "match/fish/FishBehavior.h"
+#include "match/arena/Magnet.h"
+#include "match/fish/view/FishRemains.h"
 #include "match/fish/view/FishRenderer.h"
+#include "match/player/FeatherFloating.h"
 #include "match/pickups/Collectable.h"
 #include "match/skills/SkillObjects.h"
 #include "match/skills/SurikenBooster.h"
@@ -54,6 +57,9 @@ void FishBehavior::OnMouthCollider2D(engine::Collider2D* collider) {
     }
     if (other->CompareTag("Collectable")) {
         OnCollideCollectable(other->GetComponent<Collectable>());
+        // the player's legendary feathers hurt every other fish that bites them
+        if (auto* feather = other->GetComponent<FeatherFloating>(); feather && feather->Owner() && feather->Owner() != this)
+            TakeDamage(ScalePoint() * FeatherFloating::Damage);
         // Another fish's floating dart stings the fish that bites it.
         FishDartFloating* dart = other->GetComponent<FishDartFloating>();
         if (dart && dart->Owner() != this) TakeDamage(ScalePoint() * GamePlayConfig::DarkFloatingDamage);
@@ -94,6 +100,7 @@ void FishBehavior::OnCollideCollectable(Collectable* collectable) {
     engine::Vector3 mouth = transform()->position();
     switch (collectable->myCollectType) {
     case Collectable::TypeCollect::magnet:
+        if (auto* magnet = dynamic_cast<Magnet*>(collectable)) CollectMagnet(magnet);
         break;
     case Collectable::TypeCollect::bullet:
         collectable->DoCatch(mouth, kCatchTime);
@@ -212,9 +219,14 @@ void FishBehavior::PlaceRemain(engine::GameObject* piece) {
 void FishBehavior::ShowFishRemain() {
     bool boss = Data.IsBoss;
     int pieces = std::clamp(CurKill, boss ? 5 : 3, boss ? 12 : 10);
+    float sector = 360.f / static_cast<float>(pieces);
+    engine::Vector2 from(transform()->localPosition());
     for (int i = 0; i < pieces; ++i) {
         Pool* pool = PoolManager::GetPoolByName("fishMeat" + std::to_string(engine::Random::Range(1, 4)));
-        if (engine::GameObject* meat = pool ? pool->GetPooledObject(false) : nullptr) PlaceRemain(meat);
+        engine::GameObject* meat = pool ? pool->GetPooledObject(false) : nullptr;
+        if (!meat) continue;
+        PlaceRemain(meat);
+        if (auto* piece = meat->GetComponent<FishMeat>()) piece->InitWithDriftDelay(from, 1.f, sector * i, sector * (i + 1));
     }
     Pool* bones = PoolManager::GetPoolByName(boss ? "redBossBone" : "sharkBone");
     if (engine::GameObject* bone = bones ? bones->GetPooledObject(false) : nullptr) PlaceRemain(bone);

@@ -6,6 +6,7 @@
 #include "data/user/UserDataService.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Time.h"
 #include "framework/Utils/PlayerPrefsHelper.h"
 #include "framework/Utils/Utils.h"
 #include "match/app/GameService.h"
@@ -68,6 +69,7 @@ void PlayerController::Init(const FishBase& data, Vector2 position, bool, int st
     }
     CreateHat(hat);
     CreateTrail(trail);
+    activeLegendaryForm.reset();
     InitLegendaryForm();
 }
 
@@ -103,7 +105,9 @@ void PlayerController::TriggerBreakShield() {
 
 void PlayerController::Rush(bool isActive) {
     if (!isInited || isDead) return;
+    bool wasRushing = isRushing;
     FishBehavior::Rush(isActive);
+    if (isActive && !wasRushing && activeLegendaryForm) activeLegendaryForm->OnRush(true, engine::Time::deltaTime());
     // The loop starts and stops on the change only, so a held button never restarts it.
     if (auto* audio = Audio()) {
         if (isRushing && !rushSoundOn) audio->PlaySFX("fishRush", 1.f, true);
@@ -235,6 +239,7 @@ void PlayerController::UpgradeFishSword() {
 
 void PlayerController::UpdatePoint(int point) {
     FishBehavior::UpdatePoint(point);
+    CheckAndActiveLegendaryForm();
     if (GamePlayManager* match = GamePlayManager::Instance()) match->NotifyPointChanged(Data.Id, Data.Point);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "match/fish/FishBehavior.h"
+#include "match/player/LegendaryForm.h"
 
 /*
  * The fish the user steers. Turns stick input into headings, wears the selected hat and trail,
@@ -77,13 +79,29 @@ public:
     // End of match: hat off, body and tags back to their pools, scale reset.
     void ReturnToPool2();
 
-    // The legendary form is not part of this fish yet: nothing is prepared or taken over.
-    void InitLegendaryForm() {}
-    bool CheckAndActiveLegendaryForm() { return false; }
-    void ActiveLegendSkill() {}
-    void ActiveLegend() {}
-    bool IsActiveLengendaryForm() const { return false; }
-    bool IsActiveSkillLengendaryForm() const { return false; }
+    // ---- magnet ----
+    // Eat state, the magnet's absorb handler set to this fish, the magnet caught toward it.
+    void CollectMagnet(Magnet* magnet) override;
+    // A pick-up the magnet pulls in: only a catchable one that is not a magnet, a chest or a
+    // mini-game item; energy and sushi give energy, points and scale points, coins and bullets what a
+    // mouth gives.
+    void OnMagnetAbsorb(engine::Collider2D* other);
+
+    // ---- legendary form ----
+    engine::Ref<FishBody> legendaryForm;                // the prepared legendary body
+    std::unique_ptr<LegendaryForm> activeLegendaryForm;  // set once the form has taken over
+    // Prepares the selected legendary fish's body once (inactive under the view's Renderer).
+    void InitLegendaryForm();
+    // Takes the form over at the record's threshold; true while the form is active.
+    bool CheckAndActiveLegendaryForm();
+    // The skill button: the record's skills for its duration. Without an active form: one log line.
+    void ActiveLegendSkill();
+    // Developer: jumps to the threshold and takes the form over.
+    void ActiveLegend();
+    void OnLegendarySkillTimeout() {}
+    bool IsActiveLengendaryForm() const { return activeLegendaryForm != nullptr; }
+    bool IsActiveSkillLengendaryForm() const { return activeLegendaryForm && activeLegendaryForm->IsSkillActive(); }
+    void Update() override;
 
 private:
     void AnalyticFirstKill();

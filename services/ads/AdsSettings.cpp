@@ -4,6 +4,7 @@
 #include <optional>
 #include <sstream>
 
+#include "data/config/GameConfigManager.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Paths.h"
 
@@ -29,6 +30,7 @@ void AdsSettings::Reload() {
         else engine::Debug::LogError("[Ads] settings file is not valid: " + path.string());
     }
     Loaded() = s;
+    GameConfigManager::NativeAdConfig::NativeAdId = s.NativeAdId;
 }
 
 AdsSettings& AdsSettings::Get() {

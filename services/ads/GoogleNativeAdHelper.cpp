@@ -10,9 +10,12 @@
 
 using namespace platform::mobileads;
 
-const std::string& NativeAdConfig::NativeAdId() { return AdsSettings::Get().NativeAdId; }
-
 namespace Korvalkit::Services {
+
+const std::string& GoogleAdsManager::NativeAdsId() {
+    AdsSettings::Get();
+    return NativeAdConfig::NativeAdId;
+}
 
 namespace {
 void Show(engine::Component* c, bool on) {
@@ -55,7 +58,7 @@ void GoogleNativeAdHelper::RequestNativeAd() {
     if (nativeAdLoaded && engine::Time::realtimeSinceStartup() - startTimeLoaded < NativeAdConfig::NativeAdsRefresh) return;
     nativeCheckData = false;
     isLoading = true;
-    std::string unit = NativeAdConfig::NativeAdId();
+    std::string unit = GoogleAdsManager::NativeAdsId();
     std::replace(unit.begin(), unit.end(), ':', '/');
     if (unit.empty()) unit = AdsSettings::Get().NativeTestAdUnitId;
     engine::Debug::Log("RequestNativeAd:: " + unit);

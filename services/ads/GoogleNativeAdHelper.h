@@ -4,26 +4,23 @@
 #include <string>
 #include <vector>
 
+#include "data/config/GameConfigManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ScrollView.h"
 #include "platform/mobileads/MobileAds.h"
 
-// Native-ad settings.
-struct NativeAdConfig {
-    static inline float NativeAdsRefresh = 15;
-    static inline bool IsInited = true;
-    static const std::string& NativeAdId();
-    static bool EnableNativeAd() { return true; }
-};
+// The native-ad settings are the configuration manager's.
+using NativeAdConfig = GameConfigManager::NativeAdConfig;
 
 namespace Korvalkit::Services {
 
 struct GoogleAdsManager {
     static float NativeAdsRefresh() { return NativeAdConfig::NativeAdsRefresh; }
     static bool IsInited() { return NativeAdConfig::IsInited; }
-    static const std::string& NativeAdsId() { return NativeAdConfig::NativeAdId(); }
+    // The unit id, once the ad settings that carry it have been read.
+    static const std::string& NativeAdsId();
 };
 
 // A native ad drawn in the screen's own widgets, refreshed every little while.

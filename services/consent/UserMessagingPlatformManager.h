@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "data/config/RemoteConfig.h"
 #include "engine/core/GameObject.h"
 #include "framework/Utils/SingletonMono.h"
 #include "platform/consent/Consent.h"
@@ -20,12 +21,11 @@ public:
     static inline float timeoutInit = 0.f;
     bool isConsentInfoUpdatedSuccess = false;
 
-    // Remote switch that turns the flow on at start-up; off until the configuration is wired in.
-    static inline std::function<bool()> IsEnableSource;
     // The developer's hashed test device for the debug geography.
     static inline std::string DebugTestDeviceId = "00000000000000000000000000000000";
 
-    static bool IsEnable() { return IsEnableSource ? IsEnableSource() : false; }
+    // The remote switch enableConsentForm of the run: the flow runs at start-up only when it is on.
+    static bool IsEnable() { return RemoteConfig::Current().enableConsentForm; }
     static bool IsDebug();
     static bool IsInited() { return isInited; }
 

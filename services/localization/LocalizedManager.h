@@ -7,6 +7,7 @@
 #include "engine/device/Device.h"
 #include "engine/ui/LocalizedText.h"
 #include "framework/Utils/SingletonMono.h"
+#include "services/localization/LocalizedEvents.h"
 
 namespace Korvalkit::Services {
 
@@ -35,9 +36,6 @@ public:
 private:
     int localeChanged_ = 0;
 };
-
-// Keeps a text widget showing a table entry in the selected locale.
-class LocalizedTextEvent : public engine::ui::LocalizedText {};
 
 class LocalizeFunctions {
 public:

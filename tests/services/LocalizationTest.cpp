@@ -9,6 +9,8 @@
 
 #include "data/config/ConfigHooks.h"
 #include "data/config/TextUtil.h"
+#include "engine/render/Renderers.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "services/localization/LocalizedManager.h"
 #include "tests/services/ServicesFixture.h"
@@ -76,6 +78,59 @@ TEST_F(LocalizationTest, ChangingLocaleReResolvesBoundTextsAndMissingKeysFallBac
     EXPECT_EQ(LocalizeOrKeep(" fish ", "x"), "물고기");
 }
 
+// The six binding components: each shows its entry (or its font) in the selected locale and
+// follows a locale change; a missing key shows the table's missing-key text.
+TEST_F(LocalizationTest, TextAndFontComponentsFollowTheSelectedLocale) {
+    auto* m = Boot("EN");
+    auto uiText = [](const char* name) { return engine::ui::CreateUIObject(name)->AddComponent<engine::ui::Text>(); };
+    auto* plain = uiText("Plain");
+    auto* plainEv = plain->gameObject()->AddComponent<LocalizedTextEvent>();
+    auto* mesh = engine::GameObject::Create("Mesh")->AddComponent<engine::TextMesh>();
+    auto* meshEv = mesh->gameObject()->AddComponent<LocalizedTMPEvent>();
+    auto* uiMesh = uiText("UiMesh");
+    auto* uiMeshEv = uiMesh->gameObject()->AddComponent<LocalizedTMPUIEvent>();
+    auto* missing = uiText("Missing");
+    auto* missingEv = missing->gameObject()->AddComponent<LocalizedTextEvent>();
+    plainEv->SetEntry(LocalizedManager::kTable, "RETRY");
+    meshEv->SetEntry(LocalizedManager::kTable, "RETRY");
+    uiMeshEv->SetEntry(LocalizedManager::kTable, "CLAIM");
+    missingEv->SetEntry(LocalizedManager::kTable, "NO_SUCH_KEY");
+
+    engine::ui::Fonts::SetLocaleFont("ja", "NotoSansCJK");
+    engine::ui::Fonts::SetLocaleFont("en", "DejaVuSans");
+    auto* fontText = uiText("FontText");
+    auto* fontEv = fontText->gameObject()->AddComponent<LocalizedFontEvent>();
+    fontEv->AssetReference.fonts = {{"ja", "JaTitleFont"}};
+    auto* meshFontEv = mesh->gameObject()->AddComponent<LocalizedTMPFontEvent>();
+    meshFontEv->AssetReference.fonts = {{"ja", "ja"}, {"en", "en"}};
+    uiMesh->gameObject()->AddComponent<LocalizedTMPUIFontEvent>();  // engine fonts only
+
+    struct Case {
+        const char* locale;
+        const char* retry;
+        const char* claim;
+        const char* font;      // the plain text's
+        const char* meshFace;  // the text mesh's
+        const char* uiMeshFont;
+    } cases[] = {{"JA", "リトライ", "受け取る", "JaTitleFont", "ja", "NotoSansCJK"},
+                 {"EN", "Retry", "Claim", "DejaVuSans", "en", "DejaVuSans"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        m->ChangeLocale(c.locale);
+        EXPECT_EQ(plain->text(), c.retry);
+        EXPECT_EQ(mesh->text, c.retry);
+        EXPECT_EQ(uiMesh->text(), c.claim);
+        EXPECT_NE(missing->text().find("No translation found for"), std::string::npos);
+        EXPECT_EQ(fontText->font, c.font);
+        EXPECT_EQ(mesh->locale, c.meshFace);
+        EXPECT_EQ(uiMesh->font, c.uiMeshFont);
+    }
+    auto* child = engine::GameObject::Create("Label", fontText->transform());
+    EXPECT_EQ(LocalizedFontEvent::GetPath(child->transform()), "FontText/Label");
+    engine::ui::Fonts::SetLocaleFont("ja", "");
+    engine::ui::Fonts::SetLocaleFont("en", "");
+}
+
 // Keys the code names at call sites, and item names from the authored configuration.
 std::set<std::string> KeysUsedByTheGame(const fs::path& root) {
     std::set<std::string> keys;
@@ -94,14 +149,20 @@ std::set<std::string> KeysUsedByTheGame(const fs::path& root) {
             for (std::sregex_iterator it(src.begin(), src.end(), call), end; it != end; ++it) keys.insert((*it)[2]);
         }
     }
-    fs::path configs = root / "assets" / "configs";
+    // Item records (fish, bosses, hats, trails, maps) carry their display names.
+    fs::path configs = root / "assets" / "config";
+    // An item's name (or a map's title) is looked up trimmed and upper-cased, blanks kept.
+    auto addName = [&](const nlohmann::json& j, const char* field) {
+        if (!j.is_object() || !j.contains(field) || !j[field].is_string()) return;
+        std::string key = ToUpperText(TrimText(j[field].get<std::string>()));
+        if (!key.empty()) keys.insert(key);
+    };
     std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
         if (j.is_object()) {
-            if (j.contains("Name") && j["Name"].is_string() && (j.contains("Id") || j.contains("AssetId"))) {
-                std::string key = ToUpperText(TrimText(j["Name"].get<std::string>()));
-                for (char& c : key)
-                    if (c == ' ') c = '_';
-                if (!key.empty()) keys.insert(key);
+            if (j.contains("Id") || j.contains("AssetId")) {
+                addName(j, "Name");   // mini fish
+                addName(j, "Title");  // oceans
+                if (j.contains("ShopData")) addName(j["ShopData"], "Name");  // fish, bosses, hats, trails
             }
             for (const auto& [k, v] : j.items()) walk(v);
         } else if (j.is_array()) {

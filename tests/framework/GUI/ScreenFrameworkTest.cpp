@@ -39,6 +39,19 @@ TEST_F(GuiTest, BadIdsAndEmptyEntriesAreIgnored) {
     EXPECT_NE(manager->GetGUI<HomeScreen>(GUIName::GUI_HomeHandler), nullptr);
 }
 
+TEST_F(GuiTest, AScreenIdWithoutAHandlerIsLoggedOncePerId) {
+    std::vector<std::string> missing;
+    int listener = Debug::AddListener([&](LogLevel, const std::string& line) {
+        if (line.rfind("[GUI] no screen at id ", 0) == 0) missing.push_back(line);
+    });
+    for (int round = 0; round < 2; ++round)
+        for (int id : {15, kPopup, -1}) manager->ShowGUI(id, {});
+    Debug::RemoveListener(listener);
+    EXPECT_EQ(missing, (std::vector<std::string>{"[GUI] no screen at id 15",
+                                                 "[GUI] no screen at id " + std::to_string(kPopup),
+                                                 "[GUI] no screen at id -1"}));
+}
+
 TEST_F(GuiTest, UnanimatedShowBuildsUnderGuiRootAndHidesInTheSameFrame) {
     GUIHandlerBase* h = AddHandler(kScreen, "ChoseFish", "SampleScreen");
     EXPECT_EQ(h->status, GUIStatus::Invalid);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,7 @@
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
 #include "platform/cloud/Analytics.h"
+#include "services/analytics/UserPropertiesTracker.h"
 
 namespace {
 
@@ -188,6 +190,19 @@ TEST_F(AppFlowTest, FailingStepsAreLoggedAndStartUpGoesOn) {
 }
 
 } // namespace
+
+TEST_F(AppFlowTest, ForegroundTimeIsRecordedFromTheFirstScene) {
+    auto now = std::chrono::system_clock::now();
+    UserPropertiesTracker::Now = [&] { return now; };
+    ASSERT_NE(Boot(), nullptr);
+    rt->SetPaused(true);  // starts the measurement
+    rt->SetPaused(false);
+    now += std::chrono::seconds(30);
+    rt->SetPaused(true);
+    rt->SetPaused(false);
+    UserPropertiesTracker::Now = [] { return std::chrono::system_clock::now(); };
+    EXPECT_FLOAT_EQ(UserPropertiesTracker::GetCachedFloat("total_time"), 30.f);
+}
 
 TEST_F(AppFlowTest, LogViewerShowsAtStartOnlyWhenAskedFor) {
     GameService* gs = Boot();

@@ -113,8 +113,11 @@ TEST_F(StartUpConfigTest, FirstRunWithoutNetworkReadsTheShippedResourceElseDefau
         std::filesystem::remove(assets / "configs" / "firebaseconfig.json");
         if (c.resource) WriteFile(assets / "configs" / "firebaseconfig.json", c.resource);
         ResetServices();
+        engine::Debug::ClearHistory();
         float parsedAt = ParsedAfter();
         EXPECT_EQ(::RemoteConfig::Current().AdsInterval, c.adsInterval);
+        // the consent flow stays off by default
+        EXPECT_FALSE(engine::Debug::HistoryContains("[UserMessagingPlatformManager] SetHasUserConsent: "));
         EXPECT_GT(parsedAt, 0.f);
         EXPECT_LT(parsedAt, 2.f);  // the attribution SDK's start, but no 5 s fetch wait without network
         EXPECT_FALSE(engine::PlayerPrefs::HasKey(FirebaseManager::CONFIG_FIREBASE_LOCAL));
@@ -133,10 +136,11 @@ TEST_F(StartUpConfigTest, StartUpGoesOnWhenTheCloudSdkNeverReportsReady) {
     EXPECT_LT(parsedAt, GameService::CloudWaitSeconds + GameService::FetchWaitSeconds + 2.f);
 }
 
-TEST_F(StartUpConfigTest, CachedValuesReachTheLeaderboardAndTheLaunchInterstitial) {
+TEST_F(StartUpConfigTest, CachedValuesReachTheLeaderboardTheLaunchInterstitialAndConsent) {
     Online(false);
-    engine::PlayerPrefs::SetString(FirebaseManager::CONFIG_FIREBASE_LOCAL,
-                                   R"({"maxLeaderboardRecords":7,"maxLeaderboardUserShown":3,"EnableOpenAd":true})");
+    engine::PlayerPrefs::SetString(
+        FirebaseManager::CONFIG_FIREBASE_LOCAL,
+        R"({"maxLeaderboardRecords":7,"maxLeaderboardUserShown":3,"EnableOpenAd":true,"enableConsentForm":true})");
     engine::PlayerPrefs::Save();
     // a player past the tutorial matches: the launch interstitial is theirs
     GameService* gs = Boot();
@@ -148,8 +152,10 @@ TEST_F(StartUpConfigTest, CachedValuesReachTheLeaderboardAndTheLaunchInterstitia
     EXPECT_EQ(CountInAnalytics("af_inters_api_called"), 0);  // a new player got none
 
     ResetServices();
+    engine::Debug::ClearHistory();
     gs = Boot();
     ASSERT_NE(gs, nullptr);
+    EXPECT_TRUE(engine::Debug::HistoryContains("[UserMessagingPlatformManager] SetHasUserConsent: "));
     auto* lb = LeaderboardManager::Instance();
     EXPECT_TRUE(lb->IsInit());
     EXPECT_EQ(lb->MaxLeaderboardRecords(), 7);

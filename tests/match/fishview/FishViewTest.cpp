@@ -77,7 +77,8 @@ protected:
         auto* cam = camGo->AddComponent<Camera>();
         cam->orthographicSize = 5;
         GameObject::Create("Env")->AddComponent<EnvironmentManager>()->GPCamera.Reset(cam);
-        EXPECT_EQ(MatchPools::Ensure(), 3);
+        MatchPools::Ensure();
+        for (const char* pool : {"playerName", "playerLevel", "BittenEffect"}) EXPECT_NE(PoolManager::GetPoolByName(pool), nullptr);
     }
 
     FishRenderer* MakeFish(const std::string& name, const std::string& assetId, Vector3 at = {}) {
