@@ -1,5 +1,6 @@
 #include "match/bots/BotController.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "data/config/GameConfigManager.h"
@@ -106,6 +107,16 @@ void BotController::UnsubscribePlayer() {
 
 void BotController::Update() {
     FishBehavior::Update();
+    if (!decideSeconds) {
+        Decide();
+        return;
+    }
+    auto start = std::chrono::steady_clock::now();
+    Decide();
+    *decideSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BotController::Decide() {
     if (!isInited || isDead) return;
     GamePlayManager* gp = GamePlayManager::Instance();
     if (!gp || !Live(gp->CurState())) return;

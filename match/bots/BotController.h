@@ -47,6 +47,8 @@ public:
     // Counters a measuring tool may read; they cost an increment each.
     int steerUpdates = 0;   // steering updates and wander steps
     int contactTurns = 0;   // turns away from a touched body
+    // When set, the seconds spent in the bots' own decisions (scans, steering, avoidance) add up here.
+    static inline double* decideSeconds = nullptr;
 
     BotController();
 
@@ -93,6 +95,8 @@ public:
     static std::string ScalePointMarkup(float mine, bool isBoss, const FishBehavior* player, bool playerCanEatBoss);
 
 private:
+    // The bot's own part of the frame, after the entity's step.
+    void Decide();
     void SteerTo(engine::Vector2 direction);
     engine::Vector2 WanderGoal(EnvironmentManager& env) const;
     const std::vector<engine::Ref<FishBehavior>>& FreshAvoidList();

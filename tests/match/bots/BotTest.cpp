@@ -115,7 +115,8 @@ TEST_F(BotManagerTest, RefillAfterADeathFollowsThePlayersSize) {
     rt->StepFrames(40, kDt);
     EXPECT_EQ(manager->CurBot, 3);
     float newest = manager->botList.rbegin()->second->ScalePoint();
-    EXPECT_FLOAT_EQ(newest, 240);
+    EXPECT_GE(newest, 240);  // a pellet on the way may add a little
+    EXPECT_LT(newest, 250);
     levels = saved;
 }
 
@@ -235,7 +236,8 @@ TEST_F(BotManagerTest, BossIntervalsAndPushAway) {
     EXPECT_FLOAT_EQ(manager->GetSpawnBossInterval(), 60);
     map->BossAppearIntervals = saved;
 
-    BotController* near = Bot(10, player->CurPosition() + Vector2(1, 0));
+    rt->StepFrames(90, kDt);  // the camera settles on the player first
+    BotController* near = Bot(1000, player->CurPosition() + Vector2(0, 1.5f));  // too big to be eaten meanwhile
     manager->MoveBotAwayfromPlayer();
     rt->Step(kDt);
     EXPECT_FALSE(EnvironmentManager::Instance()->IsInCamera(near->transform()->position(), 0));
