@@ -28,6 +28,10 @@
 #include "match/controller/GamePlayScene.h"
 #include "match/fish/view/FishTemplates.h"
 #include "platform/attribution/Attribution.h"
+#include "screens/endgame/EndGameEndless.h"
+#include "screens/endgame/EndGameV2.h"
+#include "screens/endgame/LegacyEndScreens.h"
+#include "screens/endgame/RevivePopup.h"
 #include "screens/home/ChoseFish.h"
 #include "screens/home/UpgradeFishPopup.h"
 #include "screens/home/UseFishPopup.h"
@@ -113,6 +117,15 @@ void BuildInitial() {
                                      BonusMiniFishPopup::TemplateName);
     AddHandler<PrideMonthPopupHandler>(manager, GUIName::GUI_PrideMonthPopupHandler, "PrideMonthPopup",
                                        PrideMonthPopup::TemplateName);
+    AddHandler<EndGameV2Handler>(manager, GUIName::GUI_EndGameV2Handler, "EndGameV2", EndGameV2::TemplateName);
+    AddHandler<ReviveHandler>(manager, GUIName::GUI_ReviveHandler, "RevivePopup", RevivePopup::TemplateName);
+    AddHandler<TryAndOfferHandler>(manager, GUIName::GUI_TryAndOfferHandler, "TryAndOffer", TryAndOffer::TemplateName);
+    AddHandler<EndGameEndlessHandler>(manager, GUIName::GUI_EndGameEndlessHandler, "EndGameEndless",
+                                      EndGameEndless::TemplateName);
+    AddHandler<EndGameHandler>(manager, GUIName::GUI_EndGameHandler, "EndGameGUI", EndGameGUI::TemplateName);
+    AddHandler<GameOverHandler>(manager, GUIName::GUI_GameOverHandler, "GameOver", GameOver::TemplateName);
+    AddHandler<ExtraTimePopupHandler>(manager, GUIName::GUI_ExtraTimePopupHandler, "ExtraTimePopup",
+                                      ExtraTimePopup::TemplateName);
 
     // Attribution starts with the app; its key comes from the environment, never from the code.
     const char* key = std::getenv("REEFBITE_ATTRIBUTION_KEY");
@@ -141,6 +154,13 @@ void RegisterScenes(engine::Runtime& runtime) {
     YesNoPopup::RegisterTemplate();
     BonusMiniFishPopup::RegisterTemplate();
     PrideMonthPopup::RegisterTemplate();
+    EndGameV2::RegisterTemplate();
+    EndGameEndless::RegisterTemplate();
+    RevivePopup::RegisterTemplate();
+    TryAndOffer::RegisterTemplate();
+    EndGameGUI::RegisterTemplate();
+    GameOver::RegisterTemplate();
+    ExtraTimePopup::RegisterTemplate();
     // Start-up fills one pool per fish and boss body, so their templates come first.
     FishTemplates::RegisterAll();
     Wire();
