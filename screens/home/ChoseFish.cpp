@@ -13,6 +13,7 @@
 #include "data/user/UserDataService.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/LocalizedText.h"
 #include "framework/Utils/PlayerPrefsHelper.h"
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
@@ -198,6 +199,9 @@ void ChoseFish::Subscribe() {
     coinSub_ = bus->Subscribe(MessageBusType::CoinChanged, [self](const Message& m) {
         if (self) self->CoinChanged(m);
     });
+    localeConn_ = engine::ui::UILocalization::LocaleChanged().Add([self](const std::string&) {
+        if (self) self->RefreshItemNames();
+    });
 }
 
 void ChoseFish::Unsubscribe() {
@@ -207,6 +211,8 @@ void ChoseFish::Unsubscribe() {
         if (coinSub_) bus->Unsubscribe(MessageBusType::CoinChanged, coinSub_);
     }
     shopItemSub_ = coinSub_ = 0;
+    if (localeConn_) engine::ui::UILocalization::LocaleChanged().Remove(localeConn_);
+    localeConn_ = 0;
 }
 
 void ChoseFish::DropSelectedChanged() {
@@ -300,8 +306,19 @@ void ChoseFish::ShowFishCanUnlock(const std::string& fishId) {
     FishDataConfig* config = FishConfig();
     FishData* fish = config ? config->GetFishShopById(fishId) : nullptr;
     if (!fish) return;
+    suggestedFishId_ = fishId;
     if (fishCanUnlockPortrait) fishCanUnlockPortrait->Show(fishId, 0);
     if (fishCanUnlockName) fishCanUnlockName->SetText(fish->ShopData.LocalizeName());
+}
+
+void ChoseFish::RefreshItemNames() {
+    FishDataConfig* config = FishConfig();
+    auto nameOf = [config](const std::string& id) {
+        FishData* fish = config && !id.empty() ? config->GetFishShopById(id) : nullptr;
+        return fish ? fish->ShopData.LocalizeName() : std::string();
+    };
+    if (txtFishName) txtFishName->SetText(nameOf(fishIddSelected()));
+    if (fishCanUnlockName && !suggestedFishId_.empty()) fishCanUnlockName->SetText(nameOf(suggestedFishId_));
 }
 
 void ChoseFish::ShowBladeCanUnlock(const std::string&) {
@@ -334,11 +351,7 @@ void ChoseFish::RefreshFishRender() {
         FishRender->gameObject()->SetActive(true);
         FishRender->Show(id, LastSelectHatId(), LastSelectTrailId());
     }
-    if (txtFishName) {
-        FishDataConfig* config = FishConfig();
-        FishData* fish = config && !id.empty() ? config->GetFishShopById(id) : nullptr;
-        txtFishName->SetText(fish ? fish->ShopData.LocalizeName() : "");
-    }
+    RefreshItemNames();
     RefreshRarity();
 }
 

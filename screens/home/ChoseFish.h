@@ -99,6 +99,8 @@ public:
     void ShowFishCanUnlock(const std::string& fishId);
     void ShowBladeCanUnlock(const std::string& hatId);
     void HideCanUnlock();
+    // Item names again in the selected language.
+    void RefreshItemNames();
     void CoinChanged(const Message& message);
     void OnUpdateShopItem(const Message& message);
     void OnClickCloseShop();
@@ -120,6 +122,8 @@ private:
     void DropSelectedChanged();
 
     MessageBus::Subscription shopItemSub_ = 0, coinSub_ = 0;
+    int localeConn_ = 0;  // item names are looked up again when the language changes
+    std::string suggestedFishId_;
     int selectedChangedConn_ = 0;
     engine::RoutineId nativeAdRoutine_ = 0, promotionRoutine_ = 0;
     bool playStarted_ = false;  // one match per showing, however often play is tapped

@@ -1,3 +1,4 @@
+#include "data/screens/PauseGameData.h"
 #include "screens/settings/ChangeLanguage.h"
 #include "screens/settings/SettingPopup.h"
 #include "services/localization/LocalizedManager.h"
@@ -51,6 +52,31 @@ TEST_F(HomeScreenshotTest, LanguagePickerInKoreanDrawsTheCjkFace) {
             if (p.r > 200 && p.g > 200 && p.b > 200) ++lit;
         }
     EXPECT_GT(lit, 60);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HomeScreenshotTest, PauseRatingAndPrideMonthDrawTheirButtons) {
+    struct Case {
+        int id;
+        const char* png;
+        float x, y;  // a point on the screen's main button, in reference units
+        int r, g, b;
+    } cases[] = {{GUIName::GUI_PauseGameHandler, "pause.png", 0, -160, 70, 190, 90},
+                 {GUIName::GUI_RatingHandler, "rating.png", 0, -240, 255, 140, 30},
+                 {GUIName::GUI_PrideMonthPopupHandler, "pride_month.png", 0, -220, 70, 190, 90}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.png);
+        gui->ShowGUI(c.id, {std::make_shared<PauseGameData>()});
+        DrawFrame(c.png);
+        // the rating button is dimmed until a star is chosen
+        Px p = AtRef(c.x, c.y);
+        EXPECT_TRUE(PixelNear(p, c.r, c.g, c.b, 12) || (c.id == GUIName::GUI_RatingHandler && p.r > 120));
+        gui->HideGUI(c.id, {});
+        rt->StepFrames(2, kDt);
+    }
 }
 
 } // namespace

@@ -106,6 +106,7 @@ TEST_F(SettingsTest, FiveHiddenTapsAcrossTwoShowingsAskForTheDeveloperPanel) {
     EXPECT_EQ(s->count, 4);
     Tap("OnShowConfigClicked");
     EXPECT_EQ(s->count, 0);
+    EXPECT_TRUE(engine::Debug::HistoryContains("[GUI] no screen at id 1"));  // until the developer panel lands
 }
 
 TEST_F(SettingsTest, PauseHidesHomeDuringTutorialsAndResumesOnTheBackKey) {
