@@ -32,6 +32,7 @@
 #include "screens/endgame/EndGameV2.h"
 #include "screens/endgame/LegacyEndScreens.h"
 #include "screens/endgame/RevivePopup.h"
+#include "screens/progression/OfferProgressionPopup.h"
 #include "screens/home/ChoseFish.h"
 #include "screens/home/UpgradeFishPopup.h"
 #include "screens/home/UseFishPopup.h"
@@ -60,6 +61,14 @@
 namespace game {
 namespace {
 using namespace Korvalkit::GUI;
+
+// Sends the player home from a scene that has nothing to show yet.
+class ReturnHomeOnStart : public engine::Component {
+public:
+    void Start() override {
+        if (GameService::IsInstanceValid()) GameService::Instance()->Home();
+    }
+};
 
 template <class H>
 void AddHandler(GUIManagerBase* manager, int id, const std::string& name, const std::string& prefab) {
@@ -126,6 +135,8 @@ void BuildInitial() {
     AddHandler<GameOverHandler>(manager, GUIName::GUI_GameOverHandler, "GameOver", GameOver::TemplateName);
     AddHandler<ExtraTimePopupHandler>(manager, GUIName::GUI_ExtraTimePopupHandler, "ExtraTimePopup",
                                       ExtraTimePopup::TemplateName);
+    AddHandler<OfferProgressionHandler>(manager, GUIName::GUI_OfferProgressionHandler, "OfferProgressionPopup",
+                                        OfferProgressionPopup::TemplateName);
 
     // Attribution starts with the app; its key comes from the environment, never from the code.
     const char* key = std::getenv("REEFBITE_ATTRIBUTION_KEY");
@@ -161,6 +172,7 @@ void RegisterScenes(engine::Runtime& runtime) {
     EndGameGUI::RegisterTemplate();
     GameOver::RegisterTemplate();
     ExtraTimePopup::RegisterTemplate();
+    OfferProgressionPopup::RegisterTemplate();
     // Start-up fills one pool per fish and boss body, so their templates come first.
     FishTemplates::RegisterAll();
     Wire();
@@ -168,10 +180,12 @@ void RegisterScenes(engine::Runtime& runtime) {
     // The home screen's host; the screen itself comes up through the registry.
     runtime.RegisterScene(SceneName::Main, [] { engine::GameObject::Create("HomeHost"); });
     runtime.RegisterScene(SceneName::GamePlay, [] { GamePlayScene::Build(); });
-    // Filled by the mini-games.
-    runtime.RegisterScene(SceneName::MiniGame, [] {});
-    runtime.RegisterScene(SceneName::MiniGame6, [] {});
-    runtime.RegisterScene(SceneName::MiniGame7, [] {});
+    // Filled by the mini-games; until then they send the player home instead of a loading screen forever.
+    for (const std::string& name : {SceneName::MiniGame, SceneName::MiniGame6, SceneName::MiniGame7})
+        runtime.RegisterScene(name, [name] {
+            engine::Debug::Log("[Game] scene " + name + " has no content yet");
+            engine::GameObject::Create("EmptyScene")->AddComponent<ReturnHomeOnStart>();
+        });
 }
 int Run(engine::Runtime& runtime, const RunOptions& options) {
     if (runtime.sceneNames().empty()) {

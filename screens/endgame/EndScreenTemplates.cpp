@@ -4,6 +4,7 @@
 #include "screens/common/ScreenKit.h"
 #include "screens/endgame/EndGameEndless.h"
 #include "screens/endgame/EndGameV2.h"
+#include "screens/progression/GUI_ContentProgression.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -69,6 +70,7 @@ void EndGameV2::RegisterTemplate() {
         GameObject* root = ScreenKit::ScreenRoot(TemplateName, parent, kEndScreenOrder);
         auto* s = root->AddComponent<EndGameV2>();
         EndLayout l = BuildLayout(root->transform(), "YOU_WIN", "GAME_OVER");
+        s->ContentProgression.Reset(ProgressionTemplate::Panel(l.intro->transform(), {0, 110}));
         s->EndgameCallback.Reset(EndScreen::BuildIntro(l.intro, {"Headline", "Progression"}, s->EndgameAnimController));
         Transform* b = l.buttonsTf;
         WaysOn(s, b, l, "RETRY");
@@ -93,11 +95,15 @@ void EndGameEndless::RegisterTemplate() {
         auto* s = root->AddComponent<EndGameEndless>();
         EndLayout l = BuildLayout(root->transform(), "ROUND_CLEARED", "GAME_OVER");
         Transform* it = l.intro->transform();
-        s->EndlessLevel.Reset(ScreenKit::Label(it, "EndlessLevel", {0, 620}, {900, 100}, 70, Palette::Text()));
-        s->EndlessResult.Reset(ScreenKit::Label(it, "EndlessResult", {0, 540}, {900, 70}, 50, Palette::Sand()));
-        s->PlayerPoint.Reset(ScreenKit::Label(it, "PlayerPoint", {0, -300}, {900, 70}, 48, Palette::Text()));
+        s->EndlessLevel.Reset(ScreenKit::Label(it, "EndlessLevel", {0, 650}, {900, 90}, 64, Palette::Text()));
+        s->EndlessResult.Reset(ScreenKit::Label(it, "EndlessResult", {0, 580}, {900, 60}, 44, Palette::Sand()));
+        s->PlayerPoint.Reset(ScreenKit::Label(it, "PlayerPoint", {-230, -340}, {440, 60}, 40, Palette::Text()));
         s->EndlesshighestPoint.Reset(
-            ScreenKit::Label(it, "EndlesshighestPoint", {0, -370}, {900, 70}, 48, Palette::Gold()));
+            ScreenKit::Label(it, "EndlesshighestPoint", {230, -340}, {440, 60}, 40, Palette::Gold()));
+        // The panel sits a little smaller here, under the round and over the points.
+        GUI_ContentProgression* panel = ProgressionTemplate::Panel(Holder(it, "Progression")->transform(), {0, 80});
+        panel->transform()->SetLocalScale({0.85f, 0.85f, 1});
+        s->ContentProgression.Reset(panel);
         s->EndgameCallback.Reset(EndScreen::BuildIntro(l.intro, {"Headline", "Progression"}, s->EndgameAnimController));
         WaysOn(s, l.buttonsTf, l, "ENDLESS_CONTINUE");
         ScreenKit::MakeButton(l.buttonsTf, "OnMapOceanClicked", {0, -800}, {310, 110}, Palette::Sea(), "OCEANS",
