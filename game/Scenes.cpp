@@ -30,6 +30,11 @@
 #include "match/arena/PickupTemplates.h"
 #include "match/fish/view/FishTemplates.h"
 #include "platform/attribution/Attribution.h"
+#include "screens/endgame/EndGameEndless.h"
+#include "screens/endgame/EndGameV2.h"
+#include "screens/endgame/LegacyEndScreens.h"
+#include "screens/endgame/RevivePopup.h"
+#include "screens/progression/OfferProgressionPopup.h"
 #include "screens/home/ChoseFish.h"
 #include "screens/home/UpgradeFishPopup.h"
 #include "screens/home/UseFishPopup.h"
@@ -58,6 +63,14 @@
 namespace game {
 namespace {
 using namespace Korvalkit::GUI;
+
+// Sends the player home from a scene that has nothing to show yet.
+class ReturnHomeOnStart : public engine::Component {
+public:
+    void Start() override {
+        if (GameService::IsInstanceValid()) GameService::Instance()->Home();
+    }
+};
 
 template <class H>
 void AddHandler(GUIManagerBase* manager, int id, const std::string& name, const std::string& prefab) {
@@ -116,6 +129,17 @@ void BuildInitial() {
                                      BonusMiniFishPopup::TemplateName);
     AddHandler<PrideMonthPopupHandler>(manager, GUIName::GUI_PrideMonthPopupHandler, "PrideMonthPopup",
                                        PrideMonthPopup::TemplateName);
+    AddHandler<EndGameV2Handler>(manager, GUIName::GUI_EndGameV2Handler, "EndGameV2", EndGameV2::TemplateName);
+    AddHandler<ReviveHandler>(manager, GUIName::GUI_ReviveHandler, "RevivePopup", RevivePopup::TemplateName);
+    AddHandler<TryAndOfferHandler>(manager, GUIName::GUI_TryAndOfferHandler, "TryAndOffer", TryAndOffer::TemplateName);
+    AddHandler<EndGameEndlessHandler>(manager, GUIName::GUI_EndGameEndlessHandler, "EndGameEndless",
+                                      EndGameEndless::TemplateName);
+    AddHandler<EndGameHandler>(manager, GUIName::GUI_EndGameHandler, "EndGameGUI", EndGameGUI::TemplateName);
+    AddHandler<GameOverHandler>(manager, GUIName::GUI_GameOverHandler, "GameOver", GameOver::TemplateName);
+    AddHandler<ExtraTimePopupHandler>(manager, GUIName::GUI_ExtraTimePopupHandler, "ExtraTimePopup",
+                                      ExtraTimePopup::TemplateName);
+    AddHandler<OfferProgressionHandler>(manager, GUIName::GUI_OfferProgressionHandler, "OfferProgressionPopup",
+                                        OfferProgressionPopup::TemplateName);
 
     // Attribution starts with the app; its key comes from the environment, never from the code.
     const char* key = std::getenv("REEFBITE_ATTRIBUTION_KEY");
@@ -144,6 +168,14 @@ void RegisterScenes(engine::Runtime& runtime) {
     YesNoPopup::RegisterTemplate();
     BonusMiniFishPopup::RegisterTemplate();
     PrideMonthPopup::RegisterTemplate();
+    EndGameV2::RegisterTemplate();
+    EndGameEndless::RegisterTemplate();
+    RevivePopup::RegisterTemplate();
+    TryAndOffer::RegisterTemplate();
+    EndGameGUI::RegisterTemplate();
+    GameOver::RegisterTemplate();
+    ExtraTimePopup::RegisterTemplate();
+    OfferProgressionPopup::RegisterTemplate();
     // Start-up fills one pool per fish and boss body, so their templates come first.
     FishTemplates::RegisterAll();
     PickupTemplates::Register();
@@ -152,10 +184,12 @@ void RegisterScenes(engine::Runtime& runtime) {
     // The home screen's host; the screen itself comes up through the registry.
     runtime.RegisterScene(SceneName::Main, [] { engine::GameObject::Create("HomeHost"); });
     runtime.RegisterScene(SceneName::GamePlay, [] { GamePlayScene::Build(); });
-    // Filled by the mini-games.
-    runtime.RegisterScene(SceneName::MiniGame, [] {});
-    runtime.RegisterScene(SceneName::MiniGame6, [] {});
-    runtime.RegisterScene(SceneName::MiniGame7, [] {});
+    // Filled by the mini-games; until then they send the player home instead of a loading screen forever.
+    for (const std::string& name : {SceneName::MiniGame, SceneName::MiniGame6, SceneName::MiniGame7})
+        runtime.RegisterScene(name, [name] {
+            engine::Debug::Log("[Game] scene " + name + " has no content yet");
+            engine::GameObject::Create("EmptyScene")->AddComponent<ReturnHomeOnStart>();
+        });
 }
 int Run(engine::Runtime& runtime, const RunOptions& options) {
     if (runtime.sceneNames().empty()) {
