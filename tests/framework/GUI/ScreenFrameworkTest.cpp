@@ -2,7 +2,6 @@
 
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Graphic.h"
-#include "framework/GUI/HomeScreen.h"
 #include "support/Pixels.h"
 #include "tests/framework/GUI/GuiTestUtil.h"
 
