@@ -285,3 +285,42 @@ TEST_F(ShopTest, AScreenFishIdlesFiveSecondsThenRushesTwo) {
     EXPECT_EQ(stateAt(5.0f), FishState::Rush);   // 12.3 s
     EXPECT_GT(anim->timer, 0.f);
 }
+
+class ShopScreenshotTest : public HomeScreenshotTest {};
+
+TEST_F(ShopScreenshotTest, TheHatTabShowsTheEquippedHatRimmedAndLockedHatsShaded) {
+    fishConfig().HatDatas = {TestHat("cap", ItemRarity::Normal, ShopUnlockType::Coin, 300),
+                             TestHat("crown", ItemRarity::Normal, ShopUnlockType::Coin, 600)};
+    record().Coin = 500;
+    Tap("OnClickOpenFish_1");
+    rt->StepFrames(2, kDt);
+    Tap("FishItem2_cap/OnClickCoinUnlock");
+    rt->StepFrames(3, kDt);
+    EXPECT_EQ(record().Coin, 200);
+    DrawFrame("shop_hats.png");
+    auto* shop = gui->GetGUI<ShopScreenV2>(GUIName::GUI_ShopScreenV2Handler);
+    auto cellOf = [shop](const std::string& id) -> ShopViewItem* {
+        for (auto* item : shop->hatTabGroup->loopGridView->ShownItems())
+            if (auto* cell = dynamic_cast<ShopViewItem*>(item); cell && cell->Id == id) return cell;
+        return nullptr;
+    };
+    auto at = [](engine::GameObject* go, float fx, float fy) {
+        engine::Rect r = engine::ui::RectOf(go)->WorldRect();
+        return PixelAt(static_cast<int>(r.x + r.width * fx), static_cast<int>(959 - (r.y + r.height * fy)));
+    };
+    ShopViewItem* cap = cellOf("cap");
+    ShopViewItem* crown = cellOf("crown");
+    ASSERT_NE(cap, nullptr);
+    ASSERT_NE(crown, nullptr);
+    // The gold rim of the focused, equipped cap.
+    Px rim = at(cap->focusOverlay.get(), 0.01f, 0.5f);
+    EXPECT_GT(rim.r, 200);
+    EXPECT_GT(rim.g, 150);
+    EXPECT_LT(rim.b, 120);
+    // The crown's picture is drawn in its own colour under the lock shade.
+    engine::Color own = engine::Color::white();
+    engine::Color::TryParseHtml(GameConfigManager::Instance()->FishAssetsConfig.FindHatAssetById("crown")->color, own);
+    Px hat = at(crown->FishFullImg->gameObject(), 0.5f, 0.3f);
+    EXPECT_NEAR(hat.r, own.r * 0.57f * 255, 25);
+    EXPECT_NEAR(hat.g, own.g * 0.57f * 255, 25);
+}
