@@ -324,3 +324,24 @@ TEST_F(ShopScreenshotTest, TheHatTabShowsTheEquippedHatRimmedAndLockedHatsShaded
     EXPECT_NEAR(hat.r, own.r * 0.57f * 255, 25);
     EXPECT_NEAR(hat.g, own.g * 0.57f * 255, 25);
 }
+
+TEST_F(ShopTest, ATapWhileAVideoIsOnCountsNothingMore) {
+    // Online, the rewarded video answers some frames later.
+    engine::Reachability::SetOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+    struct Restore {
+        ~Restore() { engine::Reachability::ClearOverride(); }
+    } restore;
+    fishConfig().HatDatas = {TestHat("three", ItemRarity::Normal, ShopUnlockType::VideoReward, 0, 3)};
+    ShopScreenV2* shop = OpenShop(1);
+    ShopViewItem* cell = Cell(shop->hatTabGroup.get(), "three");
+    ASSERT_NE(cell, nullptr);
+    cell->OnClickWatchVideo();
+    ASSERT_TRUE(cell->VideoPending());
+    EXPECT_FALSE(cell->btnVideo->interactable());
+    cell->OnClickWatchVideo();
+    for (int n = 0; n < 30 * 40 && cell->VideoPending(); ++n) rt->Step(kDt);
+    EXPECT_FALSE(cell->VideoPending());
+    EXPECT_EQ(uds()->GetRewardAdUnlockCount("three", ShopItemType::Hat), 1);
+    EXPECT_EQ(cell->TxtRewardAdCount->text(), "1/3");
+    EXPECT_TRUE(cell->btnVideo->interactable());
+}
