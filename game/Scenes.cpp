@@ -43,6 +43,7 @@
 #include "screens/popups/PrideMonthPopup.h"
 #include "screens/popups/Rating.h"
 #include "screens/popups/YesNoPopup.h"
+#include "screens/shop/ShopScreenV2.h"
 #include "screens/settings/ChangeLanguage.h"
 #include "screens/settings/PauseGame.h"
 #include "screens/settings/SettingPopup.h"
@@ -117,6 +118,7 @@ void BuildInitial() {
                                   LoadingAdsPopup::TemplateName);
     AddHandler<ChoseFishHandler>(manager, GUIName::GUI_ChoseFishHandler, "ChoseFish", ChoseFish::TemplateName);
     AddHandler<UseFishPopupHandler>(manager, GUIName::GUI_UseFishPopupHandler, "UseFishPopup", UseFishPopup::TemplateName);
+    AddHandler<ShopScreenV2Handler>(manager, GUIName::GUI_ShopScreenV2Handler, "ShopScreenV2", ShopScreenV2::TemplateName);
     AddHandler<UpgradeFishPopupHandler>(manager, GUIName::GUI_UpgradeFishPopupHandler, "UpgradeFishPopup",
                                         UpgradeFishPopup::TemplateName);
     AddHandler<SettingHandler>(manager, GUIName::GUI_SettingHandler, "SettingPopup", SettingPopup::TemplateName);
@@ -176,6 +178,7 @@ void RegisterScenes(engine::Runtime& runtime) {
     GameOver::RegisterTemplate();
     ExtraTimePopup::RegisterTemplate();
     OfferProgressionPopup::RegisterTemplate();
+    ShopScreenV2::RegisterTemplate();
     // Start-up fills one pool per fish and boss body, so their templates come first.
     FishTemplates::RegisterAll();
     PickupTemplates::Register();

@@ -84,12 +84,25 @@ bool ParseScriptedInput(const std::string& flag, const std::string& value, Scrip
     return false;
 }
 
+namespace {
+// "A/B": an object named B with an active object named A above it.
+bool MatchesPath(engine::GameObject* go, const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return go->name == path;
+    if (go->name != path.substr(slash + 1)) return false;
+    std::string above = path.substr(0, slash);
+    for (engine::Transform* t = go->transform()->parent(); t; t = t->parent())
+        if (MatchesPath(t->gameObject(), above)) return true;
+    return false;
+}
+} // namespace
+
 engine::GameObject* FindTapTarget(const std::string& name) {
     if (!engine::Runtime::HasCurrent()) return nullptr;
     engine::GameObject* best = nullptr;
     int bestOrder = 0;
     for (engine::GameObject* go : engine::Runtime::Current().allObjects()) {
-        if (!go || go->name != name || !go->activeInHierarchy() || !engine::ui::RectOf(go)) continue;
+        if (!go || !go->activeInHierarchy() || !engine::ui::RectOf(go) || !MatchesPath(go, name)) continue;
         int order = SortingOrderOf(go);
         if (!best || order > bestOrder) {
             best = go;

@@ -5,6 +5,7 @@
 #include "data/config/Constants.h"
 #include "data/config/GameConfigManager.h"
 #include "data/screens/LoadingData.h"
+#include "data/screens/ShopScreenV2Data.h"
 #include "data/screens/UseFishPopupData.h"
 #include "data/user/UserDataService.h"
 #include "engine/core/Contain.h"
@@ -525,7 +526,7 @@ void GameService::Shop(bool fishtab) {
         if (auto* gui = Gui()) {
             gui->CloseAll();
             if (fishtab) {
-                auto data = std::make_shared<ShopOpenData>();
+                auto data = std::make_shared<ShopScreenV2Data>();
                 gui->ShowGUI(GUIName::GUI_ShopScreenV2Handler, {data});
             } else {
                 gui->ShowGUI(GUIName::GUI_ShopScreenV2Handler, {});

@@ -22,12 +22,6 @@ struct MatchingScreenData {
     std::function<void()> onComplete;
 };
 
-// The shop's opening page.
-struct ShopOpenData {
-    int ShopIndex = 0;
-    int FishTabIndex = 0;
-};
-
 // The application flow: start-up with its loading bar, the current match's choices and mode,
 // and every scene change.
 class GameService : public SingletonMono<GameService> {

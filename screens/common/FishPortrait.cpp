@@ -60,10 +60,18 @@ bool FishPortrait::Show(const std::string& id, int growthLevel) {
     Color::TryParseHtml(asset->accentColor, accent);
     float ratio = HeightRatio(asset->silhouette);
     body->sprite = FishSprite(ratio);
-    body->color = bodyColor;
-    if (fin) fin->color = accent;
+    bodyColor_ = bodyColor;
+    accent_ = accent;
+    SetShade(shade);
     // A grown fish fills more of its frame.
     float scale = 0.8f + 0.1f * static_cast<float>(std::clamp(growthLevel, 0, 2));
     body->transform()->SetLocalScale({scale, scale, 1});
     return true;
+}
+
+void FishPortrait::SetShade(Color s) {
+    shade = s;
+    auto mul = [&s](Color c) { return Color(c.r * s.r, c.g * s.g, c.b * s.b, c.a); };
+    if (body) body->color = mul(bodyColor_);
+    if (fin) fin->color = mul(accent_);
 }

@@ -12,12 +12,19 @@ public:
     engine::Ref<engine::ui::Image> body, fin, eye;
     std::string fishId;
     int level = 0;
+    engine::Color shade = engine::Color::white();
 
     // Shows the fish of `id` (hidden when its asset is unknown). Returns whether it is shown.
     bool Show(const std::string& id, int growthLevel = 0);
+    // Darkens the picture (white: the asset's own colours), e.g. for a locked fish.
+    void SetShade(engine::Color shade);
     bool WantsUpdates() const override { return false; }
 
     // Builds a portrait filling `size` reference units under `parent`.
     static FishPortrait* Create(engine::Transform* parent, const std::string& name, engine::Vector2 pos,
                                 engine::Vector2 size);
+
+private:
+    engine::Color bodyColor_ = engine::Color::white();
+    engine::Color accent_ = engine::Color::black();
 };

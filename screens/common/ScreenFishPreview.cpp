@@ -77,6 +77,14 @@ void ScreenFishPreview::Show(const std::string& id, const std::string& hatId, co
     }
 }
 
+void ScreenFishPreview::Clear() {
+    fishId.clear();
+    if (FishRender) FishRender->Clear();
+    if (FishRenderImg) FishRenderImg->SetEnabled(false);
+    if (camera_) camera_->SetEnabled(false);
+    if (fallback) fallback->gameObject()->SetActive(false);
+}
+
 FishBody* ScreenFishPreview::Body() const { return FishRender ? FishRender->Body() : nullptr; }
 
 bool ScreenFishPreview::ShowsBody() const { return Body() && RenderDevice::active(); }

@@ -24,6 +24,8 @@ public:
 
     // Shows the fish with its hat and trail (empty ids: none) at a visual level.
     void Show(const std::string& id, const std::string& hatId = "", const std::string& trailId = "", int growthLevel = 0);
+    // Shows nothing.
+    void Clear();
     // The shown body; none while the portrait stands in.
     FishBody* Body() const;
     // The body is drawn (otherwise the portrait is).

@@ -4,6 +4,7 @@
 #include "engine/ui/ScrollView.h"
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
+#include "screens/battlepass/BattlePassGUIBtn.h"
 #include "screens/common/FishPortrait.h"
 #include "screens/common/ScreenFishPreview.h"
 #include "screens/common/ScreenKit.h"
@@ -142,11 +143,11 @@ void BuildSideButtons(Transform* r, ChoseFish* s) {
     Button* toggle = ScreenKit::MakeButton(right->transform(), "ToggleExpandClick", {0, -30}, {120, 56},
                                            Palette::Card(), "", [group] { group->ToggleExpandClick(); }, 28);
     Text* arrow = Glyph(toggle->transform(), "v", 40);
-    GameObject* expanded = ScreenKit::MakeButton(right->transform(), "OpenBattlePass", {0, -140}, {170, 150},
-                                                 Color::FromBytes(220, 90, 60), "BATTLE_PASS", [] {
-                                                     if (auto* gui = Korvalkit::GUI::GUIManagerBase::instance())
-                                                         gui->ShowGUI(GUIName::GUI_BattlePassPopupHandler, {});
-                                                 }, 40)->gameObject();
+    Button* pass = ScreenKit::MakeButton(right->transform(), "OpenBattlePass", {0, -140}, {170, 150},
+                                         Color::FromBytes(220, 90, 60), "BATTLE_PASS", nullptr, 40);
+    auto* passBtn = pass->gameObject()->AddComponent<BattlePassGUIBtn>();
+    pass->onClick.AddListener([passBtn] { passBtn->OpenBattlePass(); });
+    GameObject* expanded = pass->gameObject();
     auto* state = right->AddComponent<UIVisualState>();
     state->AddLook({{}, {}, {}, {{Ref<Text>(arrow), "v"}}, nullptr});
     state->AddLook({{Ref<GameObject>(expanded)}, {}, {}, {{Ref<Text>(arrow), "^"}}, nullptr});

@@ -5,6 +5,8 @@
 #include "framework/Utils/Utils.h"
 #include "match/app/GameService.h"
 #include "match/fish/view/FishBody.h"
+#include "match/fish/view/ShopPrefabCustomItemView.h"
+#include "match/fish/view/UIFishAnimation.h"
 
 namespace {
 GameConfigManager* Config() {
@@ -58,10 +60,10 @@ void FishRenderTexture::ChangeFish(const std::string& fishId, const std::string&
     else body->DestroyHat();
     if (!trailId.empty()) body->InitTrail(cm ? cm->FishAssetsConfig.FindTrailAssetById(trailId) : nullptr);
     else body->DestroyTrail();
-    if (useAnimation && Hooks::StartAnimation) Hooks::StartAnimation(body);
+    if (useAnimation) UIFishAnimation::StartOn(body);
     if (isOnUI) Utils::SetLayerAllChild(fishGo.get(), "UI", true);
     body->SetHatUI();
-    if (Hooks::InitItemViews) Hooks::InitItemViews(fishGo.get());
+    ShopPrefabCustomItemView::InitAllUnder(fishGo.get());
 }
 
 void FishRenderTexture::SetLevel(int level) {

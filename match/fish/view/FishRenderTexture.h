@@ -11,17 +11,9 @@ class FishBody;
 // under `FishParent`, with the rarity glow, visual level 0 and the screen layout of hat and trail.
 class FishRenderTexture : public engine::Component {
 public:
-    // The screens install the screen-side helpers of a preview body; unset ones do nothing.
-    struct Hooks {
-        // Starts the idle-and-rush loop on the body.
-        static inline std::function<void(FishBody*)> StartAnimation;
-        // Fits the particle effects under the copy to a screen.
-        static inline std::function<void(engine::GameObject*)> InitItemViews;
-    };
-
     engine::Ref<engine::GameObject> FishParent;
     bool isOnUI = false;
-    bool useAnimation = true;
+    bool useAnimation = true;  // the body idles and rushes in a loop
 
     void Init(const std::string& fishId, const std::string& hatId, const std::string& trailId) {
         ChangeFish(fishId, hatId, trailId);
@@ -31,6 +23,8 @@ public:
     void ChangeFish(const std::string& fishId, const std::string& hatId, const std::string& trailId,
                     FishState state = FishState::Idle);
     void SetLevel(int level);
+    // No fish shown.
+    void Clear() { RemoveCopy(); }
     engine::GameObject* FishCopy() const { return fishGo.get(); }
     FishBody* Body() const;
     bool WantsUpdates() const override { return false; }

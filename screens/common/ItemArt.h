@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+#include "data/config/ShopItem.h"
+#include "engine/ui/Graphic.h"
+
+// Pictures of hats and trails for screens, drawn from their asset records (shape by kind, tint
+// from the asset's colour), and the rarity colours the item cells share.
+namespace ItemArt {
+// Puts the item's picture on `image` and returns its colour; an item without an asset shows the
+// "none" picture.
+engine::Color Apply(engine::ui::Image* image, ShopItemType type, const std::string& id);
+engine::Color RarityColor(ItemRarity rarity);
+// The cell background of a rarity (Normal keeps `normal`).
+engine::Color RarityBackground(ItemRarity rarity, engine::Color normal);
+} // namespace ItemArt
