@@ -1,4 +1,5 @@
 #include "game/Scenes.h"
+#include "modes/minigame5/MiniGameScene.h"
 
 #include "engine/render/LogViewer.h"
 
@@ -153,7 +154,7 @@ void RegisterScenes(engine::Runtime& runtime) {
     runtime.RegisterScene(SceneName::Main, [] { engine::GameObject::Create("HomeHost"); });
     runtime.RegisterScene(SceneName::GamePlay, [] { GamePlayScene::Build(); });
     // Filled by the mini-games.
-    runtime.RegisterScene(SceneName::MiniGame, [] {});
+    runtime.RegisterScene(SceneName::MiniGame, [] { MiniGame::BuildMiniGame5Scene(); });
     runtime.RegisterScene(SceneName::MiniGame6, [] {});
     runtime.RegisterScene(SceneName::MiniGame7, [] {});
 }

@@ -28,7 +28,7 @@ TextMesh* WorldLabel(Transform* parent, Vector3 at, int size) {
     go->transform()->SetLocalPosition(at);
     auto* text = go->AddComponent<TextMesh>();
     text->fontSize = size;
-    text->characterSize = 0.1f;
+    text->characterSize = 0.09f * size;  // about one world unit per em at size 12
     text->sortingOrder = 20;
     return text;
 }
@@ -74,6 +74,15 @@ void RegisterMiniGameTemplates() {
         m->Text->sortingOrder = 21;
         return node->gameObject();
     });
+    RegisterTemplate("mg_x2", [](Transform* parent) {
+        GameObject* go = GameObject::Create("X2", parent);
+        Shape(go->transform(), "Token", Sprite::Circle(1.6f), Color(0.98f, 0.78f, 0.2f), 5);
+        auto* m = go->AddComponent<MultiplierRenderer>();
+        m->Text = WorldLabel(go->transform(), {0, 0, 0}, 10);
+        m->Text->sortingOrder = 21;
+        m->Text->SetColor(Color(0.35f, 0.2f, 0.05f));
+        return go;
+    });
     RegisterTemplate("mg_coin", [](Transform* parent) {
         auto* node = NodeBase<FishNode>(parent, "Coin", 0.8f);
         Token(parent, node, Color(1.f, 0.86f, 0.1f));
@@ -84,8 +93,8 @@ void RegisterMiniGameTemplates() {
         boss->isBoss = true;
         boss->bossRenderer = boss->fishBodyParent->gameObject();
         boss->holdFishParent = GameObject::Create("Hold", boss->transform())->transform();
-        boss->fishBodyParent->SetLocalScale({2.5f, 2.5f, 1});
-        boss->pointText->transform()->SetLocalPosition({0, 3.4f, 0});
+        boss->fishBodyParent->SetLocalScale({-1.6f, 1.6f, 1});  // faces the player
+        boss->pointText->transform()->SetLocalPosition({0, 2.4f, 0});
         return boss->gameObject();
     });
     RegisterTemplate("mg_player", [](Transform* parent) {

@@ -27,7 +27,7 @@ public:
     }
 };
 
-// Registers the world templates: "mg_fish_node", "mg_multiplier", "mg_coin", "mg_boss", "mg_player",
+// Registers the world templates: "mg_fish_node", "mg_multiplier", "mg_coin", "mg_boss", "mg_player", "mg_x2",
 // "mg_fight_effect", "mg_bone_effect". Safe to call again.
 void RegisterMiniGameTemplates();
 
