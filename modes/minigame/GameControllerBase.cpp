@@ -9,6 +9,7 @@
 #include "engine/anim/Tween.h"
 #include "engine/core/Debug.h"
 #include "engine/ui/Canvas.h"
+#include "framework/GUI/GUIHandlerBase.h"
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
 #include "match/app/GameService.h"
@@ -112,7 +113,13 @@ bool GameControllerBase::HandOverItem(HandOver form, const std::string& unlockTy
         else if (form == HandOver::MiniGame5) c->ShowUnlockedItem(unlockType, unlockValue);
         else c->ReturnHome();  // mini-game 6: the popup has unlocked it; nothing is selected
     });
-    if (auto* gui = GUIManagerBase::instance()) gui->ShowGUI(GUIName::GUI_OfferProgressionHandler, {record});
+    auto* gui = GUIManagerBase::instance();
+    if (!gui || !gui->GetHandler<Korvalkit::GUI::GUIHandlerBase>(GUIName::GUI_OfferProgressionHandler)) {
+        // Without the popup nobody could answer: the caller goes home instead of waiting forever.
+        Debug::LogWarning("[MiniGame] no reward popup; going home");
+        return false;
+    }
+    gui->ShowGUI(GUIName::GUI_OfferProgressionHandler, {record});
     return true;
 }
 

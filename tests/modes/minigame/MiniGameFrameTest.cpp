@@ -179,3 +179,14 @@ TEST_F(MiniGameTest, MiniGameFrame_MiniGame6OpenerKeepsAStoredLevel) {
     EXPECT_FALSE(GameService::Instance()->OpenMiniGameByUnlockId("nonsense"));
     rt->StepFrames(5, kDt);
 }
+
+TEST_F(MiniGameTest, MiniGameFrame_WithoutTheRewardPopupAWinGoesHome) {
+    gui->listHandler[Korvalkit::GUI::GUIName::GUI_OfferProgressionHandler].Reset();
+    TestController* c = MakeController("level2");
+    rt->StepFrames(3, kDt);
+    homeLoads = 0;
+    c->OnWin();
+    Seconds(4.5f);
+    EXPECT_TRUE(engine::Debug::HistoryContains("[MiniGame] no reward popup; going home"));
+    EXPECT_EQ(homeLoads, 1);
+}
