@@ -1,4 +1,5 @@
 #include "game/Scenes.h"
+#include "modes/minigame5/MiniGameScene.h"
 
 #include "engine/render/LogViewer.h"
 
@@ -187,8 +188,9 @@ void RegisterScenes(engine::Runtime& runtime) {
     // The home screen's host; the screen itself comes up through the registry.
     runtime.RegisterScene(SceneName::Main, [] { engine::GameObject::Create("HomeHost"); });
     runtime.RegisterScene(SceneName::GamePlay, [] { GamePlayScene::Build(); });
-    // Filled by the mini-games; until then they send the player home instead of a loading screen forever.
-    for (const std::string& name : {SceneName::MiniGame, SceneName::MiniGame6, SceneName::MiniGame7})
+    runtime.RegisterScene(SceneName::MiniGame, [] { MiniGame::BuildMiniGame5Scene(); });
+    // Not built yet: they send the player home instead of leaving the loading screen up forever.
+    for (const std::string& name : {SceneName::MiniGame6, SceneName::MiniGame7})
         runtime.RegisterScene(name, [name] {
             engine::Debug::Log("[Game] scene " + name + " has no content yet");
             engine::GameObject::Create("EmptyScene")->AddComponent<ReturnHomeOnStart>();

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
@@ -66,6 +68,25 @@ bool ParseScriptedInput(const std::string& flag, const std::string& value, Scrip
         }
         return true;
     }
+    if (flag == "--drag") {
+        size_t arrow = what.find('>');
+        if (arrow == std::string::npos || arrow == 0 || arrow + 1 >= what.size()) {
+            error = "--drag wants <from>><to>@<frame>, got \"" + value + "\"";
+            return false;
+        }
+        auto side = [](const std::string& part, std::string& name, engine::Vector2& point) {
+            size_t comma = part.find(',');
+            int x = 0, y = 0;
+            if (comma != std::string::npos && ParseInt(part.substr(0, comma), x) && ParseInt(part.substr(comma + 1), y))
+                point = {static_cast<float>(x), static_cast<float>(y)};
+            else
+                name = part;
+        };
+        out.kind = ScriptedInput::Kind::Drag;
+        side(what.substr(0, arrow), out.text, out.point);
+        side(what.substr(arrow + 1), out.toText, out.toPoint);
+        return true;
+    }
     if (flag == "--key") {
         if (KeyByName(what) == engine::KeyCode::None) {
             error = "--key does not know the key \"" + what + "\"";
@@ -112,19 +133,68 @@ engine::GameObject* FindTapTarget(const std::string& name) {
     return best;
 }
 
+bool ScreenPointOf(const std::string& name, const std::string& what, engine::Vector2& out) {
+    if (engine::GameObject* ui = FindTapTarget(name)) {
+        out = engine::ui::RectOf(ui)->WorldRect().center();
+        return true;
+    }
+    engine::GameObject* world = nullptr;
+    if (engine::Runtime::HasCurrent())
+        for (engine::GameObject* go : engine::Runtime::Current().allObjects())
+            if (go && go->name == name && go->activeInHierarchy()) {
+                world = go;
+                break;
+            }
+    engine::Camera* cam = world ? engine::Camera::main() : nullptr;
+    if (!cam) {
+        if (!what.empty()) engine::Debug::LogWarning("[Game] " + what + ": no object " + name);
+        return false;
+    }
+    engine::Vector3 p = cam->WorldToScreenPoint(world->transform()->position());
+    if (p.x < 0 || p.y < 0 || p.x > cam->pixelWidth() || p.y > cam->pixelHeight()) {
+        if (!what.empty()) engine::Debug::LogWarning("[Game] " + what + ": " + name + " is off screen");
+        return false;
+    }
+    out = {p.x, p.y};
+    return true;
+}
+
 void FeedScriptedInput(const std::vector<ScriptedInput>& script, int frame) {
     for (const ScriptedInput& s : script) {
         int offset = frame - s.frame;
         switch (s.kind) {
         case ScriptedInput::Kind::TapObject:
             if (offset == 0 || offset == 1) {
-                engine::GameObject* target = FindTapTarget(s.text);
-                if (!target) {
-                    if (offset == 0) engine::Debug::LogWarning("[Game] tap: no object " + s.text);
+                engine::Vector2 centre;
+                if (ScreenPointOf(s.text, offset == 0 ? "tap" : "", centre)) Tap(centre, offset);
+            }
+            break;
+        case ScriptedInput::Kind::Drag:
+            if (offset >= 0 && offset <= kDragFrames + 1) {
+                // Both ends are read once, when the drag starts, and kept for its frames.
+                static std::map<std::string, std::pair<engine::Vector2, engine::Vector2>> ends;
+                const std::string key = s.text + ">" + s.toText + "@" + std::to_string(s.frame);
+                auto found = ends.find(key);
+                if (offset == 0) {
+                    engine::Vector2 a = FromWindow(s.point), b = FromWindow(s.toPoint);
+                    if ((!s.text.empty() && !ScreenPointOf(s.text, "drag", a)) ||
+                        (!s.toText.empty() && !ScreenPointOf(s.toText, "drag", b))) {
+                        if (found != ends.end()) ends.erase(found);
+                        break;
+                    }
+                    ends[key] = {a, b};
+                    engine::Input::InjectPointer(0, engine::PointerAction::Down, a);
                     break;
                 }
-                engine::Vector2 centre = engine::ui::RectOf(target)->WorldRect().center();
-                Tap(centre, offset);
+                if (found == ends.end()) break;
+                auto [a, b] = found->second;
+                if (offset <= kDragFrames) {
+                    float t = static_cast<float>(offset) / kDragFrames;
+                    engine::Input::InjectPointer(0, engine::PointerAction::Move, a + (b - a) * t);
+                } else {
+                    engine::Input::InjectPointer(0, engine::PointerAction::Up, b);
+                    ends.erase(found);
+                }
             }
             break;
         case ScriptedInput::Kind::TapPoint:

@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "game/ScriptedInput.h"
 #include "game/Scenes.h"
+#include "match/app/GameService.h"
 
 namespace {
 struct Options {
@@ -44,7 +45,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
         } else if (a == "--seed") {
             if (!next(v)) return false;
             o.seed = std::atol(v.c_str());
-        } else if (a == "--tap" || a == "--key" || a == "--type") {
+        } else if (a == "--tap" || a == "--key" || a == "--type" || a == "--drag") {
             if (!next(v)) return false;
             game::ScriptedInput input;
             std::string error;
@@ -53,9 +54,14 @@ bool ParseArgs(int argc, char** argv, Options& o) {
                 return false;
             }
             o.script.push_back(input);
+        } else if (a == "--minigame") {
+            // Where start-up would show home, the level opens as the reward popup's play button does.
+            if (!next(GameService::StartMiniGame)) return false;
         } else if (a == "--help" || a == "-h") {
             std::cout << "usage: reefbite [--headless] [--frames N] [--data-dir DIR] [--seed N] [--screenshot PATH]\n"
-                         "                [--tap NAME@FRAME | --tap X,Y@FRAME] [--key escape@FRAME] [--type TEXT@FRAME]\n";
+                         "                [--tap NAME@FRAME | --tap X,Y@FRAME] [--key escape@FRAME] [--type TEXT@FRAME]\n"
+                         "                [--drag FROM>TO@FRAME (names or X,Y)]\n"
+                         "                [--minigame minigame7_level2]\n";
             std::exit(0);
         } else {
             std::cerr << "reefbite: unknown argument " << a << "\n";

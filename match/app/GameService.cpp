@@ -226,7 +226,12 @@ engine::Routine GameService::StartUp() {
     // 15. home or a tutorial match; the loading screen goes whatever happens
     bool leftLoading = false;
     Guarded("LoadScene", [this, &leftLoading] {
-        if (IsFinishTutorial() && TutorialSession() <= 0) {
+        if (IsFinishTutorial() && TutorialSession() <= 0 && !StartMiniGame.empty()) {
+            if (!OpenMiniGameByUnlockId(StartMiniGame))
+                if (auto* gui = Gui()) gui->ShowGUI(GUIName::GUI_ChoseFishHandler, {});
+            if (auto* gui = Gui()) gui->HideGUI(GUIName::GUI_LoadingHandler, {});
+            leftLoading = true;
+        } else if (IsFinishTutorial() && TutorialSession() <= 0) {
             if (auto* gui = Gui()) {
                 gui->ShowGUI(GUIName::GUI_ChoseFishHandler, {});
                 gui->HideGUI(GUIName::GUI_LoadingHandler, {});
@@ -551,13 +556,36 @@ void GameService::OpenMiniGame5_Level2() {
 }
 
 void GameService::OpenMiniGame6() {
-    if (auto* uds = UserDataService::Instance(); uds && uds->UserData()) uds->UserData()->MiniGame6LevelSelected = "level1";
+    // A stored level is kept (a "level2" reward plays level 2, and so does its replay).
+    if (auto* uds = UserDataService::Instance(); uds && uds->UserData())
+        if (uds->UserData()->MiniGame6LevelSelected.empty()) uds->UserData()->MiniGame6LevelSelected = "level1";
     OpenMiniGameScene(SceneName::MiniGame6);
 }
 
 void GameService::OpenMiniGame6Lv2() {
     if (auto* uds = UserDataService::Instance(); uds && uds->UserData()) uds->UserData()->MiniGame6LevelSelected = "level2";
     OpenMiniGameScene(SceneName::MiniGame6);
+}
+
+bool GameService::OpenMiniGameByUnlockId(const std::string& unlockId) {
+    auto [game, level] = MiniGameLeveConfig::ParseMiniGameId(unlockId);
+    auto* uds = UserDataService::Instance();
+    if (!game || !level || !uds || !uds->UserData() ||
+        (*game != MiniGameLeveConfig::MiniGame5 && *game != MiniGameLeveConfig::MiniGame6 &&
+         *game != MiniGameLeveConfig::MiniGame7)) {
+        engine::Debug::LogWarning("[Game] minigame: cannot open " + unlockId);
+        return false;
+    }
+    auto& record = *uds->UserData();
+    (*game == MiniGameLeveConfig::MiniGame5   ? record.MiniGame5LevelSelected
+     : *game == MiniGameLeveConfig::MiniGame6 ? record.MiniGame6LevelSelected
+                                              : record.MiniGame7LevelSelected) = *level;
+    uds->Save(true);
+    engine::Debug::Log("[Game] minigame " + *game + " " + *level);
+    if (*game == MiniGameLeveConfig::MiniGame5) OpenMiniGame5();
+    else if (*game == MiniGameLeveConfig::MiniGame6) OpenMiniGame6();
+    else OpenMiniGame7();
+    return true;
 }
 
 void GameService::OpenMiniGame7() {

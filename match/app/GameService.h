@@ -116,6 +116,10 @@ public:
     void OpenMiniGame6();
     void OpenMiniGame6Lv2();
     void OpenMiniGame7();
+    // "minigame7_level2": stores the level (forced save) and opens its scene; false when unknown.
+    bool OpenMiniGameByUnlockId(const std::string& unlockId);
+    // Set before start-up (--minigame): opened where start-up would show home.
+    static inline std::string StartMiniGame;
     engine::Routine ILoadScene(std::string sceneName, std::function<void()> callback);
 
     // The start-up steps, run in order by Start.
