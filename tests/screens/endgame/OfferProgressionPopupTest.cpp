@@ -72,10 +72,10 @@ TEST_F(OfferProgressionPopupTest, AClaimedFishIsUsedOnlyThroughTheUseButton) {
 }
 
 TEST_F(OfferProgressionPopupTest, MiniGameIdsChooseTheGameAndTheLevel) {
-    struct Case { const char* id; std::string UserData::*slot; const char* level; int closes; };
-    for (const Case& c : {Case{"minigame5_level2", &UserData::MiniGame5LevelSelected, "level2", 0},
-                          Case{"minigame7_level2", &UserData::MiniGame7LevelSelected, "level2", 1},
-                          Case{"nounderscore", &UserData::MiniGame5LevelSelected, "level1", 0}}) {
+    struct Case { const char* id; std::string UserData::*slot; const char* level; int closes; const char* scene; };
+    for (const Case& c : {Case{"minigame5_level2", &UserData::MiniGame5LevelSelected, "level2", 0, "MiniGame"},
+                          Case{"minigame7_level2", &UserData::MiniGame7LevelSelected, "level2", 1, "MiniGame7"},
+                          Case{"nounderscore", &UserData::MiniGame5LevelSelected, "level1", 0, "MiniGame"}}) {
         SCOPED_TRACE(c.id);
         record().MiniGame5LevelSelected = record().MiniGame7LevelSelected = "";
         closes = 0;
@@ -83,9 +83,11 @@ TEST_F(OfferProgressionPopupTest, MiniGameIdsChooseTheGameAndTheLevel) {
         s->OnClickPlayMiniGame();
         EXPECT_EQ(record().*c.slot, c.level);
         EXPECT_EQ(closes, c.closes);
-        // the empty mini-game scene sends the player home again
+        // the mini-game's own scene loads; then the player goes home
+        for (int n = 0; n < 400 && engine::SceneManager::GetActiveScene().name != c.scene; ++n) rt->Step(kDt);
+        EXPECT_EQ(engine::SceneManager::GetActiveScene().name, c.scene);
+        GameService::Instance()->Home();
         for (int n = 0; n < 400 && !gui->IsShowed(GUIName::GUI_ChoseFishHandler); ++n) rt->Step(kDt);
-        EXPECT_TRUE(engine::Debug::HistoryContains("has no content yet"));
         GameService::Instance()->Replay();
         for (int n = 0; n < 600 && !(gpm() && gpm()->CurState() == GameState::Playing); ++n) rt->Step(kDt);
     }
