@@ -18,6 +18,10 @@ class FishBehavior;
 class MapData;
 class PlayerController;
 class UITutorialBase;
+class UIGamePlay;
+class UIRanking;
+class UITimeout;
+class UIReviveCharm;
 
 // What the match asks of layers above it (developer switches, the alternative look). The game
 // installs these at start; unset ones give the defaults written beside them.
@@ -58,10 +62,15 @@ public:
     engine::Ref<PlayerController> Player;
     engine::Ref<UITutorialBase> firstGameplayTutorial, goldenFishTutorial, secretJungleTutorial;
     engine::Ref<::UIName> UIName;
-    // Steers the player until the HUD chooses its current stick.
+    // Steers the player when the HUD has no stick of its own.
     engine::Ref<FadingJoystick> Joystick;
     // The HUD's combo effect, when one is placed.
     engine::Ref<EffectWowController> EffectWow;
+    // The HUD and its companions; each may be missing (a bare scene), then its calls are skipped.
+    engine::Ref<UIGamePlay> UIGame;
+    engine::Ref<::UIRanking> UIRanking;
+    engine::Ref<::UITimeout> UITimeout;
+    engine::Ref<UIReviveCharm> uiReviveCharm;
 
     GameState CurState() const { return curState; }
     // Same value: nothing. Otherwise logs "CurState:: " + previous name, stores, raises the event.
@@ -79,7 +88,7 @@ public:
     float PlayTime() const { return totalTimeGamePlay - timeGamePlay_ + reviveCharmTime; }
     // Coins the player picked up in this match.
     int collectedCoin() const { return _collectedCoin; }
-    void SetcollectedCoin(int value) { _collectedCoin = value; }
+    void SetcollectedCoin(int value);
     // The map of this match (the configuration's own record); null before the start routine.
     MapData* CurrentMap() const { return map; }
     const RankingTable& playerPointList() const { return ranking; }
@@ -120,16 +129,24 @@ public:
     void OnRushAction(bool isActive);
     void setRushAction(bool isActive) { OnRushAction(isActive); }
     void PlayerShoot();
-    void ToggleUIInput(bool on) { uiInputOn = on; }
+    void ToggleUIInput(bool on);
     bool UIInputOn() const { return uiInputOn; }
     engine::Vector2 GetPlayerPos() const;
     void FinishSnakeTut();
+    // The HUD's skill button: the HUD's look, the player's skill, energy refilled.
+    void PlayerActiveLegendSkill();
+    // The player's legendary form took over: the skill button shows.
+    void OnPlayerReachLegendFish();
+    // The stick that steers the player: the HUD's current one, else the scene's.
+    FadingJoystick* SteeringStick() const;
 
     // ---- end of match ----
     // Ends the match: End written directly, ad count stopped, screens closed, the end routine.
     void Lose(bool isDead);
     // Every match object back to its pool.
     void ClearAll();
+    // Asks for an interstitial; `onDone` runs once the ad step is over.
+    void ShowFullAds(std::function<void()> onDone);
     bool IsShowRevive() const { return true; }
     bool IsShowOffer() const { return !tryFishId.empty(); }
 
@@ -164,6 +181,11 @@ private:
     engine::GameObject* TakePickup(const std::string& poolName, engine::Vector2 at);
     void SpawnEnergy(engine::Vector2 at, const std::string& poolName);
     void Rank();
+    // ---- HUD hand-offs ----
+    void InitHud();
+    void SubscribeHudInputs();
+    void RefreshHudRanking();
+    int rushConnection = 0, shootConnection = 0;
 
     static engine::Ref<GamePlayManager> instance_;
     bool gamePlaySnake = false;
