@@ -471,6 +471,24 @@ bool RenderDevice::SavePNG(const std::string& path) {
     return ok;
 }
 
+std::string RenderDevice::RendererName() {
+    SDL_RendererInfo info;
+    if (!Dev().renderer || SDL_GetRendererInfo(Dev().renderer, &info) != 0 || !info.name) return "";
+    return info.name;
+}
+
+int RenderDevice::MaxTextureSize() {
+    SDL_RendererInfo info;
+    if (!Dev().renderer || SDL_GetRendererInfo(Dev().renderer, &info) != 0) return -1;
+    int side = std::min(info.max_texture_width, info.max_texture_height);
+    return side > 0 ? side : -1;
+}
+
+bool RenderDevice::SetVSync(int count) {
+    if (!Dev().renderer) return false;
+    return SDL_RenderSetVSync(Dev().renderer, count > 0 ? 1 : 0) == 0;
+}
+
 void RenderDevice::Present() {
     auto& d = Dev();
     if (d.renderer && d.window) SDL_RenderPresent(d.renderer);

@@ -8,11 +8,13 @@
 #include "data/user/UserDataService.h"
 #include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
+#include "framework/Services/FrameworkServices.h"
 #include "framework/Utils/Development.h"
 #include "framework/Utils/MessageBus.h"
 #include "framework/Utils/Pool.h"
@@ -233,6 +235,28 @@ engine::Routine GameService::StartUp() {
         if (auto* gui = Gui()) gui->HideGUI(GUIName::GUI_LoadingHandler, {});
     startupDone = true;
     engine::Debug::Log("[GameService] start-up complete");
+}
+
+void GameService::OnInitComplete() {
+    if (auto* fb = Korvalkit::Services::FacebookManager::Instance()) fb->Init();
+}
+
+engine::Routine GameService::delayTest() {
+    co_await engine::WaitForSeconds(1.f);
+    while (true) {
+        auto* cm = GameConfigManager::Instance();
+        if (!cm || cm->BotNameConfig.BotNameList.empty()) co_return;
+        auto& names = cm->BotNameConfig;
+        const auto& entry = names.BotNameList[static_cast<size_t>(
+            engine::Random::Range(0, static_cast<int>(names.BotNameList.size())))];
+        names.RandomNewBotName(entry.Country);
+        if (names.GetDistinctBotName().size() <= 9) {
+            engine::Debug::LogError("Something wrong " + entry.Country);
+            co_return;
+        }
+        engine::Debug::Log("fine");
+        co_await engine::EndOfFrame();
+    }
 }
 
 void GameService::CheckSeletedIds() {

@@ -97,6 +97,12 @@ public:
     void CreatePool();
     void CheckSeletedIds();
     void CheckAndShowReporter();
+    // Starts the framework's social-login stub; nothing calls it.
+    void OnInitComplete();
+    // Developer self-check of the bot names, started by nothing: after 1 s, once per end of frame,
+    // draws names for a random country and checks more than 9 distinct come back; logs "fine" each
+    // time, or the error "Something wrong" and the country, and then stops.
+    engine::Routine delayTest();
 
     // Tutorial flags and counters
     bool IsFinishTutorial();

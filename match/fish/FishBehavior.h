@@ -146,7 +146,7 @@ public:
     void SetShieldActive(bool isActive);
     // Ends the running golden booster.
     void DeactiveBooster();
-    // negativeSpeed = value, then the rush stops.
+    // The status effects' share of the speed malus = value, then the rush stops.
     void SetNegativeSpeed(float value);
     void TeleportFishToPos(engine::Vector2 pos) { curPosition = pos; }
     void SetFishState(FishState state);
@@ -187,9 +187,6 @@ public:
     void RecycleMiniFish(MinifishBehavior* minifish);
     // A forward dart's contact, handled as a mouth contact of this fish.
     void TriggerCheckKillFromDart(engine::Collider2D* collider, FishDartForward* dart);
-    // A fish object is "the same owner" while it carries the id it had at the spawn (ids are never
-    // reused in a match, pooled objects are).
-    bool IsAliveOwner(int ownerId) const { return !isDead && isInited && Data.Id == ownerId; }
 
     bool IsRushing() const { return isRushing; }
     engine::Vector2 CurPosition() const { return curPosition; }

@@ -12,7 +12,9 @@
 #include "match/controller/GamePlayManager.h"
 #include "match/fish/FishBehavior.h"
 #include "match/arena/Magnet.h"
+#include "match/fish/view/FishLevel.h"
 #include "match/fish/view/FishRemains.h"
+#include "match/fish/view/FishLevel.h"
 #include "match/fish/view/FishRenderer.h"
 #include "match/player/FeatherFloating.h"
 #include "match/pickups/Collectable.h"
@@ -57,12 +59,15 @@ void FishBehavior::OnMouthCollider2D(engine::Collider2D* collider) {
     }
     if (other->CompareTag("Collectable")) {
         OnCollideCollectable(other->GetComponent<Collectable>());
+        // Another fish's floating dart stings the fish that bites it.
+        FishDartFloating* dart = other->GetComponent<FishDartFloating>();
+        if (dart && dart->Owner() != this) {
+            TakeDamage(ScalePoint() * GamePlayConfig::DarkFloatingDamage);
+            return;
+        }
         // the player's legendary feathers hurt every other fish that bites them
         if (auto* feather = other->GetComponent<FeatherFloating>(); feather && feather->Owner() && feather->Owner() != this)
             TakeDamage(ScalePoint() * FeatherFloating::Damage);
-        // Another fish's floating dart stings the fish that bites it.
-        FishDartFloating* dart = other->GetComponent<FishDartFloating>();
-        if (dart && dart->Owner() != this) TakeDamage(ScalePoint() * GamePlayConfig::DarkFloatingDamage);
     }
 }
 
@@ -180,8 +185,11 @@ void FishBehavior::OnCollideGoldenFish(GoldenFish* goldenFish) {
     }
 }
 
-// The points tag carries no booster badge yet; the glow objects show the booster meanwhile.
-void FishBehavior::ShowBoosterOnTag() {}
+void FishBehavior::ShowBoosterOnTag() {
+    FishRenderer* view = fishRenderer.get();
+    if (view && view->UserLevel)
+        view->UserLevel->ActiveBooster(activeBooster != GoldenFish::GoldenFishBooster::None, activeBooster);
+}
 
 // ---- damage and death ----
 
@@ -219,7 +227,7 @@ void FishBehavior::PlaceRemain(engine::GameObject* piece) {
 void FishBehavior::ShowFishRemain() {
     bool boss = Data.IsBoss;
     int pieces = std::clamp(CurKill, boss ? 5 : 3, boss ? 12 : 10);
-    float sector = 360.f / static_cast<float>(pieces);
+    float sector = static_cast<float>(360 / pieces);  // whole degrees, as the sectors were authored
     engine::Vector2 from(transform()->localPosition());
     for (int i = 0; i < pieces; ++i) {
         Pool* pool = PoolManager::GetPoolByName("fishMeat" + std::to_string(engine::Random::Range(1, 4)));

@@ -192,6 +192,8 @@ void FishBehavior::RunPassiveSkillWhenLevelUp(SkillEnum skill, int level) {
             CurCombo = 4;
             timeCombo = 0;
             UpdateCombo();
+            // No kill pass follows this step: the combo-top buff must not stay on the record.
+            RemovePassiveSkillTemporary();
         }
         break;
     default: break;

@@ -84,6 +84,37 @@ std::optional<UserPoint> LeaderboardManager::CreatePointFromRecord(const DataSna
     return p;
 }
 
+std::optional<UserPoint> LeaderboardManager::CreatePointFromMap(const engine::json::Json& record) {
+    if (!record.is_object() || !record.contains(UserPoint::UserIdPath)) {
+        engine::Debug::LogWarning("Invalid record format in UserScore.CreateScoreFromRecord.");
+        return std::nullopt;
+    }
+    auto text = [&record](const std::string& key) {
+        const auto& v = record.at(key);
+        return v.is_string() ? v.get<std::string>() : v.dump();
+    };
+    auto int64At = [&record, &text](const std::string& key, int64_t fallback) {
+        if (!record.contains(key)) return fallback;
+        std::string t = text(key);
+        int64_t out = 0;
+        auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+        return (ec == std::errc() && end == t.data() + t.size() && !t.empty()) ? out : fallback;
+    };
+    UserPoint p;
+    p.userId = text(UserPoint::UserIdPath);
+    if (record.contains(UserPoint::UserNamePath))
+        p.userName = LeaderboardBoard::CleanText(text(UserPoint::UserNamePath), LeaderboardBoard::MaxNameLength);
+    if (record.contains(UserPoint::FishIdPath))
+        p.fishId = LeaderboardBoard::CleanText(text(UserPoint::FishIdPath), LeaderboardBoard::MaxFishIdLength);
+    p.point = int64At(UserPoint::PointPath, std::numeric_limits<int64_t>::min());
+    p.timestamp = int64At(UserPoint::TimestampPath, 0);
+    std::map<std::string, engine::json::Json> extra;
+    if (record.contains(UserPoint::OtherDataPath) && record.at(UserPoint::OtherDataPath).is_object())
+        for (const auto& [k, v] : record.at(UserPoint::OtherDataPath).items()) extra[k] = v;
+    p.data = std::move(extra);
+    return p;
+}
+
 Database& LeaderboardManager::Db() const { return DatabaseOverride ? *DatabaseOverride : Database::DefaultInstance(); }
 
 UserPoint* LeaderboardManager::RefreshLocalUserData() {

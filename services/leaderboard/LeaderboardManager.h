@@ -74,6 +74,8 @@ public:
     // One downloaded child as a record with its shown texts cleaned, or none when it has no
     // "userId" or no "point".
     static std::optional<UserPoint> CreatePointFromRecord(const platform::cloud::DataSnapshot* record);
+    // The same from a record in its database map form ("userId" required; nothing in the game uses it).
+    static std::optional<UserPoint> CreatePointFromMap(const engine::json::Json& record);
 
     float TimeoutTurnOff = 0;
     float MaxTimeoutTurnOff = 5;

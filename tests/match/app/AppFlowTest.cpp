@@ -11,6 +11,7 @@
 #include "engine/core/Debug.h"
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
+#include "framework/Services/FrameworkServices.h"
 #include "platform/cloud/Analytics.h"
 #include "services/analytics/UserPropertiesTracker.h"
 
@@ -202,6 +203,27 @@ TEST_F(AppFlowTest, ForegroundTimeIsRecordedFromTheFirstScene) {
     rt->SetPaused(false);
     UserPropertiesTracker::Now = [] { return std::chrono::system_clock::now(); };
     EXPECT_FLOAT_EQ(UserPropertiesTracker::GetCachedFloat("total_time"), 30.f);
+}
+
+TEST_F(AppFlowTest, BotNameSelfCheckSaysFineOncePerFrameAfterItsFirstSecond) {
+    GameService* gs = Boot();
+    ASSERT_NE(gs, nullptr);
+    gs->OnInitComplete();  // the social-login stub starts and stays logged out
+    EXPECT_FALSE(Korvalkit::Services::FacebookManager::Instance()->IsLogin());
+
+    int fine = 0, wrong = 0;
+    int listener = engine::Debug::AddListener([&](engine::LogLevel, const std::string& line) {
+        if (line == "fine") ++fine;
+        if (line.rfind("Something wrong", 0) == 0) ++wrong;
+    });
+    gs->StartCoroutine(gs->delayTest());
+    rt->StepFrames(20, kDt);
+    EXPECT_EQ(fine, 0);  // the check waits its first second
+    rt->StepFrames(20, kDt);
+    engine::Debug::RemoveListener(listener);
+    // (a country that runs short borrows names, so the shipped lists always give ten)
+    EXPECT_GE(fine, 5);
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(AppFlowTest, LogViewerShowsAtStartOnlyWhenAskedFor) {

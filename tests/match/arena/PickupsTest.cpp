@@ -163,6 +163,7 @@ TEST_F(Pickups, AnAbsorbingMagnetPullsPickupsToThePlayerOnce) {
     EXPECT_EQ(player->BulletCount, bulletsBefore + 1);
     EXPECT_FALSE(algae->gameObject()->activeSelf());
     EXPECT_FALSE(coin->gameObject()->activeSelf());
+    EXPECT_FALSE(bullet->gameObject()->activeSelf());
     EXPECT_FALSE(magnet->gameObject()->activeSelf()) << "the magnet finishes after its absorb";
     EXPECT_TRUE(taken->gameObject()->activeSelf()) << "still on its way to the bot";
 }

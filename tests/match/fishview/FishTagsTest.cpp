@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UIVisualState.h"
 #include "match/fish/FishFixture.h"
 #include "match/fish/view/FishLevel.h"
 #include "match/fish/view/FishName.h"
@@ -114,5 +115,18 @@ TEST_F(FishTags, RemainsSpreadAndGoBackAfterTwoSeconds) {
     }
     for (const char* p : {"fishMeat1", "fishMeat2", "fishMeat3"})
         for (auto& go : PoolManager::GetPoolByName(p)->pooledObjects)
-            if (go->transform()->parent()) EXPECT_EQ(go->transform()->parent(), PoolManager::ObjectsContainerTransform());
+            if (go->transform()->parent()) {
+                EXPECT_EQ(go->transform()->parent(), PoolManager::ObjectsContainerTransform());
+            }
+}
+
+TEST_F(FishTags, TheBoosterBadgeShowsTheRunningBooster) {
+    using B = GoldenFish::GoldenFishBooster;
+    FishLevel* tag = LevelTag(10, false, false);
+    EXPECT_FALSE(tag->boosterVS->gameObject()->activeSelf());
+    tag->ActiveBooster(true, B::x3Point);
+    EXPECT_TRUE(tag->boosterVS->gameObject()->activeSelf());
+    EXPECT_EQ(tag->boosterVS->CurrentState(), static_cast<int>(B::x3Point));
+    tag->ActiveBooster(true, B::None);
+    EXPECT_FALSE(tag->boosterVS->gameObject()->activeSelf());
 }

@@ -122,6 +122,25 @@ TEST_F(FishView, TurnsThroughZeroBoundedByTurnSpeedAndLandsExactly) {
     }
 }
 
+TEST_F(FishView, TheMouthLeadsTheWayAndTheBackStaysUp) {
+    FishRenderer* view = MakeFish("compass", "reef", {0, 0, 0});
+    FishBody* body = view->GetFishBody();
+    struct Case {
+        float heading;
+        Vector3 ahead;
+    };
+    for (Case c : {Case{360, {0, 1, 0}}, Case{90, {-1, 0, 0}}, Case{180, {0, -1, 0}}, Case{270, {1, 0, 0}}}) {
+        view->SetAngle(c.heading);
+        rt.Step(1.f);
+        Vector3 mouth = body->GetMouth()->transform()->position();
+        EXPECT_GT(mouth.x * c.ahead.x + mouth.y * c.ahead.y, 0.3f) << c.heading;
+        EXPECT_NEAR(mouth.x * c.ahead.y - mouth.y * c.ahead.x, 0, 0.1f) << c.heading;
+        if (c.ahead.y == 0) {
+            EXPECT_GT(body->GetCrownParent()->position().y, 0.1f) << "back up at " << c.heading;
+        }
+    }
+}
+
 // ---- states ---------------------------------------------------------------------------------
 
 TEST_F(FishView, ControllerBodyStateTable) {

@@ -125,4 +125,16 @@ TEST_F(SkillEffects, AlgaeCountersAndGainFactors) {
     EXPECT_EQ(fish->GetEnergyCollectable(pellet), 13);  // x 1.3
 }
 
+TEST_F(SkillEffects, LevelUpHandlersRunOnARiseOnly) {
+    FishBehavior* fish = SpawnFish(350, {}, WithSkills(1, {SkillEnum::GainScoreAfterLevelUp, SkillEnum::MiniPantheonFish1}));
+    EXPECT_FLOAT_EQ(fish->precentPoint, 1);  // starting at level 2 is no level-up
+    fish->SetScalePoint(50);
+    fish->SetScalePoint(150);  // level 0 -> 1
+    EXPECT_FLOAT_EQ(fish->precentPoint, Tuning().GainPercentPointLevel1);
+    EXPECT_EQ(fish->CurCombo, 5);
+    EXPECT_FALSE(Holds(fish, SkillEnum::DefaultMaxComboBuff));
+    fish->SetScalePoint(350);  // level 2
+    EXPECT_FLOAT_EQ(fish->precentPoint, Tuning().GainPercentPointLevel2);
+}
+
 }  // namespace

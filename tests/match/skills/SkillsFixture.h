@@ -11,6 +11,8 @@ class SkillTest : public FishTest {
 protected:
     void SetUp() override {
         FishTest::SetUp();
+        Tuning().DartForwardSpeed = 3;
+        Tuning().DartForwardTimeout = 3;
         SkillObjects::RegisterTemplates();
         for (const char* name : {"dartFloating", "dartForward", "dartEffectShoot", "inkFloating", "chillyWaveFloating",
                                  "trailBuffSpeedFloating", "trailBuffSpeed", "vacuumAlgae", "frontShield",
