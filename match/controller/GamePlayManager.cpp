@@ -93,6 +93,7 @@ engine::Routine GamePlayManager::StartRoutine() {
 
     gamePlaySnake = false;
     matchOver = false;
+    endRoutineRunning = false;
     tryFishId.clear();
     playerList.clear();
     ranking.Clear();
@@ -503,6 +504,9 @@ void GamePlayManager::UpdatePlayerKill(int kill, int curCombo) {
 // ---- end of match ----
 
 void GamePlayManager::Lose(bool isDead) {
+    // One end per match: a second death or a death in the time-out's wait starts nothing.
+    if (endRoutineRunning) return;
+    endRoutineRunning = true;
     matchOver = true;
     curState = GameState::End;
     if (UIGame) {
@@ -531,6 +535,7 @@ engine::Routine GamePlayManager::EndRoutine(bool isDead) {
     SetCurState(GameState::Pausing);
     co_await engine::WaitForSeconds(0.5f);
     ClearAll();
+    endRoutineRunning = false;
 }
 
 void GamePlayManager::ClearAll() {

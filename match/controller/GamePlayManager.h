@@ -201,5 +201,7 @@ private:
     // Set by Lose: from then on tutorial callbacks and the pause screen leave the state alone
     // (the end routine's own Pausing included). A revive clears it.
     bool matchOver = false;
+    // Set while the end routine runs; Lose does nothing then.
+    bool endRoutineRunning = false;
     std::set<std::string> missingPools;
 };
