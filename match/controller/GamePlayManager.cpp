@@ -94,6 +94,8 @@ engine::Routine GamePlayManager::StartRoutine() {
     gamePlaySnake = false;
     matchOver = false;
     endRoutineRunning = false;
+    headsBooked = 0;
+    fishBoneCreditSpent = fishBonusBooked = false;
     tryFishId.clear();
     playerList.clear();
     ranking.Clear();
@@ -517,25 +519,6 @@ void GamePlayManager::Lose(bool isDead) {
     if (auto* audio = Audio()) audio->StopSFX();
     CloseAllScreens();
     StartCoroutine(EndRoutine(isDead));
-}
-
-engine::Routine GamePlayManager::EndRoutine(bool isDead) {
-    if (isDead) co_await engine::WaitForSeconds(Tuning().TimeDeadAnim);
-    bool win = !isDead && playerRanking == 1;
-    RemovePlayer(0);
-    if (win) {
-        curState = GameState::Win;
-        std::vector<engine::Ref<FishBehavior>> others;
-        for (auto& [id, fish] : playerList) others.push_back(fish);
-        for (auto& fish : others)
-            if (fish) fish->Killed();
-    } else if (!isDead) {
-        if (PlayerController* p = Player.get()) p->SetActive(false);
-    }
-    SetCurState(GameState::Pausing);
-    co_await engine::WaitForSeconds(0.5f);
-    ClearAll();
-    endRoutineRunning = false;
 }
 
 void GamePlayManager::ClearAll() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,7 +31,9 @@ struct GamePlayHooks {
     static inline std::function<bool()> ShouldUpdateAlgaePositions;        // false
     static inline std::function<std::string(const std::string&)> MapAssetId;  // the id unchanged
     static inline std::function<bool()> EnableUI;                          // true
+    static inline std::function<bool()> EnableFishBonus;                   // false
     static void Reset() {
+        EnableFishBonus = nullptr;
         AlgaeDistance = nullptr;
         ShouldUpdateAlgaePositions = nullptr;
         MapAssetId = nullptr;
@@ -147,6 +150,16 @@ public:
     void ClearAll();
     // Asks for an interstitial; `onDone` runs once the ad step is over.
     void ShowFullAds(std::function<void()> onDone);
+    // Revives the player's fish with a shield; back to Playing.
+    void RevivePlayer(float shieldDuration, bool countRevive);
+    void ReviveFromPassiveSkill();
+    // One charm revive per match, after the tutorial matches.
+    bool CanReviveWithCharm();
+    void ShowEndGame(bool isWin);
+    // Longest wait for an interstitial's answer, in real seconds; a later answer is ignored.
+    static constexpr float AdAnswerTimeout = 60.f;
+    // With no end screen registered, how long before the match goes home.
+    static constexpr float NoEndScreenHomeDelay = 2.f;
     bool IsShowRevive() const { return true; }
     bool IsShowOffer() const { return !tryFishId.empty(); }
 
@@ -167,6 +180,10 @@ private:
     engine::Routine CoinRoutine();
     engine::Routine CoinChestRoutine();
     engine::Routine EndRoutine(bool isDead);
+    void BookHeads();
+    engine::Routine AskForRevive(std::shared_ptr<int> answer);
+    engine::Routine WaitForAd();
+    engine::Routine HomeWithoutEndScreen(std::function<void()> onHome);
     void BuildEnvironment();
     void CreatePlayer();
     void ShowPlayerSwimming();
@@ -203,5 +220,8 @@ private:
     bool matchOver = false;
     // Set while the end routine runs; Lose does nothing then.
     bool endRoutineRunning = false;
+    // Across revives: heads already booked, the doubled-heads credit and the bonus target spent once.
+    size_t headsBooked = 0;
+    bool fishBoneCreditSpent = false, fishBonusBooked = false;
     std::set<std::string> missingPools;
 };
