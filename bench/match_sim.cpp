@@ -29,7 +29,7 @@ namespace {
 using engine::Vector2;
 constexpr float kDt = 1.f / 60.f;
 constexpr float kFleeRange = 8, kRushRange = 3;
-const Vector2 kStickCentre{270, 300};  // screen pixels; the stick covers the screen
+const Vector2 kStickCentre{145, 165};  // screen pixels: the HUD's stick, bottom left
 constexpr float kStickReach = 90;
 
 struct Options {
@@ -98,6 +98,8 @@ Steering Decide(GamePlayManager* gp, PlayerController* player) {
 struct Result {
     int frames = 0, fish = 0, kills = 0, rank = 0;
     int pelletsPeak = 0;  // most live energy pellets at once
+    std::string result = "none";  // win, timeout or lose, from the result event
+    int heads = 0;                // heads booked by the end of the match
     double simMs = 0;
 };
 
@@ -114,6 +116,11 @@ Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
     bool cleared = false;
     int listener = engine::Debug::AddListener([&](engine::LogLevel, const std::string& line) {
         if (line.find("----> ReturnToPool2") != std::string::npos) cleared = true;
+        if (line.find("EventName: game_win_1st |") != std::string::npos) r.result = "win";
+        if (line.find("EventName: game_win_timeout |") != std::string::npos) r.result = "timeout";
+        if (line.find("EventName: game_lose_15s |") != std::string::npos ||
+            line.find("EventName: game_lose_normal |") != std::string::npos)
+            r.result = "lose";
     });
     auto start = std::chrono::steady_clock::now();
     rt.LoadSceneNow("GamePlay");
@@ -157,6 +164,7 @@ Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
     engine::Debug::RemoveListener(listener);
     if (gp && gp->Player) r.kills = gp->Player->CurKill;
     if (gp) r.rank = gp->PlayerRanking();
+    if (gp) r.heads = static_cast<int>(gp->HeadsBooked());
     if (touching) engine::Input::InjectPointer(0, engine::PointerAction::Up, kStickCentre);
     return r;
 }
@@ -196,9 +204,9 @@ int main(int argc, char** argv) {
             frames += r.frames;
             ms += r.simMs;
             std::printf("match=%d frames=%d sim_ms=%.1f ms_per_frame=%.4f fish=%d kills=%d player_rank=%d"
-                        " pellets_peak=%d pellets_max=%d\n",
+                        " pellets_peak=%d pellets_max=%d result=%s heads=%d\n",
                         i, r.frames, r.simMs, r.simMs / std::max(1, r.frames), r.fish, r.kills, r.rank, r.pelletsPeak,
-                        GameConfigManager::Instance()->GamePlayConfig.MaxEnergy);
+                        GameConfigManager::Instance()->GamePlayConfig.MaxEnergy, r.result.c_str(), r.heads);
             std::fflush(stdout);
         }
         if (rc == 0 && ms > 0)

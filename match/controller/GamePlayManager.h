@@ -161,6 +161,8 @@ public:
     // With no end screen registered, how long before the match goes home.
     static constexpr float NoEndScreenHomeDelay = 2.f;
     bool IsShowRevive() const { return true; }
+    // Heads booked to progression in this match so far.
+    size_t HeadsBooked() const { return headsBooked; }
     bool IsShowOffer() const { return !tryFishId.empty(); }
 
     void Awake() override;
