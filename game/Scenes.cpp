@@ -2,6 +2,7 @@
 
 #include "engine/render/LogViewer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Renderers.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIRenderer.h"
@@ -28,7 +30,22 @@
 #include "match/arena/PickupTemplates.h"
 #include "match/fish/view/FishTemplates.h"
 #include "platform/attribution/Attribution.h"
+#include "screens/endgame/EndGameEndless.h"
+#include "screens/endgame/EndGameV2.h"
+#include "screens/endgame/LegacyEndScreens.h"
+#include "screens/endgame/RevivePopup.h"
+#include "screens/progression/OfferProgressionPopup.h"
+#include "screens/home/ChoseFish.h"
+#include "screens/home/UpgradeFishPopup.h"
+#include "screens/home/UseFishPopup.h"
+#include "screens/popups/BonusMiniFishPopup.h"
 #include "screens/popups/Loading.h"
+#include "screens/popups/PrideMonthPopup.h"
+#include "screens/popups/Rating.h"
+#include "screens/popups/YesNoPopup.h"
+#include "screens/settings/ChangeLanguage.h"
+#include "screens/settings/PauseGame.h"
+#include "screens/settings/SettingPopup.h"
 #include "services/ads/AdsMAXHelper.h"
 #include "services/ads/AdsMAXManager.h"
 #include "services/ads/GoogleMobileAdsHelper.h"
@@ -47,27 +64,13 @@ namespace game {
 namespace {
 using namespace Korvalkit::GUI;
 
-// Until the home screen is built, its id shows a plain panel so the flow has somewhere to land.
-class ChoseFishPlaceholder : public GUIBase {};
-
-void RegisterHomePlaceholder() {
-    engine::RegisterTemplate("ChoseFish", [](engine::Transform* parent) {
-        engine::GameObject* root = engine::ui::CreateUIObject("ChoseFish", parent);
-        root->AddComponent<engine::ui::Canvas>()->SetSortingOrder(10);
-        root->AddComponent<engine::ui::CanvasScaler>();
-        root->AddComponent<ChoseFishPlaceholder>();
-        engine::GameObject* bg = engine::ui::CreateUIObject("Background", root->transform());
-        engine::ui::RectOf(bg)->Stretch();
-        bg->AddComponent<engine::ui::Image>()->color = engine::Color::FromBytes(20, 90, 140);
-        engine::GameObject* title = engine::ui::CreateUIObject("Title", root->transform());
-        engine::ui::RectOf(title)->SetSizeDelta({900, 200});
-        auto* text = title->AddComponent<engine::ui::Text>();
-        text->fontSize = 96;
-        text->color = engine::Color::white();
-        text->SetText("REEFBITE");
-        return root;
-    });
-}
+// Sends the player home from a scene that has nothing to show yet.
+class ReturnHomeOnStart : public engine::Component {
+public:
+    void Start() override {
+        if (GameService::IsInstanceValid()) GameService::Instance()->Home();
+    }
+};
 
 template <class H>
 void AddHandler(GUIManagerBase* manager, int id, const std::string& name, const std::string& prefab) {
@@ -112,7 +115,31 @@ void BuildInitial() {
     AddHandler<LoadingHandler>(manager, GUIName::GUI_LoadingHandler, "Loading", Loading::TemplateName);
     AddHandler<LoadingAdsHandler>(manager, GUIName::GUI_LoadingAdsHandler, "LoadingAdsPopup",
                                   LoadingAdsPopup::TemplateName);
-    AddHandler<GUIHandlerBase>(manager, GUIName::GUI_ChoseFishHandler, "ChoseFish", "ChoseFish");
+    AddHandler<ChoseFishHandler>(manager, GUIName::GUI_ChoseFishHandler, "ChoseFish", ChoseFish::TemplateName);
+    AddHandler<UseFishPopupHandler>(manager, GUIName::GUI_UseFishPopupHandler, "UseFishPopup", UseFishPopup::TemplateName);
+    AddHandler<UpgradeFishPopupHandler>(manager, GUIName::GUI_UpgradeFishPopupHandler, "UpgradeFishPopup",
+                                        UpgradeFishPopup::TemplateName);
+    AddHandler<SettingHandler>(manager, GUIName::GUI_SettingHandler, "SettingPopup", SettingPopup::TemplateName);
+    AddHandler<PauseGameHandler>(manager, GUIName::GUI_PauseGameHandler, "PauseGame", PauseGame::TemplateName);
+    AddHandler<ChangeLanguageHandler>(manager, GUIName::GUI_ChangeLanguageHandler, "ChangeLanguage",
+                                      ChangeLanguage::TemplateName);
+    AddHandler<RatingHandler>(manager, GUIName::GUI_RatingHandler, "Rating", Rating::TemplateName);
+    AddHandler<YesNoPopupHandler>(manager, GUIName::GUI_YesNoPopupHandler, "YesNoPopup", YesNoPopup::TemplateName);
+    AddHandler<BonusMiniFishHandler>(manager, GUIName::GUI_BonusMiniFishHandler, "BonusMiniFishPopup",
+                                     BonusMiniFishPopup::TemplateName);
+    AddHandler<PrideMonthPopupHandler>(manager, GUIName::GUI_PrideMonthPopupHandler, "PrideMonthPopup",
+                                       PrideMonthPopup::TemplateName);
+    AddHandler<EndGameV2Handler>(manager, GUIName::GUI_EndGameV2Handler, "EndGameV2", EndGameV2::TemplateName);
+    AddHandler<ReviveHandler>(manager, GUIName::GUI_ReviveHandler, "RevivePopup", RevivePopup::TemplateName);
+    AddHandler<TryAndOfferHandler>(manager, GUIName::GUI_TryAndOfferHandler, "TryAndOffer", TryAndOffer::TemplateName);
+    AddHandler<EndGameEndlessHandler>(manager, GUIName::GUI_EndGameEndlessHandler, "EndGameEndless",
+                                      EndGameEndless::TemplateName);
+    AddHandler<EndGameHandler>(manager, GUIName::GUI_EndGameHandler, "EndGameGUI", EndGameGUI::TemplateName);
+    AddHandler<GameOverHandler>(manager, GUIName::GUI_GameOverHandler, "GameOver", GameOver::TemplateName);
+    AddHandler<ExtraTimePopupHandler>(manager, GUIName::GUI_ExtraTimePopupHandler, "ExtraTimePopup",
+                                      ExtraTimePopup::TemplateName);
+    AddHandler<OfferProgressionHandler>(manager, GUIName::GUI_OfferProgressionHandler, "OfferProgressionPopup",
+                                        OfferProgressionPopup::TemplateName);
 
     // Attribution starts with the app; its key comes from the environment, never from the code.
     const char* key = std::getenv("REEFBITE_ATTRIBUTION_KEY");
@@ -124,9 +151,31 @@ void BuildInitial() {
 
 void RegisterScenes(engine::Runtime& runtime) {
     engine::ui::UIRenderer::UseRendererFonts();
+    // Screens put their fish previews on the sorting layers "UI" and "MapUI", drawn after the others.
+    std::vector<std::string> sortingLayers = engine::SortingLayer::layers();
+    for (const char* name : {"UI", "MapUI"})
+        if (std::find(sortingLayers.begin(), sortingLayers.end(), name) == sortingLayers.end()) sortingLayers.push_back(name);
+    engine::SortingLayer::Define(sortingLayers);
     Loading::RegisterTemplate();
     LoadingAdsPopup::RegisterTemplate();
-    RegisterHomePlaceholder();
+    ChoseFish::RegisterTemplate();
+    UpgradeFishPopup::RegisterTemplate();
+    UseFishPopup::RegisterTemplate();
+    SettingPopup::RegisterTemplate();
+    PauseGame::RegisterTemplate();
+    ChangeLanguage::RegisterTemplate();
+    Rating::RegisterTemplate();
+    YesNoPopup::RegisterTemplate();
+    BonusMiniFishPopup::RegisterTemplate();
+    PrideMonthPopup::RegisterTemplate();
+    EndGameV2::RegisterTemplate();
+    EndGameEndless::RegisterTemplate();
+    RevivePopup::RegisterTemplate();
+    TryAndOffer::RegisterTemplate();
+    EndGameGUI::RegisterTemplate();
+    GameOver::RegisterTemplate();
+    ExtraTimePopup::RegisterTemplate();
+    OfferProgressionPopup::RegisterTemplate();
     // Start-up fills one pool per fish and boss body, so their templates come first.
     FishTemplates::RegisterAll();
     PickupTemplates::Register();
@@ -135,10 +184,12 @@ void RegisterScenes(engine::Runtime& runtime) {
     // The home screen's host; the screen itself comes up through the registry.
     runtime.RegisterScene(SceneName::Main, [] { engine::GameObject::Create("HomeHost"); });
     runtime.RegisterScene(SceneName::GamePlay, [] { GamePlayScene::Build(); });
-    // Filled by the mini-games.
-    runtime.RegisterScene(SceneName::MiniGame, [] {});
-    runtime.RegisterScene(SceneName::MiniGame6, [] {});
-    runtime.RegisterScene(SceneName::MiniGame7, [] {});
+    // Filled by the mini-games; until then they send the player home instead of a loading screen forever.
+    for (const std::string& name : {SceneName::MiniGame, SceneName::MiniGame6, SceneName::MiniGame7})
+        runtime.RegisterScene(name, [name] {
+            engine::Debug::Log("[Game] scene " + name + " has no content yet");
+            engine::GameObject::Create("EmptyScene")->AddComponent<ReturnHomeOnStart>();
+        });
 }
 int Run(engine::Runtime& runtime, const RunOptions& options) {
     if (runtime.sceneNames().empty()) {
@@ -160,6 +211,7 @@ int Run(engine::Runtime& runtime, const RunOptions& options) {
         if (!options.screenshot.empty() && lastFrame) render.presentEachFrame = false;
         // headless frames are only drawn when their picture is wanted, so long runs stay fast
         if (options.headless) render.drawEnabled = !options.screenshot.empty() && lastFrame;
+        FeedScriptedInput(options.script, frame);
         if (options.headless) {
             runtime.Step(1.f / 60.f);
             continue;

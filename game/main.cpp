@@ -2,11 +2,13 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "game/ScriptedInput.h"
 #include "game/Scenes.h"
 
 namespace {
@@ -16,6 +18,7 @@ struct Options {
     std::string dataDir;
     std::string screenshot;
     long seed = -1;
+    std::vector<game::ScriptedInput> script;
 };
 
 bool ParseArgs(int argc, char** argv, Options& o) {
@@ -41,8 +44,18 @@ bool ParseArgs(int argc, char** argv, Options& o) {
         } else if (a == "--seed") {
             if (!next(v)) return false;
             o.seed = std::atol(v.c_str());
+        } else if (a == "--tap" || a == "--key" || a == "--type") {
+            if (!next(v)) return false;
+            game::ScriptedInput input;
+            std::string error;
+            if (!game::ParseScriptedInput(a, v, input, error)) {
+                std::cerr << "reefbite: " << error << "\n";
+                return false;
+            }
+            o.script.push_back(input);
         } else if (a == "--help" || a == "-h") {
-            std::cout << "usage: reefbite [--headless] [--frames N] [--data-dir DIR] [--seed N] [--screenshot PATH]\n";
+            std::cout << "usage: reefbite [--headless] [--frames N] [--data-dir DIR] [--seed N] [--screenshot PATH]\n"
+                         "                [--tap NAME@FRAME | --tap X,Y@FRAME] [--key escape@FRAME] [--type TEXT@FRAME]\n";
             std::exit(0);
         } else {
             std::cerr << "reefbite: unknown argument " << a << "\n";
@@ -69,6 +82,6 @@ int main(int argc, char** argv) {
 
     engine::Runtime runtime;
     game::RegisterScenes(runtime);
-    game::RunOptions run{opt.headless, opt.frames, opt.screenshot};
+    game::RunOptions run{opt.headless, opt.frames, opt.screenshot, opt.script};
     return game::Run(runtime, run);
 }

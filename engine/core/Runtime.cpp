@@ -178,7 +178,7 @@ void Runtime::Step(float dt) {
         std::vector<DelayedDestroy> keep;
         for (auto& d : delayedDestroys_) {
             if (d.token.expired()) continue;
-            if (t.time >= d.at) destroyQueue_.push_back(d.obj);
+            if (t.time >= d.at) destroyQueue_.push_back({d.token, d.obj});
             else keep.push_back(d);
         }
         delayedDestroys_.swap(keep);
@@ -336,17 +336,15 @@ void Runtime::DestroyLater(Object* obj, float delay) {
         if (c->pendingDestroy_) return;
         c->pendingDestroy_ = true;
     }
-    destroyQueue_.push_back(obj);
+    destroyQueue_.push_back({obj->token(), obj});
 }
 
 void Runtime::ProcessDestroyQueue() {
     while (!destroyQueue_.empty()) {
         auto batch = std::move(destroyQueue_);
         destroyQueue_.clear();
-        std::vector<std::weak_ptr<int>> tokens;
-        for (auto* o : batch) tokens.push_back(o->token());
-        for (size_t i = 0; i < batch.size(); ++i)
-            if (!tokens[i].expired()) DestroyNow(batch[i]);
+        for (const QueuedDestroy& q : batch)
+            if (!q.token.expired()) DestroyNow(q.obj);
     }
 }
 

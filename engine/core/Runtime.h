@@ -155,7 +155,13 @@ private:
         double at;
     };
     std::vector<DelayedDestroy> delayedDestroys_;
-    std::vector<Object*> destroyQueue_;
+    // Queued with their liveness tokens: an object freed before its turn (a scene unload taking
+    // its tree) is skipped, never touched.
+    struct QueuedDestroy {
+        std::weak_ptr<int> token;
+        Object* obj;
+    };
+    std::vector<QueuedDestroy> destroyQueue_;
     int constructionDepth_ = 0;
 
     std::vector<std::unique_ptr<RoutineEntry>> routines_;

@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/GUI/GUIAnimation.h"
+#include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIPose.h"
 
 namespace Korvalkit::GUI {
@@ -62,7 +63,10 @@ engine::GameObject* GUIHandlerBase::InitExc() {
         guiObject.Reset(obj);
         BindScreen();
         guiCanvas.Reset(obj->GetComponentInChildren<engine::ui::Canvas>(true));
-        if (guiCanvas) guiCanvas->renderMode = engine::ui::RenderMode::ScreenSpaceCamera;
+        if (guiCanvas) {
+            guiCanvas->renderMode = engine::ui::RenderMode::ScreenSpaceCamera;
+            if (auto* manager = GUIManagerBase::instance()) guiCanvas->worldCamera = manager->guiCamera;
+        }
         built = obj;
     });
     return built;
@@ -134,6 +138,7 @@ void GUIHandlerBase::CallScreenShow(const GUIParams& parameter) {
 }
 
 bool GUIHandlerBase::Show(const GUIParams& parameter) {
+    if (!innerShow_) engine::Debug::Log("[GUI] show " + guiName);
     if (status == GUIStatus::Invalid || !guiObject) Init();
     if (status == GUIStatus::Invalid || !StatusInRange(status)) {
         engine::Debug::LogError("Invalid status!");

@@ -5,6 +5,7 @@
 #include "data/config/Constants.h"
 #include "data/config/GameConfigManager.h"
 #include "data/screens/LoadingData.h"
+#include "data/screens/UseFishPopupData.h"
 #include "data/user/UserDataService.h"
 #include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
@@ -203,10 +204,14 @@ engine::Routine GameService::StartUp() {
     // 11. first open
     RaiseCap(0.4f);
     Guarded("FirstOpen", [] {
-        if (engine::PlayerPrefs::GetInt("isFirstOpen", 0) == 0) {
-            FirebaseManager::LogEvent("d0_first_open");
-            engine::PlayerPrefs::SetInt("isFirstOpen", 1);
-        }
+        // The flag is committed before the event goes out, under the store's lock: a launch killed
+        // right after, or a second game on the same folder, never logs it again.
+        bool first = false;
+        engine::PlayerPrefs::UpdateInt("isFirstOpen", [&first](std::optional<int> stored) {
+            first = stored.value_or(0) == 0;
+            return 1;
+        });
+        if (first) FirebaseManager::LogEvent("d0_first_open");
     });
 
     // 12. body pools
@@ -431,18 +436,19 @@ void GameService::RestartGamePlayWithNewSkin(bool fromRetry) {
                 CurrentSession.hatIdSession = cm->FishDataConfig.TutorialHat;
                 auto* gui = Gui();
                 if (gui && gui->HandlerAt(GUIName::GUI_UseFishPopupHandler)) {
-                    UseFishOffer offer;
-                    offer.fishId = tutorialFish;
-                    offer.unlockType = "Fish";
-                    offer.titleKey = "TRY_NEW_FISH";
+                    auto offer = std::make_shared<UseFishPopupData>();
+                    offer->UnlockId = tutorialFish;
+                    offer->UnlockType = "Fish";
+                    auto* loc = Korvalkit::Services::LocalizedManager::Instance();
+                    offer->Title = loc ? loc->GetLocalizedString("TRY_NEW_FISH") : "TRY_NEW_FISH";
                     engine::Ref<GameService> self(this);
-                    offer.onUse = [self, tutorialFish, map, name] {
+                    offer->OnUse = [self, tutorialFish, map, name] {
                         if (self) self->Restart(tutorialFish, map, name);
                     };
-                    offer.onClose = [self, fish, map, name] {
+                    offer->OnClose = [self, fish, map, name] {
                         if (self) self->Restart(fish, map, name);
                     };
-                    gui->ShowGUI(GUIName::GUI_UseFishPopupHandler, {std::make_shared<UseFishOffer>(offer)});
+                    gui->ShowGUI(GUIName::GUI_UseFishPopupHandler, {offer});
                     return;
                 }
                 // no offer screen in this build: play the tutorial fish

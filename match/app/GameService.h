@@ -22,14 +22,6 @@ struct MatchingScreenData {
     std::function<void()> onComplete;
 };
 
-// The fish-offer popup's request (try a fish for one match).
-struct UseFishOffer {
-    std::string fishId;
-    std::string unlockType;
-    std::string titleKey;
-    std::function<void()> onUse, onClose;
-};
-
 // The shop's opening page.
 struct ShopOpenData {
     int ShopIndex = 0;
@@ -78,7 +70,8 @@ public:
     ::GameMode GameplayMode() const { return gameplayMode_; }
     void SetGameplayMode(::GameMode mode) { gameplayMode_ = mode; }
 
-    bool IosVersion() const { return RemoteConfigOrDefault().IosSkin; }
+    // The alternative skin of the iOS variant (remote IosSkin); static so screens can ask without an app flow.
+    static bool IosVersion() { return RemoteConfig::Current().IosSkin; }
     bool FishStartLv2() const { return RemoteConfigOrDefault().StartFromLv2; }
     ItemRarity GetRarity(ItemRarity rarity) const {
         return RemoteConfigOrDefault().EnableItemRarity() ? rarity : ItemRarity::Normal;

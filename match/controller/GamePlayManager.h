@@ -18,6 +18,7 @@ class EffectWowController;
 class FishBehavior;
 class MapData;
 class PlayerController;
+class PointFloating;
 class UITutorialBase;
 class UIGamePlay;
 class UIRanking;
@@ -74,6 +75,8 @@ public:
     engine::Ref<::UIRanking> UIRanking;
     engine::Ref<::UITimeout> UITimeout;
     engine::Ref<UIReviveCharm> uiReviveCharm;
+    // The "+N" shown over the player's latest kill.
+    engine::Ref<PointFloating> PlayerPointWhenKill;
 
     GameState CurState() const { return curState; }
     // Same value: nothing. Otherwise logs "CurState:: " + previous name, stores, raises the event.

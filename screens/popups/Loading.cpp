@@ -5,46 +5,18 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "screens/common/ScreenKit.h"
 
 using namespace engine;
 using namespace engine::ui;
 
-namespace {
-Image* Panel(Transform* parent, const std::string& name, Vector2 pos, Vector2 size, Color c) {
-    GameObject* go = CreateUIObject(name, parent);
-    RectOf(go)->SetSizeDelta(size);
-    RectOf(go)->SetLocalPosition({pos.x, pos.y, 0});
-    auto* img = go->AddComponent<Image>();
-    img->color = c;
-    return img;
-}
-
-Text* Label(Transform* parent, const std::string& name, Vector2 pos, Vector2 size, int fontSize, Color c) {
-    GameObject* go = CreateUIObject(name, parent);
-    RectOf(go)->SetSizeDelta(size);
-    RectOf(go)->SetLocalPosition({pos.x, pos.y, 0});
-    auto* t = go->AddComponent<Text>();
-    t->fontSize = fontSize;
-    t->color = c;
-    return t;
-}
-
-GameObject* ScreenRoot(const std::string& name, Transform* parent, int order) {
-    GameObject* root = CreateUIObject(name, parent);
-    auto* canvas = root->AddComponent<Canvas>();
-    canvas->SetSortingOrder(order);
-    auto* scaler = root->AddComponent<CanvasScaler>();
-    scaler->referenceResolution = {1080, 1920};
-    return root;
-}
-} // namespace
+using ScreenKit::Label;
+using ScreenKit::Panel;
+using ScreenKit::ScreenRoot;
 
 bool Loading::Show(const Korvalkit::GUI::GUIParams& parameter) {
     OnProgressChanged(0);
-    if (!parameter.empty()) {
-        auto* d = std::any_cast<std::shared_ptr<Data>>(&parameter[0]);
-        data = d ? *d : nullptr;
-    }
+    ScreenKit::TakeRecord(parameter, data);
     if (appVersion) appVersion->SetText("Version: v_" + Application::version());
     return GUIBase::Show(parameter);
 }
@@ -63,8 +35,7 @@ void Loading::RegisterTemplate() {
     engine::RegisterTemplate(TemplateName, [](Transform* parent) {
         GameObject* root = ScreenRoot(TemplateName, parent, 100);
         auto* screen = root->AddComponent<Loading>();
-        Image* bg = Panel(root->transform(), "Background", {}, {0, 0}, Color::FromBytes(12, 52, 92));
-        bg->rectTransform()->Stretch();
+        ScreenKit::Backdrop(root->transform(), "Background", Color::FromBytes(12, 52, 92));
         Text* title = Label(root->transform(), "Title", {0, 300}, {900, 200}, 140, Color::white());
         title->SetText("REEFBITE");
         Image* track = Panel(root->transform(), "Bar", {0, -500}, {800, 56}, Color::FromBytes(8, 24, 44));
@@ -85,8 +56,7 @@ void LoadingAdsPopup::RegisterTemplate() {
     engine::RegisterTemplate(TemplateName, [](Transform* parent) {
         GameObject* root = ScreenRoot(TemplateName, parent, 200);
         root->AddComponent<LoadingAdsPopup>();
-        Image* blocker = Panel(root->transform(), "Blocker", {}, {0, 0}, Color(0, 0, 0, 0.6f));
-        blocker->rectTransform()->Stretch();
+        ScreenKit::Backdrop(root->transform(), "Blocker", ScreenKit::Palette::Dim());
         Text* wait = Label(root->transform(), "Waiting", {}, {800, 120}, 64, Color::white());
         wait->SetText("...");
         return root;

@@ -135,7 +135,7 @@ TEST_F(LocalizationTest, TextAndFontComponentsFollowTheSelectedLocale) {
 std::set<std::string> KeysUsedByTheGame(const fs::path& root) {
     std::set<std::string> keys;
     const std::regex call(
-        R"re((?:GetLocalizedString|LocalizeOrKeep|UpdateTextWithLocalize|SetEntry)\s*\(([^;]*?)"([A-Z0-9_]+)")re");
+        R"re((?:GetLocalizedString|LocalizeOrKeep|UpdateTextWithLocalize|SetEntry|Localize|Label|MakeButton)\s*\(([^;]*?)"([A-Z0-9_]+)")re");
     for (const char* folder : {"data", "framework", "services", "match", "screens", "modes", "game"}) {
         fs::path dirPath = root / folder;
         if (!fs::exists(dirPath)) continue;

@@ -128,6 +128,12 @@ TEST_F(ObjectModel, TransformWorldAndLocalConversions) {
     Vector3 w = child->transform()->position();
     EXPECT_NEAR(w.x, 10, 1e-4);
     EXPECT_NEAR(w.y, 2, 1e-4);
+    // The cached world pose follows a move of the parent, read through the child.
+    parent->transform()->SetLocalEulerZ(0);
+    EXPECT_NEAR(child->transform()->position().x, 12, 1e-4);
+    EXPECT_NEAR(child->transform()->TransformPoint({1, 0, 0}).x, 14, 1e-4);
+    parent->transform()->SetLocalEulerZ(90);
+    EXPECT_NEAR(child->transform()->position().y, 2, 1e-4);
     child->transform()->SetParent(nullptr, true);
     EXPECT_NEAR(child->transform()->position().y, 2, 1e-4);
     EXPECT_NEAR(child->transform()->localScale().x, 2, 1e-4);
@@ -167,6 +173,29 @@ TEST_F(ObjectModel, SceneLoadKeepsKeptRootsAndRaisesSceneLoaded) {
     EXPECT_FLOAT_EQ(op->progress, 1.f);
     EXPECT_NE(GameObject::Find("sceneA"), nullptr);
     EXPECT_EQ(GameObject::Find("sceneB"), nullptr);
+}
+
+// Destroys another root when it goes, as a screen does with its off-screen preview rig.
+class DestroysPartner : public Component {
+public:
+    Ref<GameObject> partner;
+    void OnDestroy() override {
+        if (partner) Destroy(partner.get());
+    }
+};
+
+TEST_F(ObjectModel, ADestroyQueuedDuringASceneUnloadSkipsWhatTheUnloadFreed) {
+    rt.RegisterScene("A", [] {
+        auto* owner = GameObject::Create("owner")->AddComponent<DestroysPartner>();
+        owner->partner.Reset(GameObject::Create("partner"));
+    });
+    rt.RegisterScene("B", [] { GameObject::Create("b"); });
+    rt.LoadSceneNow("A");
+    Ref<GameObject> partner(GameObject::Find("partner"));
+    SceneManager::LoadScene("B");
+    rt.StepFrames(3, 0.016f);
+    EXPECT_FALSE(partner);
+    EXPECT_NE(GameObject::Find("b"), nullptr);
 }
 
 TEST_F(ObjectModel, TemplatesBuildFreshHierarchiesAndWakeAfterConstruction) {

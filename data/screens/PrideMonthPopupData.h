@@ -1,0 +1,4 @@
+#pragma once
+
+// The pride-month popup's record (no fields).
+struct PrideMonthPopupData {};

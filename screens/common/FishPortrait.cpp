@@ -1,0 +1,69 @@
+#include "screens/common/FishPortrait.h"
+
+#include <algorithm>
+
+#include "data/config/GameConfigManager.h"
+#include "engine/render/Draw2D.h"
+#include "engine/render/Renderers.h"
+#include "engine/ui/RectTransform.h"
+#include "screens/common/ScreenKit.h"
+
+using namespace engine;
+using namespace engine::ui;
+
+namespace {
+// Silhouettes keep the proportions the match draws them with.
+float HeightRatio(const std::string& silhouette) {
+    if (silhouette == "long" || silhouette == "eel") return 0.32f;
+    if (silhouette == "shark") return 0.45f;
+    if (silhouette == "flat") return 0.75f;
+    if (silhouette == "puffer" || silhouette == "round") return 0.7f;
+    return 0.55f;
+}
+
+ui::SpritePtr FishSprite(float heightRatio) {
+    if (!RenderDevice::active()) return nullptr;
+    auto shape = engine::Sprite::Fish(3.5f, 3.5f * heightRatio);
+    TextureHandle tex = shape ? shape->texture() : nullptr;
+    if (!tex) return nullptr;
+    return std::make_shared<ui::Sprite>(ui::Sprite{"fish", {448, 448 * heightRatio}, tex});
+}
+} // namespace
+
+FishPortrait* FishPortrait::Create(Transform* parent, const std::string& name, Vector2 pos, Vector2 size) {
+    GameObject* go = CreateUIObject(name, parent);
+    RectOf(go)->SetSizeDelta(size);
+    RectOf(go)->SetLocalPosition({pos.x, pos.y, 0});
+    auto* portrait = go->AddComponent<FishPortrait>();
+    portrait->body.Reset(ScreenKit::Panel(go->transform(), "Body", {0, 0}, size, Color::white()));
+    portrait->body->preserveAspect = true;
+    portrait->body->raycastTarget = false;
+    portrait->fin.Reset(ScreenKit::Panel(portrait->body->transform(), "Fin", {-size.x * 0.05f, size.y * 0.22f},
+                                         {size.x * 0.18f, size.y * 0.1f}, Color::white(), size.y * 0.05f));
+    portrait->fin->raycastTarget = false;
+    portrait->eye.Reset(ScreenKit::Disc(portrait->body->transform(), "Eye", {size.x * 0.28f, size.y * 0.06f},
+                                        size.y * 0.12f, Color::FromBytes(20, 20, 30)));
+    portrait->eye->raycastTarget = false;
+    return portrait;
+}
+
+bool FishPortrait::Show(const std::string& id, int growthLevel) {
+    fishId = id;
+    level = growthLevel;
+    auto* cm = GameConfigManager::Instance();
+    FishAsset* asset = cm ? cm->FishAssetsConfig.FindFishAssetById(id) : nullptr;
+    if (!asset) asset = cm ? cm->FishAssetsConfig.FindBossAssetById(id) : nullptr;
+    gameObject()->SetActive(asset != nullptr);
+    if (!asset || !body) return false;
+    Color bodyColor = Color::white(), accent = Color::black();
+    Color::TryParseHtml(asset->bodyColor, bodyColor);
+    Color::TryParseHtml(asset->accentColor, accent);
+    float ratio = HeightRatio(asset->silhouette);
+    body->sprite = FishSprite(ratio);
+    body->color = bodyColor;
+    if (fin) fin->color = accent;
+    // A grown fish fills more of its frame.
+    float scale = 0.8f + 0.1f * static_cast<float>(std::clamp(growthLevel, 0, 2));
+    body->transform()->SetLocalScale({scale, scale, 1});
+    return true;
+}

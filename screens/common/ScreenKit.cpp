@@ -1,0 +1,148 @@
+#include "screens/common/ScreenKit.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include "engine/render/Draw2D.h"
+#include "engine/render/Renderers.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/GUI/UIHelpers.h"
+#include "services/localization/LocalizedManager.h"
+
+using namespace engine;
+using namespace engine::ui;
+
+namespace ScreenKit {
+namespace {
+// Procedural shapes are rasterised at half the reference size: one texel per pixel of the
+// 540x960 window, and within the rasteriser's 512-texel bound for every panel we draw.
+constexpr float kUnitsPerRef = 1.f / 256.f;
+
+// One texture per shape and device: a texture of an earlier device draws nothing.
+ui::SpritePtr ShapeSprite(const std::string& kind, Vector2 size, float radius) {
+    if (!RenderDevice::active()) return nullptr;
+    using Key = std::tuple<std::string, int, int, int, int>;
+    static std::map<Key, ui::SpritePtr> cache;
+    Key key{kind, static_cast<int>(size.x), static_cast<int>(size.y), static_cast<int>(radius), RenderDevice::generation()};
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    std::shared_ptr<engine::Sprite> shape =
+        kind == "disc" ? engine::Sprite::Ellipse(size.x * kUnitsPerRef, size.y * kUnitsPerRef)
+                       : engine::Sprite::RoundedRect(size.x * kUnitsPerRef, size.y * kUnitsPerRef, radius * kUnitsPerRef);
+    TextureHandle texture = shape ? shape->texture() : nullptr;
+    if (!texture) return nullptr;
+    auto sprite = std::make_shared<ui::Sprite>(ui::Sprite{kind, size, texture});
+    cache[key] = sprite;
+    return sprite;
+}
+
+GameObject* Placed(Transform* parent, const std::string& name, Vector2 pos, Vector2 size) {
+    GameObject* go = CreateUIObject(name, parent);
+    RectOf(go)->SetSizeDelta(size);
+    RectOf(go)->SetLocalPosition({pos.x, pos.y, 0});
+    return go;
+}
+} // namespace
+
+GameObject* ScreenRoot(const std::string& name, Transform* parent, int sortingOrder) {
+    GameObject* root = CreateUIObject(name, parent);
+    root->AddComponent<Canvas>()->SetSortingOrder(sortingOrder);
+    root->AddComponent<CanvasScaler>()->referenceResolution = {1080, 1920};
+    return root;
+}
+
+Image* Panel(Transform* parent, const std::string& name, Vector2 pos, Vector2 size, Color color, float radius) {
+    auto* img = Placed(parent, name, pos, size)->AddComponent<Image>();
+    img->color = color;
+    if (radius > 0) img->sprite = ShapeSprite("round", size, radius);
+    return img;
+}
+
+Image* Backdrop(Transform* parent, const std::string& name, Color color) {
+    auto* img = CreateUIObject(name, parent)->AddComponent<Image>();
+    img->rectTransform()->Stretch();
+    img->color = color;
+    return img;
+}
+
+Image* Disc(Transform* parent, const std::string& name, Vector2 pos, float diameter, Color color) {
+    auto* img = Placed(parent, name, pos, {diameter, diameter})->AddComponent<Image>();
+    img->color = color;
+    img->sprite = ShapeSprite("disc", {diameter, diameter}, 0);
+    return img;
+}
+
+Text* Label(Transform* parent, const std::string& name, Vector2 pos, Vector2 size, int fontSize, Color color,
+            const std::string& key) {
+    auto* text = Placed(parent, name, pos, size)->AddComponent<Text>();
+    text->fontSize = fontSize;
+    text->color = color;
+    text->resizeTextForBestFit = true;
+    text->resizeTextMaxSize = fontSize;
+    text->resizeTextMinSize = fontSize / 2;
+    if (!key.empty()) Localize(text, key);
+    return text;
+}
+
+void Localize(Text* text, const std::string& key) {
+    Korvalkit::Services::LocalizeFunctions::UpdateTextWithLocalize(text, key);
+}
+
+Button* MakeButton(Transform* parent, const std::string& action, Vector2 pos, Vector2 size, Color color,
+                   const std::string& captionKey, std::function<void()> onClick, float radius) {
+    Image* face = Panel(parent, action, pos, size, color, radius);
+    GameObject* go = face->gameObject();
+    auto* button = go->AddComponent<Button>();
+    button->targetGraphic.Reset(face);
+    if (onClick) button->onClick.AddListener(std::move(onClick));
+    auto* effect = go->AddComponent<Korvalkit::GUI::EffectButtonCtrl>();
+    effect->objBtnScale.Reset(go->transform());
+    if (!captionKey.empty()) {
+        Text* caption = Label(go->transform(), "Caption", {0, 0}, {size.x - 24, size.y - 12},
+                              static_cast<int>(std::min(size.y * 0.45f, 64.f)), Palette::Text(), captionKey);
+        caption->raycastTarget = false;
+    }
+    return button;
+}
+
+Text* CaptionOf(Button* button) {
+    if (!button) return nullptr;
+    for (Transform* child : button->transform()->children())
+        if (child->gameObject()->name == "Caption") return child->GetComponent<Text>();
+    return nullptr;
+}
+
+BadgeParts Badge(Transform* parent, Vector2 pos, float diameter) {
+    BadgeParts parts;
+    // The red is a tint, so NotificationIcon can switch the badge by its colour alone.
+    parts.background = Disc(parent, "Badge", pos, diameter, Color::white());
+    parts.background->tint = Palette::Red();
+    parts.background->raycastTarget = false;
+    parts.object = parts.background->gameObject();
+    parts.number = Label(parts.object->transform(), "Number", {0, 0}, {diameter, diameter}, static_cast<int>(diameter * 0.6f),
+                         Palette::Text());
+    return parts;
+}
+
+std::string FormatN0(long long value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return value < 0 ? "-" + out : out;
+}
+
+UIVisualState* ShowOneOf(GameObject* host, const std::vector<GameObject*>& objects) {
+    auto* state = host->AddComponent<UIVisualState>();
+    for (GameObject* go : objects) {
+        UIVisualState::Look look;
+        if (go) look.show.emplace_back(go);
+        state->AddLook(std::move(look));
+    }
+    return state;
+}
+
+} // namespace ScreenKit

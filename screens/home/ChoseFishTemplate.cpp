@@ -1,0 +1,278 @@
+// The home screen's template: laid out in 1080x1920 reference units, centre origin.
+#include "engine/core/Runtime.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
+#include "framework/GUI/GUIManagerBase.h"
+#include "framework/GUI/GUIName.h"
+#include "screens/common/FishPortrait.h"
+#include "screens/common/ScreenFishPreview.h"
+#include "screens/common/ScreenKit.h"
+#include "screens/home/ChoseFish.h"
+#include "screens/home/HomeWidgets.h"
+#include "screens/home/PlayerNameInput.h"
+#include "services/ads/GoogleNativeAdHelper.h"
+
+using namespace engine;
+using namespace engine::ui;
+using Korvalkit::GUI::GUIName;
+using Palette = ScreenKit::Palette;
+
+namespace {
+Text* Glyph(Transform* parent, const std::string& glyph, int size, Color color = Palette::Text()) {
+    Text* t = ScreenKit::Label(parent, "Glyph", {0, 0}, {200, 200}, size, color);
+    t->SetText(glyph);
+    return t;
+}
+
+void BuildBackdrop(Transform* r) {
+    ScreenKit::Backdrop(r, "Background", Palette::Deep());
+    // Light falls from the surface: lighter bands towards the top.
+    ScreenKit::Panel(r, "Surface", {0, 700}, {1080, 520}, Color::FromBytes(22, 78, 130));
+    ScreenKit::Panel(r, "Shallows", {0, 300}, {1080, 420}, Color::FromBytes(16, 62, 110));
+    ScreenKit::Panel(r, "Sand", {0, -900}, {1080, 200}, Palette::Sand());
+    const Vector3 bubbles[] = {{-470, 160, 34}, {-430, 40, 20}, {470, -160, 40}, {430, -60, 18}, {-380, -300, 26}};
+    for (const Vector3& b : bubbles) ScreenKit::Disc(r, "Bubble", {b.x, b.y}, b.z, Color(1, 1, 1, 0.18f));
+}
+
+// Level and coins on the top row, the settings gear on the right.
+void BuildTopBar(Transform* r, ChoseFish* s) {
+    Transform* level = ScreenKit::Panel(r, "Level", {-330, 860}, {330, 100}, Palette::Card(), 50)->transform();
+    ScreenKit::Disc(level, "Star", {-120, 0}, 110, Palette::Gold());
+    s->txtRank.Reset(ScreenKit::Label(level, "txtRank", {-120, 0}, {100, 80}, 52, Palette::Deep()));
+    ScreenKit::Label(level, "LevelCaption", {50, 0}, {200, 70}, 44, Palette::Text(), "LEVEL");
+
+    Transform* coins = ScreenKit::Panel(r, "Coins", {120, 860}, {360, 100}, Palette::Card(), 50)->transform();
+    ScreenKit::Disc(coins, "CoinIcon", {-140, 0}, 90, Palette::Gold());
+    Glyph(ScreenKit::Disc(coins, "CoinInner", {-140, 0}, 64, Color::FromBytes(240, 170, 20))->transform(), "$", 44,
+          Palette::Deep());
+    s->txtCoin.Reset(ScreenKit::Label(coins, "txtCoin", {40, 0}, {240, 80}, 52, Palette::Text()));
+
+    Button* setting = ScreenKit::MakeButton(r, "OnClickSetting", {450, 860}, {120, 120}, Palette::Button(), "",
+                                            [s] { s->OnClickSetting(); }, 60);
+    Glyph(setting->transform(), "\xE2\x9A\x99", 80);  // gear
+    s->btnSetting.Reset(setting->gameObject());
+}
+
+// The name field with its edit button.
+void BuildNameRow(Transform* r, ChoseFish* s) {
+    Image* field = ScreenKit::Panel(r, "YourNameInput", {-50, 720}, {600, 100}, Color(1, 1, 1, 0.92f), 50);
+    auto* input = field->gameObject()->AddComponent<InputField>();
+    Text* shown = ScreenKit::Label(field->transform(), "Text", {0, 0}, {540, 80}, 50, Palette::Deep());
+    input->textComponent.Reset(shown);
+    Text* placeholder =
+        ScreenKit::Label(field->transform(), "Placeholder", {0, 0}, {540, 80}, 46, Color::FromBytes(120, 130, 150), "YOUR_NAME");
+    input->placeholder.Reset(placeholder);
+    input->targetGraphic.Reset(field);
+    s->YourNameInput.Reset(input);
+    auto* storesName = field->gameObject()->AddComponent<PlayerNameInput>();
+    storesName->playerNameInput.Reset(input);
+    storesName->level = s->txtRank;
+    Button* edit = ScreenKit::MakeButton(r, "OnClickEditFishName", {310, 720}, {100, 100}, Palette::Button(), "",
+                                         [s] { s->OnClickEditFishName(); }, 50);
+    Glyph(edit->transform(), "\xE2\x9C\x8E", 60);  // pencil
+}
+
+// The promotion carousel: slides that open screens, a native-ad slide and one dot per slide.
+void BuildPromotion(Transform* r) {
+    Image* frame = ScreenKit::Panel(r, "PromoteSlider", {0, 500}, {480, 230}, Palette::Card(), 30);
+    frame->gameObject()->AddComponent<Mask>();
+    auto* slider = frame->gameObject()->AddComponent<PromoteSlider>();
+    auto* snap = frame->gameObject()->AddComponent<SimpleScrollSnap>();
+    snap->infinitelyScroll = true;
+    GameObject* content = CreateUIObject("Content", frame->transform());
+    RectOf(content)->SetSizeDelta({480, 230});
+    snap->content.Reset(RectOf(content));
+    GameObject* dots = CreateUIObject("Pagination", r);
+    RectOf(dots)->SetSizeDelta({300, 30});
+    RectOf(dots)->SetLocalPosition({0, 360, 0});
+    snap->pagination.Reset(dots->transform());
+    slider->simpleScrollSnap.Reset(snap);
+
+    const struct {
+        const char* key;
+        int screen;
+        Color color;
+    } slides[] = {{"OCEANS", GUIName::GUI_MapOceanHandler, Color::FromBytes(30, 150, 170)},
+                  {"SEVEN_DAY_REWARD", GUIName::GUI_SevenDayRewardPopupHandler, Color::FromBytes(150, 90, 200)},
+                  {"BATTLE_PASS", GUIName::GUI_BattlePassPopupHandler, Color::FromBytes(220, 90, 60)}};
+    int count = 0;
+    auto addDot = [&](float x) {
+        Image* dot = ScreenKit::Disc(dots->transform(), "Dot", {x, 0}, 22, Color(1, 1, 1, 0.4f));
+        auto* look = dot->gameObject()->AddComponent<UIVisualState>();
+        look->AddLook({{}, {{Ref<Graphic>(dot), Color(1, 1, 1, 0.4f)}}, {}, {}, nullptr});
+        look->AddLook({{}, {{Ref<Graphic>(dot), Palette::Gold()}}, {}, {}, nullptr});
+    };
+    for (const auto& slide : slides) {
+        std::string name = "ButtonOpenPopup_" + std::to_string(slide.screen);
+        Image* page = ScreenKit::Panel(content->transform(), name, {480.f * count, 0}, {460, 210}, slide.color, 30);
+        auto* opener = page->gameObject()->AddComponent<ButtonOpenPopup>();
+        opener->guiName = slide.screen;
+        auto* button = page->gameObject()->AddComponent<Button>();
+        button->targetGraphic.Reset(page);
+        Ref<ButtonOpenPopup> ref(opener);
+        button->onClick.AddListener([ref] {
+            if (ref) ref->OnButtonClicked();
+        });
+        ScreenKit::Label(page->transform(), "Caption", {0, 0}, {420, 90}, 56, Palette::Text(), slide.key);
+        addDot(-60.f + 40.f * count);
+        ++count;
+    }
+    Image* adPage = ScreenKit::Panel(content->transform(), "NativeAdSlide", {480.f * count, 0}, {460, 210},
+                                     Color::FromBytes(60, 70, 90), 30);
+    ScreenKit::Label(adPage->transform(), "Caption", {0, 0}, {420, 80}, 44, Palette::Text(), "AD");
+    slider->nativeAdObject.emplace_back(adPage->gameObject());
+    addDot(-60.f + 40.f * count);
+}
+
+// The oceans map and ranking on the left, the event group and the pass on the right.
+void BuildSideButtons(Transform* r, ChoseFish* s) {
+    s->MapButton.Reset(ScreenKit::MakeButton(r, "OnMapOceanClicked", {-420, 500}, {170, 170}, Color::FromBytes(30, 150, 170),
+                                             "OCEANS", [s] { s->OnMapOceanClicked(); }, 40));
+    s->leaderboardBtn.Reset(ScreenKit::MakeButton(r, "OnLeaderboardClick", {-420, 300}, {170, 150},
+                                                  Color::FromBytes(90, 110, 220), "RANKING",
+                                                  [s] { s->OnLeaderboardClick(); }, 40));
+
+    GameObject* right = CreateUIObject("topRightFunction", r);
+    RectOf(right)->SetSizeDelta({200, 400});
+    RectOf(right)->SetLocalPosition({420, 400, 0});
+    s->topRightFunction.Reset(right);
+    auto* group = right->AddComponent<ChoseFishEventButtonGroup>();
+    ScreenKit::MakeButton(right->transform(), "SevenDayRewardClick", {0, 100}, {170, 170}, Color::FromBytes(150, 90, 200),
+                          "SEVEN_DAY_REWARD", [group] { group->SevenDayRewardClick(); }, 40);
+    Button* toggle = ScreenKit::MakeButton(right->transform(), "ToggleExpandClick", {0, -30}, {120, 56},
+                                           Palette::Card(), "", [group] { group->ToggleExpandClick(); }, 28);
+    Text* arrow = Glyph(toggle->transform(), "v", 40);
+    GameObject* expanded = ScreenKit::MakeButton(right->transform(), "OpenBattlePass", {0, -140}, {170, 150},
+                                                 Color::FromBytes(220, 90, 60), "BATTLE_PASS", [] {
+                                                     if (auto* gui = Korvalkit::GUI::GUIManagerBase::instance())
+                                                         gui->ShowGUI(GUIName::GUI_BattlePassPopupHandler, {});
+                                                 }, 40)->gameObject();
+    auto* state = right->AddComponent<UIVisualState>();
+    state->AddLook({{}, {}, {}, {{Ref<Text>(arrow), "v"}}, nullptr});
+    state->AddLook({{Ref<GameObject>(expanded)}, {}, {}, {{Ref<Text>(arrow), "^"}}, nullptr});
+    group->sevenDayRewardState.Reset(state);
+    state->SetState(1, true);
+
+    // Web-build and social buttons stay hidden in this game.
+    GameObject* web = CreateUIObject("webFunction", r, false);
+    s->webFunction.Reset(web);
+    s->btnCreateShortcut.Reset(ScreenKit::MakeButton(web->transform(), "OnCreateShortcut", {0, 0}, {100, 100},
+                                                     Palette::Button(), "", nullptr));
+    s->btnInviteFriend.Reset(ScreenKit::MakeButton(web->transform(), "OnInviteFriend", {0, 0}, {100, 100},
+                                                   Palette::Button(), "", nullptr));
+    s->btnfacebookLogin.Reset(CreateUIObject("btnfacebookLogin", r, false));
+}
+
+// The carousel of fish: rarity tag, name, preview with previous and next, and the trial button.
+void BuildCarousel(Transform* r, ChoseFish* s) {
+    GameObject* tags = CreateUIObject("rarityTag", r);
+    RectOf(tags)->SetSizeDelta({300, 70});
+    RectOf(tags)->SetLocalPosition({0, 230, 0});
+    const struct {
+        const char* key;
+        Color color;
+    } rarities[] = {{"RARITY_NORMAL", Color::FromBytes(120, 140, 160)},
+                    {"RARITY_RARE", Color::FromBytes(60, 140, 240)},
+                    {"RARITY_LEGEND", Color::FromBytes(170, 80, 230)},
+                    {"RARITY_LIMITED", Color::FromBytes(240, 160, 30)}};
+    std::vector<GameObject*> looks;
+    for (const auto& rarity : rarities) {
+        Image* tag = ScreenKit::Panel(tags->transform(), rarity.key, {0, 0}, {300, 70}, rarity.color, 35);
+        ScreenKit::Label(tag->transform(), "Caption", {0, 0}, {280, 60}, 40, Palette::Text(), rarity.key);
+        looks.push_back(tag->gameObject());
+    }
+    s->rarityTagState.Reset(ScreenKit::ShowOneOf(tags, looks));
+    s->txtFishName.Reset(ScreenKit::Label(r, "txtFishName", {0, 150}, {760, 80}, 60, Palette::Text()));
+
+    ScreenKit::Panel(r, "PreviewFrame", {0, -60}, {720, 380}, Color(1, 1, 1, 0.08f), 60);
+    s->FishRender.Reset(ScreenFishPreview::Create(r, "FishRender", {0, -60}, {640, 360}));
+    Button* prev = ScreenKit::MakeButton(r, "OnPrevFishClicked", {-440, -60}, {120, 120}, Palette::Card(), "",
+                                         [s] { s->OnPrevFishClicked(); }, 60);
+    Glyph(prev->transform(), "<", 72);
+    Button* next = ScreenKit::MakeButton(r, "OnNextFishClicked", {440, -60}, {120, 120}, Palette::Card(), "",
+                                         [s] { s->OnNextFishClicked(); }, 60);
+    Glyph(next->transform(), ">", 72);
+    s->btnPre.Reset(prev->gameObject());
+    s->btnNext.Reset(next->gameObject());
+
+    GameObject* owned = ScreenKit::Label(r, "AllFishOwned", {0, -300}, {700, 80}, 46, Palette::Gold(), "ALL_FISH_OWNED")
+                            ->gameObject();
+    GameObject* trial = ScreenKit::MakeButton(r, "PlayPromoteFish", {0, -300}, {460, 110}, Palette::Green(), "TRY_FISH",
+                                              [s] { s->PlayPromoteFish(); }, 55)->gameObject();
+    s->playState.Reset(ScreenKit::ShowOneOf(CreateUIObject("playState", r), {owned, trial}));
+}
+
+// The suggested fish on the left, the native ad on the right.
+void BuildSuggestions(Transform* r, ChoseFish* s) {
+    Image* cell = ScreenKit::Panel(r, "fishCanUnlock", {-265, -470}, {490, 170}, Palette::Card(), 30);
+    s->fishCanUnlock.Reset(cell->gameObject());
+    ScreenKit::Label(cell->transform(), "Caption", {70, 45}, {320, 50}, 34, Palette::Gold(), "UNLOCK_NEXT");
+    s->fishCanUnlockPortrait.Reset(FishPortrait::Create(cell->transform(), "Portrait", {-150, 0}, {170, 120}));
+    s->fishCanUnlockName.Reset(ScreenKit::Label(cell->transform(), "Name", {70, -25}, {320, 60}, 44, Palette::Text()));
+    s->bladeCanUnlock.Reset(ScreenKit::Panel(r, "bladeCanUnlock", {-265, -470}, {490, 170}, Palette::Card(), 30)->gameObject());
+    s->bladeCanUnlock->SetActive(false);
+
+    Image* ad = ScreenKit::Panel(r, "nativeAdItem", {265, -470}, {490, 170}, Color::FromBytes(235, 240, 245), 30);
+    auto* helper = ad->gameObject()->AddComponent<Korvalkit::Services::GoogleNativeAdHelper>();
+    GameObject* icon = CreateUIObject("AdIcon", ad->transform());
+    RectOf(icon)->SetSizeDelta({120, 120});
+    RectOf(icon)->SetLocalPosition({-165, 0, 0});
+    helper->adIcon.Reset(icon->AddComponent<RawImage>());
+    helper->adHeadline.Reset(ScreenKit::Label(ad->transform(), "Headline", {60, 35}, {320, 56}, 38, Palette::Deep()));
+    helper->adCallToAction.Reset(
+        ScreenKit::Label(ad->transform(), "CallToAction", {60, -30}, {320, 50}, 34, Color::FromBytes(30, 110, 200)));
+    helper->adAdvertiser.Reset(ScreenKit::Label(ad->transform(), "Advertiser", {170, 62}, {100, 30}, 22,
+                                                Color::FromBytes(120, 120, 120)));
+    helper->adLoading.Reset(ScreenKit::Label(ad->transform(), "Loading", {0, 0}, {300, 60}, 36,
+                                             Color::FromBytes(120, 120, 120), "AD"));
+    s->nativeAdItem.Reset(helper);
+}
+
+// The play button and the three shop buttons with their badges.
+void BuildBottom(Transform* r, ChoseFish* s) {
+    s->btnPlay.Reset(ScreenKit::MakeButton(r, "OnPlayClicked", {0, -660}, {660, 190}, Palette::Play(), "PLAY",
+                                           [s] { s->OnPlayClicked(); }, 95));
+    const struct {
+        const char* key;
+        Ref<NotificationIcon> ChoseFish::*badge;
+    } shops[] = {{"FISH", &ChoseFish::fishNoti}, {"HATS", &ChoseFish::bladeNoti}, {"TRAILS", &ChoseFish::trailNoti}};
+    for (int tab = 0; tab < 3; ++tab) {
+        Button* b = ScreenKit::MakeButton(r, "OnClickOpenFish_" + std::to_string(tab), {-340.f + 340.f * tab, -850},
+                                          {310, 130}, Palette::Button(), shops[tab].key,
+                                          [s, tab] { s->OnClickOpenFish(tab); }, 40);
+        ScreenKit::BadgeParts parts = ScreenKit::Badge(b->transform(), {135, 50}, 66);
+        auto* icon = parts.object->AddComponent<NotificationIcon>();
+        icon->imgBg.Reset(parts.background);
+        icon->txtNumberNotify.Reset(parts.number);
+        (s->*shops[tab].badge).Reset(icon);
+    }
+}
+
+// The notice shown when the picked fish or hat is locked.
+void BuildUnlockNotice(Transform* r, ChoseFish* s) {
+    Image* notice = ScreenKit::Panel(r, "PopupUnlock", {0, 0}, {860, 360}, Palette::Card(), 40);
+    s->PopupUnlock.Reset(notice->gameObject());
+    s->PopupUnlockText.Reset(ScreenKit::Label(notice->transform(), "Text", {0, 60}, {800, 160}, 40, Palette::Text()));
+    ScreenKit::MakeButton(notice->transform(), "CloseUnlockPopup", {0, -110}, {360, 100}, Palette::Button(), "OK",
+                          [s] { s->CloseUnlockPopup(); }, 50);
+    notice->gameObject()->SetActive(false);
+}
+} // namespace
+
+void ChoseFish::RegisterTemplate() {
+    engine::RegisterTemplate(TemplateName, [](Transform* parent) {
+        GameObject* root = ScreenKit::ScreenRoot(TemplateName, parent, 10);
+        auto* screen = root->AddComponent<ChoseFish>();
+        Transform* r = root->transform();
+        BuildBackdrop(r);
+        BuildTopBar(r, screen);
+        BuildNameRow(r, screen);
+        BuildPromotion(r);
+        BuildSideButtons(r, screen);
+        BuildCarousel(r, screen);
+        BuildSuggestions(r, screen);
+        BuildBottom(r, screen);
+        BuildUnlockNotice(r, screen);
+        return root;
+    });
+}

@@ -1,0 +1,39 @@
+#include "tests/screens/endgame/EndGameFixture.h"
+
+using Korvalkit::GUI::GUIName;
+
+// The end screen drawn in the 540x960 window after a win.
+class EndGameScreenshotTest : public EndGameTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(engine::RenderDevice::InitSoftware(540, 960));
+        EndGameTest::SetUp();
+    }
+    void TearDown() override {
+        EndGameTest::TearDown();
+        engine::RenderDevice::Shutdown();
+    }
+    void DrawFrame(const std::string& png) {
+        engine::RenderSystem::Get().presentEachFrame = false;
+        int before = engine::RenderSystem::Get().framesRendered;
+        rt->Step(kDt);
+        ASSERT_GT(engine::RenderSystem::Get().framesRendered, before);
+        engine::RenderDevice::SavePNG(std::string(REEFBITE_TEST_BINARY_DIR) + "/" + png);
+    }
+    static Px AtRef(float x, float y) { return PixelAt(static_cast<int>(270 + x / 2), static_cast<int>(480 - y / 2)); }
+};
+
+TEST_F(EndGameScreenshotTest, AWinShowsTheGoldHeadlineAndThePlayButtonAfterTheIntro) {
+    auto d = std::make_shared<EndGameV2Data>();
+    d->IsWin = true;
+    auto* s = ShowScreen<EndGameV2>(GUIName::GUI_EndGameV2Handler, d);
+    ASSERT_NE(s, nullptr);
+    rt->StepFrames(40, kDt);
+    ASSERT_TRUE(s->isFinishAnimEndgame);
+    DrawFrame("endgame_win.png");
+    Px play = AtRef(-250, -470);  // the play-again button, clear of its caption
+    EXPECT_GT(play.r, 200);
+    EXPECT_LT(play.b, 100);
+    Px backdrop = AtRef(0, 300);
+    EXPECT_LT(backdrop.r, 60);
+}
