@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "match/MatchPools.h"
 #include "match/arena/CameraController.h"
+#include "match/bosses/BossTemplates.h"
 #include "match/arena/EnvironmentTemplates.h"
 #include "match/controller/GamePlayManager.h"
 #include "match/controller/TimeManager.h"
@@ -106,6 +107,7 @@ void Build() {
     EnvironmentTemplates::Register();
     Collectable::RegisterTemplates();
     SkillObjects::RegisterTemplates();
+    BossTemplates::Register();
     MinifishBehavior::RegisterTemplates(GameConfigManager::Instance()->FishDataConfig.MiniFishDatas);
 
     GameObject* controllerGo = GameObject::Create("GamePlayManager");
