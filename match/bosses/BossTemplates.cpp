@@ -58,7 +58,8 @@ std::shared_ptr<engine::AnimatorController> SwarmController() {
 
 // A small fish about one unit long, drawn facing +x; zombies wear a sickly tint and a glow.
 engine::GameObject* BuildSwarmFish(engine::Transform* parent, const char* name, const char* effect, Color body) {
-    GameObject* go = GameObject::Create(name, parent, false);
+    // Instantiated, not pooled: the copy comes up active.
+    GameObject* go = GameObject::Create(name, parent);
     go->AddComponent<engine::Rigidbody2D>()->SetBodyType(engine::RigidbodyType2D::Kinematic);
     auto* trigger = go->AddComponent<engine::CircleCollider2D>();
     trigger->SetRadius(0.4f);

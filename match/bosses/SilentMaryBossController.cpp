@@ -19,6 +19,9 @@ engine::Routine SilentMaryBossController::SpawnChildFish() {
     co_await engine::WaitForSeconds(kReleaseDelay);
     int count = std::max(1, config.amount);
     for (int i = 0; i < count; ++i) {
+        // Each release at a frame's end: a wait for the end of the frame that the timed wait resumed
+        // in would put two fish into that one frame.
+        co_await engine::EndOfFrame();
         engine::Vector3 at = transform()->position();
         engine::GameObject* go = engine::Instantiate(config.prefab, at, 0.f, nullptr);
         BotBase* fish = go ? go->GetComponent<BotBase>() : nullptr;
@@ -28,6 +31,5 @@ engine::Routine SilentMaryBossController::SpawnChildFish() {
             co_return;
         }
         fish->Init(engine::Vector2(at), kSwarmSpeed);
-        co_await engine::EndOfFrame();
     }
 }

@@ -14,7 +14,7 @@ void ZombieFish::Update() {
 }
 
 void ZombieFish::OnTriggerEnter2D(engine::Collider2D* other) {
-    if (cooldown > 0 || !other) return;
+    if (cooldown > 0 || burst || !other) return;
     auto* body = other->GetComponent<FishBody>();
     FishRenderer* view = body ? body->GetFishRenderer() : nullptr;
     auto* fish = view ? view->GetComponent<FishBehavior>() : nullptr;
@@ -29,6 +29,7 @@ void ZombieFish::AddDecreaseSpeed(FishBehavior* fish) { fish->AddDecreaseSpeed(e
 void ZombieFish::AddStun(FishBehavior* fish) { fish->AddStun(effectDuration); }
 
 void ZombieFish::Burst() {
+    burst = true;
     engine::Transform* self = transform();
     auto place = [self](engine::GameObject* piece) {
         piece->transform()->SetParent(self->parent(), false);

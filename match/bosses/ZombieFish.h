@@ -24,4 +24,6 @@ public:
 
 private:
     void Burst();
+    // Destruction waits for the frame's end; a second contact in the same step must not burst again.
+    bool burst = false;
 };

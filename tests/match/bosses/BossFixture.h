@@ -1,0 +1,63 @@
+#pragma once
+#include <vector>
+
+#include "engine/render/Camera.h"
+#include "match/bosses/BossController.h"
+#include "match/bosses/BossTemplates.h"
+#include "match/bosses/BotBase.h"
+#include "match/fish/FishFixture.h"
+
+// The fish fixture plus the remains pools, a small camera view centred on (18, 0), near the
+// area's right bound at 20, and a record of the deaths reported.
+class BossTest : public FishTest {
+protected:
+    void SetUp() override {
+        FishTest::SetUp();
+        engine::RegisterTemplate("TestRemain", [](engine::Transform* parent) {
+            return engine::GameObject::Create("remain", parent, false);
+        });
+        for (const char* name : {"fishMeat1", "fishMeat2", "fishMeat3", "sharkBone", "BittenEffect"})
+            AddPool(name, "TestRemain", 4);
+        engine::GameObject* camGo = engine::GameObject::Create("Main Camera");
+        camGo->transform()->SetPosition({18, 0, -10});
+        auto* cam = camGo->AddComponent<engine::Camera>();
+        cam->orthographicSize = 3;
+        arena->GPCamera = cam;
+        BossController::ReportBotDead = [this](int id) { reported.push_back(id); };
+        BossTemplates::Register();
+    }
+    void TearDown() override {
+        BossController::ReportBotDead = nullptr;
+        FishTest::TearDown();
+    }
+
+    BossController* SpawnBoss(engine::Vector2 at, int scalePoint = 999999, int bossIndex = 0, float speed = 5) {
+        engine::GameObject* go = engine::GameObject::Create("Boss" + std::to_string(++spawned));
+        auto* boss = go->AddComponent<BossController>();
+        FishRenderer::AddTo(go);
+        FishBase record = Record(200 + spawned, "Boss Mary");
+        record.IsBoss = true;
+        record.FishData.MoveSpeed = speed;
+        boss->BotID = record.Id;
+        boss->InitBot(BotLevelBase{}, record, at, scalePoint, bossIndex);
+        boss->OnBossDisappear += [this](BossController*) { ++departures; };
+        return boss;
+    }
+    // Sets the boss down at `at`, object included, heading along `dir`.
+    static void Put(BossController* boss, engine::Vector2 at, engine::Vector2 dir) {
+        boss->TeleportFishToPos(at);
+        boss->transform()->SetPosition({at.x, at.y, 0});
+        boss->Move(dir);
+    }
+
+    // Swarm fish alive whose object name starts with `templateName`.
+    static int Alive(const char* templateName) {
+        int n = 0;
+        for (auto* f : engine::FindObjectsOfType<BotBase>())
+            if (f->gameObject()->name.rfind(templateName, 0) == 0) ++n;
+        return n;
+    }
+
+    std::vector<int> reported;
+    int departures = 0;
+};
