@@ -9,6 +9,8 @@ const std::vector<MatchPoolRow>& MatchPools::Rows() {
         {"playerName", "playerName", 12, true},
         {"playerLevel", "playerLevel", 12, true},
         {"BittenEffect", "BittenEffect", 4, true},
+        // bots
+        {"bot", "bot", 20, true},
         // pick-ups
         {"energy", "EnergyCollectable", 40, true},
         {"BonusEnergy", "BonusEnergy", 60, true},

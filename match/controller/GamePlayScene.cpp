@@ -10,8 +10,10 @@
 #include "engine/ui/RectTransform.h"
 #include "match/MatchPools.h"
 #include "match/arena/CameraController.h"
-#include "match/bosses/BossTemplates.h"
 #include "match/arena/EnvironmentTemplates.h"
+#include "match/bosses/BossTemplates.h"
+#include "match/bots/BotManager.h"
+#include "match/bots/BotTemplate.h"
 #include "match/controller/GamePlayManager.h"
 #include "match/controller/TimeManager.h"
 #include "match/controller/UIName.h"
@@ -21,6 +23,7 @@
 #include "match/skills/MinifishBehavior.h"
 #include "match/skills/SkillObjects.h"
 #include "match/player/PlayerController.h"
+#include "match/player/PointFloating.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -107,14 +110,17 @@ void Build() {
     EnvironmentTemplates::Register();
     Collectable::RegisterTemplates();
     SkillObjects::RegisterTemplates();
+    BotTemplate::Register();
     BossTemplates::Register();
     MinifishBehavior::RegisterTemplates(GameConfigManager::Instance()->FishDataConfig.MiniFishDatas);
 
     GameObject* controllerGo = GameObject::Create("GamePlayManager");
     auto* controller = controllerGo->AddComponent<GamePlayManager>();
+    GameObject::Create("BotManager")->AddComponent<BotManager>();  // after the controller: it subscribes on enable
     GameObject::Create("TimeManager")->AddComponent<TimeManager>();
     CameraController* camera = BuildCamera();
     controller->Player = BuildPlayer(controllerGo);
+    controller->PlayerPointWhenKill = PointFloating::Create(controllerGo->transform());
     controller->UIName = BuildNameCanvas(camera->mCamera ? camera->mCamera.get() : camera->GetComponent<engine::Camera>());
     controller->Joystick = BuildHud();
     MatchPools::Ensure();

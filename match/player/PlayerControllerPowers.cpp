@@ -169,9 +169,3 @@ void PlayerController::Update() {
     FishBehavior::Update();
     if (activeLegendaryForm) activeLegendaryForm->OnUpdate(engine::Time::deltaTime());
 }
-
-void PlayerController::Rush(bool isActive) {
-    bool wasRushing = isRushing;
-    FishBehavior::Rush(isActive);
-    if (isActive && !wasRushing && activeLegendaryForm) activeLegendaryForm->OnRush(true, engine::Time::deltaTime());
-}

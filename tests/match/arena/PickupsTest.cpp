@@ -151,6 +151,7 @@ TEST_F(Pickups, AnAbsorbingMagnetPullsPickupsToThePlayerOnce) {
     (void)bot;
     auto* magnet = Take<Magnet>("Magnet", K::magnet, {0.5f, 0});
     float pointsBefore = player->RealScalePoint();
+    player->isCollectCoccoGoldenFish = true;  // the player counts bullets only after the gun booster
     int bulletsBefore = player->BulletCount;
 
     player->_OnCollideCollectable(magnet);  // the mouth meets the magnet

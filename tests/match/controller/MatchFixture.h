@@ -17,6 +17,8 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "game/Scenes.h"
 #include "match/app/GameService.h"
+#include "match/bots/BotController.h"
+#include "match/bots/BotManager.h"
 #include "match/controller/GamePlayManager.h"
 #include "match/player/PlayerController.h"
 #include "support/TestDataDir.h"
@@ -70,14 +72,31 @@ protected:
     }
 
     // A match on `map`: the session is set and the scene loaded; runs until the controller's first frame.
-    GamePlayManager* StartMatch(const std::string& map = "default") {
+    // Without bots the scene loses its bot manager before the match starts.
+    GamePlayManager* StartMatch(const std::string& map = "default", bool withBots = true) {
         GameService* gs = GameService::Instance();
         gs->CurrentSession.MapId = map;
         gs->CurrentSession.PlayerName = "Tester";
         gs->CurrentSession.FishId = GameConfigManager::Instance()->FishDataConfig.FishDatas.front().Id;
         rt->LoadSceneNow("GamePlay");
+        if (!withBots)
+            if (BotManager* bots = BotManager::Instance()) engine::DestroyImmediate(bots->gameObject());
         rt->Step(kDt);
         return GamePlayManager::Instance();
+    }
+
+    // The match without opponents: the bot manager stops and every bot leaves the roster.
+    static void NoBots() {
+        BotManager* bots = BotManager::Instance();
+        if (!bots) return;
+        bots->SetEnabled(false);
+        std::vector<int> ids;
+        for (auto& [id, bot] : bots->botList) ids.push_back(id);
+        for (int id : ids) {
+            if (BotController* bot = bots->botList[id].get()) bot->ReturnToPool();
+            if (GamePlayManager* gp = GamePlayManager::Instance()) gp->RemovePlayer(id);
+        }
+        bots->botList.clear();
     }
 
     bool StepUntil(const std::function<bool()>& done, float seconds) { return rt->StepUntil(done, seconds, kDt); }

@@ -77,6 +77,7 @@ TEST_F(MatchTest, PausedClockAndPelletsStandCoinsGoOn) {
     AddPool("coin_collect");
     GamePlayManager* gp = GamePlayManager::Instance();
     ASSERT_TRUE(StepUntil([gp] { return gp->CurState() == GameState::Playing; }, 2));
+    NoBots();  // bots would eat the pellets counted here
     rt->StepFrames(40, kDt);
     int pellets = gp->EnergyCount();
     EXPECT_EQ(pellets, GameConfigManager::Instance()->GamePlayConfig.MaxEnergy);  // one per frame up to the cap
@@ -116,7 +117,7 @@ TEST_F(MatchTest, PausedClockAndPelletsStandCoinsGoOn) {
 TEST_F(MatchTest, RankingTable) {
     FinishTutorials();
     ASSERT_NE(Boot(), nullptr);
-    GamePlayManager* gp = StartMatch("default");
+    GamePlayManager* gp = StartMatch("default", false);
     ASSERT_NE(gp, nullptr);
     auto order = [gp] {
         std::vector<int> ids;
