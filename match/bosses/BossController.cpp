@@ -6,9 +6,9 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "framework/Utils/Pool.h"
 #include "framework/Utils/Utils.h"
 #include "match/arena/EnvironmentManager.h"
+#include "match/bots/BotManager.h"
 #include "match/controller/GamePlayManager.h"
 #include "match/player/PlayerController.h"
 
@@ -30,11 +30,7 @@ PlayerController* LivePlayer() {
 void BossController::InitBot(const BotLevelBase& botLevel, const FishBase& fishData, engine::Vector2 position,
                              int scalePoint_, int bossIndex_) {
     initialScalePoint = scalePoint_;
-    transform()->SetPosition(engine::Vector3(position.x, position.y, 0));
-    BotLevel = botLevel;
-    nextPosition = position;
-    curTargetType = TargetEnum::None;
-    Init(fishData, position, false, scalePoint_);
+    BotController::InitBot(botLevel, fishData, position, scalePoint_, bossIndex_);
     bossIndex = bossIndex_;
     Appear();
 }
@@ -143,21 +139,7 @@ void BossController::Disappear() {
     // A boss already eaten has been reported; telling again would schedule a boss that must not come.
     if (!isAppear || isDead) return;
     isAppear = false;
-    if (ReportBotDead) ReportBotDead(BotID);
+    if (BotManager* manager = BotManager::Instance()) manager->BotDead(BotID);
     ReturnToPool();
     OnBossDisappear.Invoke(this);
-}
-
-void BossController::Killed() {
-    bool wasAlive = isInited && !isDead;
-    FishBehavior::Killed();
-    if (!wasAlive) return;
-    isAppear = false;
-    if (ReportBotDead) ReportBotDead(BotID);
-}
-
-void BossController::ReturnToPool() {
-    FishBehavior::ReturnToPool();
-    if (PoolManager* pools = PoolManager::instance.get()) transform()->SetParent(pools->transform(), false);
-    gameObject()->SetActive(false);
 }

@@ -1,10 +1,6 @@
 #pragma once
-#include <functional>
-
-#include "data/config/AssetData.h"
-#include "data/config/ShopItem.h"
 #include "engine/core/Event.h"
-#include "match/fish/FishBehavior.h"
+#include "match/bots/BotController.h"
 
 /*
  * A boss: a huge fish that swims in from outside the view, roams for its swim time (a new goal
@@ -15,11 +11,8 @@
  * Lifecycle: pooled -> InitBot -> Appear (isAppear) -> roaming -> time up: straight on ->
  * out of view: Disappear (reported, returned, OnBossDisappear) -> pooled. Eaten: Killed reports it
  * and no OnBossDisappear follows.
- *
- * The bot's set-up, wander step, id and report of a death are kept here until the bot class lands;
- * they keep its names.
  */
-class BossController : public FishBehavior {
+class BossController : public BotController {
 public:
     static constexpr float kDirectionInterval = 5;
     // The view test's margin when deciding that the boss has left.
@@ -32,14 +25,6 @@ public:
     int initialScalePoint = 0;
     bool isAppear = false;
 
-    // ---- from the bot ----
-    BotLevelBase BotLevel;
-    int BotID = 0;
-    TargetEnum curTargetType = TargetEnum::None;
-    engine::Vector2 nextPosition;
-    // Told of a death or a departure with the bot's id (the bot manager's BotDead).
-    static inline std::function<void(int)> ReportBotDead;
-
     // ---- overrides, in slot order ----
     bool isBoss() const override { return true; }
     float ScalePoint() const override { return scalePoint; }
@@ -47,18 +32,15 @@ public:
     void SetScalePoint(float value) override;
     void Update() override;
     void OnCollideGoldenFish(GoldenFish*) override {}
-    void Killed() override;
-    // The entity's return, then the object is parked under the pools, inactive.
-    void ReturnToPool() override;
-    virtual void InitBot(const BotLevelBase& botLevel, const FishBase& fishData, engine::Vector2 position, int scalePoint,
-                         int bossIndex);
+    void InitBot(const BotLevelBase& botLevel, const FishBase& fishData, engine::Vector2 position, int scalePoint,
+                 int bossIndex) override;
 
     void Appear();
     // Acts once per entry, and never on a dead boss.
     void Disappear();
     void UpdatePosition(bool clamp);
     void RandomDirection();
-    // The bot's wander step: the player's fish with a 20 % chance while it lives, else a random point.
+    // The bot's wander step without its flight from bigger fish: a boss never scans for them.
     void RandomMove();
 
     // The swim time of the boss entering `bossIndex`-th: the map's list entry (the last one past its

@@ -5,10 +5,11 @@
 #include "match/bosses/BossController.h"
 #include "match/bosses/BossTemplates.h"
 #include "match/bosses/BotBase.h"
+#include "match/bots/BotManager.h"
 #include "match/fish/FishFixture.h"
 
-// The fish fixture plus the remains pools, a small camera view centred on (18, 0), near the
-// area's right bound at 20, and a record of the deaths reported.
+// The fish fixture plus the remains pools, a bot manager and a small camera view centred on
+// (18, 0), near the area's right bound at 20.
 class BossTest : public FishTest {
 protected:
     void SetUp() override {
@@ -23,12 +24,8 @@ protected:
         auto* cam = camGo->AddComponent<engine::Camera>();
         cam->orthographicSize = 3;
         arena->GPCamera = cam;
-        BossController::ReportBotDead = [this](int id) { reported.push_back(id); };
+        manager = engine::GameObject::Create("BotManager")->AddComponent<BotManager>();
         BossTemplates::Register();
-    }
-    void TearDown() override {
-        BossController::ReportBotDead = nullptr;
-        FishTest::TearDown();
     }
 
     BossController* SpawnBoss(engine::Vector2 at, int scalePoint = 999999, int bossIndex = 0, float speed = 5) {
@@ -41,6 +38,8 @@ protected:
         boss->BotID = record.Id;
         boss->InitBot(BotLevelBase{}, record, at, scalePoint, bossIndex);
         boss->OnBossDisappear += [this](BossController*) { ++departures; };
+        manager->botList[boss->BotID] = boss;
+        match->AddPlayer(boss->BotID, boss);
         return boss;
     }
     // Sets the boss down at `at`, object included, heading along `dir`.
@@ -58,6 +57,16 @@ protected:
         return n;
     }
 
-    std::vector<int> reported;
+    // Reported to the manager: gone from its list and from the roster. Put back, a second report
+    // would take it out again.
+    bool Reported(BossController* boss) const {
+        return !manager->botList.count(boss->BotID) && !match->PlayerList().count(boss->BotID);
+    }
+    void PutBack(BossController* boss) {
+        manager->botList[boss->BotID] = boss;
+        match->AddPlayer(boss->BotID, boss);
+    }
+
+    BotManager* manager = nullptr;
     int departures = 0;
 };

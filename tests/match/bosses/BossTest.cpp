@@ -4,6 +4,7 @@
 #include "match/bosses/SilentMaryBossController.h"
 #include "match/fish/view/FishTemplates.h"
 #include "match/goldenfish/GoldenFish.h"
+#include "match/tutorial/UITutorialSecretJungle.h"
 
 namespace {
 
@@ -97,11 +98,12 @@ TEST_F(BossTest, TimeUpInViewSwimsStraightOnUnclampedAndLeavesOnceOutOfView) {
     EXPECT_LE(lastX, viewRight + 0.5f);  // left in the frame after it was out of view
     EXPECT_TRUE(Logged("OnBossDisappear: moving out!"));
     EXPECT_EQ(departures, 1);
-    EXPECT_EQ(reported, std::vector<int>{boss->BotID});
+    EXPECT_TRUE(Reported(boss));
     EXPECT_FALSE(boss->gameObject()->activeSelf());
+    PutBack(boss);
     boss->Disappear();
     EXPECT_EQ(departures, 1);
-    EXPECT_EQ(reported.size(), 1u);
+    EXPECT_FALSE(Reported(boss));
 }
 
 TEST_F(BossTest, ABossStandingStillWhenTimeIsUpStillLeavesAwayFromTheView) {
@@ -116,12 +118,13 @@ TEST_F(BossTest, ABossStandingStillWhenTimeIsUpStillLeavesAwayFromTheView) {
 TEST_F(BossTest, AnEatenBossIsReportedOnceAndBringsNoDeparture) {
     BossController* boss = SpawnBoss({15, 0});
     boss->Killed();
+    EXPECT_TRUE(Reported(boss));
+    PutBack(boss);
     boss->Killed();
-    EXPECT_EQ(reported, std::vector<int>{boss->BotID});
     boss->Disappear();  // a mini-game telling a dead boss to leave
     StepSeconds(1);
     EXPECT_EQ(departures, 0);
-    EXPECT_EQ(reported.size(), 1u);
+    EXPECT_FALSE(Reported(boss));
 }
 
 // ---- Silent Mary's swarm ----
@@ -206,6 +209,118 @@ TEST_F(SilentMary, HerBodyCarriesThreeSwarmsTheLaterOnesLarger) {
     }
     asset.Id = "anglerBoss";
     EXPECT_EQ(FishTemplates::BuildBody(asset, nullptr)->GetComponent<SilentMaryBossController>(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the boss cycle of a match ----
+
+class BossCycle : public BossTest {
+protected:
+    void SetUp() override {
+        BossTest::SetUp();
+        GameConfigManager* config = GameConfigManager::Instance();
+        FishData boss;
+        boss.Id = "testBoss";
+        boss.AssetId = "tester";
+        boss.MoveSpeed = 5;
+        config->FishDataConfig.BossDatas = {boss};
+        BotLevelBase level;
+        level.Level = "boss";
+        config->BotLevelConfig.BossLevels = {level};
+        config->BotNameConfig.BossNameList = {"Mary", "Kraken"};
+        Tuning().BotSpawnConfig.BossSwimTime = 2;
+        Tuning().BotSpawnConfig.bossHatId.clear();
+        AddPool("boss", BossTemplates::BossName, 1);
+        map.BossId = "testBoss";
+        map.BossAppearIntervals = {20};
+        manager->CurrentMapData = &map;
+        manager->bossSpawnInterval = manager->GetSpawnBossInterval();
+        match->OnBossSpawn += [this] { ++spawns; };
+    }
+    void TearDown() override {
+        UITutorialSecretJungle::TutorialSecretJungle = false;
+        BossTest::TearDown();
+    }
+    BossController* Current() const { return dynamic_cast<BossController*>(manager->currentBoss.get()); }
+
+    MapData map;
+    int spawns = 0;
+};
+
+TEST_F(BossCycle, ABossComesAfterItsIntervalAndTheNextOneOnlyAfterItLeft) {
+    StepSeconds(23.4f);  // 20 s of play, then the siren and 3.5 s of warning
+    EXPECT_EQ(spawns, 0);
+    StepSeconds(0.2f);
+    ASSERT_EQ(spawns, 1);
+    BossController* boss = Current();
+    ASSERT_NE(boss, nullptr);
+    EXPECT_TRUE(boss->gameObject()->activeInHierarchy());
+    EXPECT_EQ(boss->Data.Name, "Boss Mary");
+    EXPECT_TRUE(boss->Data.IsBoss);
+    EXPECT_TRUE(boss->Data.CountryCode.empty());
+    EXPECT_FLOAT_EQ(boss->ScalePoint(), 999999);
+    EXPECT_EQ(boss->bossIndex, 0);
+    EXPECT_TRUE(match->PlayerList().count(boss->BotID));
+    EXPECT_FALSE(arena->IsInCamera(boss->transform()->position(), 0));  // swims in from outside the view
+
+    // Swims 2 s, then leaves once out of view; the next siren comes 20 s after that.
+    int frames = 0;
+    while (manager->bossesLeft == 0 && frames++ < 600) rt->Step(kDt);
+    ASSERT_EQ(manager->bossesLeft, 1);
+    EXPECT_TRUE(Logged("OnBossDisappear: bossSpawnInterval -> 20"));
+    EXPECT_FALSE(boss->gameObject()->activeSelf());
+    EXPECT_FALSE(match->PlayerList().count(boss->BotID));
+    int firstId = boss->BotID;
+    StepSeconds(23.4f);
+    EXPECT_EQ(spawns, 1);
+    StepSeconds(0.2f);
+    ASSERT_EQ(spawns, 2);
+    BossController* second = Current();
+    EXPECT_EQ(second->Data.Name, "Boss Kraken");
+    EXPECT_EQ(second->bossIndex, 1);
+    EXPECT_GT(second->BotID, firstId);
+
+    // Eaten: reported, and no further boss in this match.
+    second->Killed();
+    StepSeconds(60);
+    EXPECT_EQ(spawns, 2);
+    EXPECT_EQ(manager->bossesEntered, 2);
+    EXPECT_EQ(manager->bossesLeft, 1);
+    EXPECT_FALSE(manager->botList.count(second->BotID));
+}
+
+TEST_F(BossCycle, TheSecretJungleTutorialBringsASmallerBoss) {
+    UITutorialSecretJungle::TutorialSecretJungle = true;
+    StepSeconds(23.6f);
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_FLOAT_EQ(Current()->ScalePoint(), 99999);
+}
+
+TEST_F(BossCycle, AMapThatCannotBringItsBossEndsTheCycleWithOneLine) {
+    struct Case {
+        const char* name;
+        std::function<void()> breakIt;
+    };
+    const Case cases[] = {
+        {"no boss record", [this] { map.BossId = "nobody"; }},
+        {"no boss level", [] { GameConfigManager::Instance()->BotLevelConfig.BossLevels.clear(); }},
+        {"no boss pool", [] { PoolManager::GetPoolByName("boss")->objectToPool = "unknownTemplate"; }},
+        {"not playing when due", [this] { match->SetCurState(GameState::End); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.breakIt();
+        logs.clear();
+        StepSeconds(80);
+        EXPECT_EQ(spawns, 0);
+        EXPECT_EQ(manager->bossSpawnInterval, 0);
+        EXPECT_EQ(Logged("no boss comes"), match->CurState() == GameState::Playing);
+    }
 }
 
 }  // namespace
