@@ -18,6 +18,7 @@
 #include "engine/ui/UIRenderer.h"
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
+#include "framework/Utils/DoOnMainThread.h"
 #include "framework/Utils/GlobalData.h"
 #include "framework/Utils/MessageBus.h"
 #include "framework/Utils/Pool.h"
@@ -84,6 +85,7 @@ void BuildInitial() {
     services->AddComponent<GameConfigManager>();
     services->AddComponent<PoolManager>();
     services->AddComponent<MessageBus>();
+    services->AddComponent<Korvalkit::Utils::DoOnMainThread>();
     services->AddComponent<UserDataService>();
     services->AddComponent<FirebaseManager>();
     services->AddComponent<AnalyticService>();

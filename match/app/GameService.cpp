@@ -203,10 +203,14 @@ engine::Routine GameService::StartUp() {
     // 11. first open
     RaiseCap(0.4f);
     Guarded("FirstOpen", [] {
-        if (engine::PlayerPrefs::GetInt("isFirstOpen", 0) == 0) {
-            FirebaseManager::LogEvent("d0_first_open");
-            engine::PlayerPrefs::SetInt("isFirstOpen", 1);
-        }
+        // The flag is committed before the event goes out, under the store's lock: a launch killed
+        // right after, or a second game on the same folder, never logs it again.
+        bool first = false;
+        engine::PlayerPrefs::UpdateInt("isFirstOpen", [&first](std::optional<int> stored) {
+            first = stored.value_or(0) == 0;
+            return 1;
+        });
+        if (first) FirebaseManager::LogEvent("d0_first_open");
     });
 
     // 12. body pools

@@ -78,7 +78,8 @@ public:
     ::GameMode GameplayMode() const { return gameplayMode_; }
     void SetGameplayMode(::GameMode mode) { gameplayMode_ = mode; }
 
-    bool IosVersion() const { return RemoteConfigOrDefault().IosSkin; }
+    // The alternative skin of the iOS variant (remote IosSkin); static so screens can ask without an app flow.
+    static bool IosVersion() { return RemoteConfig::Current().IosSkin; }
     bool FishStartLv2() const { return RemoteConfigOrDefault().StartFromLv2; }
     ItemRarity GetRarity(ItemRarity rarity) const {
         return RemoteConfigOrDefault().EnableItemRarity() ? rarity : ItemRarity::Normal;

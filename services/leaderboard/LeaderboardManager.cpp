@@ -217,13 +217,19 @@ engine::Routine LeaderboardManager::UploadRoutine() {
         co_return;
     }
     // The database thread works on this copy only.
+    // The shared board gets the player's texts and point within the limits every reader of it applies.
+    UserPoint bounded = *mine;
+    bounded.userName = LeaderboardBoard::CleanText(mine->userName, LeaderboardBoard::MaxNameLength);
+    bounded.fishId = LeaderboardBoard::CleanText(mine->fishId, LeaderboardBoard::MaxFishIdLength);
+    bounded.point = std::max<int64_t>(0, mine->point);
     LeaderboardBoard::UploadRecord record;
-    record.userId = mine->userId;
-    record.point = mine->point;
-    record.entry = Value::FromJson(nlohmann::json::parse(mine->ToDictionary().dump())).AsMap();
+    record.userId = bounded.userId;
+    record.point = bounded.point;
+    record.entry = Value::FromJson(nlohmann::json::parse(bounded.ToDictionary().dump())).AsMap();
     const int limit = maxLeaderboardRecords;
 
     isDirty = false;
+    markedByLostConnection = false;
     isLoadingDatabase = true;
     uploadStatus = UploadUserDataStatus::uploading;
     ++syncCount;
@@ -243,6 +249,8 @@ void LeaderboardManager::OnTransactionDone(const TransactionOutcome& outcome) {
     } else if (outcome.status == platform::cloud::TaskStatus::Completed) {
         uploadStatus = UploadUserDataStatus::success;
         engine::Debug::Log("Transaction complete.");
+        if (markedByLostConnection) isDirty = false; // the record did reach the board
+        markedByLostConnection = false;
     } else {
         uploadStatus = UploadUserDataStatus::idle;
         isDirty = true;
@@ -366,7 +374,12 @@ void LeaderboardManager::OnConnectedChanged(const ValueChangedEventArgs& e) {
         SetIsOn(true);
     } else {
         SetIsOn(false);
-        if (uploadStatus == UploadUserDataStatus::uploading) isDirty = true; // its answer may never come
+        if (uploadStatus == UploadUserDataStatus::uploading && !isDirty) {
+            // Its answer may never come. The notice may also be a late one from the connection
+            // closed before this upload opened its own: then the upload's success takes the mark back.
+            isDirty = true;
+            markedByLostConnection = true;
+        }
         uploadStatus = UploadUserDataStatus::idle;
     }
 }

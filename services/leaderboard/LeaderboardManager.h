@@ -45,7 +45,10 @@ public:
     static int CurrentWeekCount() { return DateTimeUtil::CurrentWeekCount(); }
 
     void Init();
-    void SetDirty() { isDirty = true; }
+    void SetDirty() {
+        isDirty = true;
+        markedByLostConnection = false;
+    }
     bool IsDirty() const { return isDirty; }
     void SyncData(bool force);
     bool RefreshPlayerList();
@@ -123,6 +126,7 @@ private:
     bool isDirty = false;
     bool isNeedUpPoint = false;
     bool uploadWaiting = false; // an upload routine is waiting for the connection
+    bool markedByLostConnection = false; // the only reason for isDirty is a disconnect during the upload
     std::optional<platform::cloud::Query> getPlayerListQuery;
     platform::cloud::ListenerHandle downloadListener = 0;
     platform::cloud::ListenerHandle connectedListener = 0;

@@ -187,6 +187,37 @@ TEST_F(LeaderboardManagerTest, FailedUploadStaysMarkedAndTheNextSyncSendsIt) {
     EXPECT_EQ(Node().AsList()[0].AsMap().at("point").AsInt(), 500);
 }
 
+TEST_F(LeaderboardManagerTest, BackToBackUploadsLeaveNothingOwed) {
+    // Each upload opens its connection right after the previous one closed, so the previous
+    // connection's "disconnected" notice may arrive while the next upload runs.
+    lb->Init();
+    for (int64_t point = 10; point <= 50; point += 10) {
+        ASSERT_TRUE(StepUntil([&] { return Uploaded(); }));
+        std::this_thread::sleep_for(30ms); // the database posts "disconnected"; not delivered yet
+        uds->UserData()->leaderboardData->point = point;
+        lb->SyncData(true);
+    }
+    ASSERT_TRUE(StepUntil([&] { return Uploaded(); }));
+    StepUntil([] { return false; }, 50ms);
+    EXPECT_FALSE(lb->IsDirty());
+    EXPECT_EQ(Node().AsList()[0].AsMap().at("point").AsInt(), 50);
+}
+
+TEST_F(LeaderboardManagerTest, UploadCutsAndCleansThePlayersTexts) {
+    UserPoint& mine = *uds->UserData()->leaderboardData;
+    uds->UserData()->PlayerName = "<b>" + std::string(10 * 1024 * 1024, 'N');
+    uds->UserData()->FishIdSelected = "shark\n" + std::string(1000, 'f');
+    mine.point = -5;
+    lb->SyncData(true);
+    ASSERT_TRUE(StepUntil([&] { return Uploaded(); }));
+    Value node = Node();
+    const Value::Map& entry = node.AsList()[0].AsMap();
+    EXPECT_EQ(entry.at("userName").AsText(), std::string(LeaderboardBoard::MaxNameLength, 'N'));
+    EXPECT_EQ(entry.at("fishId").AsText().size(), LeaderboardBoard::MaxFishIdLength);
+    EXPECT_EQ(entry.at("point").AsInt(), 0);
+    EXPECT_EQ(mine.userName.size(), 3u + 10 * 1024 * 1024); // the save keeps what the player typed
+}
+
 TEST_F(LeaderboardManagerTest, DownloadOrdersLimitsCleansAndCaches) {
     config.maxLeaderboardRecords = 5;
     config.maxLeaderboardUserShown = 3;
