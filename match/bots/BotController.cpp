@@ -199,6 +199,10 @@ void BotController::IntervalScan() {
                 if (tag == tags[i]) return true;
             return false;
         };
+        // Something beyond the bounds (a coin still above the water) cannot be reached: chasing it
+        // would press the bot on the wall for as long as it lies there.
+        EnvironmentManager* env = EnvironmentManager::Instance();
+        auto reachable = [env](Collider2D* c) { return !env || !env->IsOutBound(Vector2(c->transform()->position()), 0); };
         Collider2D* firstPlain = nullptr;
         bool anyPlain = false;
         Collider2D* chosen = nullptr;
@@ -210,6 +214,7 @@ void BotController::IntervalScan() {
                 const std::string& tag = c->gameObject()->tag;
                 if (!listed(tag)) continue;
                 if (tag == "Fish" && c->transform()->parent() == transform()) continue;
+                if (!reachable(c)) continue;
                 auto* pickup = tag == "Collectable" ? c->GetComponent<Collectable>() : nullptr;
                 if (tag == "Collectable" && (!pickup || pickup->myCollectType != Collectable::TypeCollect::sushi)) {
                     // Plain pick-ups: the first that can be caught, in the query's order.

@@ -1,5 +1,7 @@
 #pragma once
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "match/arena/EnvironmentManager.h"
@@ -50,7 +52,13 @@ struct BotFairness {
             if (t.seen && env) {
                 bool nearWall = p.x <= env->MinXBound() + kWallBand || p.x >= env->MaxXBound() - kWallBand ||
                                 p.y <= env->MinYBound() + kWallBand || p.y >= env->MaxYBound() - kWallBand;
-                if (nearWall && engine::Vector2::Distance(p, t.pos) < 0.1f * bot->MoveSpeed() * dt) ++wallFrames;
+                if (nearWall && engine::Vector2::Distance(p, t.pos) < 0.1f * bot->MoveSpeed() * dt) {
+                    ++wallFrames;
+                    if (std::getenv("WALL_TRACE"))
+                        std::fprintf(stderr, "wall id=%d t=%.1f type=%d avoid=%d n=%zu pos(%.2f,%.2f) next(%.2f,%.2f) dir(%.2f,%.2f) speed=%.3f pause=%.2f\n", id, clock,
+                                     (int)bot->curTargetType, bot->ShouldAvoid(), bot->trackingAvoidFishes.size(), p.x, p.y, bot->nextPosition.x,
+                                     bot->nextPosition.y, d.x, d.y, bot->TotalSpeed(), bot->timeDelayInput);
+                }
                 bool contact = bot->contactTurns != t.contacts;
                 if (!contact && t.dir.sqrMagnitude() > 0 && d.sqrMagnitude() > 0 && engine::Vector2::Dot(t.dir, d) < 0) {
                     if (clock - t.lastBigTurn <= 1.f) ++jitters;

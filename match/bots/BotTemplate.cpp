@@ -28,7 +28,8 @@ engine::GameObject* Build(engine::Transform* parent) {
     auto* circle = detect->AddComponent<engine::CircleCollider2D>();
     circle->SetRadius(BotTemplate::DetectionRadius);
     circle->SetIsTrigger(true);
-    bot->scalePointText = Label(go, "ScalePoint", -1.1f, 14, true);
+    // The number over the fish is the view's points tag; this label keeps the coloured text for it.
+    bot->scalePointText = Label(go, "ScalePoint", -1.1f, 14, false);
     bot->enegeryDebug = Label(go, "EnergyDebug", 1.6f, 10, false);
     bot->statusDebug = Label(go, "StatusDebug", 2.0f, 10, false);
     return go;

@@ -94,9 +94,8 @@ protected:
         for (auto& [id, bot] : bots->botList) ids.push_back(id);
         for (int id : ids) {
             if (BotController* bot = bots->botList[id].get()) bot->ReturnToPool();
-            if (GamePlayManager* gp = GamePlayManager::Instance()) gp->RemovePlayer(id);
+            bots->BotDead(id);
         }
-        bots->botList.clear();
     }
 
     bool StepUntil(const std::function<bool()>& done, float seconds) { return rt->StepUntil(done, seconds, kDt); }
