@@ -29,6 +29,7 @@
 #include "match/app/GameService.h"
 #include "match/controller/GamePlayScene.h"
 #include "match/arena/PickupTemplates.h"
+#include "match/bosses/BossTemplates.h"
 #include "match/fish/view/FishTemplates.h"
 #include "platform/attribution/Attribution.h"
 #include "screens/endgame/EndGameEndless.h"
@@ -182,6 +183,7 @@ void RegisterScenes(engine::Runtime& runtime) {
     ShopScreenV2::RegisterTemplate();
     // Start-up fills one pool per fish and boss body, so their templates come first.
     FishTemplates::RegisterAll();
+    BossTemplates::Register();
     PickupTemplates::Register();
     Wire();
     runtime.RegisterScene(SceneName::Initial, [] { BuildInitial(); });

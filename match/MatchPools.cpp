@@ -37,6 +37,8 @@ const std::vector<MatchPoolRow>& MatchPools::Rows() {
         {"frontShield", "frontShield", 2, true},
         {"fish_golden_bullet", "fish_golden_bullet", 6, true},
         {"Bullet", "Bullet", 6, true},
+        // bosses
+        {"boss", "boss", 1, true},
     };
     return rows;
 }

@@ -10,9 +10,15 @@
 #include "framework/Utils/Pool.h"
 #include "match/app/GameService.h"
 #include "match/arena/EnvironmentManager.h"
+#include "match/bosses/BossController.h"
+#include "match/bosses/BossTemplates.h"
+#include "match/bosses/SilentMaryBossController.h"
 #include "match/bots/BotController.h"
 #include "match/controller/GamePlayManager.h"
+#include "match/fish/view/FishBody.h"
 #include "match/player/PlayerController.h"
+#include "match/tutorial/UITutorialSecretJungle.h"
+#include "services/audio/AudioController.h"
 
 using engine::Vector2;
 
@@ -85,6 +91,7 @@ void BotManager::OnGameStateChanged(GameState state) {
     if (state != GameState::ReadyToPlay) return;
     CurrentMapData = Config()->FishDataConfig.GetMapById(GameService::Instance()->CurrentSession.MapId);
     bossSpawnTime = 0;
+    bossesEntered = bossesLeft = 0;
     bossSpawnInterval = GetSpawnBossInterval();
     InitBotWithRandomStar();
 }
@@ -320,16 +327,81 @@ float BotManager::GetSpawnBossInterval() {
     return list[static_cast<size_t>(std::min(bossSpawnTime, static_cast<int>(list.size()) - 1))];
 }
 
-void BotManager::OnBossDisappear(BotController*) {
+void BotManager::OnBossDisappear(BotController* boss) {
+    ++bossesLeft;
     bossSpawnInterval = GetSpawnBossInterval();
+    if (auto* b = dynamic_cast<BossController*>(boss)) {
+        auto it = bossHandlers.find(b);
+        if (it != bossHandlers.end()) b->OnBossDisappear.Remove(it->second), bossHandlers.erase(it);
+    }
     engine::Debug::Log("OnBossDisappear: bossSpawnInterval -> " + Number(bossSpawnInterval));
 }
 
-// The boss's entry belongs to the bosses; until they swim, the timer only says so.
 engine::Routine BotManager::ISpawnBoss() {
     GamePlayManager* gp = GamePlayManager::Instance();
     if (!gp || gp->CurState() != GameState::Playing) co_return;
-    engine::Debug::Log("[BotManager] boss " + std::to_string(bossSpawnTime + 1) + " is due; no boss swims in this build");
+    if (auto* audio = Korvalkit::Services::AudioController::Instance()) audio->PlaySFX("siren", 1.f, false);
+    co_await engine::WaitForSeconds(0.5f);
+    // The HUD's warning and the mini-game roll come with the HUD and the mini-games.
+    MapData* map = CurrentMapData;
+    co_await engine::WaitForSeconds(1.f);
+    co_await engine::WaitForSeconds(1.f);
+    co_await engine::WaitForSeconds(1.f);
+    SpawnBossNow(map);
+}
+
+BossController* BotManager::SpawnBossNow(MapData* map) {
+    // A map without its boss, or a scene without bosses, cannot bring one: the cycle ends here.
+    const auto& levels = Config()->BotLevelConfig.BossLevels;
+    std::optional<FishData> record = map ? Config()->FishDataConfig.GetBossById(map->BossId) : std::nullopt;
+    if (levels.empty() || !record) {
+        LogOnce("boss", "[BotManager] no boss comes: " + std::string(levels.empty() ? "no boss level" : "no boss record \"" + (map ? map->BossId : std::string()) + "\""));
+        return nullptr;
+    }
+    const BotLevelBase& level = levels.front();
+    int id = botIndex++;
+    FishBase fish;
+    fish.Id = id;
+    fish.Name = "Boss " + GetBossName() + (Tuning().IsDebug ? " " + level.Level : std::string());
+    fish.FishData = *record;
+    fish.IsBoss = true;
+    fish.CountryCode.clear();
+    int scalePoint = UITutorialSecretJungle::TutorialSecretJungle ? 99999 : 999999;
+    BossController* boss = InstanceBoss(fish, level, scalePoint, bossSpawnTime);
+    if (!boss) return nullptr;
+    boss->BotID = id;
+    if (auto it = bossHandlers.find(boss); it != bossHandlers.end()) boss->OnBossDisappear.Remove(it->second);
+    bossHandlers[boss] = boss->OnBossDisappear.Add([this](BossController* b) { OnBossDisappear(b); });
+    botList[id] = boss;
+    if (GamePlayManager* gp = GamePlayManager::Instance()) gp->OnBossSpawn.Invoke();
+    const GamePlayConfig& tuning = Tuning();
+    const auto& bare = tuning.BotSpawnConfig.botNotWearHat;
+    if (!tuning.BotSpawnConfig.bossHatId.empty() && std::find(bare.begin(), bare.end(), map->BossId) == bare.end())
+        boss->CreateHat(tuning.BotSpawnConfig.bossHatId);
+    if (map->BossId == BossTemplates::SilentMaryId)
+        if (FishBody* body = boss->GetFishBody())
+            if (auto* mary = body->GetComponent<SilentMaryBossController>()) mary->Init(bossSpawnTime);
+    if (GamePlayManager* gp = GamePlayManager::Instance()) gp->AddPlayer(id, boss);
+    currentBoss = boss;
+    ++bossSpawnTime;
+    ++bossesEntered;
+    return boss;
+}
+
+BossController* BotManager::InstanceBoss(const FishBase& fishBase, const BotLevelBase& botLevel, int scalePoint,
+                                         int bossIndex) {
+    Pool* pool = PoolManager::GetPoolByName(BossTemplates::BossName);
+    engine::GameObject* go = pool ? pool->GetPooledObject(false) : nullptr;
+    auto* boss = go ? go->GetComponent<BossController>() : nullptr;
+    if (!boss) {
+        LogOnce("pool boss", "[BotManager] the pool \"boss\" gives no boss; no boss comes");
+        return nullptr;
+    }
+    go->SetActive(true);
+    go->transform()->SetParent(transform(), false);
+    go->name = fishBase.Name;
+    boss->InitBot(botLevel, fishBase, RandomPosition(), scalePoint, bossIndex);
+    return boss;
 }
 
 BotController* BotManager::CreateCloneBoss(FishBehavior* bossData) {

@@ -10,6 +10,7 @@
 #include "engine/core/Routine.h"
 #include "match/controller/GameState.h"
 
+class BossController;
 class BotController;
 class FishBehavior;
 class MapData;
@@ -62,6 +63,12 @@ public:
     BotController* SpawnBotWithRule(const BotSpawnConfig::BotSpawnRule& rule, bool fromStart);
     BotController* CreateBot(int id, int scalePoint, bool shouldWearHat);
     BotController* InstanceBot(const FishBase& fishBase, const BotLevelBase& botLevel, int scalePoint);
+    BossController* InstanceBoss(const FishBase& fishBase, const BotLevelBase& botLevel, int scalePoint, int bossIndex);
+    // The boss's entry at the end of its routine; null when the map, the configuration or the pool
+    // cannot bring one.
+    BossController* SpawnBossNow(MapData* map);
+    // Bosses that came into and went out of the arena in this match.
+    int bossesEntered = 0, bossesLeft = 0;
     BotController* CloneSmallBot(const FishBase& fishBase, const BotLevelBase& botLevel, engine::Vector2 position);
     // A drawn name ("Bot <id>" without a flag when none is configured).
     NameInfo GetBotName(int id = 0);
@@ -86,6 +93,8 @@ private:
 
     static engine::Ref<BotManager> instance_;
     std::set<int> ruleBots;
+    // The manager's departure handler on each pooled boss object.
+    std::map<const BossController*, int> bossHandlers;
     int stateHandler = 0, killHandler = 0;
     std::set<std::string> logged;
     bool namesConfigured = false;

@@ -11,6 +11,7 @@
 #include "match/MatchPools.h"
 #include "match/arena/CameraController.h"
 #include "match/arena/EnvironmentTemplates.h"
+#include "match/bosses/BossTemplates.h"
 #include "match/bots/BotManager.h"
 #include "match/bots/BotTemplate.h"
 #include "match/controller/GamePlayManager.h"
@@ -86,6 +87,7 @@ void Build() {
     Collectable::RegisterTemplates();
     SkillObjects::RegisterTemplates();
     BotTemplate::Register();
+    BossTemplates::Register();
     MinifishBehavior::RegisterTemplates(GameConfigManager::Instance()->FishDataConfig.MiniFishDatas);
 
     GameObject* controllerGo = GameObject::Create("GamePlayManager");

@@ -439,6 +439,7 @@ GameObject* FishTemplates::BuildBody(const FishAsset& asset, Transform* parent) 
     mouthCollider->SetIsTrigger(true);
     mouthCollider->SetRadius(std::clamp(0.22f * s.H, 0.12f, 0.3f));
     body->mouth.Reset(mouthGo->AddComponent<Mouth>());
+    if (DecorateBody) DecorateBody(asset, root);
     return root;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include <vector>
@@ -35,6 +36,8 @@ public:
     static void RegisterEffects();
     // One body per legendary fish record's `Prefab`.
     static void RegisterLegendaryBodies(const std::vector<LegendaryFishData>& legends);
+    // Adds what a body needs beyond its look (a boss's own component); set by the match.
+    static inline std::function<void(const FishAsset&, engine::GameObject*)> DecorateBody;
 };
 
 // A one-shot effect from a pool: replays its particles when shown and hides itself after `life`
