@@ -52,7 +52,8 @@ protected:
     // Steps frames until every request has answered on the main thread.
     void Settle() {
         rt->Step(1.f / 60.f);
-        for (int i = 0; i < 600 && engine::WebRequest::InFlight() > 0; ++i) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20); // a loaded machine answers late
+        while (engine::WebRequest::InFlight() > 0 && std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             rt->Step(1.f / 60.f);
         }
@@ -135,13 +136,13 @@ TEST_F(LocationServiceTest, AFailureAnsweringAfterASuccessKeepsTheGoodCode) {
 
 TEST_F(LocationServiceTest, ASlowServiceTimesOutToTheLanguageCode) {
     body = R"({"status":"success","countryCode":"JP"})";
-    delayMs = 3000;
+    delayMs = 60000; // far past any wait below: only the timeout can answer
     auto* s = Make(Url());
     s->requestTimeout = 0.3f;
     auto started = std::chrono::steady_clock::now();
     rt->Step(1.f / 60.f);
     Settle();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2500));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
     EXPECT_EQ(s->GetCountryCode(), "KR");
     EXPECT_FALSE(s->isInit);
 }

@@ -76,14 +76,16 @@ protected:
         engine::PlayerPrefs::Close();
         rt = std::make_unique<engine::Runtime>();
     }
-    // Steps frames (1/60 s each) while SDK answers arrive from their threads.
+    // Steps frames (1/60 s each) while SDK answers arrive from their threads. The stepped clock
+    // stops at `maxStepped`; real time (for a loaded machine) is allowed up to 20 s.
     bool StepUntil(const std::function<bool()>& done, float maxStepped = 20.f) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         float stepped = 0;
         while (!done()) {
-            if (stepped >= maxStepped || std::chrono::steady_clock::now() > end) return false;
-            rt->Step(1.f / 60.f);
-            stepped += 1.f / 60.f;
+            if (std::chrono::steady_clock::now() > end) return false;
+            float step = stepped < maxStepped ? 1.f / 60.f : 0.f;
+            rt->Step(step);
+            stepped += step;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;

@@ -30,7 +30,7 @@ TEST(Audio, ClipsAreMadeForEveryNameAndCallbackSeesBlocks) {
         if (!samples || frames <= 0 || channels <= 0) badShape++;
         blocks++;
     });
-    for (int i = 0; i < 200 && blocks < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 1000 && blocks < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     AudioSystem::SetSampleCallback({});
     EXPECT_GE(blocks.load(), 2);
     EXPECT_EQ(badShape.load(), 0);

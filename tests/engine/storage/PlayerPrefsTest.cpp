@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,17 +99,32 @@ TEST_F(Prefs, KillDuringBurstOfSavesLeavesOldOrNewValues) {
     PlayerPrefs::SetInt("b", 0);
     PlayerPrefs::Save();
     PlayerPrefs::Close();
+    int firstSave[2];
+    ASSERT_EQ(pipe(firstSave), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        close(firstSave[0]);
         for (int i = 1;; ++i) {
             PlayerPrefs::SetInt("a", i);
             PlayerPrefs::SetInt("b", i);
             PlayerPrefs::SetString("text", std::string(1000 + i % 500, 'x'));
             PlayerPrefs::Save();
+            if (i == 1) {
+                char one = 1;
+                (void)!write(firstSave[1], &one, 1);
+                close(firstSave[1]);
+            }
         }
     }
-    usleep(300 * 1000);
+    // The kill lands mid-burst, after at least one save, however slowly the child starts.
+    close(firstSave[1]);
+    char got = 0;
+    pollfd wait{firstSave[0], POLLIN, 0};
+    EXPECT_EQ(poll(&wait, 1, 30000), 1);
+    EXPECT_EQ(read(firstSave[0], &got, 1), 1);
+    close(firstSave[0]);
+    usleep(100 * 1000);
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);

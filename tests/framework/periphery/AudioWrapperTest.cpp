@@ -148,7 +148,7 @@ TEST_F(SPNativeAudioTest, InProcessPlayerOpensPlaysAndSeeksAWav) {
     }
     SP::AttachNativeCallback();
     SP::OpenAudio(song);
-    for (int i = 0; i < 300 && !SP::isReadyToPlay() && !SP::isAudioError(); ++i)
+    for (int i = 0; i < 2000 && !SP::isReadyToPlay() && !SP::isAudioError(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(SP::isReadyToPlay());
     EXPECT_FALSE(SP::isOpeningAudio());
@@ -165,7 +165,7 @@ TEST_F(SPNativeAudioTest, InProcessPlayerOpensPlaysAndSeeksAWav) {
     std::ofstream(bad) << "text";
     SP::CloseAudio();
     SP::OpenAudio(bad.string());
-    for (int i = 0; i < 300 && SP::isOpeningAudio(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 2000 && SP::isOpeningAudio(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(SP::isAudioError());
     EXPECT_TRUE(Debug::HistoryContains("SPLog: [SPPlayer] cannot open"));
 }
@@ -302,7 +302,7 @@ TEST_F(AutoDetectLatencyTest, ProbeSourceTapHearsItsOwnPlay) {
         if (sum > 0) positive++;
     });
     source->Play();
-    for (int i = 0; i < 200 && positive == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 2000 && positive == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_GT(positive.load(), 0) << "the pulse at the clip's start reaches the tap";
     source->Stop();
 }

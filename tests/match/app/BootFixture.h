@@ -78,8 +78,18 @@ protected:
         if (wired) wired();
         rt->LoadSceneNow("Initial");
         GameService* gs = nullptr;
+        // With real time per frame, the stepped clock also holds while the remote configuration
+        // fetch is out, so a slow answer is not mistaken for the start-up's own time limit.
+        bool fetchAnswered = false;
+        if (realMsPerFrame > 0) FirebaseManager::onRemoteConfigFetchComplete = [&fetchAnswered](bool) { fetchAnswered = true; };
+        auto holdEnd = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         int n = 0;
         for (; n < 30 * 30; ++n) {
+            while (realMsPerFrame > 0 && !fetchAnswered && FirebaseManager::IsInstanceValid() &&
+                   FirebaseManager::Instance()->IsInitialized() && std::chrono::steady_clock::now() < holdEnd) {
+                rt->Step(0.f);
+                std::this_thread::sleep_for(std::chrono::milliseconds(realMsPerFrame));
+            }
             rt->Step(kDt);
             if (realMsPerFrame > 0) std::this_thread::sleep_for(std::chrono::milliseconds(realMsPerFrame));
             gs = GameService::IsInstanceValid() ? GameService::Instance() : nullptr;
@@ -87,6 +97,7 @@ protected:
             if (gs && saveRecordAt && *saveRecordAt < 0 && gs->progressMax >= 0.2f) *saveRecordAt = (n + 1) * kDt;
             if (gs && gs->startupDone) break;
         }
+        FirebaseManager::onRemoteConfigFetchComplete = nullptr;
         if (frames) *frames = n;
         return gs;
     }

@@ -13,7 +13,7 @@
 namespace cloudtest {
 
 // Drains the main-thread queue until `done` holds or the time runs out.
-inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         engine::MainThread::Drain();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <thread>
 
 #include "../../platform/cloud/CloudTestSupport.h"
@@ -42,6 +44,7 @@ protected:
         Boot(db.get(), "me-device", "Me");
     }
     void TearDown() override {
+        if (watcher) db->GetReference(".info/connected").RemoveValueChanged(watcher);
         rt.reset();
         engine::PlayerPrefs::Close();
         LeaderboardManager::DatabaseOverride = nullptr;
@@ -72,15 +75,31 @@ protected:
         lb->OnLeaderBoardUpdate.Add([this] { ++updates; });
     }
 
-    // Steps frames with real pauses so the database thread can answer.
-    bool StepUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
+    // Steps frames with real pauses so the database thread can answer. However long a loaded
+    // machine takes, the stepped clock moves at most `maxStepped` seconds, so the manager is not
+    // carried past its own time limits (fetch window, watchdog) while the test waits.
+    bool StepUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s, float maxStepped = 3.f) {
         auto end = std::chrono::steady_clock::now() + limit;
+        float stepped = 0;
         while (std::chrono::steady_clock::now() < end) {
-            rt->Step(dt);
+            float step = stepped < maxStepped ? dt : 0.f;
+            rt->Step(step);
+            stepped += step;
             if (done()) return true;
             std::this_thread::sleep_for(1ms);
         }
         return done();
+    }
+    // The database's own word on the connection. Registered after the manager's listener, it
+    // hears each notice after the manager did.
+    void WatchConnection() {
+        watcher = db->GetReference(".info/connected").AddValueChanged([this](const ValueChangedEventArgs& e) {
+            connected = e.snapshot.GetValue().ToString() == "True";
+        });
+    }
+    // Steps until the manager has heard that the connection is `on`.
+    bool StepUntilConnected(bool on) {
+        return StepUntil([&] { return connected == on; });
     }
     void StepSeconds(float s) {
         for (float t = 0; t < s; t += dt) rt->Step(dt);
@@ -120,6 +139,8 @@ protected:
     UserDataService* uds = nullptr;
     LeaderboardManager* lb = nullptr;
     int updates = 0;
+    ListenerHandle watcher = 0;
+    std::optional<bool> connected;
 };
 
 TEST_F(LeaderboardManagerTest, InitUploadsToThisWeeksNodeAndGoesOffline) {
@@ -138,6 +159,8 @@ TEST_F(LeaderboardManagerTest, InitUploadsToThisWeeksNodeAndGoesOffline) {
 TEST_F(LeaderboardManagerTest, SyncOfflineKeepsMarkThenUploadsOnline) {
     db->SetNetworkReachable(false);
     lb->Init();
+    WatchConnection();
+    ASSERT_TRUE(StepUntilConnected(false));
     StepSeconds(2);
     EXPECT_EQ(CountId(Node(), "me-device"), 0);
     EXPECT_TRUE(lb->IsDirty()); // the unanswered upload is still owed
@@ -151,10 +174,10 @@ TEST_F(LeaderboardManagerTest, SyncOfflineKeepsMarkThenUploadsOnline) {
 
 TEST_F(LeaderboardManagerTest, WatchdogFreesADownloadThatNeverConnects) {
     lb->Init();
+    WatchConnection();
     ASSERT_TRUE(StepUntil([&] { return Uploaded(); }));
-    StepUntil([] { return false; }, 50ms); // the going-offline notice arrives
+    ASSERT_TRUE(StepUntilConnected(false)); // the going-offline notice arrived
     db->SetNetworkReachable(false);
-    StepUntil([] { return false; }, 50ms);
     ASSERT_TRUE(lb->RefreshPlayerList());
     StepSeconds(5);
     EXPECT_TRUE(lb->IsLoadingDatabase());
@@ -172,8 +195,9 @@ TEST_F(LeaderboardManagerTest, WatchdogFreesADownloadThatNeverConnects) {
 
 TEST_F(LeaderboardManagerTest, FailedUploadStaysMarkedAndTheNextSyncSendsIt) {
     lb->Init();
+    WatchConnection();
     ASSERT_TRUE(StepUntil([&] { return Uploaded(); }));
-    StepUntil([] { return false; }, 50ms); // the going-offline notice arrives
+    ASSERT_TRUE(StepUntilConnected(false)); // the going-offline notice arrived
     uds->UserData()->leaderboardData->point = 500;
     db->ScriptError(DatabaseErrorCode::PermissionDenied);
     lb->SyncData(true);
