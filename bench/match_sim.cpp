@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -22,6 +23,8 @@
 #include "engine/ui/Canvas.h"
 #include "game/Scenes.h"
 #include "match/app/GameService.h"
+#include "match/bots/BotFairness.h"
+#include "match/bots/BotManager.h"
 #include "match/controller/GamePlayManager.h"
 #include "match/player/PlayerController.h"
 
@@ -96,8 +99,10 @@ Steering Decide(GamePlayManager* gp, PlayerController* player) {
 }
 
 struct Result {
-    int frames = 0, fish = 0, kills = 0, rank = 0;
+    int frames = 0, fish = 0, kills = 0, rank = 0, heads = 0;
+    int pelletsPeak = 0;  // most live energy pellets at once
     double simMs = 0;
+    BotFairness bots;
 };
 
 Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
@@ -109,6 +114,9 @@ Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
     gs->CurrentSession.FishId = GameConfigManager::Instance()->FishDataConfig.FishDatas.front().Id;
     if (MapData* map = GameConfigManager::Instance()->FishDataConfig.GetMapById(o.map))
         map->PlayTime = static_cast<int>(o.seconds);
+    // What the match flow does before a match: this run's bot kinds and names.
+    GameConfigManager::Instance()->BotLevelConfig.RandomBotAppear(100);
+    GameConfigManager::Instance()->BotNameConfig.RandomNewBotName("us");
 
     bool cleared = false;
     int listener = engine::Debug::AddListener([&](engine::LogLevel, const std::string& line) {
@@ -124,13 +132,17 @@ Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
         PlayerController* player = gp ? gp->Player.get() : nullptr;
         if (gp && player && gp->CurState() == GameState::Playing && player->IsInited()) {
             Steering s = Decide(gp, player);
+            // The ring comes under the first touch; the finger then leans the way to go. A finger
+            // that stays put sends nothing, as a real one would.
             Vector2 at = kStickCentre + s.direction * kStickReach;
-            // A finger that stays put sends nothing, as a real one would.
-            if (!touching || Vector2::Distance(at, lastAt) > 1) {
-                engine::Input::InjectPointer(0, touching ? engine::PointerAction::Move : engine::PointerAction::Down, at);
+            if (!touching) {
+                engine::Input::InjectPointer(0, engine::PointerAction::Down, kStickCentre);
+                lastAt = kStickCentre;
+                touching = true;
+            } else if (Vector2::Distance(at, lastAt) > 1) {
+                engine::Input::InjectPointer(0, engine::PointerAction::Move, at);
                 lastAt = at;
             }
-            touching = true;
             gp->OnRushAction(s.rush);
         } else if (touching) {
             engine::Input::InjectPointer(0, engine::PointerAction::Up, kStickCentre);
@@ -138,15 +150,24 @@ Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
         }
         rt.Step(kDt);
         ++r.frames;
+        if (gp && gp->CurState() == GameState::Playing)
+            if (BotManager* bots = BotManager::Instance()) r.bots.Frame(*bots, kDt);
         if (gp) {
             int alive = 0;
             for (const auto& [id, fish] : gp->PlayerList()) alive += fish && !fish->isDead;
             r.fish = std::max(r.fish, alive);
+            int pellets = 0;
+            for (auto* child : gp->transform()->children())
+                pellets += child->gameObject()->activeSelf() && child->gameObject()->name == "energy";
+            r.pelletsPeak = std::max(r.pelletsPeak, pellets);
         }
     }
     r.simMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     engine::Debug::RemoveListener(listener);
-    if (gp && gp->Player) r.kills = gp->Player->CurKill;
+    if (gp && gp->Player) {
+        r.kills = gp->Player->CurKill;
+        r.heads = static_cast<int>(gp->Player->listHeadInOrder.size());
+    }
     if (gp) r.rank = gp->PlayerRanking();
     if (touching) engine::Input::InjectPointer(0, engine::PointerAction::Up, kStickCentre);
     return r;
@@ -186,8 +207,14 @@ int main(int argc, char** argv) {
             Result r = PlayOne(rt, o, i);
             frames += r.frames;
             ms += r.simMs;
-            std::printf("match=%d frames=%d sim_ms=%.1f ms_per_frame=%.4f fish=%d kills=%d player_rank=%d\n", i, r.frames,
-                        r.simMs, r.simMs / std::max(1, r.frames), r.fish, r.kills, r.rank);
+            std::printf("match=%d frames=%d sim_ms=%.1f ms_per_frame=%.4f fish=%d kills=%d player_rank=%d"
+                        " pellets_peak=%d pellets_max=%d player_kills=%d head_list=%d"
+                        " bots_peak=%d bots_max=%d curbot_end=%d rulebots_end=%d bot_wall_pct=%.2f"
+                        " bot_jitter_per_min=%.2f bot_flee_pct=%.1f bot_chase_pct=%.1f\n",
+                        i, r.frames, r.simMs, r.simMs / std::max(1, r.frames), r.fish, r.kills, r.rank, r.pelletsPeak,
+                        GameConfigManager::Instance()->GamePlayConfig.MaxEnergy, r.kills, r.heads, r.bots.peak,
+                        r.bots.maxBot, r.bots.curBotEnd, r.bots.ruleBotsEnd, r.bots.WallPct(), r.bots.JitterPerMin(kDt),
+                        BotFairness::Pct(r.bots.fleeOk, r.bots.fleeUpdates), BotFairness::Pct(r.bots.chasesOk, r.bots.chases));
             std::fflush(stdout);
         }
         if (rc == 0 && ms > 0)

@@ -24,7 +24,8 @@ enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
 class Canvas : public Component {
 public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
-    // Screen-space camera canvases are laid out like overlays; the distance is kept for callers.
+    // Screen-space camera canvases are laid out like overlays; the camera and distance are kept for callers.
+    Ref<Component> worldCamera;
     float planeDistance = 100.f;
     bool overrideSorting = false;
 

@@ -82,6 +82,10 @@ void Button::OnPointerUp(PointerEventData& e) {
     Selectable::OnPointerUp(e);
     if (wasDown && IsInteractable()) onRelease.Invoke();
 }
+void Button::OnPointerExit(PointerEventData& e) {
+    Selectable::OnPointerExit(e);
+    onExit.Invoke();
+}
 
 // ---- ToggleGroup ----
 void ToggleGroup::Register(Toggle* t) {

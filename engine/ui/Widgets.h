@@ -67,9 +67,12 @@ public:
     // Press and release of a pointer on the button (interactable only).
     UIEvent<> onPress;
     UIEvent<> onRelease;
+    // The pointer left the button (pressed or not).
+    UIEvent<> onExit;
     void OnPointerClick(PointerEventData& e) override;
     void OnPointerDown(PointerEventData& e) override;
     void OnPointerUp(PointerEventData& e) override;
+    void OnPointerExit(PointerEventData& e) override;
 };
 
 class Toggle;

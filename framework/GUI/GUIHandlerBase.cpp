@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/GUI/GUIAnimation.h"
+#include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIPose.h"
 
 namespace Korvalkit::GUI {
@@ -62,7 +63,10 @@ engine::GameObject* GUIHandlerBase::InitExc() {
         guiObject.Reset(obj);
         BindScreen();
         guiCanvas.Reset(obj->GetComponentInChildren<engine::ui::Canvas>(true));
-        if (guiCanvas) guiCanvas->renderMode = engine::ui::RenderMode::ScreenSpaceCamera;
+        if (guiCanvas) {
+            guiCanvas->renderMode = engine::ui::RenderMode::ScreenSpaceCamera;
+            if (auto* manager = GUIManagerBase::instance()) guiCanvas->worldCamera = manager->guiCamera;
+        }
         built = obj;
     });
     return built;

@@ -46,6 +46,7 @@ void EffectButtonCtrl::Awake() {
     if (button_) {
         pressConn_ = button_->onPress.AddListener([this] { Press(); });
         releaseConn_ = button_->onRelease.AddListener([this] { Return(); });
+        exitConn_ = button_->onExit.AddListener([this] { Return(); });
     }
 }
 
@@ -53,6 +54,7 @@ void EffectButtonCtrl::OnDestroy() {
     if (!button_) return;
     button_->onPress.RemoveListener(pressConn_);
     button_->onRelease.RemoveListener(releaseConn_);
+    button_->onExit.RemoveListener(exitConn_);
 }
 
 void EffectButtonCtrl::Press() { TweenTo(currentScale + scaleAdd, currentA * 0.5f); }

@@ -93,7 +93,7 @@ public:
 
 private:
     engine::Ref<engine::ui::Button> button_;
-    int pressConn_ = 0, releaseConn_ = 0;
+    int pressConn_ = 0, releaseConn_ = 0, exitConn_ = 0;
     void TweenTo(engine::Vector3 scale, float alpha);
     // The running scale and fade tweens (ease out, game time).
     bool scaleRunning_ = false, alphaRunning_ = false;

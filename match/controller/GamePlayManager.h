@@ -17,6 +17,7 @@ class EffectWowController;
 class FishBehavior;
 class MapData;
 class PlayerController;
+class PointFloating;
 class UITutorialBase;
 
 // What the match asks of layers above it (developer switches, the alternative look). The game
@@ -62,6 +63,8 @@ public:
     engine::Ref<FadingJoystick> Joystick;
     // The HUD's combo effect, when one is placed.
     engine::Ref<EffectWowController> EffectWow;
+    // The "+N" shown over the player's latest kill.
+    engine::Ref<PointFloating> PlayerPointWhenKill;
 
     GameState CurState() const { return curState; }
     // Same value: nothing. Otherwise logs "CurState:: " + previous name, stores, raises the event.

@@ -1,5 +1,6 @@
 #include "match/controller/GamePlayScene.h"
 
+#include "data/config/GameConfigManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
@@ -10,13 +11,18 @@
 #include "match/MatchPools.h"
 #include "match/arena/CameraController.h"
 #include "match/arena/EnvironmentTemplates.h"
+#include "match/bots/BotManager.h"
+#include "match/bots/BotTemplate.h"
 #include "match/controller/GamePlayManager.h"
 #include "match/controller/TimeManager.h"
 #include "match/controller/UIName.h"
 #include "match/fish/view/FishRenderer.h"
 #include "match/hud/FadingJoystick.h"
 #include "match/pickups/Collectable.h"
+#include "match/skills/MinifishBehavior.h"
+#include "match/skills/SkillObjects.h"
 #include "match/player/PlayerController.h"
+#include "match/player/PointFloating.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -47,12 +53,10 @@ PlayerController* BuildPlayer(GameObject* controller) {
     go->tag = "Player";
     auto* player = go->AddComponent<PlayerController>();
     FishRenderer::AddTo(go);
-    // What bots look for: a trigger around the fish.
+    // What bots look for: a trigger around the fish, moving with the fish's own body.
     GameObject* detect = GameObject::Create("Detection", go->transform());
     detect->tag = "Player";
     detect->layer = engine::LayerMask::NameToLayer("Player");
-    auto* body = detect->AddComponent<engine::Rigidbody2D>();
-    body->SetBodyType(engine::RigidbodyType2D::Kinematic);
     auto* circle = detect->AddComponent<engine::CircleCollider2D>();
     circle->SetRadius(kDetectionRadius);
     circle->SetIsTrigger(true);
@@ -104,14 +108,20 @@ namespace GamePlayScene {
 void Build() {
     EnvironmentTemplates::Register();
     Collectable::RegisterTemplates();
+    SkillObjects::RegisterTemplates();
+    BotTemplate::Register();
+    MinifishBehavior::RegisterTemplates(GameConfigManager::Instance()->FishDataConfig.MiniFishDatas);
 
     GameObject* controllerGo = GameObject::Create("GamePlayManager");
     auto* controller = controllerGo->AddComponent<GamePlayManager>();
+    GameObject::Create("BotManager")->AddComponent<BotManager>();  // after the controller: it subscribes on enable
     GameObject::Create("TimeManager")->AddComponent<TimeManager>();
     CameraController* camera = BuildCamera();
     controller->Player = BuildPlayer(controllerGo);
+    controller->PlayerPointWhenKill = PointFloating::Create(controllerGo->transform());
     controller->UIName = BuildNameCanvas(camera->mCamera ? camera->mCamera.get() : camera->GetComponent<engine::Camera>());
     controller->Joystick = BuildHud();
     MatchPools::Ensure();
+    MinifishBehavior::EnsurePools(GameConfigManager::Instance()->FishDataConfig.MiniFishDatas);
 }
 } // namespace GamePlayScene

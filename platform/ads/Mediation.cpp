@@ -217,32 +217,41 @@ void Mediation::ShowRewardedAd(const std::string& unit, const std::string& place
 
 void Mediation::CreateBanner(const std::string& unitId, BannerPosition position) {
     Hub::Get().Record(kSdk, "CreateBanner", unitId);
-    Unit& u = UnitFor(unitId, AdFormat::Banner);
-    u.banner.position = position;
-    if (u.state == UnitState::Idle || u.state == UnitState::Failed) LoadBanner(unitId);
+    CreatePlaced(unitId, AdFormat::Banner, position);
+}
+void Mediation::CreateMRec(const std::string& unitId, BannerPosition position) {
+    Hub::Get().Record(kSdk, "CreateMRec", unitId);
+    CreatePlaced(unitId, AdFormat::MRec, position);
 }
 
-void Mediation::LoadBanner(const std::string& unitId) {
+void Mediation::CreatePlaced(const std::string& unitId, AdFormat format, BannerPosition position) {
+    Unit& u = UnitFor(unitId, format);
+    u.banner.position = position;
+    if (u.state == UnitState::Idle || u.state == UnitState::Failed) LoadPlaced(unitId, format);
+}
+
+void Mediation::LoadPlaced(const std::string& unitId, AdFormat format) {
     auto& hub = Hub::Get();
     auto& s = hub.settings.mediation;
-    Outcome o = hub.Begin(kSdk, "LoadBanner", unitId, s.loadSeconds, s.fillRate, s.loadError);
+    Outcome o = hub.Begin(kSdk, format == AdFormat::MRec ? "LoadMRec" : "LoadBanner", unitId, s.loadSeconds,
+                          s.fillRate, s.loadError);
     if (!initialized_) o = Outcome::Fail("SdkNotInitialized", o.latency);
-    Unit& u = UnitFor(unitId, AdFormat::Banner);
+    Unit& u = UnitFor(unitId, format);
     u.state = UnitState::Loading;
     uint64_t token = u.loadToken = ++tokens_;
     float retry = s.bannerRetrySeconds;
-    hub.Answer(o, "mediation banner " + unitId, [this, unitId, token, o, retry] {
+    hub.Answer(o, std::string("mediation ") + AdFormatName(format) + " " + unitId, [this, unitId, format, token, o, retry] {
         auto it = units_.find(unitId);
         if (it == units_.end() || it->second.loadToken != token) return;
         Unit& unit = it->second;
         if (o.failed()) {
             unit.state = UnitState::Failed;
             unit.lastError = o.kind == Outcome::Kind::NoFill ? "NoFill" : o.code;
-            BannerAd.OnAdLoadFailedEvent.Invoke(unitId, ErrorInfo{ErrorCodeFromName(unit.lastError), o.code});
-            // Banners retry by themselves.
-            Hub::Get().Schedule(retry, [this, unitId, token] {
+            PlacedEvents(format).OnAdLoadFailedEvent.Invoke(unitId, ErrorInfo{ErrorCodeFromName(unit.lastError), o.code});
+            // Placed units retry by themselves.
+            Hub::Get().Schedule(retry, [this, unitId, format, token] {
                 auto again = units_.find(unitId);
-                if (again != units_.end() && again->second.loadToken == token) LoadBanner(unitId);
+                if (again != units_.end() && again->second.loadToken == token) LoadPlaced(unitId, format);
             });
             return;
         }
@@ -250,10 +259,10 @@ void Mediation::LoadBanner(const std::string& unitId) {
         unit.banner.loaded = true;
         unit.bannerPaid = false;
         unit.ad = MakeInfo(unit, "", Hub::Get().settings.mediation.bannerRevenue);
-        BannerAd.OnAdLoadedEvent.Invoke(unitId, unit.ad);
+        PlacedEvents(format).OnAdLoadedEvent.Invoke(unitId, unit.ad);
         if (unit.banner.visible) {
             unit.bannerPaid = true;
-            BannerAd.OnAdRevenuePaidEvent.Invoke(unitId, unit.ad);
+            PlacedEvents(format).OnAdRevenuePaidEvent.Invoke(unitId, unit.ad);
         }
     });
 }
@@ -272,17 +281,36 @@ void Mediation::SetBannerBackgroundColor(const std::string& unit, engine::Color 
 }
 void Mediation::ShowBanner(const std::string& unitId) {
     Hub::Get().Record(kSdk, "ShowBanner", unitId);
-    Unit& u = UnitFor(unitId, AdFormat::Banner);
-    u.banner.visible = true;
-    if (u.state == UnitState::Loaded && !u.bannerPaid) {
-        u.bannerPaid = true;
-        AdInfo info = u.ad;
-        Hub::Get().Schedule(0, [this, unitId, info] { BannerAd.OnAdRevenuePaidEvent.Invoke(unitId, info); });
-    }
+    SetPlacedVisible(unitId, AdFormat::Banner, true);
 }
 void Mediation::HideBanner(const std::string& unit) {
     Hub::Get().Record(kSdk, "HideBanner", unit);
-    UnitFor(unit, AdFormat::Banner).banner.visible = false;
+    SetPlacedVisible(unit, AdFormat::Banner, false);
+}
+void Mediation::ShowMRec(const std::string& unitId) {
+    Hub::Get().Record(kSdk, "ShowMRec", unitId);
+    SetPlacedVisible(unitId, AdFormat::MRec, true);
+}
+void Mediation::HideMRec(const std::string& unit) {
+    Hub::Get().Record(kSdk, "HideMRec", unit);
+    SetPlacedVisible(unit, AdFormat::MRec, false);
+}
+void Mediation::SetPlacedVisible(const std::string& unitId, AdFormat format, bool visible) {
+    Unit& u = UnitFor(unitId, format);
+    u.banner.visible = visible;
+    if (visible && u.state == UnitState::Loaded && !u.bannerPaid) {
+        u.bannerPaid = true;
+        AdInfo info = u.ad;
+        Hub::Get().Schedule(0, [this, unitId, format, info] { PlacedEvents(format).OnAdRevenuePaidEvent.Invoke(unitId, info); });
+    }
+}
+void Mediation::UpdateBannerPosition(const std::string& unit, BannerPosition position) {
+    Hub::Get().Record(kSdk, "UpdateBannerPosition", unit);
+    UnitFor(unit, AdFormat::Banner).banner.position = position;
+}
+void Mediation::UpdateMRecPosition(const std::string& unit, BannerPosition position) {
+    Hub::Get().Record(kSdk, "UpdateMRecPosition", unit);
+    UnitFor(unit, AdFormat::MRec).banner.position = position;
 }
 void Mediation::DestroyBanner(const std::string& unit) {
     Hub::Get().Record(kSdk, "DestroyBanner", unit);
@@ -296,11 +324,26 @@ const BannerState* Mediation::Banner(const std::string& unit) const {
     auto* u = FindUnit(unit);
     return u && u->format == AdFormat::Banner ? &u->banner : nullptr;
 }
-void Mediation::ClickBanner(const std::string& unitId) {
+const BannerState* Mediation::MRec(const std::string& unit) const {
+    auto* u = FindUnit(unit);
+    return u && u->format == AdFormat::MRec ? &u->banner : nullptr;
+}
+void Mediation::ClickBanner(const std::string& unitId) { ClickPlaced(unitId, AdFormat::Banner); }
+void Mediation::ClickMRec(const std::string& unitId) { ClickPlaced(unitId, AdFormat::MRec); }
+void Mediation::ClickPlaced(const std::string& unitId, AdFormat format) {
     auto* u = FindUnit(unitId);
-    if (!u || !u->banner.visible || !u->banner.loaded) return;
+    if (!u || u->format != format || !u->banner.visible || !u->banner.loaded) return;
     AdInfo info = u->ad;
-    Hub::Get().Schedule(0, [this, unitId, info] { BannerAd.OnAdClickedEvent.Invoke(unitId, info); });
+    Hub::Get().Schedule(0, [this, unitId, format, info] { PlacedEvents(format).OnAdClickedEvent.Invoke(unitId, info); });
+}
+std::vector<Mediation::PlacedAd> Mediation::ShownPlacedAds() const {
+    std::vector<PlacedAd> out;
+    for (const auto& id : unitOrder_) {
+        const Unit& u = units_.at(id);
+        if ((u.format == AdFormat::Banner || u.format == AdFormat::MRec) && u.banner.visible && u.banner.loaded)
+            out.push_back({u.format, u.banner.position, id});
+    }
+    return out;
 }
 
 void Mediation::ShowMediationDebugger() {

@@ -123,7 +123,26 @@ public:
     const BannerState* Banner(const std::string& unit) const;
     // A tap on a shown banner (the drawing layer or tests call it).
     void ClickBanner(const std::string& unit);
+    void UpdateBannerPosition(const std::string& unit, BannerPosition position);
     BannerEvents BannerAd;
+
+    // The medium rectangle: a placed unit like the banner (loads when created, retries a failed
+    // load, pays once per load when shown), 300 by 250.
+    void CreateMRec(const std::string& unit, BannerPosition position);
+    void ShowMRec(const std::string& unit);
+    void HideMRec(const std::string& unit);
+    void UpdateMRecPosition(const std::string& unit, BannerPosition position);
+    const BannerState* MRec(const std::string& unit) const;
+    void ClickMRec(const std::string& unit);
+    BannerEvents MRecAd;
+
+    // The placed units (banners and medium rectangles) that are loaded and shown, for drawing.
+    struct PlacedAd {
+        AdFormat format = AdFormat::Banner;
+        BannerPosition position = BannerPosition::BottomCenter;
+        std::string unit;
+    };
+    std::vector<PlacedAd> ShownPlacedAds() const;
 
     void ShowMediationDebugger();
 
@@ -147,7 +166,11 @@ private:
     const Unit* FindUnit(const std::string& id) const;
     void Load(const std::string& unit, AdFormat format);
     void Show(const std::string& unit, AdFormat format, const std::string& placement);
-    void LoadBanner(const std::string& unit);
+    void LoadPlaced(const std::string& unit, AdFormat format);
+    BannerEvents& PlacedEvents(AdFormat f) { return f == AdFormat::MRec ? MRecAd : BannerAd; }
+    void CreatePlaced(const std::string& unit, AdFormat format, BannerPosition position);
+    void SetPlacedVisible(const std::string& unit, AdFormat format, bool visible);
+    void ClickPlaced(const std::string& unit, AdFormat format);
     AdInfo MakeInfo(const Unit& u, const std::string& placement, double revenue) const;
     FullScreenEvents& EventsFor(AdFormat f) { return f == AdFormat::Rewarded ? static_cast<FullScreenEvents&>(Rewarded) : Interstitial; }
 

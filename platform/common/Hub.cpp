@@ -21,6 +21,7 @@ const char* AdFormatName(AdFormat f) {
         case AdFormat::Rewarded: return "REWARDED";
         case AdFormat::AppOpen: return "APP_OPEN";
         case AdFormat::Banner: return "BANNER";
+        case AdFormat::MRec: return "MREC";
         case AdFormat::Native: return "NATIVE";
     }
     return "UNKNOWN";

@@ -35,7 +35,7 @@ public:
     virtual void Paint(const Overlay& overlay) {}
 };
 
-enum class AdFormat { Interstitial, Rewarded, AppOpen, Banner, Native };
+enum class AdFormat { Interstitial, Rewarded, AppOpen, Banner, Native, MRec };
 const char* AdFormatName(AdFormat f);
 
 // The full-screen "Advertisement" card: a countdown and a close button. The ad counts as watched

@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/render/Draw2D.h"
+#include "platform/ads/Mediation.h"
 #include "platform/common/Hub.h"
 #include "platform/common/Overlay.h"
 
@@ -103,6 +104,30 @@ void Paint(const Overlay& o) {
     }
 }
 
+// Placed ads (banners, medium rectangles) where the game put them, in reference pixels scaled
+// to the screen's width: a banner 320 by 50, a medium rectangle 300 by 250.
+Rect PlacedRect(const ads::Mediation::PlacedAd& ad) {
+    float w = Draw2D::width(), h = Draw2D::height(), scale = w / 360.f;
+    bool mrec = ad.format == AdFormat::MRec;
+    float pw = (mrec ? 300.f : 320.f) * scale, ph = (mrec ? 250.f : 50.f) * scale;
+    int p = static_cast<int>(ad.position);  // TopLeft .. BottomRight, with Centered and CenterLeft/Right between
+    using P = ads::BannerPosition;
+    float x = (w - pw) / 2, y = (h - ph) / 2;
+    if (ad.position == P::TopLeft || ad.position == P::CenterLeft || ad.position == P::BottomLeft) x = 0;
+    if (ad.position == P::TopRight || ad.position == P::CenterRight || ad.position == P::BottomRight) x = w - pw;
+    if (p <= static_cast<int>(P::TopRight)) y = 0;
+    if (p >= static_cast<int>(P::BottomLeft)) y = h - ph;
+    return {x, y, pw, ph};
+}
+
+void PaintPlaced(const ads::Mediation::PlacedAd& ad) {
+    Rect r = PlacedRect(ad);
+    Draw2D::FillRect(r, {0.93f, 0.93f, 0.9f, 1});
+    Draw2D::FillRect({r.x, r.y, r.width, std::max(2.f, r.height * 0.04f)}, {0.16f, 0.45f, 0.85f, 1});
+    DrawText(std::string(AdFormatName(ad.format)) + "  Ad", {r.center().x, r.y + r.height * 0.3f},
+             std::max(12.f, r.height * (ad.format == AdFormat::MRec ? 0.1f : 0.35f)), {0.1f, 0.12f, 0.18f, 1});
+}
+
 // A tap on the top overlay's buttons runs the matching operation.
 void HandleTap(Overlay& o, Vector2 p) {
     Layout l = LayoutFor(o);
@@ -126,18 +151,27 @@ struct OverlayView : engine::RuntimeService {
     OverlayView() {
         // Above every canvas: the UI's overlays use canvas sorting orders.
         drawId = Draw2D::AddOverlay(1 << 24, [] {
+            for (const auto& ad : ads::Mediation::Get().ShownPlacedAds()) PaintPlaced(ad);
             for (auto& o : Hub::Get().Overlays())
                 if (o->isOpen()) Paint(*o);
         });
         inputHook = engine::Runtime::Current().AddHook(engine::Phase::PreUpdate, [] {
             if (!engine::Input::GetMouseButtonDown(0)) return;
+            auto m = engine::Input::mousePosition();
+            Vector2 at{m.x, Draw2D::height() - m.y};
             auto overlays = Hub::Get().Overlays();
             for (auto it = overlays.rbegin(); it != overlays.rend(); ++it) {
                 if (!(*it)->isOpen()) continue;
-                auto m = engine::Input::mousePosition();
-                HandleTap(**it, {m.x, Draw2D::height() - m.y});
-                break;
+                HandleTap(**it, at);
+                return;
             }
+            auto& mediation = ads::Mediation::Get();
+            for (const auto& ad : mediation.ShownPlacedAds())
+                if (PlacedRect(ad).Contains(at)) {
+                    if (ad.format == AdFormat::MRec) mediation.ClickMRec(ad.unit);
+                    else mediation.ClickBanner(ad.unit);
+                    return;
+                }
         });
     }
     ~OverlayView() override {

@@ -318,11 +318,28 @@ void AdsMAXHelper::SetLimitBannerWidth(bool isLimit) {
 }
 
 void AdsMAXHelper::SetBannerPosition(platform::ads::BannerPosition position) {
-    engine::Debug::Log(std::string("[Ads] banner position ") + std::to_string(static_cast<int>(position)));
+    engine::Contain("[Ads] banner position: ",
+                    [&] { Mediation::Get().UpdateBannerPosition(BannerAdUnitId(), position); });
 }
 
 void AdsMAXHelper::InitializeMRecAds() {
-    engine::Debug::Log("[Ads] medium rectangle " + MRecAdUnitId() + " is not set up on this platform");
+    auto& sdk = Mediation::Get();
+    sdk.MRecAd.OnAdLoadedEvent.Add([](std::string, platform::ads::AdInfo) { engine::Debug::Log("MRec ad loaded"); });
+    sdk.MRecAd.OnAdLoadFailedEvent.Add([](std::string, platform::ads::ErrorInfo error) {
+        engine::Debug::Log(std::string("MRec ad failed to load with error code: ") +
+                           platform::ads::ErrorCodeName(error.Code));
+    });
+    sdk.MRecAd.OnAdClickedEvent.Add([](std::string, platform::ads::AdInfo) { engine::Debug::Log("MRec ad clicked"); });
+    sdk.MRecAd.OnAdRevenuePaidEvent.Add(
+        [](std::string, platform::ads::AdInfo) { engine::Debug::Log("MRec ad revenue paid"); });
+    engine::Contain("[Ads] MRec set-up: ",
+                    [&] { sdk.CreateMRec(MRecAdUnitId(), platform::ads::BannerPosition::BottomCenter); });
 }
 
-void AdsMAXHelper::ToggleMRecVisibility() { isMRecShowing = !isMRecShowing; }
+void AdsMAXHelper::ToggleMRecVisibility() {
+    isMRecShowing = !isMRecShowing;
+    engine::Contain("[Ads] MRec: ", [this] {
+        if (isMRecShowing) Mediation::Get().ShowMRec(MRecAdUnitId());
+        else Mediation::Get().HideMRec(MRecAdUnitId());
+    });
+}

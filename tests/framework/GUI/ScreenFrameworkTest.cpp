@@ -1,3 +1,13 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Graphic.h"
+#include "framework/GUI/GUIAnimation.h"
+#include "framework/GUI/GUIClipPlayer.h"
+#include "support/Pixels.h"
 #include "tests/framework/GUI/GuiTestUtil.h"
 
 namespace guitest {
@@ -49,6 +59,90 @@ TEST_F(GuiTest, AScreenIdWithoutAHandlerIsLoggedOncePerId) {
     EXPECT_EQ(missing, (std::vector<std::string>{"[GUI] no screen at id 15",
                                                  "[GUI] no screen at id " + std::to_string(kPopup),
                                                  "[GUI] no screen at id -1"}));
+}
+
+// A screen with a clip player, and one element with a one-second move tween started on show.
+void RegisterClipScreen() {
+    RegisterTemplate("ClipScreen", [](Transform* parent) {
+        GameObject* root = CreateUIObject("ClipScreen", parent);
+        root->AddComponent<Canvas>()->SetSortingOrder(10);
+        auto* screen = root->AddComponent<SampleScreen>();
+        screen->animController.Reset(root->AddComponent<GUIClipPlayer>());
+        GameObject* badge = CreateUIObject("Badge", root->transform());
+        auto* tween = badge->AddComponent<GUIAnimation>();
+        tween->autoPlay = true;
+        tween->animType = GUIAnimType::MoveHorizontal;
+        tween->moveDistance = 100;
+        tween->isPlayCoroutine = true;
+        tween->animCurve = AnimationCurve::Linear(0, 0, 1, 1);
+        return root;
+    });
+}
+
+AnimationClipPtr Clip(const char* name, float length, std::vector<std::string>* sampled) {
+    auto c = std::make_shared<Korvalkit::GUI::AnimationClip>();
+    c->name = name;
+    c->length = length;
+    c->sample = [sampled, name](GameObject*, float) { sampled->push_back(name); };
+    return c;
+}
+
+TEST_F(GuiTest, ClipTransitionsPlayTheirClipAndWaitItsLengthInGameTime) {
+    RegisterClipScreen();
+    std::vector<std::string> sampled;
+    GUIHandlerBase* h = AddHandler(kScreen, "ChoseFish", "ClipScreen");
+    h->guiAnimType = GUIAnimationType::AnimationClip;
+    h->showAnimClip = Clip("show", 0.5f, &sampled);
+    h->hideAnimClip = Clip("hide", 0.3f, &sampled);
+
+    manager->ShowGUI(kScreen, {});
+    rt->StepFrames(6, 0.05f);  // 0.3 s of the 0.5 s clip
+    EXPECT_EQ(h->status, GUIStatus::Showing);
+    EXPECT_EQ(ScreenOf(kScreen)->ends, 0);
+    Time::SetTimeScale(0);  // game time stands still, and so does the transition
+    rt->StepFrames(20, 0.05f);
+    EXPECT_EQ(h->status, GUIStatus::Showing);
+    Time::SetTimeScale(1);
+    rt->StepFrames(6, 0.05f);
+    EXPECT_EQ(h->status, GUIStatus::Showed);
+    EXPECT_EQ(ScreenOf(kScreen)->ends, 1);
+    EXPECT_NE(std::find(sampled.begin(), sampled.end(), "show"), sampled.end());
+
+    manager->HideGUI(kScreen, {});
+    rt->StepFrames(3, 0.05f);
+    EXPECT_EQ(h->status, GUIStatus::Hiding);
+    EXPECT_NE(std::find(sampled.begin(), sampled.end(), "hide"), sampled.end());
+    rt->StepFrames(6, 0.05f);
+    EXPECT_EQ(h->status, GUIStatus::Hidden);
+}
+
+TEST_F(GuiTest, ScreenTakesTheGuiCameraAndHidingMidTweenJumpsTheElementToItsEnd) {
+    RegisterClipScreen();
+    std::vector<std::string> sampled;
+    GUIHandlerBase* h = AddHandler(kScreen, "ChoseFish", "ClipScreen");
+    h->guiAnimType = GUIAnimationType::AnimationClip;
+    h->showAnimClip = Clip("show", 0.1f, &sampled);  // the hide has no clip: it ends at once
+    auto* camera = GameObject::Create("GuiCamera")->AddComponent<Camera>();
+    manager->guiCamera.Reset(camera);
+    manager->ShowGUI(kScreen, {});
+    rt->StepFrames(4, 0.05f);
+    ASSERT_EQ(h->status, GUIStatus::Showed);
+    // the screen's canvas renders with the registry's camera
+    auto* canvas = ScreenOf(kScreen)->GetComponent<Canvas>();
+    EXPECT_EQ(canvas->renderMode, RenderMode::ScreenSpaceCamera);
+    EXPECT_EQ(canvas->worldCamera.get(), camera);
+    auto* tween = ScreenOf(kScreen)->gameObject()->GetComponentInChildren<GUIAnimation>();
+    ASSERT_NE(tween, nullptr);
+    ASSERT_TRUE(tween->running());
+    int ended = 0;
+    tween->AnimationEndEvent.Add([&] { ++ended; });
+    float start = tween->oPosition.x;
+    EXPECT_LT(tween->transform()->localPosition().x, start + 50);  // well before the end
+
+    manager->HideGUI(kScreen, {});
+    EXPECT_FALSE(tween->running());
+    EXPECT_EQ(ended, 1);
+    EXPECT_FLOAT_EQ(tween->transform()->localPosition().x, start + 100);
 }
 
 TEST_F(GuiTest, UnanimatedShowBuildsUnderGuiRootAndHidesInTheSameFrame) {
@@ -266,6 +360,46 @@ TEST_F(GuiTest, ScriptedMoveShowEndsAtTheCapturedPose) {
     manager->HideGUI(kScreen, {});
     EXPECT_EQ(h->status, GUIStatus::Hidden);
     EXPECT_EQ(panel->localPosition(), (Vector3{10, 20, 0}));
+}
+
+
+TEST_F(GuiTest, TurnAndTiltOfAShowAreDrawnMidWay) {
+    ASSERT_TRUE(RenderDevice::InitSoftware(540, 960));
+    RenderSystem::Get().presentEachFrame = false;
+    auto lit = [](Vector3 p) { return PixelAt(static_cast<int>(p.x), static_cast<int>(959 - p.y)).r > 128; };
+    for (auto kind : {GUIAnimShowHide::RotateZ, GUIAnimShowHide::RotateX}) {
+        GUIHandlerBase* h = AddHandler(kScreen, "ChoseFish", "SampleScreen");
+        h->guiAnimType = GUIAnimationType::Scripting;
+        h->showAnim = kind;
+        h->showCurve = AnimationCurve::Linear(0, 1, 0.5f, 0);
+        manager->ShowGUI(kScreen, {});
+        auto* panel = RectOf(h->guiCanvas->transform()->GetChild(0));
+        panel->gameObject()->AddComponent<Image>()->color = Color::white();  // 100 x 100 px
+        rt->StepUntil([] { return false; }, 0.25f);
+        ASSERT_EQ(h->status, GUIStatus::Showing);
+        Vector3 c = panel->TransformPoint({0, 0, 0});
+        if (kind == GUIAnimShowHide::RotateZ) {
+            // Mid-way the square stands turned: a corner where none was, none where one was.
+            float turn = panel->localEulerZ();
+            ASSERT_GT(turn, 20.f);
+            ASSERT_LT(turn, 70.f);
+            float a = (turn + 45) * Mathf::Deg2Rad;
+            EXPECT_TRUE(lit(c + Vector3(std::cos(a), std::sin(a), 0) * 65.f));
+            EXPECT_FALSE(lit(c + Vector3(1, 1, 0) * 46.f));
+        } else {
+            // Tilted about x: seen flat, the square is shorter but as wide.
+            EXPECT_TRUE(lit(c + Vector3(45, 0, 0)));
+            EXPECT_TRUE(lit(c + Vector3(0, 20, 0)));
+            EXPECT_FALSE(lit(c + Vector3(0, 46, 0)));
+        }
+        ASSERT_TRUE(rt->StepUntil([&] { return h->status == GUIStatus::Showed; }, 1.f));
+        EXPECT_TRUE(lit(c + Vector3(0, 46, 0)));  // the captured pose at the end
+        EXPECT_TRUE(lit(c + Vector3(46, 46, 0)));
+        h->guiAnimType = GUIAnimationType::None;
+        manager->HideGUI(kScreen, {});
+        DestroyImmediate(h->gameObject());
+    }
+    RenderDevice::Shutdown();
 }
 
 } // namespace guitest

@@ -93,7 +93,7 @@ TEST_F(HelperTest, ScrollIntCountsUpOrDown) {
     EXPECT_FALSE(anim->running());
 }
 
-TEST_F(HelperTest, EffectButtonShrinksOnPressAndRestoresOnClick) {
+TEST_F(HelperTest, EffectButtonShrinksOnPressAndRestoresOnClickOrExit) {
     GameObject* canvasGo = CreateUIObject("canvas");
     canvasGo->AddComponent<Canvas>();
     GameObject* go = CreateUIObject("button", canvasGo->transform());
@@ -109,6 +109,14 @@ TEST_F(HelperTest, EffectButtonShrinksOnPressAndRestoresOnClick) {
     EXPECT_NEAR(pressed.x, 0.9f, 1e-4f);
     EXPECT_NEAR(pressed.z, 1.f, 1e-4f);
     EventSystem::Current().ProcessPointer(0, centre, PointerPhase::Up);
+    rt->StepFrames(15, 0.02f);
+    EXPECT_NEAR(go->transform()->localScale().x, 1.f, 1e-4f);
+
+    // pressed, then the finger slides off the button: the look comes back without a release
+    EventSystem::Current().ProcessPointer(0, centre, PointerPhase::Down);
+    rt->StepFrames(15, 0.02f);
+    EXPECT_NEAR(go->transform()->localScale().x, 0.9f, 1e-4f);
+    EventSystem::Current().ProcessPointer(0, centre + Vector2{400, 400}, PointerPhase::Move);
     rt->StepFrames(15, 0.02f);
     EXPECT_NEAR(go->transform()->localScale().x, 1.f, 1e-4f);
 }

@@ -18,7 +18,6 @@ protected:
     void SetUp() override {
         BootTest::SetUp();
         Online(true);
-        realMsPerFrame = 1;
     }
     void Online(bool online) {
         engine::Reachability::SetOverride(online ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
@@ -48,6 +47,7 @@ TEST_F(StartUpConfigTest, FetchedValuesReplaceNestedRecordsAndListsAndSurviveAnO
     server.Get("/config", [&](const httplib::Request&, httplib::Response& res) { res.set_content(served, "application/json"); });
     int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
+    realMsPerFrame = 1;  // the answer comes from the web thread
     setenv("REEFBITE_REMOTE_CONFIG_URL", ("http://127.0.0.1:" + std::to_string(port) + "/config").c_str(), 1);
 
     FirebaseConfig cfg = StartUp();
@@ -77,6 +77,7 @@ TEST_F(StartUpConfigTest, BadRemoteValueIsLeftOutAndTheRestApplied) {
     WriteFile(dir / "remote_config.json",
               R"({"AdsInterval":45,"AppId":"plain word","EnableRating":true,)"
               R"("x\",\"AdsFirstShow\":99,\"y":1,"IosSkin":"true"})");
+    realMsPerFrame = 1;  // the stand-in answers from its own thread
     engine::Debug::ClearHistory();
 
     FirebaseConfig cfg = StartUp();
@@ -162,6 +163,28 @@ TEST_F(StartUpConfigTest, CachedValuesReachTheLeaderboardTheLaunchInterstitialAn
     EXPECT_EQ(lb->MaxUserShowned(), 3);
     rt->StepFrames(8 * 30, kDt);  // past the launch check's own time limit
     EXPECT_EQ(CountInAnalytics("af_inters_api_called"), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartUpConfigTest, DeeplyNestedServerTextOrCacheFallsBackAndSaysWhy) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    WriteFile(dir / "remote_config.json", R"({"AdsInterval":45,"recordRankingMaps":)" + deep + "}");
+    engine::PlayerPrefs::SetString(FirebaseManager::CONFIG_FIREBASE_LOCAL, R"({"AdsInterval":33})");
+    engine::Debug::ClearHistory();
+    EXPECT_EQ(StartUp().AdsInterval, 33); // the cache stays in force
+    EXPECT_TRUE(engine::Debug::HistoryContains("[RemoteConfig] Fetch encountered an error. remote configuration is "
+                                               "not a JSON object: nested deeper than 256 levels"));
+    EXPECT_EQ(Cache(), R"({"AdsInterval":33})");
+
+    std::filesystem::remove(dir / "remote_config.json");
+    engine::PlayerPrefs::SetString(FirebaseManager::CONFIG_FIREBASE_LOCAL, R"({"AdsInterval":33,"x":)" + deep + "}");
+    ResetServices();
+    engine::Debug::ClearHistory();
+    EXPECT_EQ(StartUp().AdsInterval, 20);
+    EXPECT_TRUE(engine::Debug::HistoryContains("ParseConfig: error: nested deeper than 256 levels"));
 }
 
 } // namespace

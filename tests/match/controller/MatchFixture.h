@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/config/GameConfigManager.h"
+#include "data/config/RemoteConfig.h"
 #include "data/user/UserDataService.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
@@ -16,6 +17,8 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "game/Scenes.h"
 #include "match/app/GameService.h"
+#include "match/bots/BotController.h"
+#include "match/bots/BotManager.h"
 #include "match/controller/GamePlayManager.h"
 #include "match/player/PlayerController.h"
 #include "support/TestDataDir.h"
@@ -31,6 +34,7 @@ protected:
         setenv("REEFBITE_OFFLINE", "1", 1);
         setenv("REEFBITE_GEO_URL", "http://127.0.0.1:9/", 1);
         GameService::Hooks::Reset();
+        RemoteConfig::Reset();
         engine::Time::Reset();
         listener = engine::Debug::AddListener([this](engine::LogLevel, const std::string& l) { logs.push_back(l); });
     }
@@ -41,6 +45,8 @@ protected:
         engine::Time::Reset();
         engine::PlayerPrefs::Close();
         GameService::Hooks::Reset();
+        GamePlayHooks::Reset();
+        RemoteConfig::Reset();
         std::filesystem::remove_all(dir);
     }
 
@@ -66,14 +72,30 @@ protected:
     }
 
     // A match on `map`: the session is set and the scene loaded; runs until the controller's first frame.
-    GamePlayManager* StartMatch(const std::string& map = "default") {
+    // Without bots the scene loses its bot manager before the match starts.
+    GamePlayManager* StartMatch(const std::string& map = "default", bool withBots = true) {
         GameService* gs = GameService::Instance();
         gs->CurrentSession.MapId = map;
         gs->CurrentSession.PlayerName = "Tester";
         gs->CurrentSession.FishId = GameConfigManager::Instance()->FishDataConfig.FishDatas.front().Id;
         rt->LoadSceneNow("GamePlay");
+        if (!withBots)
+            if (BotManager* bots = BotManager::Instance()) engine::DestroyImmediate(bots->gameObject());
         rt->Step(kDt);
         return GamePlayManager::Instance();
+    }
+
+    // The match without opponents: the bot manager stops and every bot leaves the roster.
+    static void NoBots() {
+        BotManager* bots = BotManager::Instance();
+        if (!bots) return;
+        bots->SetEnabled(false);
+        std::vector<int> ids;
+        for (auto& [id, bot] : bots->botList) ids.push_back(id);
+        for (int id : ids) {
+            if (BotController* bot = bots->botList[id].get()) bot->ReturnToPool();
+            bots->BotDead(id);
+        }
     }
 
     bool StepUntil(const std::function<bool()>& done, float seconds) { return rt->StepUntil(done, seconds, kDt); }

@@ -6,6 +6,7 @@
 #include "data/config/FirebaseConfig.h"
 #include "data/config/RemoteConfig.h"
 #include "data/user/UserDataService.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Json.h"
 #include "engine/net/WebRequest.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -221,6 +222,42 @@ TEST_F(AdsTest, AppOpenAdOncePerReturnBurstAndRevenueInCurrencyUnits) {
     EXPECT_EQ(paid.back().AdFormat, "aoa");
     EXPECT_DOUBLE_EQ(paid.back().Revenue, 0.0015);
     EXPECT_DOUBLE_EQ(GoogleMobileAdsHelper::MicrosToUnits(1500), 0.0015);
+}
+
+TEST_F(AdsTest, MediumRectangleLoadsShowsPaysAndHidesAndTheBannerMoves) {
+    hub().settings.mediation.bannerRetrySeconds = 1.f;
+    StartAds();
+    auto* helper = AdsMAXHelper::Instance();
+    auto& sdk = platform::ads::Mediation::Get();
+    engine::Debug::ClearHistory();
+    hub().script.Push("mediation.LoadMRec", Outcome::Fail("NoNetwork"));
+    helper->InitializeMRecAds();
+    Seconds(0.6f);
+    EXPECT_TRUE(engine::Debug::HistoryContains("MRec ad failed to load with error code: "));
+    EXPECT_FALSE(engine::Debug::HistoryContains("MRec ad loaded"));
+    Seconds(1.5f);  // the unit retries by itself a second after the failure
+    EXPECT_TRUE(engine::Debug::HistoryContains("MRec ad loaded"));
+    EXPECT_FALSE(engine::Debug::HistoryContains("MRec ad revenue paid"));  // not shown yet
+
+    helper->ToggleMRecVisibility();
+    Seconds(0.1f);
+    EXPECT_TRUE(helper->isMRecShowing);
+    EXPECT_TRUE(engine::Debug::HistoryContains("MRec ad revenue paid"));
+    auto shown = sdk.ShownPlacedAds();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].format, platform::AdFormat::MRec);
+    EXPECT_EQ(shown[0].position, platform::ads::BannerPosition::BottomCenter);
+    sdk.ClickMRec(AdsMAXHelper::MRecAdUnitId());
+    Seconds(0.1f);
+    EXPECT_TRUE(engine::Debug::HistoryContains("MRec ad clicked"));
+
+    helper->ToggleMRecVisibility();
+    EXPECT_FALSE(helper->isMRecShowing);
+    EXPECT_TRUE(sdk.ShownPlacedAds().empty());
+
+    helper->SetBannerPosition(platform::ads::BannerPosition::TopCenter);
+    ASSERT_NE(sdk.Banner(AdsMAXHelper::BannerAdUnitId()), nullptr);
+    EXPECT_EQ(sdk.Banner(AdsMAXHelper::BannerAdUnitId())->position, platform::ads::BannerPosition::TopCenter);
 }
 
 TEST_F(AdsTest, FailedNativeRefreshWaitsForItsBackOff) {

@@ -1,0 +1,93 @@
+#pragma once
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/config/BotConfig.h"
+#include "data/config/GamePlayConfig.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "match/controller/GameState.h"
+
+class BotController;
+class FishBehavior;
+class MapData;
+
+/*
+ * Fills the arena with opponents: at ReadyToPlay the first bots of every spawn rule of the
+ * player's difficulty level, then refills as they die; brings a boss at intervals; gives every bot
+ * a kind, a behaviour level, a name and flag, a size relative to the player and maybe a hat or a
+ * trail; keeps the live bots by id. One per "GamePlay" scene, woken after the match controller
+ * (enabling subscribes to it).
+ *
+ * CurBot counts the live bots made by the rules: bosses, clones, unknown ids and repeated reports
+ * never move it.
+ */
+class BotManager : public engine::Component {
+public:
+    static BotManager* Instance();
+
+    int CurBot = 0;
+    bool isBotCreating = false;
+    int botIndex = 100;
+    std::map<int, engine::Ref<BotController>> botList;
+    std::vector<NameInfo> botNameList;
+    std::vector<std::string> bossNameList;
+    int playerKillCount = 0;
+    int bossNameIndex = 0;
+    std::map<int, std::vector<engine::Ref<BotController>>> botRules;
+    MapData* CurrentMapData = nullptr;
+    int bossSpawnTime = 0;
+    float bossSpawnInterval = 0;
+    engine::Ref<BotController> currentBoss;
+
+    // The sum of `number` over the spawn rules of the current difficulty level.
+    int maxBot() const;
+    // Rule bots alive now (the same as CurBot while the count is sound).
+    int RuleBotsAlive() const { return static_cast<int>(ruleBots.size()); }
+
+    void OnGameStateChanged(GameState state);
+    void PlayerUpdateSkillAction(int kills) { playerKillCount = kills; }
+    // A bot's, clone's or boss's death or departure.
+    void BotDead(int botID);
+    // A boss left the arena: the next one is scheduled.
+    void OnBossDisappear(BotController* boss);
+    // A small clone of a boss for the rush-clone skill; null when `bossData` is no boss.
+    BotController* CreateCloneBoss(FishBehavior* bossData);
+    // After a revive: bots near the player are moved out of view.
+    void MoveBotAwayfromPlayer();
+
+    void InitBotWithRandomStar();
+    BotController* SpawnBotWithRule(const BotSpawnConfig::BotSpawnRule& rule, bool fromStart);
+    BotController* CreateBot(int id, int scalePoint, bool shouldWearHat);
+    BotController* InstanceBot(const FishBase& fishBase, const BotLevelBase& botLevel, int scalePoint);
+    BotController* CloneSmallBot(const FishBase& fishBase, const BotLevelBase& botLevel, engine::Vector2 position);
+    // A drawn name ("Bot <id>" without a flag when none is configured).
+    NameInfo GetBotName(int id = 0);
+    std::string GetBossName();
+    std::string GetBotPool() const;
+    engine::Vector2 RandomPosition();
+    engine::Vector2 RandomFromCenter();
+    float GetSpawnBossInterval();
+    void LogBotRules();
+    // The behaviour level a new bot gets for the player's kills and level.
+    const BotLevelBase& DrawBotLevel();
+
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    engine::Routine ICheckSpawnBots();
+    engine::Routine ISpawnBoss();
+    void LogOnce(const std::string& key, const std::string& line);
+
+    static engine::Ref<BotManager> instance_;
+    std::set<int> ruleBots;
+    int stateHandler = 0, killHandler = 0;
+    std::set<std::string> logged;
+    bool namesConfigured = false;
+    BotLevelBase fallbackLevel;
+};

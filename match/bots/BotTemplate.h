@@ -1,0 +1,9 @@
+#pragma once
+
+// The "bot" template: the fish entity with its view, a detection circle tagged "Fish" on the
+// "Fish" layer, the scale-point label and the two debug labels.
+namespace BotTemplate {
+constexpr const char* Name = "bot";
+constexpr float DetectionRadius = 0.8f;
+void Register();
+}
