@@ -44,6 +44,7 @@ void Wire() {
     GamePlayHooks::ShouldUpdateAlgaePositions = [] { return GameConfig::ShouldUpdateAlgaePositions; };
     GamePlayHooks::MapAssetId = [](const std::string& id) { return DataProvider::GetMapAssetId(id); };
     GamePlayHooks::EnableUI = [] { return GameConfig::EnableUI(); };
+    GamePlayHooks::EnableFishBonus = [] { return GameConfig::EnableFishBonus(); };
 
     // Start-up reaches the progression track and the battle pass through the flow's hooks.
     GameService::Hooks::ProgressionInit = [] {

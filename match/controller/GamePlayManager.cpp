@@ -24,6 +24,8 @@
 #include "match/fish/view/FishRenderer.h"
 #include "match/hud/EffectWowController.h"
 #include "match/hud/FadingJoystick.h"
+#include "match/hud/UIGamePlay.h"
+#include "match/hud/UIRanking.h"
 #include "match/pickups/Collectable.h"
 #include "match/player/PlayerController.h"
 #include "services/ads/AdsMAXManager.h"
@@ -82,6 +84,7 @@ void GamePlayManager::Start() { StartCoroutine(StartRoutine()); }
 
 engine::Routine GamePlayManager::StartRoutine() {
     if (auto* progression = ProgressionManager::Instance()) progression->RefreshProgressStatus();
+    InitHud();
     SetCurState(GameState::Ready);
     if (auto* audio = Audio()) audio->PlayBgMusic("bgmIngame");
 
@@ -90,6 +93,9 @@ engine::Routine GamePlayManager::StartRoutine() {
 
     gamePlaySnake = false;
     matchOver = false;
+    endRoutineRunning = false;
+    headsBooked = 0;
+    fishBoneCreditSpent = fishBonusBooked = false;
     tryFishId.clear();
     playerList.clear();
     ranking.Clear();
@@ -179,6 +185,7 @@ void GamePlayManager::CreatePlayer() {
         cam->FollowPlayer();
         cam->UpdateZoom(static_cast<int>(player->ScalePoint()));
     }
+    if (UIGame) UIGame->OnDefaultGameplay();
     AddPlayer(0, player);
     UpdatePlayerEnergy(static_cast<int>(player->CurEnergy()), player->Data.FishData.MaxEnergy);
 }
@@ -240,13 +247,20 @@ engine::Routine GamePlayManager::TutorialAndReady() {
     if (CameraController* cam = CameraController::Instance()) cam->ResetZoom();
     if (auto* ads = AdsMAXManager::Instance()) ads->StartCount = true;
     if (auto* audio = Audio()) audio->PlaySFX("bgStartGame", 1.f, false);
+    SubscribeHudInputs();
     SetCurState(GameState::Playing);
 }
 
 void GamePlayManager::ShowUIWithState(GameState s) {
     bool tutorial = s == GameState::Tututorial;
+    if (UIGame) {
+        UIGame->RefreshUIGameplay();
+        UIGame->gameObject()->SetActive(!tutorial);
+        UIGame->ShowInputBtn(!tutorial);
+    }
+    if (UIRanking) UIRanking->gameObject()->SetActive(!tutorial);
     if (UIName) UIName->gameObject()->SetActive(!tutorial);
-    if (Joystick) Joystick->gameObject()->SetActive(!tutorial);
+    if (Joystick && !UIGame) Joystick->gameObject()->SetActive(!tutorial);
     for (auto* overlay : {firstGameplayTutorial.get(), goldenFishTutorial.get()})
         if (overlay) overlay->gameObject()->SetActive(false);
     if (UITutorialBase* current = currentTutorial.get()) current->gameObject()->SetActive(tutorial);
@@ -292,7 +306,9 @@ void GamePlayManager::OnRushAction(bool isActive) {
 
 void GamePlayManager::PlayerShoot() {
     PlayerController* p = Player.get();
-    if (p && p->Shoot()) --p->BulletCount;
+    if (!p || !p->Shoot()) return;
+    --p->BulletCount;
+    if (UIGame) UIGame->UpdateBullet(p->BulletCount);
 }
 
 Vector2 GamePlayManager::GetPlayerPos() const {
@@ -312,7 +328,7 @@ void GamePlayManager::Update() {
         return;
     }
     if (curState != GameState::Playing && curState != GameState::End) return;
-    SteerPlayer(Joystick.get());
+    SteerPlayer(SteeringStick());
     if (curState != GameState::Playing) return;
     SupplyPickups();
     CountClock();
@@ -375,6 +391,7 @@ void GamePlayManager::CountClock() {
         timeGamePlay_ = 0;
         TimeOut();
     }
+    if (UIGame) UIGame->UpdateTimeSurvive(timeGamePlay_);
 }
 
 void GamePlayManager::TimeOut() {
@@ -470,6 +487,7 @@ void GamePlayManager::Rank() {
         if (FishBehavior* fish = it->second.get()) fish->SetCrown(place);
         if (rows[i].fID == 0) playerRanking = place;
     }
+    RefreshHudRanking();
 }
 
 void GamePlayManager::RemovePlayer(int id) {
@@ -479,40 +497,28 @@ void GamePlayManager::RemovePlayer(int id) {
 }
 
 void GamePlayManager::UpdatePlayerKill(int kill, int curCombo) {
+    if (UIGame) UIGame->UpdateKill(kill);
     if (EffectWowController* wow = EffectWow.get()) wow->UpdateCombo(curCombo);
     PlayerUpdateSkillAction.Invoke(kill);
 }
 
-void GamePlayManager::UpdatePlayerEnergy(int current, int max) {}
-void GamePlayManager::UpdatePlayerBullet(int current) {}
 
 // ---- end of match ----
 
 void GamePlayManager::Lose(bool isDead) {
+    // One end per match: a second death or a death in the time-out's wait starts nothing.
+    if (endRoutineRunning) return;
+    endRoutineRunning = true;
     matchOver = true;
     curState = GameState::End;
+    if (UIGame) {
+        UIGame->StopAllEffect();
+        UIGame->ShowInputBtn(false);
+    }
     if (auto* ads = AdsMAXManager::Instance()) ads->StartCount = false;
     if (auto* audio = Audio()) audio->StopSFX();
     CloseAllScreens();
     StartCoroutine(EndRoutine(isDead));
-}
-
-engine::Routine GamePlayManager::EndRoutine(bool isDead) {
-    if (isDead) co_await engine::WaitForSeconds(Tuning().TimeDeadAnim);
-    bool win = !isDead && playerRanking == 1;
-    RemovePlayer(0);
-    if (win) {
-        curState = GameState::Win;
-        std::vector<engine::Ref<FishBehavior>> others;
-        for (auto& [id, fish] : playerList) others.push_back(fish);
-        for (auto& fish : others)
-            if (fish) fish->Killed();
-    } else if (!isDead) {
-        if (PlayerController* p = Player.get()) p->SetActive(false);
-    }
-    SetCurState(GameState::Pausing);
-    co_await engine::WaitForSeconds(0.5f);
-    ClearAll();
 }
 
 void GamePlayManager::ClearAll() {

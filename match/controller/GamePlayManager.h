@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@ class MapData;
 class PlayerController;
 class PointFloating;
 class UITutorialBase;
+class UIGamePlay;
+class UIRanking;
+class UITimeout;
+class UIReviveCharm;
 
 // What the match asks of layers above it (developer switches, the alternative look). The game
 // installs these at start; unset ones give the defaults written beside them.
@@ -27,7 +32,9 @@ struct GamePlayHooks {
     static inline std::function<bool()> ShouldUpdateAlgaePositions;        // false
     static inline std::function<std::string(const std::string&)> MapAssetId;  // the id unchanged
     static inline std::function<bool()> EnableUI;                          // true
+    static inline std::function<bool()> EnableFishBonus;                   // false
     static void Reset() {
+        EnableFishBonus = nullptr;
         AlgaeDistance = nullptr;
         ShouldUpdateAlgaePositions = nullptr;
         MapAssetId = nullptr;
@@ -59,12 +66,17 @@ public:
     engine::Ref<PlayerController> Player;
     engine::Ref<UITutorialBase> firstGameplayTutorial, goldenFishTutorial, secretJungleTutorial;
     engine::Ref<::UIName> UIName;
-    // Steers the player until the HUD chooses its current stick.
+    // Steers the player when the HUD has no stick of its own.
     engine::Ref<FadingJoystick> Joystick;
     // The HUD's combo effect, when one is placed.
     engine::Ref<EffectWowController> EffectWow;
     // The "+N" shown over the player's latest kill.
     engine::Ref<PointFloating> PlayerPointWhenKill;
+    // The HUD and its companions; each may be missing (a bare scene), then its calls are skipped.
+    engine::Ref<UIGamePlay> UIGame;
+    engine::Ref<::UIRanking> UIRanking;
+    engine::Ref<::UITimeout> UITimeout;
+    engine::Ref<UIReviveCharm> uiReviveCharm;
 
     GameState CurState() const { return curState; }
     // Same value: nothing. Otherwise logs "CurState:: " + previous name, stores, raises the event.
@@ -82,7 +94,7 @@ public:
     float PlayTime() const { return totalTimeGamePlay - timeGamePlay_ + reviveCharmTime; }
     // Coins the player picked up in this match.
     int collectedCoin() const { return _collectedCoin; }
-    void SetcollectedCoin(int value) { _collectedCoin = value; }
+    void SetcollectedCoin(int value);
     // The map of this match (the configuration's own record); null before the start routine.
     MapData* CurrentMap() const { return map; }
     const RankingTable& playerPointList() const { return ranking; }
@@ -123,16 +135,34 @@ public:
     void OnRushAction(bool isActive);
     void setRushAction(bool isActive) { OnRushAction(isActive); }
     void PlayerShoot();
-    void ToggleUIInput(bool on) { uiInputOn = on; }
+    void ToggleUIInput(bool on);
     bool UIInputOn() const { return uiInputOn; }
     engine::Vector2 GetPlayerPos() const;
     void FinishSnakeTut();
+    // The HUD's skill button: the HUD's look, the player's skill, energy refilled.
+    void PlayerActiveLegendSkill();
+    // The player's legendary form took over: the skill button shows.
+    void OnPlayerReachLegendFish();
+    // The stick that steers the player: the HUD's current one, else the scene's.
+    FadingJoystick* SteeringStick() const;
 
     // ---- end of match ----
     // Ends the match: End written directly, ad count stopped, screens closed, the end routine.
     void Lose(bool isDead);
     // Every match object back to its pool.
     void ClearAll();
+    // Asks for an interstitial; `onDone` runs once the ad step is over.
+    void ShowFullAds(std::function<void()> onDone);
+    // Revives the player's fish with a shield; back to Playing.
+    void RevivePlayer(float shieldDuration, bool countRevive);
+    void ReviveFromPassiveSkill();
+    // One charm revive per match, after the tutorial matches.
+    bool CanReviveWithCharm();
+    void ShowEndGame(bool isWin);
+    // Longest wait for an interstitial's answer, in real seconds; a later answer is ignored.
+    static constexpr float AdAnswerTimeout = 60.f;
+    // With no end screen registered, how long before the match goes home.
+    static constexpr float NoEndScreenHomeDelay = 2.f;
     bool IsShowRevive() const { return true; }
     bool IsShowOffer() const { return !tryFishId.empty(); }
 
@@ -153,6 +183,10 @@ private:
     engine::Routine CoinRoutine();
     engine::Routine CoinChestRoutine();
     engine::Routine EndRoutine(bool isDead);
+    void BookHeads();
+    engine::Routine AskForRevive(std::shared_ptr<int> answer);
+    engine::Routine WaitForAd();
+    engine::Routine HomeWithoutEndScreen(std::function<void()> onHome);
     void BuildEnvironment();
     void CreatePlayer();
     void ShowPlayerSwimming();
@@ -167,6 +201,11 @@ private:
     engine::GameObject* TakePickup(const std::string& poolName, engine::Vector2 at);
     void SpawnEnergy(engine::Vector2 at, const std::string& poolName);
     void Rank();
+    // ---- HUD hand-offs ----
+    void InitHud();
+    void SubscribeHudInputs();
+    void RefreshHudRanking();
+    int rushConnection = 0, shootConnection = 0;
 
     static engine::Ref<GamePlayManager> instance_;
     bool gamePlaySnake = false;
@@ -182,5 +221,10 @@ private:
     // Set by Lose: from then on tutorial callbacks and the pause screen leave the state alone
     // (the end routine's own Pausing included). A revive clears it.
     bool matchOver = false;
+    // Set while the end routine runs; Lose does nothing then.
+    bool endRoutineRunning = false;
+    // Across revives: heads already booked, the doubled-heads credit and the bonus target spent once.
+    size_t headsBooked = 0;
+    bool fishBoneCreditSpent = false, fishBonusBooked = false;
     std::set<std::string> missingPools;
 };

@@ -17,7 +17,10 @@
 #include "match/controller/TimeManager.h"
 #include "match/controller/UIName.h"
 #include "match/fish/view/FishRenderer.h"
-#include "match/hud/FadingJoystick.h"
+#include "match/hud/GamePlayHUD.h"
+#include "match/hud/HudPanels.h"
+#include "match/hud/UIGamePlay.h"
+#include "match/hud/UIRanking.h"
 #include "match/pickups/Collectable.h"
 #include "match/skills/MinifishBehavior.h"
 #include "match/skills/SkillObjects.h"
@@ -29,14 +32,6 @@ using engine::GameObject;
 
 namespace {
 constexpr float kDetectionRadius = 0.8f;
-
-// A round UI picture from the procedural world circle (a flat square without a render device).
-engine::ui::SpritePtr RoundSprite() {
-    auto sprite = std::make_shared<engine::ui::Sprite>();
-    sprite->name = "stick_round";
-    sprite->texture = engine::Sprite::Circle(1)->texture();
-    return sprite;
-}
 
 CameraController* BuildCamera() {
     GameObject* go = GameObject::Create("Main Camera");
@@ -71,36 +66,17 @@ UIName* BuildNameCanvas(engine::Camera* camera) {
     return names;
 }
 
-// The stick covers the whole screen: a touch anywhere brings the ring under the finger.
-FadingJoystick* BuildHud() {
-    GameObject* hud = engine::ui::CreateUIObject("UIGamePlay");
-    auto* scaler = hud->AddComponent<engine::ui::CanvasScaler>();
-    scaler->referenceResolution = {1080, 1920};
-    hud->AddComponent<engine::ui::Canvas>()->SetSortingOrder(5);
-
-    GameObject* area = engine::ui::CreateUIObject("Joystick", hud->transform());
-    engine::ui::RectOf(area)->Stretch();
-    area->AddComponent<engine::ui::Image>()->color = Color::clear();
-    GameObject* ring = engine::ui::CreateUIObject("Background", area->transform());
-    engine::ui::RectOf(ring)->SetSizeDelta({320, 320});
-    engine::ui::RectOf(ring)->SetAnchoredPosition({0, -620});
-    auto* ringImage = ring->AddComponent<engine::ui::Image>();
-    ringImage->sprite = RoundSprite();
-    ringImage->color = Color(1, 1, 1, 0.35f);
-    ringImage->raycastTarget = false;
-    GameObject* knob = engine::ui::CreateUIObject("Handle", ring->transform());
-    engine::ui::RectOf(knob)->SetSizeDelta({130, 130});
-    auto* knobImage = knob->AddComponent<engine::ui::Image>();
-    knobImage->sprite = RoundSprite();
-    knobImage->color = Color(1, 1, 1, 0.85f);
-    knobImage->raycastTarget = false;
-
-    auto* stick = area->AddComponent<FadingJoystick>();
-    stick->background = engine::ui::RectOf(ring);
-    stick->handle = engine::ui::RectOf(knob);
-    stick->PercentFade = 0.35f;
-    stick->handleRange = 0.8f;
-    return stick;
+// The HUD template, its companions handed to the controller.
+void BuildHud(GamePlayManager* controller) {
+    if (!engine::HasTemplate(GamePlayHUD::TemplateName)) GamePlayHUD::RegisterTemplate();
+    GameObject* hudGo = engine::Instantiate(GamePlayHUD::TemplateName);
+    auto* hud = hudGo ? hudGo->GetComponent<UIGamePlay>() : nullptr;
+    if (!hud) return;
+    controller->UIGame = hud;
+    controller->EffectWow = hud->effectWow;
+    controller->UIRanking = hudGo->GetComponentInChildren<UIRanking>(true);
+    controller->UITimeout = hudGo->GetComponentInChildren<UITimeout>(true);
+    controller->uiReviveCharm = hudGo->GetComponentInChildren<UIReviveCharm>(true);
 }
 } // namespace
 
@@ -120,7 +96,7 @@ void Build() {
     controller->Player = BuildPlayer(controllerGo);
     controller->PlayerPointWhenKill = PointFloating::Create(controllerGo->transform());
     controller->UIName = BuildNameCanvas(camera->mCamera ? camera->mCamera.get() : camera->GetComponent<engine::Camera>());
-    controller->Joystick = BuildHud();
+    BuildHud(controller);
     MatchPools::Ensure();
     MinifishBehavior::EnsurePools(GameConfigManager::Instance()->FishDataConfig.MiniFishDatas);
 }

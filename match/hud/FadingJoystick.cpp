@@ -13,7 +13,7 @@ void FadingJoystick::Start() {
 }
 
 void FadingJoystick::OnPointerDown(engine::ui::PointerEventData& e) {
-    if (background) background->SetAnchoredPosition(ScreenPointToAnchoredPosition(e.position));
+    if (background && followFinger) background->SetAnchoredPosition(ScreenPointToAnchoredPosition(e.position));
     if (group) group->alpha = 1.f;
     held_ = true;
     // Handled as a drag at once so the heading follows the finger from the first frame.

@@ -100,6 +100,7 @@ bool PlayerController::CheckAndActiveLegendaryForm() {
         legendaryForm->SetState(FishState::Move, false);
         legendaryForm->SetLevel(curLevel);
         engine::Debug::Log("user_become_le_" + id);
+        if (GamePlayManager* match = GamePlayManager::Instance()) match->OnPlayerReachLegendFish();
     }
     if (FishBody* body = GetFishBody()) {
         auto* cm = Existing<GameConfigManager>();

@@ -121,13 +121,14 @@ TEST_F(MatchTest, MissingTutorialOverlaySkipsToPlay) {
     // The stick steers the player from the first frame of a touch.
     PlayerController* p = gp->Player.get();
     ASSERT_NE(p, nullptr);
-    ASSERT_NE(gp->Joystick, nullptr);
-    engine::Vector2 centre{270, 300};
+    FadingJoystick* stick = gp->SteeringStick();  // the HUD's stick in use
+    ASSERT_NE(stick, nullptr);
+    engine::Vector2 centre = stick->background->WorldRect().center();
     engine::Input::InjectPointer(0, engine::PointerAction::Down, centre);
     rt->Step(kDt);
     engine::Input::InjectPointer(0, engine::PointerAction::Move, {centre.x, centre.y + 80});
     rt->Step(kDt);
-    EXPECT_TRUE(gp->Joystick->isOnHandle);
+    EXPECT_TRUE(stick->isOnHandle);
     EXPECT_NEAR(p->CurDirection.y, 1, 1e-3);
     engine::Input::InjectPointer(0, engine::PointerAction::Up, {centre.x, centre.y + 80});
     rt->Step(kDt);

@@ -1,0 +1,259 @@
+// The end of a match: heads booked, revives, the result, the ad and the end screen.
+#include <memory>
+#include <string>
+
+#include "data/config/GameConfigManager.h"
+#include "data/config/RemoteConfig.h"
+#include "data/screens/EndGameV2Data.h"
+#include "data/screens/RevivePopupData.h"
+#include "data/user/UserDataService.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Time.h"
+#include "framework/GUI/GUIManagerBase.h"
+#include "framework/GUI/GUIName.h"
+#include "match/app/GameService.h"
+#include "match/controller/GamePlayManager.h"
+#include "match/hud/HudPanels.h"
+#include "match/hud/UIGamePlay.h"
+#include "match/player/PlayerController.h"
+#include "services/ads/AdsMAXManager.h"
+#include "services/analytics/AnalyticService.h"
+#include "services/audio/AudioController.h"
+
+using Korvalkit::GUI::GUIManagerBase;
+using Korvalkit::GUI::GUIName;
+
+namespace {
+constexpr float kCharmShield = 3.f;
+
+const GamePlayConfig& Tuning() { return GameConfigManager::Instance()->GamePlayConfig; }
+
+GUIManagerBase* Gui() { return GUIManagerBase::instance(); }
+bool Registered(int id) {
+    GUIManagerBase* gui = Gui();
+    return gui && gui->HandlerAt(id);
+}
+bool Showing(int id) {
+    GUIManagerBase* gui = Gui();
+    Korvalkit::GUI::GUIHandlerBase* h = gui ? gui->HandlerAt(id) : nullptr;
+    return h && (h->status == Korvalkit::GUI::GUIStatus::Showing || h->status == Korvalkit::GUI::GUIStatus::Showed);
+}
+UserData* Record() {
+    auto* uds = UserDataService::Instance();
+    return uds ? uds->UserData() : nullptr;
+}
+void Analytics(const std::string& name) {
+    if (auto* a = AnalyticService::Instance()) a->LogEvent(name, ANALYTIC_MODULE::CLOUD);
+}
+void PlaySfx(const char* name) {
+    if (auto* audio = Korvalkit::Services::AudioController::Instance()) audio->PlaySFX(name, 1.f, false);
+}
+} // namespace
+
+void GamePlayManager::ShowFullAds(std::function<void()> onDone) {
+    auto* ads = AdsMAXManager::Instance();
+    auto* uds = UserDataService::Instance();
+    const FirebaseConfig& remote = RemoteConfig::Current();
+    bool due = ads && uds && ads->CooldownIntervalAds > static_cast<float>(remote.AdsInterval) &&
+               uds->UserPlayedCount() >= remote.AdsFirstShow;
+    if (!due) {
+        if (onDone) onDone();
+        return;
+    }
+    ads->ShowInterstitialAds([onDone](bool) {
+        if (onDone) onDone();
+    });
+}
+
+bool GamePlayManager::CanReviveWithCharm() {
+    GameService* flow = GameService::Instance();
+    if (!flow->IsFinishTutorial() || flow->TutorialSession() >= 0) return false;
+    if (flow->CurrentSession.reviveCharm <= 0) return false;
+    --flow->CurrentSession.reviveCharm;
+    return true;
+}
+
+void GamePlayManager::RevivePlayer(float shieldDuration, bool countRevive) {
+    // Bots are pushed away by the bot manager once it exists.
+    if (PlayerController* p = Player.get()) p->Revive(shieldDuration);
+    if (countRevive) ++totalRevive;
+    // The match is open again: a later death ends it anew.
+    endRoutineRunning = false;
+    matchOver = false;
+    SetCurState(GameState::Playing);
+    ShowUIWithState(GameState::Playing);
+    PlaySfx("bgStartGame");
+}
+
+void GamePlayManager::ReviveFromPassiveSkill() {
+    if (PlayerController* p = Player.get()) p->Revive(0);
+    matchOver = false;
+    SetCurState(GameState::Playing);
+    ShowUIWithState(GameState::Playing);
+    PlaySfx("bgStartGame");
+}
+
+// Only heads not booked yet in this match: a revived match's end must not book the earlier ones again.
+void GamePlayManager::BookHeads() {
+    GameService* flow = GameService::Instance();
+    if (!flow->IsFinishTutorial() || flow->TutorialSession() >= 0) {
+        engine::Debug::Log("Skip for tutorial");
+        return;
+    }
+    auto* uds = UserDataService::Instance();
+    UserData* record = Record();
+    PlayerController* p = Player.get();
+    if (!uds || !record || !p) return;
+    size_t heads = p->listHeadInOrder.size();
+    int n = static_cast<int>(heads > headsBooked ? heads - headsBooked : 0);
+    headsBooked = heads;
+    if (GamePlayHooks::EnableFishBonus && GamePlayHooks::EnableFishBonus()) {
+        n = fishBonusBooked ? 0 : record->currentProgression ? record->currentProgression->Target : 9999;
+        fishBonusBooked = true;
+    }
+    uds->AddFishToProgress(n);
+    if (!RemoteConfig::Current().EnableXmasBattlePass) return;
+    int amount = n;
+    if (record->x2FishBoneSessions > 0 && !fishBoneCreditSpent) {
+        --record->x2FishBoneSessions;
+        fishBoneCreditSpent = true;
+        amount = 2 * n;
+    }
+    uds->AddXmasFish(amount);
+}
+
+// 1 revived, 2 skipped. A missing screen, or one hidden without an answer, counts as skipped.
+engine::Routine GamePlayManager::AskForRevive(std::shared_ptr<int> answer) {
+    if (!Registered(GUIName::GUI_ReviveHandler)) {
+        engine::Debug::Log("[GamePlayManager] no revive screen; counted as skipped");
+        *answer = 2;
+        co_return;
+    }
+    auto data = std::make_shared<RevivePopupData>();
+    data->NumberOfReviveLeft = 0;
+    data->OnRevive = [this, answer] {
+        if (*answer) return;
+        *answer = 1;
+        RevivePlayer(Tuning().ReviveShieldTimeout, true);
+    };
+    data->OnSkip = [answer] {
+        if (!*answer) *answer = 2;
+    };
+    Gui()->ShowGUI(GUIName::GUI_ReviveHandler, {data});
+    while (!*answer) {
+        co_await engine::EndOfFrame();
+        if (!*answer && !Showing(GUIName::GUI_ReviveHandler)) *answer = 2;
+    }
+}
+
+// The interstitial step, bounded in real time: an ad that never answers cannot hold the match.
+engine::Routine GamePlayManager::WaitForAd() {
+    auto done = std::make_shared<bool>(false);
+    ShowFullAds([done] { *done = true; });
+    float waited = 0;
+    while (!*done) {
+        co_await engine::EndOfFrame();
+        waited += engine::Time::unscaledDeltaTime();
+        if (waited >= AdAnswerTimeout) {
+            engine::Debug::LogWarning("[GamePlayManager] no answer from the interstitial after " +
+                                      std::to_string(static_cast<int>(AdAnswerTimeout)) + " s; the match ends without it");
+            *done = true;  // the late answer finds it set and changes nothing
+        }
+    }
+}
+
+engine::Routine GamePlayManager::EndRoutine(bool isDead) {
+    if (isDead) co_await engine::WaitForSeconds(Tuning().TimeDeadAnim);
+    BookHeads();
+
+    if (isDead && CanReviveWithCharm()) {
+        if (UIReviveCharm* charm = uiReviveCharm.get()) {
+            charm->gameObject()->SetActive(true);
+            co_await charm->Show();
+        }
+        RevivePlayer(kCharmShield, false);
+        timeGamePlay_ += REVIVE_CHARM_TIME;
+        reviveCharmTime += REVIVE_CHARM_TIME;
+        if (uiReviveCharm) uiReviveCharm->gameObject()->SetActive(false);
+        co_return;
+    }
+    if (isDead) {
+        auto answer = std::make_shared<int>(0);
+        co_await AskForRevive(answer);
+        if (*answer == 1) co_return;  // the revive already reopened the match
+    }
+
+    auto* uds = UserDataService::Instance();
+    if (UserData* record = Record(); record && uds && record->x2CoinSessions > 0) {
+        --record->x2CoinSessions;
+        uds->CoinChange(_collectedCoin, false);
+    }
+
+    GameService* flow = GameService::Instance();
+    bool win = !isDead && playerRanking == 1;
+    MapData* played = GameConfigManager::Instance()->FishDataConfig.GetMapById(flow->CurrentSession.MapId);
+    std::string mapId = played ? played->Id : std::string();
+    if (uds && flow->TutorialSession() < 0) uds->AddLevel(1, win);
+    std::string result = isDead ? (PlayTime() < 15 ? "game_lose_15s" : "game_lose_normal") : (win ? "game_win_1st" : "game_win_timeout");
+    Analytics(result);
+    Analytics(result + "_" + mapId);
+    if (uds) {
+        uds->UpdateDifficultyLevel(win, PlayTime());
+        uds->Save(true);
+    }
+
+    RemovePlayer(0);
+    if (win) {
+        curState = GameState::Win;
+        std::vector<engine::Ref<FishBehavior>> others;
+        for (auto& [id, fish] : playerList) others.push_back(fish);
+        for (auto& fish : others)
+            if (fish) fish->Killed();
+        co_await engine::WaitForSeconds(0.5f);
+        if (UIGame) UIGame->StarWinEffect();
+        if (PlayerController* p = Player.get()) p->SetActive(false);
+        if (auto* audio = Korvalkit::Services::AudioController::Instance()) audio->StopBgMusic();
+        PlaySfx("win");
+        co_await engine::WaitForSeconds(1.5f);
+    } else if (!isDead) {
+        if (PlayerController* p = Player.get()) p->SetActive(false);
+    }
+
+    co_await WaitForAd();
+    ShowEndGame(win);
+    SetCurState(GameState::Pausing);
+    co_await engine::WaitForSeconds(0.5f);
+    ClearAll();
+    endRoutineRunning = false;
+}
+
+void GamePlayManager::ShowEndGame(bool isWin) {
+    auto data = std::make_shared<EndGameV2Data>();
+    data->IsWin = isWin;
+    data->reviveTimes = totalRevive;
+    data->OnHome = [] {
+        if (GamePlayManager* m = GamePlayManager::Instance()) m->ClearAll();
+        GameService::Instance()->Home();
+    };
+    data->OnRetry = [] {
+        if (GamePlayManager* m = GamePlayManager::Instance()) m->ClearAll();
+        GameService* flow = GameService::Instance();
+        if (flow->TutorialSession() <= 0) flow->Replay();
+        else flow->RestartGamePlayWithNewSkin(true);
+    };
+    data->OnShop = [] {
+        if (GamePlayManager* m = GamePlayManager::Instance()) m->ClearAll();
+        GameService::Instance()->Shop(true);
+    };
+    if (!Registered(GUIName::GUI_EndGameV2Handler)) {
+        engine::Debug::Log("[GamePlayManager] no end screen; going home in 2 s");
+        StartCoroutine(HomeWithoutEndScreen(data->OnHome));
+        return;
+    }
+    Gui()->ShowGUI(GUIName::GUI_EndGameV2Handler, {data});
+}
+
+engine::Routine GamePlayManager::HomeWithoutEndScreen(std::function<void()> onHome) {
+    co_await engine::WaitForSeconds(NoEndScreenHomeDelay);
+    onHome();
+}

@@ -1,0 +1,227 @@
+#include "MatchFixture.h"
+
+#include <any>
+
+#include "data/screens/EndGameV2Data.h"
+#include "data/screens/RevivePopupData.h"
+#include "framework/GUI/GUIManagerBase.h"
+#include "framework/GUI/GUIName.h"
+#include "match/hud/UIControllerManager.h"
+#include "match/hud/UIGamePlay.h"
+#include "platform/common/Hub.h"
+#include "services/ads/AdsMAXManager.h"
+
+using Korvalkit::GUI::GUIName;
+using Korvalkit::GUI::GUIParams;
+
+namespace {
+// A screen's place in the registry that keeps the record it was shown with.
+template <class D>
+class StandInScreen : public Korvalkit::GUI::GUIHandlerBase {
+public:
+    bool Show(const GUIParams& p) override {
+        data = std::any_cast<std::shared_ptr<D>>(p.front());
+        status = Korvalkit::GUI::GUIStatus::Showed;
+        guiObject.Reset(gameObject());
+        ++shows;
+        return true;
+    }
+    void Hide(const GUIParams&) override { status = Korvalkit::GUI::GUIStatus::Hidden; }
+    std::shared_ptr<D> data;
+    int shows = 0;
+};
+
+template <class D>
+StandInScreen<D>* Install(int id) {
+    auto* gui = Korvalkit::GUI::GUIManagerBase::instance();
+    if (static_cast<int>(gui->listHandler.size()) < GUIName::Count) gui->listHandler.resize(GUIName::Count);
+    auto* h = engine::GameObject::Create("StandIn")->AddComponent<StandInScreen<D>>();
+    gui->listHandler[id].Reset(h);
+    return h;
+}
+} // namespace
+
+class EndOfMatchTest : public MatchTest {
+protected:
+    GamePlayManager* Play() {
+        FinishTutorials();
+        if (!Boot()) return nullptr;
+        UserData& u = *UserDataService::Instance()->UserData();
+        u.currentProgression = ProgressionUserInfo{};
+        u.currentProgression->Target = 100;
+        GamePlayManager* gp = StartMatch();
+        if (!gp || !StepUntil([gp] { return gp->CurState() == GameState::Playing; }, 3)) return nullptr;
+        return gp;
+    }
+    int Count(const std::string& part) const {
+        int n = 0;
+        for (auto& l : logs) n += l.find(part) != std::string::npos;
+        return n;
+    }
+    int ResultEvents() const {
+        int n = 0;
+        for (const char* e : {"EventName: game_win_1st_", "EventName: game_win_timeout_", "EventName: game_lose_15s_",
+                              "EventName: game_lose_normal_"})
+            n += Count(e);
+        return n;
+    }
+    float DeadWait() const { return GameConfigManager::Instance()->GamePlayConfig.TimeDeadAnim; }
+};
+
+TEST_F(EndOfMatchTest, TimeOutSecondThenFirst) {
+    for (bool first : {false, true}) {
+        SCOPED_TRACE(first);
+        GamePlayManager* gp = Play();
+        ASSERT_NE(gp, nullptr);
+        logs.clear();
+        if (!first) {
+            auto* leader = engine::GameObject::Create("leader")->AddComponent<FishBehavior>();
+            leader->Data.Name = "leader";
+            leader->Data.Point = 500;
+            gp->AddPlayer(100, leader);
+        }
+        auto* end = Install<EndGameV2Data>(GUIName::GUI_EndGameV2Handler);
+        gp->SettimeGamePlay(0.05f);
+        rt->StepFrames(3, kDt);
+        if (first) {
+            EXPECT_EQ(gp->CurState(), GameState::Win);
+            EXPECT_FALSE(gp->UIGame->WinGo->activeSelf());
+            rt->StepFrames(18, kDt);  // 0.5 s: the win effect
+            EXPECT_TRUE(gp->UIGame->WinGo->activeSelf());
+            EXPECT_EQ(end->shows, 0);
+            rt->StepFrames(50, kDt);  // 1.5 s more
+        } else {
+            EXPECT_FALSE(gp->Player->gameObject()->activeSelf());
+        }
+        rt->StepFrames(3, kDt);
+        ASSERT_EQ(end->shows, 1);
+        EXPECT_EQ(end->data->IsWin, first);
+        EXPECT_EQ(Count(first ? "EventName: game_win_1st_default" : "EventName: game_win_timeout_default"), 1);
+        EXPECT_EQ(ResultEvents(), 1);
+        EXPECT_EQ(gp->CurState(), GameState::Pausing);
+        rt.reset();
+    }
+}
+
+TEST_F(EndOfMatchTest, CharmFirstScreenSecondAndHeadsBookedOnce) {
+    GamePlayManager* gp = Play();
+    ASSERT_NE(gp, nullptr);
+    auto* revive = Install<RevivePopupData>(GUIName::GUI_ReviveHandler);
+    auto* end = Install<EndGameV2Data>(GUIName::GUI_EndGameV2Handler);
+    UserData& u = *UserDataService::Instance()->UserData();
+    u.x2FishBoneSessions = 2;
+    PlayerController* p = gp->Player.get();
+    p->listHeadInOrder = {"a", "b", "c"};
+
+    // First death: the charm, not the screen.
+    float clock = gp->timeGamePlay();
+    gp->Lose(true);
+    gp->Lose(true);  // ignored while the end routine runs
+    ASSERT_TRUE(StepUntil([gp] { return gp->CurState() == GameState::Playing; }, DeadWait() + 4));
+    EXPECT_EQ(revive->shows, 0);
+    EXPECT_EQ(gp->totalRevive, 0);
+    EXPECT_NEAR(gp->timeGamePlay(), clock + 10, 0.5f);
+    EXPECT_EQ(u.currentProgression->Current, 3);
+
+    // Second death: the screen; reviving counts.
+    p->listHeadInOrder.push_back("d");
+    gp->Lose(true);
+    ASSERT_TRUE(StepUntil([&] { return revive->shows == 1; }, DeadWait() + 1));
+    revive->data->OnRevive();
+    revive->data->OnRevive();  // one outcome per showing
+    EXPECT_EQ(gp->CurState(), GameState::Playing);
+    EXPECT_EQ(gp->totalRevive, 1);
+    EXPECT_EQ(u.currentProgression->Current, 4);
+
+    // Third death: skipped, the end.
+    p->listHeadInOrder.push_back("e");
+    gp->Lose(true);
+    ASSERT_TRUE(StepUntil([&] { return revive->shows == 2; }, DeadWait() + 1));
+    revive->data->OnSkip();
+    ASSERT_TRUE(StepUntil([&] { return end->shows == 1; }, 3));
+    EXPECT_EQ(u.currentProgression->Current, 5);
+    EXPECT_EQ(u.x2FishBoneSessions, 1);  // the credit spent once per match
+    EXPECT_EQ(end->data->reviveTimes, 1);
+    EXPECT_FALSE(end->data->IsWin);
+    EXPECT_EQ(ResultEvents(), 1);
+    EXPECT_EQ(Count("EventName: game_lose_"), 2);  // the name and the name with the map
+}
+
+TEST_F(EndOfMatchTest, DeathBeforeAndAfterFifteenSeconds) {
+    for (float played : {14.9f, 15.f}) {
+        SCOPED_TRACE(played);
+        GamePlayManager* gp = Play();
+        ASSERT_NE(gp, nullptr);
+        GameService::Instance()->CurrentSession.reviveCharm = 0;
+        logs.clear();
+        gp->SettimeGamePlay(gp->totalTimeGamePlay - played);
+        gp->Lose(true);
+        ASSERT_TRUE(StepUntil([&] { return ResultEvents() == 1; }, DeadWait() + 1));
+        EXPECT_EQ(Count(played < 15 ? "EventName: game_lose_15s_default" : "EventName: game_lose_normal_default"), 1);
+        EXPECT_TRUE(Logged("no revive screen; counted as skipped"));
+        rt.reset();
+    }
+}
+
+TEST_F(EndOfMatchTest, TutorialMatchSkipsHeadsAndCharmButOffersTheScreen) {
+    ASSERT_NE(Boot(), nullptr);  // a fresh player: the first-match tutorial
+    GamePlayManager* gp = StartMatch();
+    ASSERT_TRUE(StepUntil([gp] { return gp->CurState() == GameState::Playing; }, 3));
+    auto* revive = Install<RevivePopupData>(GUIName::GUI_ReviveHandler);
+    int level = UserDataService::Instance()->UserData()->Level;
+    gp->Lose(true);
+    ASSERT_TRUE(StepUntil([&] { return revive->shows == 1; }, DeadWait() + 1));
+    EXPECT_TRUE(Logged("Skip for tutorial"));
+    revive->gameObject()->GetComponent<StandInScreen<RevivePopupData>>()->Hide({});  // closed without an answer
+    ASSERT_TRUE(StepUntil([&] { return ResultEvents() == 1; }, 2));
+    EXPECT_EQ(UserDataService::Instance()->UserData()->Level, level);
+    EXPECT_EQ(GameService::Instance()->CurrentSession.reviveCharm, 1);
+}
+
+TEST_F(EndOfMatchTest, DoubledCoinsAndNoEndScreenGoesHome) {
+    GamePlayManager* gp = Play();
+    ASSERT_NE(gp, nullptr);
+    UserData& u = *UserDataService::Instance()->UserData();
+    u.x2CoinSessions = 2;
+    int coins = u.Coin;
+    gp->SetcollectedCoin(12);
+    gp->SettimeGamePlay(0.05f);
+    ASSERT_TRUE(StepUntil([&] { return Logged("no end screen; going home in 2 s"); }, 4));
+    EXPECT_EQ(u.x2CoinSessions, 1);
+    EXPECT_EQ(u.Coin, coins + 12);
+    EXPECT_TRUE(StepUntil([] { return GamePlayManager::Instance() == nullptr; }, 4));  // home
+}
+
+TEST_F(EndOfMatchTest, InterstitialRule) {
+    GamePlayManager* gp = Play();
+    ASSERT_NE(gp, nullptr);
+    auto* ads = AdsMAXManager::Instance();
+    FirebaseConfig cfg = RemoteConfig::Current();
+    cfg.AdsInterval = 20;
+    cfg.AdsFirstShow = 2;
+    RemoteConfig::Set(cfg);
+    UserDataService::Instance()->SetUserPlayedCount(5);
+    int calls = 0;
+    ads->CooldownIntervalAds = 20;  // equal to the interval: not yet
+    gp->ShowFullAds([&] { ++calls; });
+    EXPECT_EQ(calls, 1);
+    UserDataService::Instance()->SetUserPlayedCount(1);
+    ads->CooldownIntervalAds = 50;  // below the first-show count
+    gp->ShowFullAds([&] { ++calls; });
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(EndOfMatchTest, AnInterstitialThatNeverAnswersEndsAfterSixtySeconds) {
+    GamePlayManager* gp = Play();
+    ASSERT_NE(gp, nullptr);
+    auto* end = Install<EndGameV2Data>(GUIName::GUI_EndGameV2Handler);
+    UserDataService::Instance()->SetUserPlayedCount(10);
+    AdsMAXManager::Instance()->CooldownIntervalAds = 500;
+    platform::Hub::Get().script.Push("mediation.ShowInterstitial", platform::Outcome::Never());
+    GameService::Instance()->CurrentSession.reviveCharm = 0;
+    gp->Lose(false);
+    rt->StepFrames(30 * 50, kDt);  // 50 s
+    EXPECT_EQ(end->shows, 0);
+    ASSERT_TRUE(StepUntil([&] { return end->shows == 1; }, 12));
+    EXPECT_TRUE(Logged("no answer from the interstitial after 60 s"));
+}
