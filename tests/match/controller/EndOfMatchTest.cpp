@@ -153,6 +153,8 @@ TEST_F(EndOfMatchTest, DeathBeforeAndAfterFifteenSeconds) {
         GamePlayManager* gp = Play();
         ASSERT_NE(gp, nullptr);
         GameService::Instance()->CurrentSession.reviveCharm = 0;
+        // the real revive screen is registered: take it out for the path without one
+        Korvalkit::GUI::GUIManagerBase::instance()->listHandler[GUIName::GUI_ReviveHandler].Reset();
         logs.clear();
         gp->SettimeGamePlay(gp->totalTimeGamePlay - played);
         gp->Lose(true);
@@ -185,6 +187,8 @@ TEST_F(EndOfMatchTest, DoubledCoinsAndNoEndScreenGoesHome) {
     u.x2CoinSessions = 2;
     int coins = u.Coin;
     gp->SetcollectedCoin(12);
+    // the real end screen is registered: take it out for the path without one
+    Korvalkit::GUI::GUIManagerBase::instance()->listHandler[GUIName::GUI_EndGameV2Handler].Reset();
     gp->SettimeGamePlay(0.05f);
     ASSERT_TRUE(StepUntil([&] { return Logged("no end screen; going home in 2 s"); }, 4));
     EXPECT_EQ(u.x2CoinSessions, 1);

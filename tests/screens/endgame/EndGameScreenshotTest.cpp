@@ -33,7 +33,7 @@ TEST_F(EndGameScreenshotTest, AWinShowsTheGoldHeadlineAndThePlayButtonAfterTheIn
     rt->StepFrames(40, kDt);
     ASSERT_TRUE(s->isFinishAnimEndgame);
     DrawFrame("endgame_win.png");
-    Px play = AtRef(-250, -470);  // the play-again button, clear of its caption
+    Px play = AtRef(-250, -420);  // the play-again button, clear of its caption
     EXPECT_GT(play.r, 200);
     EXPECT_LT(play.b, 100);
     Px backdrop = AtRef(0, 300);
@@ -66,4 +66,15 @@ TEST_F(EndGameScreenshotTest, ThePanelMidFlightAndTheFishRewardPopup) {
     DrawFrame("offer_fish.png");
     Px claim = AtRef(-150, 60 - 300);
     EXPECT_GT(claim.g, 150);
+
+    // the endless round screen carries the same panel, smaller, over its points
+    gui->HideGUI(GUIName::GUI_OfferProgressionHandler);
+    record().levelEndless = 3;
+    record().pointEndless = 12.5f;
+    auto round = std::make_shared<EndGameEndlessData>();
+    gui->ShowGUI(GUIName::GUI_EndGameEndlessHandler, {round});
+    rt->StepFrames(40, kDt);
+    DrawFrame("endless_round.png");
+    Px playAgain = AtRef(-250, -420);
+    EXPECT_GT(playAgain.r, 200);
 }
