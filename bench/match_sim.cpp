@@ -32,7 +32,7 @@ namespace {
 using engine::Vector2;
 constexpr float kDt = 1.f / 60.f;
 constexpr float kFleeRange = 8, kRushRange = 3;
-const Vector2 kStickCentre{270, 300};  // screen pixels; the stick covers the screen
+const Vector2 kStickCentre{145, 165};  // screen pixels: the HUD's stick, bottom left
 constexpr float kStickReach = 90;
 
 struct Options {
@@ -101,6 +101,8 @@ Steering Decide(GamePlayManager* gp, PlayerController* player) {
 struct Result {
     int frames = 0, fish = 0, kills = 0, rank = 0, heads = 0;
     int pelletsPeak = 0;  // most live energy pellets at once
+    std::string result = "none";  // win, timeout or lose, from the result event
+    int booked = 0;               // heads booked by the end of the match
     double simMs = 0;
     BotFairness bots;
 };
@@ -121,6 +123,11 @@ Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
     bool cleared = false;
     int listener = engine::Debug::AddListener([&](engine::LogLevel, const std::string& line) {
         if (line.find("----> ReturnToPool2") != std::string::npos) cleared = true;
+        if (line.find("EventName: game_win_1st |") != std::string::npos) r.result = "win";
+        if (line.find("EventName: game_win_timeout |") != std::string::npos) r.result = "timeout";
+        if (line.find("EventName: game_lose_15s |") != std::string::npos ||
+            line.find("EventName: game_lose_normal |") != std::string::npos)
+            r.result = "lose";
     });
     auto start = std::chrono::steady_clock::now();
     rt.LoadSceneNow("GamePlay");
@@ -169,6 +176,7 @@ Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
         r.heads = static_cast<int>(gp->Player->listHeadInOrder.size());
     }
     if (gp) r.rank = gp->PlayerRanking();
+    if (gp) r.booked = static_cast<int>(gp->HeadsBooked());
     if (touching) engine::Input::InjectPointer(0, engine::PointerAction::Up, kStickCentre);
     return r;
 }
@@ -210,11 +218,11 @@ int main(int argc, char** argv) {
             std::printf("match=%d frames=%d sim_ms=%.1f ms_per_frame=%.4f fish=%d kills=%d player_rank=%d"
                         " pellets_peak=%d pellets_max=%d player_kills=%d head_list=%d"
                         " bots_peak=%d bots_max=%d curbot_end=%d rulebots_end=%d bot_wall_pct=%.2f"
-                        " bot_jitter_per_min=%.2f bot_flee_pct=%.1f bot_chase_pct=%.1f\n",
+                        " bot_jitter_per_min=%.2f bot_flee_pct=%.1f bot_chase_pct=%.1f result=%s heads=%d\n",
                         i, r.frames, r.simMs, r.simMs / std::max(1, r.frames), r.fish, r.kills, r.rank, r.pelletsPeak,
                         GameConfigManager::Instance()->GamePlayConfig.MaxEnergy, r.kills, r.heads, r.bots.peak,
                         r.bots.maxBot, r.bots.curBotEnd, r.bots.ruleBotsEnd, r.bots.WallPct(), r.bots.JitterPerMin(kDt),
-                        BotFairness::Pct(r.bots.fleeOk, r.bots.fleeUpdates), BotFairness::Pct(r.bots.chasesOk, r.bots.chases));
+                        BotFairness::Pct(r.bots.fleeOk, r.bots.fleeUpdates), BotFairness::Pct(r.bots.chasesOk, r.bots.chases), r.result.c_str(), r.booked);
             std::fflush(stdout);
         }
         if (rc == 0 && ms > 0)

@@ -12,6 +12,7 @@
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
 #include "match/app/GameService.h"
+#include "match/bots/BotManager.h"
 #include "match/controller/GamePlayManager.h"
 #include "match/hud/HudPanels.h"
 #include "match/hud/UIGamePlay.h"
@@ -74,7 +75,7 @@ bool GamePlayManager::CanReviveWithCharm() {
 }
 
 void GamePlayManager::RevivePlayer(float shieldDuration, bool countRevive) {
-    // Bots are pushed away by the bot manager once it exists.
+    if (BotManager* bots = BotManager::Instance()) bots->MoveBotAwayfromPlayer();
     if (PlayerController* p = Player.get()) p->Revive(shieldDuration);
     if (countRevive) ++totalRevive;
     // The match is open again: a later death ends it anew.

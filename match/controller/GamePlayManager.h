@@ -70,13 +70,13 @@ public:
     engine::Ref<FadingJoystick> Joystick;
     // The HUD's combo effect, when one is placed.
     engine::Ref<EffectWowController> EffectWow;
-    // The "+N" shown over the player's latest kill.
-    engine::Ref<PointFloating> PlayerPointWhenKill;
     // The HUD and its companions; each may be missing (a bare scene), then its calls are skipped.
     engine::Ref<UIGamePlay> UIGame;
     engine::Ref<::UIRanking> UIRanking;
     engine::Ref<::UITimeout> UITimeout;
     engine::Ref<UIReviveCharm> uiReviveCharm;
+    // The "+N" shown over the player's latest kill.
+    engine::Ref<PointFloating> PlayerPointWhenKill;
 
     GameState CurState() const { return curState; }
     // Same value: nothing. Otherwise logs "CurState:: " + previous name, stores, raises the event.
@@ -164,6 +164,8 @@ public:
     // With no end screen registered, how long before the match goes home.
     static constexpr float NoEndScreenHomeDelay = 2.f;
     bool IsShowRevive() const { return true; }
+    // Heads booked to progression in this match so far.
+    size_t HeadsBooked() const { return headsBooked; }
     bool IsShowOffer() const { return !tryFishId.empty(); }
 
     void Awake() override;

@@ -94,7 +94,7 @@ ui::Image* Picture(GameObject* go, Color c, float radius = 0, bool round = false
     return img;
 }
 
-ui::Text* Label(GameObject* go, const std::string& text, int size, Color c, ui::TextAnchor align = ui::TextAnchor::MiddleCenter) {
+ui::Text* HudText(GameObject* go, const std::string& text, int size, Color c, ui::TextAnchor align = ui::TextAnchor::MiddleCenter) {
     auto* t = go->AddComponent<ui::Text>();
     t->SetText(text);
     t->fontSize = size;
@@ -114,7 +114,7 @@ ui::Button* ButtonOn(GameObject* go, ui::Image* look) {
 GameObject* Overlay(const std::string& name, Transform* parent, Color tint, const std::string& caption, Color captionColor) {
     GameObject* go = FullScreen(name, parent, false);
     Picture(go, tint);
-    if (!caption.empty()) Label(Node("Caption", go->transform(), {0.5f, 0.62f}, {0, 0}, {1000, 220}), caption, 150, captionColor);
+    if (!caption.empty()) HudText(Node("Caption", go->transform(), {0.5f, 0.62f}, {0, 0}, {1000, 220}), caption, 150, captionColor);
     return go;
 }
 
@@ -152,7 +152,7 @@ ui::Button* BoostButton(Transform* parent, const std::string& name, bool large, 
     float d = large ? 300.f : 230.f;
     GameObject* face = Node("Button", holder->transform(), {0.5f, 0.5f}, {0, 0}, {d, d});
     ui::Image* look = Picture(face, large ? Color(0.25f, 0.85f, 1.f, 0.45f) : Color(0.25f, 0.85f, 1.f, 0.9f), 0, true);
-    Label(Node("Icon", face->transform(), {0.5f, 0.5f}, {0, 0}, {d, 100}), ">>", 80, kWhite);
+    HudText(Node("Icon", face->transform(), {0.5f, 0.5f}, {0, 0}, {d, 100}), ">>", 80, kWhite);
     ui::Button* b = ButtonOn(face, look);
     engine::Ref<UIGamePlay> self(hud);
     b->onPress.AddListener([self] { if (self) self->OnRushButtonDown(); });
@@ -185,16 +185,16 @@ void BuildControls(Transform* parent, UIGamePlay* hud) {
     // Shoot, with the bullet count: shown once the player has bullets.
     GameObject* bullets = Node("BulletRoot", t, {1, 0}, {-150, 700}, {190, 190}, false);
     ui::Image* shootLook = Picture(bullets, Color::FromBytes(255, 120, 60, 235), 0, true);
-    Label(Node("Icon", bullets->transform(), {0.5f, 0.5f}, {0, 0}, {190, 90}), "FIRE", 50, kWhite);
+    HudText(Node("Icon", bullets->transform(), {0.5f, 0.5f}, {0, 0}, {190, 90}), "FIRE", 50, kWhite);
     ButtonOn(bullets, shootLook)->onPress.AddListener([self] { if (self) self->onShootButtonDown(); });
     GameObject* badge = Node("Count", bullets->transform(), {0.5f, 0.5f}, {64, 70}, {90, 64});
     Picture(badge, kPanel, 30);
-    hud->txtBulletCount = Label(badge, "0", 46, kWhite);
+    hud->txtBulletCount = HudText(badge, "0", 46, kWhite);
     hud->bulletRoot = bullets;
 
     GameObject* legend = Node("BtnLegendFishSkill", t, {1, 0}, {-380, 720}, {170, 170}, false);
     ui::Image* legendLook = Picture(legend, Color::FromBytes(190, 90, 255, 240), 0, true);
-    Label(Node("Icon", legend->transform(), {0.5f, 0.5f}, {0, 0}, {170, 80}), "SKILL", 44, kWhite);
+    HudText(Node("Icon", legend->transform(), {0.5f, 0.5f}, {0, 0}, {170, 80}), "SKILL", 44, kWhite);
     ButtonOn(legend, legendLook)->onClick.AddListener([self] { if (self) self->OnLegendSkillBtn(); });
     hud->btnLegendFishSkill = legend;
 }
@@ -203,7 +203,7 @@ void BuildTopBar(Transform* parent, UIGamePlay* hud) {
     engine::Ref<UIGamePlay> self(hud);
     GameObject* clock = Node("Timer", parent, {0.5f, 1}, {0, -85}, {330, 120});
     Picture(clock, kPanel, 40);
-    hud->TimeSurviveText = Label(Node("Text", clock->transform(), {0.5f, 0.5f}, {0, 0}, {330, 120}), "00:00", 92, UIGamePlay::TimerYellow);
+    hud->TimeSurviveText = HudText(Node("Text", clock->transform(), {0.5f, 0.5f}, {0, 0}, {330, 120}), "00:00", 92, UIGamePlay::TimerYellow);
 
     GameObject* bar = Node("EnergySlider", parent, {0.5f, 1}, {0, -178}, {460, 38});
     Picture(bar, kPanel, 19);
@@ -232,15 +232,15 @@ void BuildTopBar(Transform* parent, UIGamePlay* hud) {
     GameObject* kills = Node("Kills", parent, {1, 1}, {-130, -200}, {210, 80});
     Picture(kills, kPanel, 30);
     Picture(Node("Icon", kills->transform(), {0, 0.5f}, {40, 0}, {52, 52}), Color::FromBytes(255, 90, 90), 0, true);
-    Label(Node("X", kills->transform(), {0, 0.5f}, {40, 2}, {52, 52}), "x", 40, kWhite);
-    hud->KillText = Label(Node("KillText", kills->transform(), {0, 0.5f}, {138, 0}, {120, 70}), "0", 58, kWhite);
-    hud->PointText = Label(Node("PointText", kills->transform(), {0, 0.5f}, {138, 0}, {120, 70}), "0", 58, kWhite);
+    HudText(Node("X", kills->transform(), {0, 0.5f}, {40, 2}, {52, 52}), "x", 40, kWhite);
+    hud->KillText = HudText(Node("KillText", kills->transform(), {0, 0.5f}, {138, 0}, {120, 70}), "0", 58, kWhite);
+    hud->PointText = HudText(Node("PointText", kills->transform(), {0, 0.5f}, {138, 0}, {120, 70}), "0", 58, kWhite);
     hud->PointText->gameObject()->SetActive(false);
 
     GameObject* coins = Node("Coins", parent, {1, 1}, {-130, -292}, {210, 80});
     Picture(coins, kPanel, 30);
     Picture(Node("Icon", coins->transform(), {0, 0.5f}, {40, 0}, {52, 52}), kGold, 0, true);
-    hud->CoinText = Label(Node("CoinText", coins->transform(), {0, 0.5f}, {138, 0}, {120, 70}), "0", 58, kWhite);
+    hud->CoinText = HudText(Node("CoinText", coins->transform(), {0, 0.5f}, {138, 0}, {120, 70}), "0", 58, kWhite);
 }
 
 UIRanking* BuildBoard(Transform* parent) {
@@ -255,9 +255,9 @@ UIRanking* BuildBoard(Transform* parent) {
         ui::RectOf(row)->SetSizeDelta({312, 56});
         auto* r = row->AddComponent<UIPlayerRanking>();
         Color tone = i == 0 ? kGold : kWhite;
-        Label(Node("Place", row->transform(), {0, 0.5f}, {26, 0}, {44, 56}), std::to_string(i + 1), 40, tone);
-        r->UI_Name = Label(Node("Name", row->transform(), {0, 0.5f}, {170, 0}, {170, 56}), "", 38, tone, ui::TextAnchor::MiddleLeft);
-        r->UI_Point = Label(Node("Point", row->transform(), {1, 0.5f}, {-44, 0}, {80, 56}), "", 38, tone, ui::TextAnchor::MiddleRight);
+        HudText(Node("Place", row->transform(), {0, 0.5f}, {26, 0}, {44, 56}), std::to_string(i + 1), 40, tone);
+        r->UI_Name = HudText(Node("Name", row->transform(), {0, 0.5f}, {170, 0}, {170, 56}), "", 38, tone, ui::TextAnchor::MiddleLeft);
+        r->UI_Point = HudText(Node("Point", row->transform(), {1, 0.5f}, {-44, 0}, {80, 56}), "", 38, tone, ui::TextAnchor::MiddleRight);
         if (i == 0) {
             GameObject* crown = Node("Crown", row->transform(), {0, 0.5f}, {66, 0}, {26, 20}, false);
             Picture(crown, kGold, 6);
@@ -293,22 +293,22 @@ void BuildMinigamePanel(Transform* parent, UIGamePlay* hud) {
     hud->blackFill = fill;
     GameObject* panel = Node("Panel", root->transform(), {0.5f, 1}, {0, -420}, {760, 260});
     Picture(panel, kPanel, 40);
-    hud->txtMinigameExplain = Label(Node("Explain", panel->transform(), {0.5f, 1}, {0, -60}, {720, 80}), "", 44, kWhite);
-    hud->txtMinigameTime = Label(Node("Time", panel->transform(), {0.5f, 1}, {0, -140}, {300, 70}), "", 52, UIGamePlay::TimerYellow);
+    hud->txtMinigameExplain = HudText(Node("Explain", panel->transform(), {0.5f, 1}, {0, -60}, {720, 80}), "", 44, kWhite);
+    hud->txtMinigameTime = HudText(Node("Time", panel->transform(), {0.5f, 1}, {0, -140}, {300, 70}), "", 52, UIGamePlay::TimerYellow);
     for (int i = 0; i < 3; ++i) {
         GameObject* icon = Node("QuestIcon" + std::to_string(i + 1), panel->transform(), {0.5f, 0}, {-90.f + 90.f * i, 50}, {64, 64});
         Picture(icon, kGold, 0, true);
         hud->minigameQuestIcon.emplace_back(icon);
     }
-    hud->txtMinigameQuestCount1 = Label(Node("Count1", panel->transform(), {0, 0}, {90, 50}, {120, 60}), "", 44, kWhite);
-    hud->txtMinigameQuestCount2 = Label(Node("Count2", panel->transform(), {1, 0}, {-90, 50}, {120, 60}), "", 44, kWhite);
+    hud->txtMinigameQuestCount1 = HudText(Node("Count1", panel->transform(), {0, 0}, {90, 50}, {120, 60}), "", 44, kWhite);
+    hud->txtMinigameQuestCount2 = HudText(Node("Count2", panel->transform(), {1, 0}, {-90, 50}, {120, 60}), "", 44, kWhite);
     hud->miniGameSecretJungleUIHandller = FullScreen("SecretJunglePanel", parent);
 }
 
 void BuildRevivePanels(Transform* parent, UIGamePlay* hud) {
     GameObject* charm = Node("UIReviveCharm", parent, {0.5f, 0.5f}, {0, 120}, {260, 260}, false);
     Picture(charm, Color::FromBytes(255, 120, 190, 235), 0, true);
-    Label(Node("Caption", charm->transform(), {0.5f, 0.5f}, {0, 0}, {260, 90}), "REVIVE", 52, kWhite);
+    HudText(Node("Caption", charm->transform(), {0.5f, 0.5f}, {0, 0}, {260, 90}), "REVIVE", 52, kWhite);
     auto* revive = charm->AddComponent<UIReviveCharm>();
     auto controller = std::make_shared<engine::AnimatorController>();
     controller->name = "ReviveCharm";
@@ -316,22 +316,22 @@ void BuildRevivePanels(Transform* parent, UIGamePlay* hud) {
     revive->animator = charm->AddComponent<engine::Animator>();
     revive->animator->SetController(controller);
     GameObject* add = Node("AddTime", charm->transform(), {0.5f, 0.5f}, {0, 0}, {240, 100}, false);
-    Label(add, "+10s", 80, Color::FromBytes(120, 255, 140));
+    HudText(add, "+10s", 80, Color::FromBytes(120, 255, 140));
     revive->addTime = add;
     if (hud->TimeSurviveText) revive->timeTarget = hud->TimeSurviveText->gameObject();
 
     GameObject* timeout = Node("UITimeout", parent, {0.5f, 0.5f}, {0, 0}, {640, 520}, false);
     Picture(timeout, kPanel, 50);
     auto* countdown = timeout->AddComponent<UITimeout>();
-    countdown->timeCounterText = Label(Node("Count", timeout->transform(), {0.5f, 0.5f}, {0, 80}, {300, 200}), "6", 170, kWhite);
+    countdown->timeCounterText = HudText(Node("Count", timeout->transform(), {0.5f, 0.5f}, {0, 80}, {300, 200}), "6", 170, kWhite);
     GameObject* no = Node("No", timeout->transform(), {0.5f, 0}, {0, 80}, {240, 90}, false);
     ui::Image* noLook = Picture(no, Color(1, 1, 1, 0.2f), 30);
-    Label(no, "No", 50, kWhite);
+    HudText(no, "No", 50, kWhite);
     engine::Ref<UITimeout> self(countdown);
     ButtonOn(no, noLook)->onClick.AddListener([self] { if (self) self->OnNoClicked(); });
     countdown->noGo = no;
     ui::Image* buyLook = Picture(Node("Buy", timeout->transform(), {0.5f, 0.5f}, {0, -60}, {300, 100}), Color::FromBytes(90, 235, 140), 30);
-    Label(buyLook->gameObject(), "Continue", 48, kWhite);
+    HudText(buyLook->gameObject(), "Continue", 48, kWhite);
     ButtonOn(buyLook->gameObject(), buyLook)->onClick.AddListener([self] { if (self) self->OnBuyClicked(); });
 }
 

@@ -39,6 +39,11 @@ StandInScreen<D>* Install(int id) {
     gui->listHandler[id].Reset(h);
     return h;
 }
+// A build without that screen.
+void Unregister(int id) {
+    auto* gui = Korvalkit::GUI::GUIManagerBase::instance();
+    if (id < static_cast<int>(gui->listHandler.size())) gui->listHandler[id].Reset();
+}
 } // namespace
 
 class EndOfMatchTest : public MatchTest {
@@ -153,8 +158,7 @@ TEST_F(EndOfMatchTest, DeathBeforeAndAfterFifteenSeconds) {
         GamePlayManager* gp = Play();
         ASSERT_NE(gp, nullptr);
         GameService::Instance()->CurrentSession.reviveCharm = 0;
-        // the real revive screen is registered: take it out for the path without one
-        Korvalkit::GUI::GUIManagerBase::instance()->listHandler[GUIName::GUI_ReviveHandler].Reset();
+        Unregister(GUIName::GUI_ReviveHandler);
         logs.clear();
         gp->SettimeGamePlay(gp->totalTimeGamePlay - played);
         gp->Lose(true);
@@ -186,9 +190,8 @@ TEST_F(EndOfMatchTest, DoubledCoinsAndNoEndScreenGoesHome) {
     UserData& u = *UserDataService::Instance()->UserData();
     u.x2CoinSessions = 2;
     int coins = u.Coin;
+    Unregister(GUIName::GUI_EndGameV2Handler);
     gp->SetcollectedCoin(12);
-    // the real end screen is registered: take it out for the path without one
-    Korvalkit::GUI::GUIManagerBase::instance()->listHandler[GUIName::GUI_EndGameV2Handler].Reset();
     gp->SettimeGamePlay(0.05f);
     ASSERT_TRUE(StepUntil([&] { return Logged("no end screen; going home in 2 s"); }, 4));
     EXPECT_EQ(u.x2CoinSessions, 1);
