@@ -50,12 +50,12 @@ EndLayout BuildLayout(Transform* r, const std::string& winKey, const std::string
 // The row every end screen offers under its play-again button.
 template <class S>
 void WaysOn(S* s, Transform* b, EndLayout& l, const std::string& retryKey) {
-    Button* retry = ScreenKit::MakeButton(b, "OnClickPlayAgain", {0, -470}, {660, 170}, Palette::Play(), retryKey,
+    Button* retry = ScreenKit::MakeButton(b, "OnClickPlayAgain", {0, -420}, {660, 160}, Palette::Play(), retryKey,
                                           [s] { s->OnClickPlayAgain(); }, 60);
     s->retryTxt.Reset(ScreenKit::CaptionOf(retry));
-    s->homeGo.Reset(ScreenKit::MakeButton(b, "OnClickHome", {-170, -660}, {310, 130}, Palette::Button(), "HOME",
+    s->homeGo.Reset(ScreenKit::MakeButton(b, "OnClickHome", {-170, -590}, {310, 130}, Palette::Button(), "HOME",
                                           [s] { s->OnClickHome(); }, 50)->gameObject());
-    s->shopGo.Reset(ScreenKit::MakeButton(b, "OnClickShop", {170, -660}, {310, 130}, Palette::Green(), "SHOP",
+    s->shopGo.Reset(ScreenKit::MakeButton(b, "OnClickShop", {170, -590}, {310, 130}, Palette::Green(), "SHOP",
                                           [s] { s->OnClickShop(); }, 50)->gameObject());
     ScreenKit::MakeButton(b, "OnClickSetting", {400, 880}, {220, 90}, Palette::Sea(), "SETTINGS",
                           [s] { s->OnClickSetting(); }, 40);
@@ -74,9 +74,9 @@ void EndGameV2::RegisterTemplate() {
         s->EndgameCallback.Reset(EndScreen::BuildIntro(l.intro, {"Headline", "Progression"}, s->EndgameAnimController));
         Transform* b = l.buttonsTf;
         WaysOn(s, b, l, "RETRY");
-        ScreenKit::MakeButton(b, "OnMapOceanClicked", {-170, -800}, {310, 110}, Palette::Sea(), "OCEANS",
+        ScreenKit::MakeButton(b, "OnMapOceanClicked", {-170, -725}, {310, 110}, Palette::Sea(), "OCEANS",
                               [s] { s->OnMapOceanClicked(); }, 45);
-        s->rankingBtn.Reset(ScreenKit::MakeButton(b, "OnRankingBtnClicked", {170, -800}, {310, 110}, Palette::Sea(),
+        s->rankingBtn.Reset(ScreenKit::MakeButton(b, "OnRankingBtnClicked", {170, -725}, {310, 110}, Palette::Sea(),
                                                   "RANKING", [s] { s->OnRankingBtnClicked(); }, 45)
                                 ->gameObject());
         GameObject* tutorial = Holder(root->transform(), "tutorialRoot");
@@ -97,16 +97,16 @@ void EndGameEndless::RegisterTemplate() {
         Transform* it = l.intro->transform();
         s->EndlessLevel.Reset(ScreenKit::Label(it, "EndlessLevel", {0, 650}, {900, 90}, 64, Palette::Text()));
         s->EndlessResult.Reset(ScreenKit::Label(it, "EndlessResult", {0, 580}, {900, 60}, 44, Palette::Sand()));
-        s->PlayerPoint.Reset(ScreenKit::Label(it, "PlayerPoint", {-230, -340}, {440, 60}, 40, Palette::Text()));
+        s->PlayerPoint.Reset(ScreenKit::Label(it, "PlayerPoint", {-230, -295}, {440, 60}, 40, Palette::Text()));
         s->EndlesshighestPoint.Reset(
-            ScreenKit::Label(it, "EndlesshighestPoint", {230, -340}, {440, 60}, 40, Palette::Gold()));
+            ScreenKit::Label(it, "EndlesshighestPoint", {230, -295}, {440, 60}, 40, Palette::Gold()));
         // The panel sits a little smaller here, under the round and over the points.
-        GUI_ContentProgression* panel = ProgressionTemplate::Panel(Holder(it, "Progression")->transform(), {0, 80});
-        panel->transform()->SetLocalScale({0.85f, 0.85f, 1});
+        GUI_ContentProgression* panel = ProgressionTemplate::Panel(Holder(it, "Progression")->transform(), {0, 100});
+        panel->transform()->SetLocalScale({0.8f, 0.8f, 1});
         s->ContentProgression.Reset(panel);
         s->EndgameCallback.Reset(EndScreen::BuildIntro(l.intro, {"Headline", "Progression"}, s->EndgameAnimController));
         WaysOn(s, l.buttonsTf, l, "ENDLESS_CONTINUE");
-        ScreenKit::MakeButton(l.buttonsTf, "OnMapOceanClicked", {0, -800}, {310, 110}, Palette::Sea(), "OCEANS",
+        ScreenKit::MakeButton(l.buttonsTf, "OnMapOceanClicked", {0, -725}, {310, 110}, Palette::Sea(), "OCEANS",
                               [s] { s->OnMapOceanClicked(); }, 45);
         return root;
     });

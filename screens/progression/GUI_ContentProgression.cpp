@@ -161,7 +161,11 @@ void GUI_ContentProgression::ShowProgress(int count) {
     // A step without a target reads as full.
     int shown = fishHeadRequire > 0 ? std::clamp(count, 0, fishHeadRequire) : count;
     float fill = fishHeadRequire > 0 ? static_cast<float>(shown) / static_cast<float>(fishHeadRequire) : 1.f;
-    if (auto* bar = sliderProgress.get()) bar->SetValue(fill);
+    if (auto* bar = sliderProgress.get()) {
+        bar->SetValue(fill);
+        // An empty bar draws no sliver of fill.
+        if (auto* f = bar->fillRect.get()) f->gameObject()->SetActive(fill > 0);
+    }
     if (auto* t = txtProgress.get()) t->SetText(std::to_string(shown) + "/" + std::to_string(fishHeadRequire));
 }
 

@@ -301,12 +301,14 @@ void OfferProgressionPopup::RegisterTemplate() {
         // The claim area: a video button for items, a plain one for an ocean.
         GameObject* claimArea = CreateUIObject("ClaimArea", card);
         claimArea->transform()->SetLocalPosition({0, -300, 0});
-        GameObject* videoLook = ScreenKit::Label(claimArea->transform(), "VideoLook", {-240, 0}, {80, 80}, 50, Palette::Gold())->gameObject();
-        videoLook->GetComponent<Text>()->SetText(">");
-        GameObject* freeLook = CreateUIObject("FreeLook", claimArea->transform());
-        s->vsClaimState.Reset(ScreenKit::ShowOneOf(claimArea, {videoLook, freeLook}));
         s->btnClaim.Reset(ScreenKit::MakeButton(claimArea->transform(), "OnClickAdsReward", {0, 0}, {460, 140},
                                                 Palette::Green(), "CLAIM", [s] { s->OnClickAdsReward(); }, 60));
+        // The video badge on the claim button; an ocean is taken without one.
+        GameObject* videoLook = CreateUIObject("VideoLook", claimArea->transform());
+        GameObject* freeLook = CreateUIObject("FreeLook", claimArea->transform());
+        s->vsClaimState.Reset(ScreenKit::ShowOneOf(claimArea, {videoLook, freeLook}));
+        Image* badge = ScreenKit::Disc(videoLook->transform(), "Ad", {200, 55}, 80, Palette::Play());
+        ScreenKit::Label(badge->transform(), "AdText", {0, 0}, {80, 60}, 32, Palette::Text(), "AD");
         s->btnUse.Reset(ScreenKit::MakeButton(card, "OnUseClicked", {0, -300}, {460, 140}, Palette::Play(), "USE_THIS_FISH",
                                               [s] { s->OnUseClicked(); }, 60));
         s->txtUseNewItem.Reset(ScreenKit::CaptionOf(s->btnUse.get()));

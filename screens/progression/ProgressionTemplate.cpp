@@ -65,8 +65,8 @@ GUI_ContentProgression* Panel(Transform* parent, Vector2 pos) {
     p->descText.Reset(ScreenKit::Label(c, "descText", {0, -80}, {600, 60}, 40, Palette::Gold()));
 
     // The bar the heads fly into.
-    Image* track = ScreenKit::Panel(c, "sliderProgress", {-40, -140}, {640, 56}, Palette::Deep(), 28);
-    Image* fill = ScreenKit::Panel(track->transform(), "Fill", {}, {0, 0}, Palette::Green(), 28);
+    Image* track = ScreenKit::Panel(c, "sliderProgress", {-40, -140}, {640, 56}, Palette::Deep(), 10);
+    Image* fill = ScreenKit::Panel(track->transform(), "Fill", {}, {0, 0}, Palette::Green());
     fill->rectTransform()->SetAnchors({0, 0}, {1, 1});
     auto* bar = track->gameObject()->AddComponent<Slider>();
     bar->fillRect.Reset(fill->rectTransform());
