@@ -97,6 +97,7 @@ Steering Decide(GamePlayManager* gp, PlayerController* player) {
 
 struct Result {
     int frames = 0, fish = 0, kills = 0, rank = 0;
+    int pelletsPeak = 0;  // most live energy pellets at once
     double simMs = 0;
 };
 
@@ -124,13 +125,17 @@ Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
         PlayerController* player = gp ? gp->Player.get() : nullptr;
         if (gp && player && gp->CurState() == GameState::Playing && player->IsInited()) {
             Steering s = Decide(gp, player);
+            // The ring comes under the first touch; the finger then leans the way to go. A finger
+            // that stays put sends nothing, as a real one would.
             Vector2 at = kStickCentre + s.direction * kStickReach;
-            // A finger that stays put sends nothing, as a real one would.
-            if (!touching || Vector2::Distance(at, lastAt) > 1) {
-                engine::Input::InjectPointer(0, touching ? engine::PointerAction::Move : engine::PointerAction::Down, at);
+            if (!touching) {
+                engine::Input::InjectPointer(0, engine::PointerAction::Down, kStickCentre);
+                lastAt = kStickCentre;
+                touching = true;
+            } else if (Vector2::Distance(at, lastAt) > 1) {
+                engine::Input::InjectPointer(0, engine::PointerAction::Move, at);
                 lastAt = at;
             }
-            touching = true;
             gp->OnRushAction(s.rush);
         } else if (touching) {
             engine::Input::InjectPointer(0, engine::PointerAction::Up, kStickCentre);
@@ -142,6 +147,10 @@ Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
             int alive = 0;
             for (const auto& [id, fish] : gp->PlayerList()) alive += fish && !fish->isDead;
             r.fish = std::max(r.fish, alive);
+            int pellets = 0;
+            for (auto* child : gp->transform()->children())
+                pellets += child->gameObject()->activeSelf() && child->gameObject()->name == "energy";
+            r.pelletsPeak = std::max(r.pelletsPeak, pellets);
         }
     }
     r.simMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -186,8 +195,10 @@ int main(int argc, char** argv) {
             Result r = PlayOne(rt, o, i);
             frames += r.frames;
             ms += r.simMs;
-            std::printf("match=%d frames=%d sim_ms=%.1f ms_per_frame=%.4f fish=%d kills=%d player_rank=%d\n", i, r.frames,
-                        r.simMs, r.simMs / std::max(1, r.frames), r.fish, r.kills, r.rank);
+            std::printf("match=%d frames=%d sim_ms=%.1f ms_per_frame=%.4f fish=%d kills=%d player_rank=%d"
+                        " pellets_peak=%d pellets_max=%d\n",
+                        i, r.frames, r.simMs, r.simMs / std::max(1, r.frames), r.fish, r.kills, r.rank, r.pelletsPeak,
+                        GameConfigManager::Instance()->GamePlayConfig.MaxEnergy);
             std::fflush(stdout);
         }
         if (rc == 0 && ms > 0)

@@ -1,12 +1,20 @@
+// One software-rendered match-sized frame: 200 sprites and 100 world texts at 540x960, rotated and not.
+// Ends with one summary line of medians from this run.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "engine/core/Runtime.h"
 #include "engine/render/Renderers.h"
 
 using namespace engine;
 
-// One software-rendered frame of 200 sprites and 100 world texts at 540x960.
-static void BM_SoftwareFrame200Sprites100Texts(benchmark::State& state) {
+namespace {
+void Frame(benchmark::State& state, bool rotated) {
     RenderDevice::InitSoftware(540, 960);
     {
         Runtime rt;
@@ -15,7 +23,7 @@ static void BM_SoftwareFrame200Sprites100Texts(benchmark::State& state) {
         for (int i = 0; i < 200; ++i) {
             auto* go = GameObject::Create("s");
             go->transform()->SetPosition({-2.5f + (i % 20) * 0.25f, -4.5f + (i / 20) * 0.9f, 0});
-            go->transform()->SetEulerZ(i * 7.f);
+            if (rotated) go->transform()->SetEulerZ(i * 7.f);
             auto* sr = go->AddComponent<SpriteRenderer>();
             sr->sprite = i % 2 ? Sprite::Fish(0.8f, 0.45f) : Sprite::Circle(0.5f);
             sr->SetColor(Color(0.2f + (i % 5) * 0.15f, 0.5f, 0.8f, 1));
@@ -33,4 +41,50 @@ static void BM_SoftwareFrame200Sprites100Texts(benchmark::State& state) {
     }
     RenderDevice::Shutdown();
 }
+} // namespace
+
+static void BM_SoftwareFrame200Sprites100Texts(benchmark::State& state) { Frame(state, true); }
 BENCHMARK(BM_SoftwareFrame200Sprites100Texts)->Unit(benchmark::kMillisecond);
+
+static void BM_SoftwareFrame200Sprites100Texts_Unrotated(benchmark::State& state) { Frame(state, false); }
+BENCHMARK(BM_SoftwareFrame200Sprites100Texts_Unrotated)->Unit(benchmark::kMillisecond);
+
+namespace {
+class Collect : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, std::vector<double>> times;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (auto& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                times[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Median(const std::string& name) {
+        auto v = times[name];
+        if (v.empty()) return 0;
+        std::sort(v.begin(), v.end());
+        size_t n = v.size();
+        return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+    }
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    // Repetitions interleaved at random, so the machine's drift hits both frames alike.
+    std::vector<char*> args(argv, argv + argc);
+    std::string reps = "--benchmark_repetitions=5", mix = "--benchmark_enable_random_interleaving=true";
+    bool given = false;
+    for (int i = 1; i < argc; ++i) given = given || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+    if (!given) {
+        args.push_back(reps.data());
+        args.push_back(mix.data());
+    }
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+    Collect out;
+    benchmark::RunSpecifiedBenchmarks(&out);
+    benchmark::Shutdown();
+    std::printf("render rotated_ms=%.2f unrotated_ms=%.2f\n", out.Median("BM_SoftwareFrame200Sprites100Texts"),
+                out.Median("BM_SoftwareFrame200Sprites100Texts_Unrotated"));
+    return 0;
+}

@@ -20,12 +20,14 @@
 #include "engine/ui/UIRenderer.h"
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
+#include "framework/Utils/DoOnMainThread.h"
 #include "framework/Utils/GlobalData.h"
 #include "framework/Utils/MessageBus.h"
 #include "framework/Utils/Pool.h"
 #include "game/Wiring.h"
 #include "match/app/GameService.h"
 #include "match/controller/GamePlayScene.h"
+#include "match/arena/PickupTemplates.h"
 #include "match/fish/view/FishTemplates.h"
 #include "platform/attribution/Attribution.h"
 #include "screens/home/ChoseFish.h"
@@ -72,6 +74,7 @@ void BuildInitial() {
     services->AddComponent<GameConfigManager>();
     services->AddComponent<PoolManager>();
     services->AddComponent<MessageBus>();
+    services->AddComponent<Korvalkit::Utils::DoOnMainThread>();
     services->AddComponent<UserDataService>();
     services->AddComponent<FirebaseManager>();
     services->AddComponent<AnalyticService>();
@@ -143,6 +146,7 @@ void RegisterScenes(engine::Runtime& runtime) {
     PrideMonthPopup::RegisterTemplate();
     // Start-up fills one pool per fish and boss body, so their templates come first.
     FishTemplates::RegisterAll();
+    PickupTemplates::Register();
     Wire();
     runtime.RegisterScene(SceneName::Initial, [] { BuildInitial(); });
     // The home screen's host; the screen itself comes up through the registry.

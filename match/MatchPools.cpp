@@ -11,6 +11,30 @@ const std::vector<MatchPoolRow>& MatchPools::Rows() {
         {"BittenEffect", "BittenEffect", 4, true},
         // pick-ups
         {"energy", "EnergyCollectable", 40, true},
+        {"BonusEnergy", "BonusEnergy", 60, true},
+        {"CollectableBullet", "CollectableBullet", 6, true},
+        {"Magnet", "Magnet", 1, true},
+        {"coin_collect", "coin_collect", 6, true},
+        {"coin_chest", "coin_chest", 1, true},
+        // remains and feathers
+        {"fishMeat1", "fishMeat1", 8, true},
+        {"fishMeat2", "fishMeat2", 8, true},
+        {"fishMeat3", "fishMeat3", 8, true},
+        {"sharkBone", "sharkBone", 3, true},
+        {"redBossBone", "redBossBone", 1, true},
+        {"FeatherFloating", "FeatherFloating", 4, true},
+        // skill objects and shots
+        {"dartFloating", "dartFloating", 8, true},
+        {"dartForward", "dartForward", 4, true},
+        {"dartEffectShoot", "dartEffectShoot", 4, true},
+        {"inkFloating", "inkFloating", 4, true},
+        {"chillyWaveFloating", "chillyWaveFloating", 4, true},
+        {"trailBuffSpeedFloating", "trailBuffSpeedFloating", 8, true},
+        {"trailBuffSpeed", "trailBuffSpeed", 2, true},
+        {"vacuumAlgae", "vacuumAlgae", 2, true},
+        {"frontShield", "frontShield", 2, true},
+        {"fish_golden_bullet", "fish_golden_bullet", 6, true},
+        {"Bullet", "Bullet", 6, true},
     };
     return rows;
 }

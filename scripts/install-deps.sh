@@ -6,7 +6,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   fonts-dejavu-core fonts-noto-cjk
   libbox2d-dev nlohmann-json3-dev libtweeny-dev
-  libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libssl-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libssl-dev libsoundtouch-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 missing=()

@@ -34,6 +34,15 @@ public:
         return nullptr;
     }
 
+    // Replaces the levels with a tab-separated table, one level per line: Level, FishToNextLevel,
+    // Type, UnlockId, FreeCoin (empty: 0), Premium ("1"), an unread cell, Action. maxLevel rises to
+    // the highest level read, never lowers. A row with fewer than 8 cells or a non-number in a number
+    // cell is an error: it is described in `error` and nothing changes. A line feed that ends the
+    // text closes the last row (no empty row after it).
+    bool ImportLevelTable(const std::string& text, std::string* error = nullptr);
+    // The developer's import: the table on the clipboard; logs what went wrong.
+    bool ImportLevelTableFromClipboard();
+
     RB_FIELDS(progressions, goldView, mysteryView, energyView, noAds, x2Coin, randomFish, fishBone, maxLevel,
               rewardEnergyByAd)
 };

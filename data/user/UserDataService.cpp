@@ -139,8 +139,14 @@ void UserDataService::Save(bool force) {
     isDirty = false;
     std::string json = userData->ToJson();
     engine::PlayerPrefs::SetString(USER_DATA_PREF, json);
-    engine::PlayerPrefs::Save();
-    engine::Debug::Log("-----> save! " + json);
+    if (!engine::PlayerPrefs::Save()) {
+        isDirty = true;
+        engine::Debug::LogError("[UserDataService] the record could not be saved; it stays marked changed");
+        return;
+    }
+    // A summary, not the record: it can be large and holds the player's own texts.
+    engine::Debug::Log("-----> save! Level " + std::to_string(userData->Level) + ", Coin " +
+                       std::to_string(userData->Coin) + ", " + std::to_string(json.size()) + " bytes");
 }
 
 // ---- counters and start-up steps ----

@@ -25,7 +25,8 @@ int32_t UserPoint::GetHashCode() const {
 }
 
 std::string UserPoint::ShortDateString() const {
-    engine::DateTime t = engine::DateTime::FromSecondsSinceYear1(timestamp);
+    // Shown in the device's local time; the week and year arithmetic stays in UTC.
+    engine::DateTime t = engine::DateTime::FromSecondsSinceYear1(timestamp).ToLocalTime();
     char hm[8];
     std::snprintf(hm, sizeof hm, "%02d:%02d", t.Hour(), t.Minute());
     return t.ToShortDateString() + " " + hm;

@@ -33,7 +33,7 @@ public:
     bool operator==(const UserPoint& other) const { return Equals(other); }
     int32_t GetHashCode() const;
     std::string ToString() const;
-    // Stamp as "MM/dd/yyyy HH:mm" in UTC.
+    // Stamp as "MM/dd/yyyy HH:mm" in the device's local time.
     std::string ShortDateString() const;
     // Database form: week left out, absent extra data left out.
     engine::json::Json ToDictionary() const;

@@ -296,6 +296,7 @@ void Handheld::ResetCounts() {
 
 namespace audio_detail {
 bool DeviceOpen() { return AudioSystem::Init(); }
+bool DeviceFloat() { return gFormat == AUDIO_F32SYS; }
 } // namespace audio_detail
 
 } // namespace engine

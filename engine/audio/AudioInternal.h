@@ -10,4 +10,6 @@ constexpr int kMusicChannel = 0;
 extern std::array<std::atomic<uint64_t>, kChannels> gOwner;
 extern std::atomic<uint64_t> gNextPlayId;
 bool DeviceOpen();
+// Whether the opened output takes 32-bit floats (else signed 16-bit samples).
+bool DeviceFloat();
 } // namespace engine::audio_detail

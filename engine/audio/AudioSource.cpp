@@ -10,6 +10,42 @@
 namespace engine {
 using namespace audio_detail;
 
+// The tap's function with its scratch buffer; each channel effect holds a reference until the mixer
+// removes the effect (when the channel ends or halts).
+struct AudioSource::TapBox {
+    SampleTap fn;
+    std::vector<float> scratch;
+};
+
+namespace {
+void TapEffect(int, void* stream, int len, void* udata) {
+    auto& box = **static_cast<std::shared_ptr<AudioSource::TapBox>*>(udata);
+    int channels = AudioSystem::outputChannels();
+    if (channels <= 0 || len <= 0 || !box.fn) return;
+    if (DeviceFloat()) {
+        int samples = len / static_cast<int>(sizeof(float));
+        box.fn(static_cast<const float*>(stream), samples / channels, channels);
+        return;
+    }
+    int samples = len / static_cast<int>(sizeof(int16_t));
+    const auto* s16 = static_cast<const int16_t*>(stream);
+    box.scratch.resize(static_cast<size_t>(samples));
+    for (int i = 0; i < samples; ++i) box.scratch[static_cast<size_t>(i)] = s16[i] / 32768.f;
+    box.fn(box.scratch.data(), samples / channels, channels);
+}
+void TapDone(int, void* udata) { delete static_cast<std::shared_ptr<AudioSource::TapBox>*>(udata); }
+} // namespace
+
+void AudioSource::SetSampleTap(SampleTap tap) {
+    tap_ = tap ? std::make_shared<TapBox>(TapBox{std::move(tap), {}}) : nullptr;
+}
+
+void AudioSource::AttachTap(int channel) {
+    if (!tap_) return;
+    auto* ref = new std::shared_ptr<TapBox>(tap_);
+    if (!Mix_RegisterEffect(channel, TapEffect, TapDone, ref)) delete ref;
+}
+
 AudioSource::~AudioSource() {
     if (DeviceOpen()) {
         Halt(main_);
@@ -54,6 +90,7 @@ void AudioSource::Play() {
         if (ch >= 0 && ch < kChannels) {
             main_ = {ch, gNextPlayId++, 1.f};
             gOwner[static_cast<size_t>(ch)] = main_.playId;
+            AttachTap(ch);
             ApplyVolume();
         }
     }

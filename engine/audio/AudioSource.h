@@ -32,6 +32,12 @@ public:
     void UnPause();
     bool isPlaying() const;
 
+    // Hears the samples of this source's own plays (not its one-shots) on the audio thread:
+    // interleaved floats in [-1, 1], `frames` frames of `channels` samples. Set before Play.
+    using SampleTap = std::function<void(const float* samples, int frames, int channels)>;
+    void SetSampleTap(SampleTap tap);
+    struct TapBox;
+
     // Volume fade over `seconds` (scaled game time unless unscaledFades); `onComplete` runs when it ends.
     void FadeVolume(float to, float seconds, std::function<void()> onComplete = {});
     // Ends running fades at once at their end value and runs their completions.
@@ -60,6 +66,9 @@ private:
     bool Owns(const Voice& v) const;
     void Halt(Voice& v);
 
+    void AttachTap(int channel);
+
+    std::shared_ptr<TapBox> tap_;
     std::shared_ptr<AudioClip> clip_;
     std::shared_ptr<AudioClip> playingClip_;
     float volume_ = 1.f;

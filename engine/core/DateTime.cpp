@@ -1,6 +1,7 @@
 #include "engine/core/DateTime.h"
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <mutex>
 
@@ -48,6 +49,14 @@ DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute,
     if (day > DaysInMonth(year, month)) day = DaysInMonth(year, month);
     int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kYear1Days;
     return DateTime(days * 86400 + hour * 3600LL + minute * 60LL + second);
+}
+
+DateTime DateTime::ToLocalTime() const {
+    static const int64_t unixEpoch = FromParts(1970, 1, 1).seconds_;
+    std::time_t unix = static_cast<std::time_t>(seconds_ - unixEpoch);
+    std::tm local{};
+    if (!localtime_r(&unix, &local)) return *this;
+    return DateTime(seconds_ + local.tm_gmtoff);
 }
 
 DateTime DateTime::UtcNow() {

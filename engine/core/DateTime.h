@@ -37,6 +37,9 @@ public:
     // Week of the year where week 1 holds 1 January and weeks start on Monday.
     int WeekOfYearFirstDayMonday() const;
 
+    // The same instant as the device's local wall-clock time (the zone's offset at that instant).
+    DateTime ToLocalTime() const;
+
     std::string ToShortDateString() const;
     std::string ToString() const;
     std::string ToIso8601() const;

@@ -86,9 +86,27 @@ private:
     bool pendingDestroy_ = false;
 };
 
+// Hears the moves of one transform (physics keeps its bodies in step this way). Engine side.
+class TransformWatcher {
+public:
+    // Called from inside the move, for this transform or an ancestor: record it, change nothing.
+    virtual void OnWatchedTransformMoved() = 0;
+    Transform* watched() const { return watched_; }
+    void StopWatching();
+
+protected:
+    ~TransformWatcher() { StopWatching(); }
+
+private:
+    friend class Transform;
+    TransformWatcher* nextWatcher_ = nullptr;
+    Transform* watched_ = nullptr;  // cleared when the transform goes first
+};
+
 // Position, rotation (degrees about z) and scale, with a parent and ordered children.
 class Transform : public Component {
 public:
+    ~Transform() override;
     bool WantsUpdates() const override { return false; }
 
     Vector3 localPosition() const { return localPosition_; }
@@ -97,6 +115,9 @@ public:
     void SetLocalEulerZ(float degrees) { localRotationZ_ = degrees; Touch(); }
     Vector3 localScale() const { return localScale_; }
     void SetLocalScale(Vector3 s) { localScale_ = s; Touch(); }
+    // Turns about x and y in degrees, seen flat: the local y axis shrinks by cos(x), the x axis by cos(y).
+    Vector2 localTilt() const { return localTilt_; }
+    void SetLocalTilt(Vector2 degrees);
 
     Vector3 position() const;
     void SetPosition(Vector3 p);
@@ -131,6 +152,10 @@ public:
     // Set whenever this transform or an ancestor moves; physics and rendering clear it.
     bool hasChanged = true;
     uint64_t version() const { return version_; }
+    // Counts changes of this transform's own local pose or parent, not its ancestors' moves.
+    uint64_t localVersion() const { return localVersion_; }
+    // Engine side: a watcher hears every move until it stops watching (one transform at a time).
+    void Watch(TransformWatcher* w);
 
 protected:
     virtual void OnTransformChanged() {}
@@ -138,16 +163,25 @@ protected:
 private:
     friend class GameObject;
     friend class Runtime;
+    friend class TransformWatcher;
     void Touch();
+    void Moved();
     void ParentWorld(float m[6]) const;
     void World(float m[6]) const;
+    const float* WorldMatrix() const;
 
     Vector3 localPosition_{};
     float localRotationZ_ = 0;
     Vector3 localScale_{1, 1, 1};
+    Vector2 localTilt_{};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t version_ = 0;
+    uint64_t localVersion_ = 0;
+    TransformWatcher* watchers_ = nullptr;
+    // World matrix as of `worldAt_` (a version); moves invalidate it by bumping the version.
+    mutable float world_[6] = {1, 0, 0, 1, 0, 0};
+    mutable uint64_t worldAt_ = ~0ull;
 };
 
 class GameObject : public Object {

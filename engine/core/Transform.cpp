@@ -40,17 +40,34 @@ Vector3 RotateZ(Vector3 v, float deg) {
 }
 } // namespace
 
-void Transform::World(float m[6]) const {
+namespace {
+// The flat scale of a tilt: the axes shrink by the cosine of the turn about the other axis.
+Vector2 TiltScale(Vector2 tilt) {
+    if (tilt.x == 0 && tilt.y == 0) return {1, 1};
+    return {std::cos(tilt.y * Mathf::Deg2Rad), std::cos(tilt.x * Mathf::Deg2Rad)};
+}
+} // namespace
+
+void Transform::SetLocalTilt(Vector2 degrees) {
+    localTilt_ = degrees;
+    Touch();
+}
+
+const float* Transform::WorldMatrix() const {
+    if (worldAt_ == version_) return world_;
     float r = localRotationZ_ * Mathf::Deg2Rad, c = std::cos(r), s = std::sin(r);
-    float l[6] = {c * localScale_.x, s * localScale_.x, -s * localScale_.y, c * localScale_.y, localPosition_.x,
-                  localPosition_.y};
-    if (parent_) {
-        float p[6];
-        parent_->World(p);
-        Mul(p, l, m);
-    } else {
-        std::copy(l, l + 6, m);
-    }
+    Vector2 k = TiltScale(localTilt_);
+    float sx = localScale_.x * k.x, sy = localScale_.y * k.y;
+    float l[6] = {c * sx, s * sx, -s * sy, c * sy, localPosition_.x, localPosition_.y};
+    if (parent_) Mul(parent_->WorldMatrix(), l, world_);
+    else std::copy(l, l + 6, world_);
+    worldAt_ = version_;
+    return world_;
+}
+
+void Transform::World(float m[6]) const {
+    const float* w = WorldMatrix();
+    std::copy(w, w + 6, m);
 }
 
 void Transform::ParentWorld(float m[6]) const {
@@ -63,6 +80,7 @@ void Transform::ParentWorld(float m[6]) const {
 }
 
 Vector3 Transform::position() const {
+    if (!parent_) return localPosition_;
     float m[6];
     World(m);
     float z = localPosition_.z;
@@ -94,8 +112,12 @@ void Transform::SetEulerZ(float degrees) {
 }
 
 Vector3 Transform::lossyScale() const {
-    Vector3 s = localScale_;
-    for (auto* p = parent_; p; p = p->parent_) s = Vector3::Scale(s, p->localScale_);
+    auto flat = [](const Transform* t) {
+        Vector2 k = TiltScale(t->localTilt_);
+        return Vector3(t->localScale_.x * k.x, t->localScale_.y * k.y, t->localScale_.z);
+    };
+    Vector3 s = flat(this);
+    for (auto* p = parent_; p; p = p->parent_) s = Vector3::Scale(s, flat(p));
     return s;
 }
 
@@ -123,10 +145,44 @@ Vector3 Transform::TransformDirection(Vector3 local) const { return RotateZ(loca
 Vector3 Transform::InverseTransformDirection(Vector3 world) const { return RotateZ(world, -eulerZ()); }
 
 void Transform::Touch() {
+    ++localVersion_;
+    Moved();
+}
+
+void Transform::Moved() {
     ++version_;
     hasChanged = true;
     OnTransformChanged();
-    for (auto* c : children_) c->Touch();
+    for (auto* w = watchers_; w; w = w->nextWatcher_) w->OnWatchedTransformMoved();
+    for (auto* c : children_) c->Moved();
+}
+
+void Transform::Watch(TransformWatcher* w) {
+    if (w->watched_ == this) return;
+    w->StopWatching();
+    w->nextWatcher_ = watchers_;
+    w->watched_ = this;
+    watchers_ = w;
+}
+
+void TransformWatcher::StopWatching() {
+    if (!watched_) return;
+    for (auto** x = &watched_->watchers_; *x; x = &(*x)->nextWatcher_)
+        if (*x == this) {
+            *x = nextWatcher_;
+            break;
+        }
+    nextWatcher_ = nullptr;
+    watched_ = nullptr;
+}
+
+Transform::~Transform() {
+    for (auto* w = watchers_; w;) {
+        auto* next = w->nextWatcher_;
+        w->nextWatcher_ = nullptr;
+        w->watched_ = nullptr;
+        w = next;
+    }
 }
 
 bool Transform::IsChildOf(const Transform* other) const {
@@ -143,7 +199,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     Vector3 wp = position();
     float wr = eulerZ();
-    Vector3 ws = lossyScale();
+    Vector3 ws = parent_ ? Vector3::Scale(localScale_, parent_->lossyScale()) : localScale_;  // own tilt stays its own
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());

@@ -89,16 +89,17 @@ void Device::SetSystemLanguageOverride(std::optional<SystemLanguage> language) {
 }
 
 std::string SystemInfo::deviceUniqueIdentifier() {
-    std::string id = PlayerPrefs::GetString(kDeviceIdKey, "");
-    if (id.size() == 32) return id;
-    std::random_device rd;
-    std::mt19937_64 rng((static_cast<uint64_t>(rd()) << 32) ^ rd());
-    static const char* hex = "0123456789abcdef";
-    id.clear();
-    for (int i = 0; i < 32; ++i) id.push_back(hex[rng() & 15]);
-    PlayerPrefs::SetString(kDeviceIdKey, id);
-    PlayerPrefs::Save();
-    return id;
+    if (std::string id = PlayerPrefs::GetString(kDeviceIdKey, ""); id.size() == 32) return id;
+    // Made once per data folder under the store's write lock, so two games on one folder share it.
+    return PlayerPrefs::UpdateString(kDeviceIdKey, [](const std::optional<std::string>& stored) {
+        if (stored && stored->size() == 32) return *stored;
+        std::random_device rd;
+        std::mt19937_64 rng((static_cast<uint64_t>(rd()) << 32) ^ rd());
+        static const char* hex = "0123456789abcdef";
+        std::string id;
+        for (int i = 0; i < 32; ++i) id.push_back(hex[rng() & 15]);
+        return id;
+    });
 }
 
 std::string SystemInfo::deviceModel() { return "PC"; }

@@ -25,8 +25,15 @@ namespace {
 constexpr int kWorkers = 4;
 constexpr size_t kMaxBody = 64u * 1024u * 1024u; // a reply this large is a fault, not data
 
-std::once_flag gCurlInit;
 std::atomic<bool> gShuttingDown{false};
+
+// libcurl's global state, released at exit so nothing it allocated is left behind. Made before the
+// request pool, so it is released only after the pool has joined its threads.
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    ~CurlGlobal() { curl_global_cleanup(); }
+};
+void EnsureCurl() { static CurlGlobal curl; }
 
 struct Body {
     std::string text;
@@ -58,6 +65,7 @@ int OnProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return g
 class Pool {
 public:
     static Pool& Instance() {
+        EnsureCurl();
         static Pool pool;
         return pool;
     }
@@ -117,7 +125,13 @@ std::optional<NetworkReachability> gReachOverride;
 
 WebResult WebRequest::GetNow(const std::string& url, float timeoutSeconds) {
     WebResult result;
-    std::call_once(gCurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    // Offline means nothing leaves the machine, so every caller takes its offline path.
+    if (Reachability::Current() == NetworkReachability::NotReachable) {
+        result.connectionError = true;
+        result.error = "Network is not reachable";
+        return result;
+    }
+    EnsureCurl();
     CURL* curl = curl_easy_init();
     if (!curl) {
         result.connectionError = true;

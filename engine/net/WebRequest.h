@@ -22,7 +22,8 @@ public:
     using Callback = std::function<void(const WebResult&)>;
 
     // timeoutSeconds <= 0 means no overall limit. Only http and https addresses are fetched,
-    // and redirects are followed only to http(s).
+    // and redirects are followed only to http(s). While Reachability says NotReachable nothing
+    // is sent: the request fails at once as a connection error.
     static void Get(const std::string& url, float timeoutSeconds, Callback callback);
     // The same request, performed on the calling thread.
     static WebResult GetNow(const std::string& url, float timeoutSeconds);

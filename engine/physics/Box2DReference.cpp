@@ -11,8 +11,9 @@ struct Box2DReferenceScene::Impl : b2ContactListener {
     b2World world{b2Vec2(0, 0)};
     std::vector<b2Body*> fish;
     float arena = 40, t = 0;
-    int begins = 0;
-    void BeginContact(b2Contact*) override { ++begins; }
+    int begins = 0, touching = 0;
+    void BeginContact(b2Contact*) override { ++begins; ++touching; }
+    void EndContact(b2Contact*) override { --touching; }
 };
 
 Box2DReferenceScene::Box2DReferenceScene(int count, float arena) : impl_(std::make_unique<Impl>()) {
@@ -23,6 +24,7 @@ Box2DReferenceScene::Box2DReferenceScene(int count, float arena) : impl_(std::ma
         // Dynamic without gravity: bare Box2D makes no contacts between kinematic bodies.
         d.type = b2_dynamicBody;
         d.gravityScale = 0;
+        d.allowSleep = false;
         d.position.Set(std::fmod(i * 7.31f, arena), std::fmod(i * 3.17f, arena));
         b2Body* b = impl_->world.CreateBody(&d);
         b2CircleShape body;
@@ -41,6 +43,8 @@ Box2DReferenceScene::Box2DReferenceScene(int count, float arena) : impl_(std::ma
 }
 
 Box2DReferenceScene::~Box2DReferenceScene() = default;
+
+int Box2DReferenceScene::touchingPairs() const { return impl_->touching; }
 
 int Box2DReferenceScene::Step(float dt) {
     auto& s = *impl_;

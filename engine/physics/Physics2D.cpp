@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <chrono>
-#include <map>
 
 #include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
@@ -63,10 +62,27 @@ void LayerMask::ResetNames() { LayerNames() = DefaultLayerNames(); }
 
 // ---------------- world ----------------
 
-class PhysicsWorld : public RuntimeService, public b2ContactFilter, public b2DestructionListener {
+namespace {
+// Kinematic bodies run as dynamic ones this heavy, so a dynamic body they meet moves and they do not.
+constexpr float kKinematicMass = 1e7f;
+inline bool IsDynamic(const Rigidbody2D* r) { return r && r->bodyType() == RigidbodyType2D::Dynamic; }
+inline bool DynamicBody(const b2Body* b) {
+    return IsDynamic(reinterpret_cast<const Rigidbody2D*>(const_cast<b2Body*>(b)->GetUserData().pointer));
+}
+// Pair keys sort as (first id, second id) in signed order.
+inline uint64_t PairKey(int a, int b) {
+    return (uint64_t(uint32_t(a) ^ 0x80000000u) << 32) | uint64_t(uint32_t(b) ^ 0x80000000u);
+}
+} // namespace
+
+class PhysicsWorld : public RuntimeService,
+                     public b2ContactFilter,
+                     public b2ContactListener,
+                     public b2DestructionListener {
 public:
     PhysicsWorld() : world_(b2Vec2(0, -9.81f)) {
         world_.SetContactFilter(this);
+        world_.SetContactListener(this);
         world_.SetDestructionListener(this);
         b2BodyDef gd;
         ground_ = world_.CreateBody(&gd);
@@ -75,13 +91,43 @@ public:
     }
     ~PhysicsWorld() override {
         // Components outlive nothing here: the runtime destroys objects before its services.
-        for (auto* c : colliders_) if (c) { c->fixtures_.clear(); c->b2body_ = c->ownStatic_ = nullptr; c->registered_ = false; }
-        for (auto* r : bodies_) if (r) { r->b2body_ = nullptr; r->registered_ = false; }
+        if (last_ == this) last_ = nullptr;
+        world_.SetContactListener(nullptr);
+        for (auto* c : colliders_)
+            if (c) {
+                c->fixtures_.clear();
+                c->b2body_ = c->ownStatic_ = nullptr;
+                c->registered_ = c->queued_ = false;
+                c->world_ = nullptr;
+                c->StopWatching();
+            }
+        for (auto* r : bodies_)
+            if (r) {
+                r->b2body_ = nullptr;
+                r->registered_ = r->queued_ = false;
+                r->world_ = nullptr;
+                r->StopWatching();
+            }
         for (auto* j : joints_) if (j) { j->joint_ = nullptr; j->registered_ = false; }
     }
 
-    static PhysicsWorld& Get() { return Runtime::Current().Service<PhysicsWorld>(); }
-    static PhysicsWorld* Find() { return Runtime::HasCurrent() ? Runtime::Current().FindService<PhysicsWorld>() : nullptr; }
+    // The last world found is remembered with its runtime: queries run hundreds of times a frame.
+    static PhysicsWorld& Get() {
+        Runtime* rt = &Runtime::Current();
+        if (rt != lastRuntime_ || !last_) {
+            last_ = &rt->Service<PhysicsWorld>();
+            lastRuntime_ = rt;
+        }
+        return *last_;
+    }
+    static PhysicsWorld* Find() {
+        if (!Runtime::HasCurrent()) return nullptr;
+        Runtime* rt = &Runtime::Current();
+        if (rt == lastRuntime_ && last_) return last_;
+        return rt->FindService<PhysicsWorld>();
+    }
+    static inline PhysicsWorld* last_ = nullptr;
+    static inline Runtime* lastRuntime_ = nullptr;
 
     // ---- filtering ----
     bool LayersCollide(int a, int b) const {
@@ -98,6 +144,7 @@ public:
         if (auto* jc = reinterpret_cast<Joint2D*>(j->GetUserData().pointer)) {
             jc->joint_ = nullptr;
             jc->dirty_ = true;
+            jointsDirty_ = true;
         }
     }
     void SayGoodbye(b2Fixture* f) override {
@@ -105,21 +152,53 @@ public:
             auto& v = c->fixtures_;
             v.erase(std::remove(v.begin(), v.end(), f), v.end());
             c->dirty_ = true;
+            Queue(c);
         }
     }
 
     // ---- registration ----
+    void Queue(Collider2D* c) {
+        if (c->queued_ || !c->registered_) return;
+        c->queued_ = true;
+        movedColliders_.push_back(c);
+    }
+    void Queue(Rigidbody2D* r) {
+        if (r->queued_ || !r->registered_) return;
+        r->queued_ = true;
+        movedBodies_.push_back(r);
+    }
+    template <class T>
+    static void Dequeue(std::vector<T*>& list, T* x) {
+        if (!x->queued_) return;
+        x->queued_ = false;
+        std::replace(list.begin(), list.end(), x, static_cast<T*>(nullptr));
+    }
+    // Colliders below a body that came or went change owner.
+    void RehomeCollidersUnder(Rigidbody2D* r) {
+        for (auto* c : r->gameObject()->GetComponentsInChildren<Collider2D>(true)) {
+            if (!c->registered_) continue;
+            c->dirty_ = true;
+            Queue(c);
+        }
+    }
     void Register(Collider2D* c) {
         if (c->registered_) return;
         c->registered_ = true;
+        c->world_ = this;
         c->dirty_ = true;
         c->index_ = static_cast<int>(colliders_.size());
+        c->seenLayer_ = c->gameObject()->layer;
         colliders_.push_back(c);
+        c->transform()->Watch(c);
+        Queue(c);
     }
     void Unregister(Collider2D* c) {
         if (!c->registered_) return;
         DestroyFixtures(c);
+        Dequeue(movedColliders_, c);
+        c->StopWatching();
         c->registered_ = false;
+        c->world_ = nullptr;
         if (c->index_ >= 0 && c->index_ < static_cast<int>(colliders_.size())) colliders_[c->index_] = nullptr;
         c->index_ = -1;
         holes_ = true;
@@ -128,50 +207,58 @@ public:
     void Register(Rigidbody2D* r) {
         if (r->registered_) return;
         r->registered_ = true;
+        r->world_ = this;
         r->index_ = static_cast<int>(bodies_.size());
         bodies_.push_back(r);
         b2BodyDef d;
         Transform* t = r->transform();
         d.position = B(Vector2(t->position()));
         d.angle = t->eulerZ() / kDeg;
-        d.type = r->type_ == RigidbodyType2D::Dynamic ? b2_dynamicBody
-                 : r->type_ == RigidbodyType2D::Kinematic ? b2_kinematicBody : b2_staticBody;
-        d.gravityScale = r->gravityScale_;
-        d.linearDamping = r->drag_;
-        d.angularDamping = r->angularDrag_;
+        d.type = r->type_ == RigidbodyType2D::Static ? b2_staticBody : b2_dynamicBody;
         d.fixedRotation = r->freezeRotation_;
         d.enabled = r->simulated_;
         d.linearVelocity = B(r->pendingVelocity_);
         d.angularVelocity = r->pendingAngular_ / kDeg;
         d.userData.pointer = reinterpret_cast<uintptr_t>(r);
         r->b2body_ = world_.CreateBody(&d);
+        r->ApplyType();
         r->seenVersion_ = t->version();
-        r->ApplyMass();
-        structureDirty_ = true;
+        r->syncedPos_ = V(d.position);
+        r->syncedAngle_ = d.angle;
+        t->Watch(r);
+        RehomeCollidersUnder(r);
+        jointsDirty_ = true;
     }
     void Unregister(Rigidbody2D* r) {
         if (!r->registered_) return;
+        Dequeue(movedBodies_, r);
+        r->StopWatching();
         if (r->b2body_) {
             r->pendingVelocity_ = V(r->b2body_->GetLinearVelocity());
             r->pendingAngular_ = r->b2body_->GetAngularVelocity() * kDeg;
             for (auto* j : joints_)
                 if (j && j->joint_ && (j->jointSelf_ == r->b2body_ || j->jointOther_ == r->b2body_)) DestroyJoint(j);
-            for (auto* c : colliders_)
-                if (c && c->body_ == r) DestroyFixtures(c);
+            if (r->gameObject())
+                for (auto* c : r->gameObject()->GetComponentsInChildren<Collider2D>(true))
+                    if (c->body_ == r) DestroyFixtures(c);
+            // Fixtures of colliders that left the body since are dropped by Box2D (see SayGoodbye).
             world_.DestroyBody(r->b2body_);
             r->b2body_ = nullptr;
         }
         r->registered_ = false;
+        r->world_ = nullptr;
         if (r->index_ >= 0 && r->index_ < static_cast<int>(bodies_.size())) bodies_[r->index_] = nullptr;
         r->index_ = -1;
         holes_ = true;
-        structureDirty_ = true;
+        if (r->gameObject()) RehomeCollidersUnder(r);
+        jointsDirty_ = true;
     }
     void Register(Joint2D* j) {
         if (j->registered_) return;
         j->registered_ = true;
         j->dirty_ = true;
         joints_.push_back(j);
+        jointsDirty_ = true;
     }
     void Unregister(Joint2D* j) {
         if (!j->registered_) return;
@@ -188,14 +275,13 @@ public:
         j->joint_ = nullptr;
         j->jointSelf_ = j->jointOther_ = nullptr;
         j->dirty_ = true;
+        jointsDirty_ = true;
     }
+    // Box2D ends the fixtures' contacts here; the pairs themselves live on until the next dispatch,
+    // so a rebuilt shape that still touches keeps its pair.
     void DestroyFixtures(Collider2D* c) {
-        if (c->b2body_) {
-            for (auto* f : c->fixtures_) {
-                f->GetUserData().pointer = 0;
-                c->b2body_->DestroyFixture(f);
-            }
-        }
+        if (c->b2body_)
+            for (auto* f : c->fixtures_) c->b2body_->DestroyFixture(f);
         c->fixtures_.clear();
         if (c->ownStatic_) world_.DestroyBody(c->ownStatic_);
         c->ownStatic_ = nullptr;
@@ -214,6 +300,16 @@ public:
             }
         }
         return nullptr;
+    }
+    // Sum of the local pose versions from the collider up to its body (false when it left the body).
+    static bool PoseKey(const Collider2D* c, uint64_t& key) {
+        key = 0;
+        const Transform* top = c->body_->transform();
+        for (const Transform* t = c->transform(); t != top; t = t->parent()) {
+            if (!t) return false;
+            key += t->localVersion();
+        }
+        return true;
     }
     static bool SameShapes(const std::vector<Collider2D::WorldShape>& a, const std::vector<Collider2D::WorldShape>& b) {
         if (a.size() != b.size()) return false;
@@ -276,17 +372,16 @@ public:
                 }
             }
         }
+        body->SetAwake(true);
     }
     void SyncCollider(Collider2D* c) {
         Transform* t = c->transform();
-        uint64_t ver = t->version();
-        int layer = c->gameObject()->layer;
-        if (!c->dirty_ && ver == c->seenVersion_) {
-            if (layer != c->seenLayer_) {
-                c->seenLayer_ = layer;
-                for (auto* f : c->fixtures_) f->Refilter();
-            }
-            return;
+        uint64_t pose = 0;
+        if (!c->dirty_) {
+            // Moving with its body changes nothing in the body's frame.
+            if (c->body_ && PoseKey(c, pose) && pose == c->seenPose_ && c->body_->transform()->lossyScale() == c->seenScale_)
+                return;
+            if (!c->body_ && c->ownStatic_ && t->version() == c->seenVersion_) return;
         }
         Rigidbody2D* owner = OwnerOf(c);
         std::vector<Collider2D::WorldShape> shapes;
@@ -298,23 +393,27 @@ public:
                 for (auto& p : s.points) p = V(b->GetLocalPoint(B(p)));
         }
         bool same = !c->dirty_ && owner == c->body_ && (owner || c->ownStatic_) && SameShapes(shapes, c->local_);
-        c->seenVersion_ = ver;
-        c->seenLayer_ = layer;
-        if (same) return;
-        DestroyFixtures(c);
-        c->dirty_ = false;
-        c->local_ = std::move(shapes);
-        c->body_ = owner;
-        if (owner) {
-            c->b2body_ = owner->b2body_;
-        } else {
-            b2BodyDef d;
-            d.type = b2_staticBody;
-            c->ownStatic_ = world_.CreateBody(&d);
-            c->b2body_ = c->ownStatic_;
+        if (!same) {
+            DestroyFixtures(c);
+            c->local_ = std::move(shapes);
+            c->body_ = owner;
+            if (owner) {
+                c->b2body_ = owner->b2body_;
+            } else {
+                b2BodyDef d;
+                d.type = b2_staticBody;
+                c->ownStatic_ = world_.CreateBody(&d);
+                c->b2body_ = c->ownStatic_;
+            }
+            AddFixtures(c, c->b2body_);
+            if (owner) owner->ApplyMass();
         }
-        AddFixtures(c, c->b2body_);
-        if (owner) owner->ApplyMass();
+        c->dirty_ = false;
+        c->seenVersion_ = t->version();
+        if (owner) {
+            PoseKey(c, c->seenPose_);
+            c->seenScale_ = owner->transform()->lossyScale();
+        }
     }
     void CompactLists() {
         if (!holes_) return;
@@ -325,26 +424,51 @@ public:
         for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->index_ = static_cast<int>(i);
         joints_.erase(std::remove(joints_.begin(), joints_.end(), nullptr), joints_.end());
     }
+    // Pushes what moved since the last sync to Box2D: bodies first, then the colliders on them.
     void Sync() {
         CompactLists();
-        for (size_t i = 0; i < bodies_.size(); ++i) {
-            Rigidbody2D* r = bodies_[i];
-            if (!r || !r->b2body_) continue;
+        for (size_t i = 0; i < movedBodies_.size(); ++i) {
+            Rigidbody2D* r = movedBodies_[i];
+            if (!r) continue;
+            r->queued_ = false;
+            if (!r->b2body_) continue;
             Transform* t = r->transform();
             if (t->version() != r->seenVersion_) {
                 r->b2body_->SetTransform(B(Vector2(t->position())), t->eulerZ() / kDeg);
                 r->b2body_->SetAwake(true);
                 r->seenVersion_ = t->version();
+                r->syncedPos_ = V(r->b2body_->GetPosition());
+                r->syncedAngle_ = r->b2body_->GetAngle();
             }
         }
-        if (structureDirty_) {
-            structureDirty_ = false;
-            for (auto* c : colliders_) if (c) c->dirty_ = c->dirty_ || OwnerOf(c) != c->body_;
+        movedBodies_.clear();
+        // A rebuild may queue the collider again (fixtures gone); those run in this same pass.
+        for (size_t i = 0; i < movedColliders_.size(); ++i) {
+            Collider2D* c = movedColliders_[i];
+            if (!c) continue;
+            c->queued_ = false;
+            movedColliders_[i] = nullptr;
+            SyncCollider(c);
         }
-        for (size_t i = 0; i < colliders_.size(); ++i)
-            if (Collider2D* c = colliders_[i]) SyncCollider(c);
-        for (size_t i = 0; i < joints_.size(); ++i)
-            if (Joint2D* j = joints_[i]) SyncJoint(j);
+        movedColliders_.clear();
+        if (jointsDirty_) {
+            jointsDirty_ = false;
+            for (size_t i = 0; i < joints_.size(); ++i)
+                if (Joint2D* j = joints_[i]) SyncJoint(j);
+        }
+    }
+    // Existing contacts are filtered again and new ones looked for (Box2D looks only after a move).
+    static void Refilter(Collider2D* c) {
+        for (auto* f : c->fixtures_) f->Refilter();
+        if (c->b2body_) c->b2body_->SetTransform(c->b2body_->GetPosition(), c->b2body_->GetAngle());
+    }
+    // Layers are plain fields: a changed one is seen once per step.
+    void RefilterChangedLayers() {
+        for (auto* c : colliders_) {
+            if (!c || c->gameObject()->layer == c->seenLayer_) continue;
+            c->seenLayer_ = c->gameObject()->layer;
+            Refilter(c);
+        }
     }
     void SyncJoint(Joint2D* j) {
         auto* self = j->GetComponent<Rigidbody2D>();
@@ -353,6 +477,7 @@ public:
         b2Body* b = conn ? conn->b2body_ : ground_;
         if (j->joint_ && !j->dirty_ && j->jointSelf_ == a && j->jointOther_ == b) return;
         DestroyJoint(j);
+        jointsDirty_ = false;
         if (!a || !b || a == b) return;
         j->dirty_ = false;
         j->jointSelf_ = a;
@@ -368,105 +493,128 @@ public:
             b2Body* b = r->b2body_;
             if (r->restoreVelocity_) {
                 b->SetLinearVelocity(B(r->savedVelocity_));
-                if (r->type_ == RigidbodyType2D::Kinematic) b->SetAngularVelocity(r->savedAngular_ / kDeg);
+                if (r->type_ != RigidbodyType2D::Dynamic) b->SetAngularVelocity(r->savedAngular_ / kDeg);
                 r->restoreVelocity_ = false;
             }
-            r->delta_ = 0;
             if (b->GetType() == b2_staticBody || !b->IsEnabled()) continue;
-            Transform* t = r->transform();
-            uint64_t before = t->version();
-            Vector3 p = t->position();
             b2Vec2 bp = b->GetPosition();
+            // A body the step did not move leaves its transform alone.
+            if (bp.x == r->syncedPos_.x && bp.y == r->syncedPos_.y && b->GetAngle() == r->syncedAngle_) continue;
+            Transform* t = r->transform();
+            Vector3 p = t->position();
             if (std::fabs(p.x - bp.x) > 1e-6f || std::fabs(p.y - bp.y) > 1e-6f) t->SetPosition(Vector3(bp.x, bp.y, p.z));
             float deg = b->GetAngle() * kDeg;
             if (std::fabs(Mathf::DeltaAngle(t->eulerZ(), deg)) > 1e-4f) t->SetEulerZ(deg);
-            r->delta_ = t->version() - before;
             r->seenVersion_ = t->version();
+            r->syncedPos_ = V(bp);
+            r->syncedAngle_ = b->GetAngle();
         }
-        // Colliders that only moved with their body need no rebuild.
-        for (auto* c : colliders_)
-            if (c && c->body_ && c->body_->delta_ && c->transform()->version() == c->seenVersion_ + c->body_->delta_)
-                c->seenVersion_ = c->transform()->version();
     }
 
     // ---- contacts ----
-    using Key = std::pair<int, int>;
+    // One entry per touching collider pair, sorted by key; Box2D's begin and end callbacks count the
+    // touching fixture contacts, and the dispatch after the step turns count changes into events.
     struct Pair {
-        Collider2D* a = nullptr;
+        uint64_t key = 0;
+        Collider2D* a = nullptr;  // the lower instance id
         Collider2D* b = nullptr;
-        bool trigger = false;
+        int touching = 0;       // Box2D contacts touching now
+        bool reported = false;  // enter delivered, exit not yet
+        bool trigger = false;   // kind of the reported contact
+        bool entered = false;   // entered in this dispatch (no stay yet)
+        bool gone = false;      // ended by a collider leaving; dropped at the next dispatch
+        int pointCount = 0;     // first contact points, for the collision enter
+        ContactPoint2D points[b2_maxManifoldPoints];
     };
     enum Kind { Enter, Stay, Exit };
     struct Ev {
         Kind kind;
-        Key key;
-        Pair pair;
-        std::vector<ContactPoint2D> points;
+        Collider2D* a;
+        Collider2D* b;
+        bool trigger;
+        int pair;  // index in pairs_ (enters and stays check it is still live)
     };
-    static Key KeyOf(Collider2D*& a, Collider2D*& b) {
-        if (a->GetInstanceID() > b->GetInstanceID()) std::swap(a, b);
-        return {a->GetInstanceID(), b->GetInstanceID()};
-    }
 
-    void Gather(std::map<Key, Pair>& now, std::map<Key, std::vector<ContactPoint2D>>& points) {
-        for (b2Contact* ct = world_.GetContactList(); ct; ct = ct->GetNext()) {
-            if (!ct->IsTouching()) continue;
-            Collider2D* a = ColliderOf(ct->GetFixtureA());
-            Collider2D* b = ColliderOf(ct->GetFixtureB());
-            if (!a || !b || a == b) continue;
-            bool flip = a->GetInstanceID() > b->GetInstanceID();
-            Key k = KeyOf(a, b);
-            bool trig = ct->GetFixtureA()->IsSensor() || ct->GetFixtureB()->IsSensor();
-            auto [it, fresh] = now.emplace(k, Pair{a, b, trig});
-            if (!trig && !pairs_.count(k)) {
-                b2WorldManifold wm;
-                ct->GetWorldManifold(&wm);
-                auto& pts = points[k];
-                Vector2 n = V(wm.normal);  // from the first fixture to the second
-                if (flip) n = n * -1.f;
-                for (int i = 0; i < ct->GetManifold()->pointCount; ++i) pts.push_back({V(wm.points[i]), n});
-            }
-            (void)fresh;
+    static bool Order(Collider2D*& a, Collider2D*& b) {
+        if (a->GetInstanceID() <= b->GetInstanceID()) return false;
+        std::swap(a, b);
+        return true;
+    }
+    Pair* FindPair(uint64_t key) {
+        auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key, [](const Pair& p, uint64_t k) { return p.key < k; });
+        if (it != pairs_.end() && it->key == key) return &*it;
+        for (auto& p : fresh_)
+            if (p.key == key) return &p;
+        return nullptr;
+    }
+    void BeginContact(b2Contact* ct) override {
+        Collider2D* a = ColliderOf(ct->GetFixtureA());
+        Collider2D* b = ColliderOf(ct->GetFixtureB());
+        if (!a || !b || a == b) return;
+        bool flip = Order(a, b);
+        uint64_t key = PairKey(a->GetInstanceID(), b->GetInstanceID());
+        Pair* p = FindPair(key);
+        if (!p) {
+            fresh_.push_back(Pair{});
+            p = &fresh_.back();
+            p->key = key;
         }
-        // Box2D makes no contacts unless one body is dynamic: overlap the moved (kinematic) ones here.
-        for (auto* r : bodies_) {
-            if (!r || !r->b2body_ || r->b2body_->GetType() != b2_kinematicBody || !r->b2body_->IsEnabled()) continue;
-            b2Body* body = r->b2body_;
-            for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-                Collider2D* a0 = ColliderOf(f);
-                if (!a0) continue;
-                for (int ci = 0; ci < f->GetShape()->GetChildCount(); ++ci) {
-                    struct Q : b2QueryCallback {
-                        PhysicsWorld* w; b2Fixture* f; b2Body* body; int ci; std::map<Key, Pair>* now;
-                        bool ReportFixture(b2Fixture* g) override {
-                            b2Body* gb = g->GetBody();
-                            if (gb == body || gb->GetType() == b2_dynamicBody) return true;
-                            if (!f->IsSensor() && !g->IsSensor()) return true;
-                            if (gb->GetType() == b2_kinematicBody && gb < body) return true;  // the other side does it
-                            Collider2D* a = ColliderOf(f);
-                            Collider2D* b = ColliderOf(g);
-                            if (!b || a == b || !w->ShouldCollide(f, g)) return true;
-                            Key k = KeyOf(a, b);
-                            if (now->count(k)) return true;
-                            for (int gi = 0; gi < g->GetShape()->GetChildCount(); ++gi)
-                                if (b2TestOverlap(f->GetShape(), ci, g->GetShape(), gi, body->GetTransform(), gb->GetTransform())) {
-                                    now->emplace(k, Pair{a, b, true});
-                                    break;
-                                }
-                            return true;
-                        }
-                    } q;
-                    q.w = this; q.f = f; q.body = body; q.ci = ci; q.now = &now;
-                    world_.QueryAABB(&q, f->GetAABB(ci));
-                }
-            }
+        if (p->gone) {
+            *p = Pair{};
+            p->key = key;
         }
+        p->a = a;
+        p->b = b;
+        ++p->touching;
+        if (!p->reported && p->pointCount == 0 && !ct->GetFixtureA()->IsSensor() && !ct->GetFixtureB()->IsSensor()) {
+            b2WorldManifold wm;
+            ct->GetWorldManifold(&wm);
+            Vector2 n = V(wm.normal);  // from the first fixture to the second
+            if (flip) n = n * -1.f;
+            p->pointCount = ct->GetManifold()->pointCount;
+            for (int i = 0; i < p->pointCount; ++i) p->points[i] = {V(wm.points[i]), n};
+        }
+    }
+    void EndContact(b2Contact* ct) override {
+        Collider2D* a = ColliderOf(ct->GetFixtureA());
+        Collider2D* b = ColliderOf(ct->GetFixtureB());
+        if (!a || !b || a == b) return;
+        Order(a, b);
+        if (Pair* p = FindPair(PairKey(a->GetInstanceID(), b->GetInstanceID())); p && p->touching > 0)
+            pairsEnded_ = --p->touching == 0 || pairsEnded_;
+    }
+    // Solid contacts of two non-dynamic bodies (kinematic ones run as dynamic) are seen, never solved.
+    void PreSolve(b2Contact* ct, const b2Manifold*) override {
+        if (!DynamicBody(ct->GetFixtureA()->GetBody()) && !DynamicBody(ct->GetFixtureB()->GetBody())) ct->SetEnabled(false);
+    }
+    static bool Reportable(const Pair& p, bool trigger) {
+        return trigger || IsDynamic(p.a->body_) || IsDynamic(p.b->body_);
+    }
+    // New pairs join the sorted table; pairs that ended are dropped. Runs only outside delivery.
+    void MergePairs() {
+        if (fresh_.empty() && !pairsEnded_) return;
+        pairsEnded_ = false;
+        std::sort(fresh_.begin(), fresh_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+        merged_.clear();
+        auto keep = [](const Pair& p) { return !p.gone && (p.touching > 0 || p.reported); };
+        size_t i = 0, k = 0;
+        while (i < pairs_.size() || k < fresh_.size()) {
+            const Pair& p = k == fresh_.size() || (i < pairs_.size() && pairs_[i].key < fresh_[k].key) ? pairs_[i++] : fresh_[k++];
+            if (keep(p)) merged_.push_back(p);
+        }
+        fresh_.clear();
+        pairs_.swap(merged_);
     }
 
     void FixedStep(float dt) {
         if (dt <= 0) return;
+        if (dispatching_) {
+            Debug::LogWarning("[Physics2D] a step was asked for from inside a contact handler; skipped");
+            return;
+        }
         auto t0 = Clock::now();
         Sync();
+        RefilterChangedLayers();
         for (auto* r : bodies_) {
             if (!r || !r->b2body_) continue;
             b2Body* b = r->b2body_;
@@ -487,6 +635,11 @@ public:
                     b->SetTransform(p, r->hasMoveRot_ ? r->moveRot_ / kDeg : b->GetAngle());
                 }
                 r->hasMove_ = r->hasMoveRot_ = false;
+            } else if (r->type_ == RigidbodyType2D::Kinematic) {
+                // Nothing pushes a kinematic body: what the solver gives it is taken back after the step.
+                r->savedVelocity_ = V(b->GetLinearVelocity());
+                r->savedAngular_ = b->GetAngularVelocity() * kDeg;
+                r->restoreVelocity_ = true;
             }
         }
         if (effectors_ > 0) ApplyEffectors();
@@ -499,7 +652,6 @@ public:
         stats_.syncUs = Us(t0, t1);
         stats_.stepUs = Us(t1, t2);
         stats_.dispatchUs = Us(t2, t3);
-        stats_.touchingPairs = static_cast<int>(pairs_.size());
     }
     using Clock = std::chrono::steady_clock;
     static double Us(Clock::time_point a, Clock::time_point b) {
@@ -507,60 +659,73 @@ public:
     }
     PhysicsStepStats stats_;
 
+    // Exits, then enters, then stays, each in pair order; a pair that changed kind exits and enters again.
     void Dispatch() {
-        std::map<Key, Pair> now;
-        std::map<Key, std::vector<ContactPoint2D>> points;
-        Gather(now, points);
-        std::vector<Ev> evs;
-        for (auto& [k, p] : pairs_) {
-            auto it = now.find(k);
-            if (it == now.end() || it->second.trigger != p.trigger) evs.push_back({Exit, k, p, {}});
-        }
-        for (auto& [k, p] : now) {
-            auto it = pairs_.find(k);
-            if (it == pairs_.end() || it->second.trigger != p.trigger) evs.push_back({Enter, k, p, points[k]});
-        }
-        for (auto& [k, p] : now)
-            if (p.trigger) {
-                auto it = pairs_.find(k);
-                if (it != pairs_.end() && it->second.trigger) evs.push_back({Stay, k, p, {}});
+        MergePairs();
+        int touching = 0;
+        for (int i = 0; i < static_cast<int>(pairs_.size()); ++i) {
+            Pair& p = pairs_[i];
+            bool trig = p.a->isTrigger_ || p.b->isTrigger_;
+            bool live = p.touching > 0 && Reportable(p, trig);
+            if (p.reported && (!live || trig != p.trigger)) {
+                queue_.push_back({Exit, p.a, p.b, p.trigger, i});
+                p.reported = false;
             }
-        pairs_ = std::move(now);
-        Run(std::move(evs));
+        }
+        for (int i = 0; i < static_cast<int>(pairs_.size()); ++i) {
+            Pair& p = pairs_[i];
+            bool trig = p.a->isTrigger_ || p.b->isTrigger_;
+            if (p.reported || p.touching <= 0 || !Reportable(p, trig)) continue;
+            p.reported = p.entered = true;
+            p.trigger = trig;
+            queue_.push_back({Enter, p.a, p.b, trig, i});
+        }
+        for (int i = 0; i < static_cast<int>(pairs_.size()); ++i) {
+            Pair& p = pairs_[i];
+            if (!p.reported) continue;
+            ++touching;
+            if (p.trigger && !p.entered) queue_.push_back({Stay, p.a, p.b, true, i});
+        }
+        stats_.touchingPairs = touching;
+        Run();
+        for (auto& p : pairs_) {
+            p.entered = false;
+            if (p.reported) p.pointCount = 0;
+        }
     }
-    // Delivers events; pairs ended by handlers (disable, destroy) queue their exits into the same run.
-    void Run(std::vector<Ev> evs) {
-        for (auto& e : evs) queue_.push_back(std::move(e));
+    // Delivers the queue; pairs ended by handlers (disable, destroy) queue their exits into the same run.
+    void Run() {
         if (dispatching_) return;
         dispatching_ = true;
         for (size_t i = 0; i < queue_.size(); ++i) {
             Ev e = queue_[i];
+            const Pair* p = nullptr;
             if (e.kind != Exit) {
-                auto it = pairs_.find(e.key);
-                if (it == pairs_.end() || it->second.a != e.pair.a || it->second.b != e.pair.b) continue;
+                p = &pairs_[e.pair];
+                if (p->gone || !p->reported || p->a != e.a || p->b != e.b) continue;
             }
-            Deliver(e, e.pair.a, e.pair.b);
-            Deliver(e, e.pair.b, e.pair.a);
+            Deliver(e, p, e.a, e.b);
+            Deliver(e, p, e.b, e.a);
         }
         queue_.clear();
         dispatching_ = false;
     }
     void EndPairsOf(Collider2D* c) {
-        std::vector<Ev> evs;
-        for (auto it = pairs_.begin(); it != pairs_.end();) {
-            if (it->second.a == c || it->second.b == c) {
-                evs.push_back({Exit, it->first, it->second, {}});
-                it = pairs_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        if (!evs.empty()) Run(std::move(evs));
+        auto end = [&](Pair& p, int index) {
+            if (p.gone || (p.a != c && p.b != c)) return;
+            if (p.reported) queue_.push_back({Exit, p.a, p.b, p.trigger, index});
+            p.gone = true;
+            p.reported = false;
+            pairsEnded_ = true;
+        };
+        for (int i = 0; i < static_cast<int>(pairs_.size()); ++i) end(pairs_[i], i);
+        for (auto& p : fresh_) end(p, -1);
+        Run();
     }
-    static void DeliverTo(GameObject* go, const Ev& e, Collider2D* self, Collider2D* other) {
+    static void DeliverTo(GameObject* go, const Ev& e, const Pair* pair, Collider2D* self, Collider2D* other) {
         if (!go || go->destroyed() || !go->activeInHierarchy()) return;
         Collision2D col;
-        if (!e.pair.trigger) {
+        if (!e.trigger) {
             col.collider = other;
             col.otherCollider = self;
             col.rigidbody = other->attachedRigidbody();
@@ -568,16 +733,18 @@ public:
             Vector2 vo = col.rigidbody ? col.rigidbody->velocity() : Vector2{};
             Vector2 vs = col.otherRigidbody ? col.otherRigidbody->velocity() : Vector2{};
             col.relativeVelocity = vo - vs;
-            col.contacts = e.points;
-            if (self == e.pair.b)
-                for (auto& p : col.contacts) p.normal = p.normal * -1.f;
+            if (e.kind == Enter && pair) {
+                float flip = self == e.b ? -1.f : 1.f;
+                for (int i = 0; i < pair->pointCount; ++i)
+                    col.contacts.push_back({pair->points[i].point, pair->points[i].normal * flip});
+            }
         }
         for (size_t i = 0; i < go->components().size(); ++i) {
             if (go->destroyed()) return;
             Component* comp = go->components()[i].get();
             if (comp->destroyed()) continue;
             Contain([comp] { return "[Physics2D] contact handler of " + comp->name + " threw: "; }, [&] {
-                if (e.pair.trigger) {
+                if (e.trigger) {
                     if (e.kind == Enter) comp->OnTriggerEnter2D(other);
                     else if (e.kind == Stay) comp->OnTriggerStay2D(other);
                     else comp->OnTriggerExit2D(other);
@@ -588,25 +755,26 @@ public:
             });
         }
     }
-    static void Deliver(const Ev& e, Collider2D* self, Collider2D* other) {
+    static void Deliver(const Ev& e, const Pair* pair, Collider2D* self, Collider2D* other) {
         if (self->destroyed() || !self->gameObject()) return;
         if (e.kind != Exit && (other->destroyed() || !other->gameObject())) return;
         GameObject* own = self->gameObject();
         Rigidbody2D* rb = self->attachedRigidbody();
         GameObject* rbObj = rb && !rb->destroyed() ? rb->gameObject() : nullptr;
-        DeliverTo(own, e, self, other);
-        if (rbObj && rbObj != own) DeliverTo(rbObj, e, self, other);
+        DeliverTo(own, e, pair, self, other);
+        if (rbObj && rbObj != own) DeliverTo(rbObj, e, pair, self, other);
     }
 
     // ---- effectors ----
     void ApplyEffectors() {
-        for (auto& [k, p] : pairs_) {
+        for (auto& p : pairs_) {
+            if (!p.reported || p.gone) continue;
             for (int side = 0; side < 2; ++side) {
                 Collider2D* area = side ? p.b : p.a;
                 Collider2D* other = side ? p.a : p.b;
                 if (!area->isTrigger()) continue;
                 Rigidbody2D* rb = other->attachedRigidbody();
-                if (!rb || !rb->b2body_ || rb->b2body_->GetType() != b2_dynamicBody) continue;
+                if (!IsDynamic(rb) || !rb->b2body_) continue;
                 b2Body* b = rb->b2body_;
                 if (auto* ae = area->GetComponent<AreaEffector2D>()) {
                     float a = ae->forceAngle / kDeg;
@@ -651,41 +819,55 @@ public:
         if (f->IsSensor() && !Physics2D::queriesHitTriggers) return false;
         return InMask(c->gameObject()->layer, mask);
     }
-    std::vector<Collider2D*> Overlap(const b2Shape& probe, Vector2 centre, int mask, int limit) {
+    // Fills hits_ with the colliders overlapping the probe, nearest first (ties by creation order).
+    // Allocates nothing once hits_ has grown.
+    int Overlap(const b2Shape& probe, Vector2 centre, int mask, int limit) {
         if (Physics2D::autoSyncTransforms) Sync();
         b2AABB box;
         b2Transform id;
         id.SetIdentity();
         probe.ComputeAABB(&box, id, 0);
         struct Q : b2QueryCallback {
-            const PhysicsWorld* w; const b2Shape* probe; int mask; b2Transform id;
-            std::vector<Collider2D*> out;
+            const PhysicsWorld* w; const b2Shape* probe; int mask; b2Transform id; Vector2 centre;
+            std::vector<std::pair<float, Collider2D*>>* out;
+            bool Touches(b2Fixture* g) const {
+                const b2Shape* s = g->GetShape();
+                if (probe->GetType() == b2Shape::e_circle && s->GetType() == b2Shape::e_circle) {
+                    // Circle against circle needs no distance solver.
+                    auto* a = static_cast<const b2CircleShape*>(probe);
+                    auto* b = static_cast<const b2CircleShape*>(s);
+                    b2Vec2 d = b2Mul(g->GetBody()->GetTransform(), b->m_p) - a->m_p;
+                    float r = a->m_radius + b->m_radius;
+                    return b2Dot(d, d) < r * r;
+                }
+                for (int gi = 0; gi < s->GetChildCount(); ++gi)
+                    if (b2TestOverlap(probe, 0, s, gi, id, g->GetBody()->GetTransform())) return true;
+                return false;
+            }
             bool ReportFixture(b2Fixture* g) override {
                 if (!w->Accept(g, mask)) return true;
                 Collider2D* c = ColliderOf(g);
-                if (std::find(out.begin(), out.end(), c) != out.end()) return true;
-                for (int gi = 0; gi < g->GetShape()->GetChildCount(); ++gi)
-                    if (b2TestOverlap(probe, 0, g->GetShape(), gi, id, g->GetBody()->GetTransform())) {
-                        out.push_back(c);
-                        break;
-                    }
+                if (c->fixtures_.size() > 1)
+                    for (auto& h : *out)
+                        if (h.second == c) return true;
+                if (Touches(g)) out->push_back({(Vector2(c->transform()->position()) - centre).sqrMagnitude(), c});
                 return true;
             }
         } q;
-        q.w = this; q.probe = &probe; q.mask = mask; q.id = id;
+        hits_.clear();
+        q.w = this; q.probe = &probe; q.mask = mask; q.id = id; q.centre = centre; q.out = &hits_;
         world_.QueryAABB(&q, box);
-        SortByDistance(q.out, centre);
-        if (limit >= 0 && static_cast<int>(q.out.size()) > limit) q.out.resize(limit);
-        return q.out;
-    }
-    static void SortByDistance(std::vector<Collider2D*>& v, Vector2 centre) {
-        std::vector<std::pair<float, Collider2D*>> d;
-        d.reserve(v.size());
-        for (auto* c : v) d.push_back({(Vector2(c->transform()->position()) - centre).sqrMagnitude(), c});
-        std::sort(d.begin(), d.end(), [](auto& x, auto& y) {
+        auto nearer = [](const std::pair<float, Collider2D*>& x, const std::pair<float, Collider2D*>& y) {
             return x.first != y.first ? x.first < y.first : x.second->GetInstanceID() < y.second->GetInstanceID();
-        });
-        for (size_t i = 0; i < v.size(); ++i) v[i] = d[i].second;
+        };
+        int n = static_cast<int>(hits_.size());
+        if (limit >= 0 && n > limit) {
+            std::partial_sort(hits_.begin(), hits_.begin() + limit, hits_.end(), nearer);
+            n = limit;
+        } else {
+            std::sort(hits_.begin(), hits_.end(), nearer);
+        }
+        return n;
     }
     std::vector<Collider2D*> PointAll(Vector2 p, int mask) {
         if (Physics2D::autoSyncTransforms) Sync();
@@ -743,7 +925,7 @@ public:
     void RefilterLayers(int a, int b) {
         for (auto* c : colliders_)
             if (c && (c->gameObject()->layer == a || c->gameObject()->layer == b))
-                for (auto* f : c->fixtures_) f->Refilter();
+                Refilter(c);
     }
 
     b2World world_;
@@ -752,10 +934,14 @@ public:
     std::vector<Collider2D*> colliders_;
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Joint2D*> joints_;
-    std::map<Key, Pair> pairs_;
+    std::vector<Rigidbody2D*> movedBodies_;
+    std::vector<Collider2D*> movedColliders_;
+    std::vector<Pair> pairs_, fresh_, merged_;
     std::vector<Ev> queue_;
+    std::vector<std::pair<float, Collider2D*>> hits_;
     bool dispatching_ = false;
-    bool structureDirty_ = false;
+    bool jointsDirty_ = false;
+    bool pairsEnded_ = false;  // some pair may be dead: the next merge drops it
     bool holes_ = false;
     int effectors_ = 0;
     int hook_ = -1;
@@ -772,13 +958,22 @@ void Collider2D::OnDisable() {
     if (auto* w = PhysicsWorld::Find()) w->Unregister(this);
 }
 void Collider2D::OnDestroy() { OnDisable(); }
-void Collider2D::MarkDirty() { dirty_ = true; }
+void Collider2D::MarkDirty() {
+    dirty_ = true;
+    if (world_) world_->Queue(this);
+}
+void Collider2D::OnWatchedTransformMoved() {
+    if (world_) world_->Queue(this);
+}
 void Collider2D::SetIsTrigger(bool v) {
     if (isTrigger_ == v) return;
     isTrigger_ = v;
     for (auto* f : fixtures_) f->SetSensor(v);
 }
-void Collider2D::SetOffset(Vector2 v) { offset_ = v; dirty_ = true; }
+void Collider2D::SetOffset(Vector2 v) {
+    offset_ = v;
+    MarkDirty();
+}
 bool Collider2D::OverlapPoint(Vector2 point) const {
     if (auto* w = PhysicsWorld::Find(); w && Physics2D::autoSyncTransforms) w->Sync();
     for (auto* f : fixtures_)
@@ -845,14 +1040,31 @@ void Rigidbody2D::OnDisable() {
     if (auto* w = PhysicsWorld::Find()) w->Unregister(this);
 }
 void Rigidbody2D::OnDestroy() { OnDisable(); }
+void Rigidbody2D::OnWatchedTransformMoved() {
+    if (world_) world_->Queue(this);
+}
 void Rigidbody2D::SetBodyType(RigidbodyType2D t) {
     type_ = t;
     if (!b2body_) return;
-    b2body_->SetType(t == RigidbodyType2D::Dynamic ? b2_dynamicBody : t == RigidbodyType2D::Kinematic ? b2_kinematicBody : b2_staticBody);
-    ApplyMass();
+    b2BodyType bt = t == RigidbodyType2D::Static ? b2_staticBody : b2_dynamicBody;
+    if (b2body_->GetType() != bt) b2body_->SetType(bt);
+    ApplyType();
     b2body_->SetAwake(true);
 }
-void Rigidbody2D::SetGravityScale(float g) { gravityScale_ = g; if (b2body_) b2body_->SetGravityScale(g); }
+// Kinematic bodies: no gravity, no drag, no sleep (their sensor contacts must stay current).
+void Rigidbody2D::ApplyType() {
+    if (!b2body_) return;
+    bool dyn = type_ == RigidbodyType2D::Dynamic;
+    b2body_->SetGravityScale(dyn ? gravityScale_ : 0.f);
+    b2body_->SetLinearDamping(dyn ? drag_ : 0.f);
+    b2body_->SetAngularDamping(dyn ? angularDrag_ : 0.f);
+    b2body_->SetSleepingAllowed(dyn);
+    ApplyMass();
+}
+void Rigidbody2D::SetGravityScale(float g) {
+    gravityScale_ = g;
+    ApplyType();
+}
 Vector2 Rigidbody2D::velocity() const { return b2body_ ? V(b2body_->GetLinearVelocity()) : pendingVelocity_; }
 void Rigidbody2D::SetVelocity(Vector2 v) {
     pendingVelocity_ = v;
@@ -871,8 +1083,15 @@ void Rigidbody2D::SetMass(float m) {
 }
 void Rigidbody2D::ApplyMass() {
     if (!b2body_ || b2body_->GetType() != b2_dynamicBody) return;
-    b2body_->ResetMassData();
     b2MassData md;
+    if (type_ == RigidbodyType2D::Kinematic) {
+        md.mass = kKinematicMass;
+        md.center.SetZero();
+        md.I = kKinematicMass;
+        b2body_->SetMassData(&md);
+        return;
+    }
+    b2body_->ResetMassData();
     b2body_->GetMassData(&md);
     float scale = md.mass > 0 ? mass_ / md.mass : 0;
     if (scale > 0) {
@@ -885,8 +1104,14 @@ void Rigidbody2D::ApplyMass() {
     }
     b2body_->SetMassData(&md);
 }
-void Rigidbody2D::SetDrag(float d) { drag_ = d; if (b2body_) b2body_->SetLinearDamping(d); }
-void Rigidbody2D::SetAngularDrag(float d) { angularDrag_ = d; if (b2body_) b2body_->SetAngularDamping(d); }
+void Rigidbody2D::SetDrag(float d) {
+    drag_ = d;
+    ApplyType();
+}
+void Rigidbody2D::SetAngularDrag(float d) {
+    angularDrag_ = d;
+    ApplyType();
+}
 void Rigidbody2D::SetFreezeRotation(bool f) { freezeRotation_ = f; if (b2body_) b2body_->SetFixedRotation(f); }
 void Rigidbody2D::SetSimulated(bool s) {
     simulated_ = s;
@@ -897,12 +1122,12 @@ float Rigidbody2D::rotation() const { return b2body_ ? b2body_->GetAngle() * kDe
 void Rigidbody2D::MovePosition(Vector2 p) { hasMove_ = true; movePos_ = p; }
 void Rigidbody2D::MoveRotation(float d) { hasMoveRot_ = true; moveRot_ = d; }
 void Rigidbody2D::AddForce(Vector2 f, ForceMode2D mode) {
-    if (!b2body_) return;
+    if (!b2body_ || type_ != RigidbodyType2D::Dynamic) return;
     if (mode == ForceMode2D::Impulse) b2body_->ApplyLinearImpulseToCenter(B(f), true);
     else b2body_->ApplyForceToCenter(B(f), true);
 }
 void Rigidbody2D::AddTorque(float t, ForceMode2D mode) {
-    if (!b2body_) return;
+    if (!b2body_ || type_ != RigidbodyType2D::Dynamic) return;
     if (mode == ForceMode2D::Impulse) b2body_->ApplyAngularImpulse(t, true);
     else b2body_->ApplyTorque(t, true);
 }
@@ -920,10 +1145,13 @@ void Joint2D::OnDisable() {
     if (auto* w = PhysicsWorld::Find()) w->Unregister(this);
 }
 void Joint2D::OnDestroy() { OnDisable(); }
-void Joint2D::MarkDirty() { dirty_ = true; }
-void Joint2D::SetConnectedBody(Rigidbody2D* rb) { connected_ = rb; dirty_ = true; }
-void Joint2D::SetAnchor(Vector2 a) { anchor_ = a; dirty_ = true; }
-void Joint2D::SetConnectedAnchor(Vector2 a) { connectedAnchor_ = a; autoConfigureConnectedAnchor = false; dirty_ = true; }
+void Joint2D::MarkDirty() {
+    dirty_ = true;
+    if (auto* w = PhysicsWorld::Find()) w->jointsDirty_ = true;
+}
+void Joint2D::SetConnectedBody(Rigidbody2D* rb) { connected_ = rb; MarkDirty(); }
+void Joint2D::SetAnchor(Vector2 a) { anchor_ = a; MarkDirty(); }
+void Joint2D::SetConnectedAnchor(Vector2 a) { connectedAnchor_ = a; autoConfigureConnectedAnchor = false; MarkDirty(); }
 
 namespace {
 // World point of this joint's anchor and the matching local anchor on the other body.
@@ -995,21 +1223,30 @@ void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) {
     w.RefilterLayers(a, b);
 }
 bool Physics2D::GetIgnoreLayerCollision(int a, int b) { return !PhysicsWorld::Get().LayersCollide(a, b); }
-Collider2D* Physics2D::OverlapCircle(Vector2 p, float r, int mask) {
-    auto all = OverlapCircleAll(p, r, mask, 1);
-    return all.empty() ? nullptr : all.front();
-}
-std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 p, float r, int mask, int limit) {
+namespace {
+int OverlapCircleHits(Vector2 p, float r, int mask, int limit) {
     b2CircleShape probe;
     probe.m_p = B(p);
     probe.m_radius = std::max(r, 0.0001f);
     return PhysicsWorld::Get().Overlap(probe, p, mask, limit);
 }
+} // namespace
+std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 p, float r, int mask, int limit) {
+    int n = OverlapCircleHits(p, r, mask, limit);
+    auto& hits = PhysicsWorld::Get().hits_;
+    std::vector<Collider2D*> out(n);
+    for (int i = 0; i < n; ++i) out[i] = hits[i].second;
+    return out;
+}
+Collider2D* Physics2D::OverlapCircle(Vector2 p, float r, int mask) {
+    return OverlapCircleHits(p, r, mask, 1) ? PhysicsWorld::Get().hits_[0].second : nullptr;
+}
 int Physics2D::OverlapCircleNonAlloc(Vector2 p, float r, Collider2D** results, int size, int mask) {
     if (!results || size <= 0) return 0;
-    auto all = OverlapCircleAll(p, r, mask, size);
-    for (size_t i = 0; i < all.size(); ++i) results[i] = all[i];
-    return static_cast<int>(all.size());
+    int n = OverlapCircleHits(p, r, mask, size);
+    auto& hits = PhysicsWorld::Get().hits_;
+    for (int i = 0; i < n; ++i) results[i] = hits[i].second;
+    return n;
 }
 Collider2D* Physics2D::OverlapPoint(Vector2 p, int mask) {
     auto all = OverlapPointAll(p, mask);

@@ -35,7 +35,8 @@ enum class RigidbodyType2D { Dynamic, Kinematic, Static };
 enum class ForceMode2D { Force, Impulse };
 
 // A collider; its fixture lives on the nearest enabled Rigidbody2D above it (or on its own static body).
-class Collider2D : public Component {
+// Its Box2D shape is rebuilt only when its shape or its pose relative to that body changes.
+class Collider2D : public Component, private TransformWatcher {
 public:
     ~Collider2D() override;
     bool WantsUpdates() const override { return false; }
@@ -64,6 +65,7 @@ protected:
     virtual void BuildShapes(std::vector<WorldShape>& out) const = 0;
 
 private:
+    void OnWatchedTransformMoved() override;
     bool isTrigger_ = false;
     Vector2 offset_{};
     Rigidbody2D* body_ = nullptr;  // owner of the fixtures, when not static
@@ -71,11 +73,15 @@ private:
     b2Body* ownStatic_ = nullptr;  // own static body when there is no rigidbody
     std::vector<b2Fixture*> fixtures_;
     std::vector<WorldShape> local_;  // shapes in the body's frame, as last built
-    uint64_t seenVersion_ = ~0ull;
+    uint64_t seenVersion_ = ~0ull;   // world pose version (static colliders)
+    uint64_t seenPose_ = ~0ull;      // local pose versions up to the body, as last built
+    Vector3 seenScale_{};            // the body's scale, as last built
     int seenLayer_ = 0;
     bool dirty_ = true;
     bool registered_ = false;
-    int index_ = -1;  // slot in the world's list
+    bool queued_ = false;  // in the world's list of colliders to sync
+    int index_ = -1;       // slot in the world's list
+    PhysicsWorld* world_ = nullptr;
 };
 
 class CircleCollider2D : public Collider2D {
@@ -119,7 +125,9 @@ private:
     std::vector<Vector2> points_{{-0.5f, 0}, {0.5f, 0}};
 };
 
-class Rigidbody2D : public Component {
+// A body. Kinematic ones run as heavy zero-gravity dynamic bodies inside Box2D, so their contacts with
+// static and other kinematic colliders come from Box2D too; their solid contacts with those never push.
+class Rigidbody2D : public Component, private TransformWatcher {
 public:
     ~Rigidbody2D() override;
     bool WantsUpdates() const override { return false; }
@@ -164,6 +172,8 @@ private:
     friend class PhysicsWorld;
     friend class Collider2D;
     void ApplyMass();
+    void ApplyType();
+    void OnWatchedTransformMoved() override;
     RigidbodyType2D type_ = RigidbodyType2D::Dynamic;
     float gravityScale_ = 1, mass_ = 1, drag_ = 0, angularDrag_ = 0.05f;
     bool freezeRotation_ = false, simulated_ = true;
@@ -178,8 +188,12 @@ private:
     uint64_t delta_ = 0;  // transform versions added by the last write-back
     b2Body* b2body_ = nullptr;
     uint64_t seenVersion_ = ~0ull;
+    Vector2 syncedPos_{};     // body pose when it last matched the transform
+    float syncedAngle_ = 0;   // radians
     bool registered_ = false;
+    bool queued_ = false;  // in the world's list of bodies to sync
     int index_ = -1;
+    PhysicsWorld* world_ = nullptr;
 };
 
 // The contact passed to collision callbacks, seen from the receiving side.
@@ -286,7 +300,7 @@ public:
 // Timings of the last fixed step, for profiling.
 struct PhysicsStepStats {
     double syncUs = 0, stepUs = 0, dispatchUs = 0;
-    int touchingPairs = 0;
+    int touchingPairs = 0;  // collider pairs in contact after the step
 };
 
 class Physics2D {

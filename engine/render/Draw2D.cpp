@@ -5,6 +5,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <list>
@@ -259,16 +260,56 @@ std::vector<Line> Layout(const std::string& text, const TextStyle& st, TTF_Font*
     return lines;
 }
 
-TextureHandle RunTexture(TTF_Font* f, int family, float size, bool bold, const std::string& s) {
+// A run is rendered in its own colour (opaque), so drawing it needs no colour modulation.
+// Layouts are kept per (text, font, size, width, colour), so a steady frame shapes nothing again.
+struct LayoutCache {
+    struct Entry {
+        std::shared_ptr<const std::vector<Line>> lines;
+        std::list<std::string>::iterator lru;
+    };
+    std::unordered_map<std::string, Entry> map;
+    std::list<std::string> lru;
+    size_t capacity = 512;
+};
+LayoutCache& Layouts() {
+    static LayoutCache* c = new LayoutCache;
+    return *c;
+}
+std::shared_ptr<const std::vector<Line>> CachedLayout(const std::string& text, const TextStyle& st, TTF_Font* f,
+                                                      int family) {
+    SDL_Color c = ToSdl(st.color);
+    char tag[96];
+    std::snprintf(tag, sizeof tag, "%d|%ld|%c|%c|%.2f|%02x%02x%02x%02x|", family, std::lround(st.fontSize),
+                  st.bold ? 'b' : 'r', st.richText ? 'r' : 'p', st.maxWidth, c.r, c.g, c.b, c.a);
+    std::string key = tag + text;
+    auto& lc = Layouts();
+    auto it = lc.map.find(key);
+    if (it != lc.map.end()) {
+        lc.lru.splice(lc.lru.begin(), lc.lru, it->second.lru);
+        return it->second.lines;
+    }
+    auto lines = std::make_shared<const std::vector<Line>>(Layout(text, st, f));
+    lc.lru.push_front(key);
+    lc.map[key] = {lines, lc.lru.begin()};
+    while (lc.map.size() > lc.capacity) {
+        lc.map.erase(lc.lru.back());
+        lc.lru.pop_back();
+    }
+    return lines;
+}
+
+TextureHandle RunTexture(TTF_Font* f, int family, float size, bool bold, const std::string& s, SDL_Color color) {
     auto& t = Text();
-    std::string key = std::to_string(family) + '|' + std::to_string(static_cast<int>(std::lround(size))) + '|' +
-                      (bold ? 'b' : 'r') + '|' + s;
+    char tag[40];
+    std::snprintf(tag, sizeof tag, "%d|%ld|%c|%02x%02x%02x|", family, std::lround(size), bold ? 'b' : 'r', color.r,
+                  color.g, color.b);
+    std::string key = tag + s;
     auto it = t.runs.find(key);
     if (it != t.runs.end()) {
         t.lru.splice(t.lru.begin(), t.lru, it->second.lru);
         return it->second.tex;
     }
-    SDL_Surface* surf = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* surf = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{color.r, color.g, color.b, 255});
     if (!surf) return nullptr;
     auto tex = RenderDevice::CreateTexture(surf);
     SDL_FreeSurface(surf);
@@ -380,7 +421,8 @@ bool RenderDevice::InitSoftware(int w, int h) {
         Shutdown();
         d.ownsVideo = owns;
     }
-    d.surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_RGBA32);
+    // The software renderer's own format: blits between it and its textures need no conversion.
+    d.surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888);
     if (!d.surface) {
         Debug::LogError(std::string("[Render] surface failed: ") + SDL_GetError());
         return false;
@@ -403,6 +445,8 @@ bool RenderDevice::InitSoftware(int w, int h) {
 void RenderDevice::Shutdown() {
     auto& d = Dev();
     Text().Reset();
+    Layouts().map.clear();  // widths depend on the fonts just closed
+    Layouts().lru.clear();
     d.target.reset();
     d.clips.clear();
     if (d.renderer) SDL_DestroyRenderer(d.renderer);
@@ -436,7 +480,12 @@ void RenderDevice::OnResized(int w, int h) {
 TextureHandle RenderDevice::CreateTexture(SDL_Surface* surface) {
     auto& d = Dev();
     if (!d.renderer || !surface) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(d.renderer, surface);
+    // Converted once here, so every later blit stays in one pixel format.
+    SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Texture* t = argb ? SDL_CreateTextureFromSurface(d.renderer, argb) : nullptr;
+    if (argb && argb != surface) SDL_FreeSurface(argb);
     if (!t) {
         Debug::LogError(std::string("[Render] texture failed: ") + SDL_GetError());
         return nullptr;
@@ -448,7 +497,7 @@ TextureHandle RenderDevice::CreateTexture(SDL_Surface* surface) {
 TextureHandle RenderDevice::CreateRenderTarget(int w, int h) {
     auto& d = Dev();
     if (!d.renderer) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, std::max(1, w),
+    SDL_Texture* t = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(1, w),
                                        std::max(1, h));
     if (!t) {
         Debug::LogError(std::string("[Render] render texture failed: ") + SDL_GetError());
@@ -481,6 +530,24 @@ bool RenderDevice::SavePNG(const std::string& path) {
     if (!ok) Debug::LogError("[Render] screenshot failed: " + path + ": " + SDL_GetError());
     SDL_FreeSurface(s);
     return ok;
+}
+
+std::string RenderDevice::RendererName() {
+    SDL_RendererInfo info;
+    if (!Dev().renderer || SDL_GetRendererInfo(Dev().renderer, &info) != 0 || !info.name) return "";
+    return info.name;
+}
+
+int RenderDevice::MaxTextureSize() {
+    SDL_RendererInfo info;
+    if (!Dev().renderer || SDL_GetRendererInfo(Dev().renderer, &info) != 0) return -1;
+    int side = std::min(info.max_texture_width, info.max_texture_height);
+    return side > 0 ? side : -1;
+}
+
+bool RenderDevice::SetVSync(int count) {
+    if (!Dev().renderer) return false;
+    return SDL_RenderSetVSync(Dev().renderer, count > 0 ? 1 : 0) == 0;
 }
 
 void RenderDevice::Present() {
@@ -642,25 +709,6 @@ void Draw2D::DrawTexture(const TextureHandle& tex, const Rect& dst, Color tint, 
     if (tex == d.target) return;  // cannot sample the texture being drawn into
     SDL_Texture* t = tex->sdl();
     SDL_Color s = ToSdl(tint);
-    if (std::fabs(rot) > 0.01f) {
-        // rotated quads go through textured triangles: the software renderer's rotated copy is slow
-        SDL_SetTextureColorMod(t, 255, 255, 255);
-        SDL_SetTextureAlphaMod(t, 255);
-        float u0 = uv.x, u1 = uv.x + uv.width, v0 = uv.y, v1 = uv.y + uv.height;
-        if (flipX) std::swap(u0, u1);
-        if (flipY) std::swap(v0, v1);
-        Vector2 piv(dst.x + pivot.x * dst.width, dst.y + pivot.y * dst.height);
-        float a = rot * Mathf::Deg2Rad, c = std::cos(a), sn = std::sin(a);
-        auto corner = [&](float x, float y) {
-            float dx = x - piv.x, dy = y - piv.y;
-            return Vector2(piv.x + dx * c - dy * sn, piv.y + dx * sn + dy * c);
-        };
-        SDL_Vertex v[4] = {Vert(corner(dst.x, dst.y), s, u0, v0), Vert(corner(dst.xMax(), dst.y), s, u1, v0),
-                           Vert(corner(dst.xMax(), dst.yMax()), s, u1, v1), Vert(corner(dst.x, dst.yMax()), s, u0, v1)};
-        const int idx[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(d.renderer, t, v, 4, idx, 6);
-        return;
-    }
     SDL_SetTextureColorMod(t, s.r, s.g, s.b);
     SDL_SetTextureAlphaMod(t, s.a);
     SDL_Rect src{static_cast<int>(std::lround(uv.x * tex->width())), static_cast<int>(std::lround(uv.y * tex->height())),
@@ -668,7 +716,11 @@ void Draw2D::DrawTexture(const TextureHandle& tex, const Rect& dst, Color tint, 
                  std::max(1, static_cast<int>(std::lround(uv.height * tex->height())))};
     SDL_FRect fr{dst.x, dst.y, dst.width, dst.height};
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(d.renderer, t, &src, &fr, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    // Rotated copies: the software renderer turns the texture once per draw, far cheaper than its
+    // generic triangle fill; the accelerated one does it on the GPU.
+    double angle = std::fabs(rot) > 0.01f ? rot : 0.0;
+    SDL_FPoint centre{pivot.x * dst.width, pivot.y * dst.height};
+    SDL_RenderCopyExF(d.renderer, t, &src, &fr, angle, &centre, static_cast<SDL_RendererFlip>(flip));
 }
 
 std::string Draw2D::StripTags(const std::string& text) {
@@ -681,7 +733,8 @@ Vector2 Draw2D::MeasureText(const std::string& text, const TextStyle& st) {
     int fam = PickFamily(text, st);
     TTF_Font* f = GetFont(fam, st.fontSize, st.bold);
     if (!f) return {};
-    auto lines = Layout(text, st, f);
+    auto layout = CachedLayout(text, st, f, fam);
+    const auto& lines = *layout;
     float w = 0;
     for (auto& l : lines) w = std::max(w, l.width);
     float lh = TTF_FontLineSkip(f) * st.lineSpacing;
@@ -692,7 +745,8 @@ Vector2 Draw2D::DrawText(const std::string& text, Vector2 pos, const TextStyle& 
     int fam = PickFamily(text, st);
     TTF_Font* f = GetFont(fam, st.fontSize, st.bold);
     if (!f) return {};
-    auto lines = Layout(text, st, f);
+    auto layout = CachedLayout(text, st, f, fam);
+    const auto& lines = *layout;
     float blockW = 0;
     for (auto& l : lines) blockW = std::max(blockW, l.width);
     float lh = TTF_FontLineSkip(f) * st.lineSpacing;
@@ -705,8 +759,11 @@ Vector2 Draw2D::DrawText(const std::string& text, Vector2 pos, const TextStyle& 
         float y = top + lh * i;
         for (auto& r : lines[i].runs) {
             if (r.text.empty()) continue;
-            auto tex = RunTexture(f, fam, st.fontSize, st.bold, r.text);
-            if (tex) DrawTexture(tex, Rect(std::round(x), std::round(y), tex->width(), tex->height()), r.color);
+            SDL_Color sc = ToSdl(r.color);
+            auto tex = RunTexture(f, fam, st.fontSize, st.bold, r.text, sc);
+            if (tex)
+                DrawTexture(tex, Rect(std::round(x), std::round(y), tex->width(), tex->height()),
+                            Color(1, 1, 1, r.color.a));
             x += r.width;
         }
     }

@@ -65,6 +65,12 @@ public:
     static bool ReadPixel(int x, int y, uint8_t rgba[4]);
     static bool SavePNG(const std::string& path);
     static void Present();
+    // The renderer's name ("software", "opengl", ...), empty without a renderer.
+    static std::string RendererName();
+    // Largest texture side the renderer takes; -1 when it has no renderer or sets no limit.
+    static int MaxTextureSize();
+    // Vertical sync on (1) or off (0); false when the renderer cannot change it.
+    static bool SetVSync(int count);
 };
 
 enum class TextAnchor {

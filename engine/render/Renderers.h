@@ -72,6 +72,12 @@ public:
     // Cached texture count (procedural and loaded).
     static size_t CacheSize();
     static void ClearCache();
+    // True when the picture changes by itself (a render texture): such sprites are never pre-tinted.
+    bool isLive() const { return rt_ != nullptr; }
+
+    // Sprites drawn ready-made at their on-screen size and tint, least recently used dropped first.
+    static size_t DrawCacheSize();
+    static void SetDrawCacheCapacity(size_t entries);  // 0 turns the cache off
 
 private:
     TextureHandle tex_;

@@ -2,6 +2,8 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <list>
+#include <unordered_map>
 #include <map>
 #include <random>
 #include <set>
@@ -409,6 +411,92 @@ Rect SpriteRenderer::bounds() const {
     return Rect(cx - bw / 2, cy - bh / 2, bw, bh);
 }
 
+namespace {
+// Ready-made sprite pictures keyed by (texture, tint, pixel size): a steady frame blits them 1:1 with no
+// colour modulation, which is the software renderer's fast path.
+struct DrawCache {
+    struct Key {
+        const Texture* base;
+        uint32_t rgba;
+        int w, h;
+        bool operator==(const Key& o) const { return base == o.base && rgba == o.rgba && w == o.w && h == o.h; }
+    };
+    struct Hash {
+        size_t operator()(const Key& k) const {
+            size_t h = std::hash<const void*>()(k.base);
+            h ^= (size_t(k.rgba) * 0x9E3779B97F4A7C15ull) + (h << 6) + (h >> 2);
+            h ^= (size_t(k.w) << 32 | size_t(k.h)) * 0xC2B2AE3D27D4EB4Full;
+            return h;
+        }
+    };
+    struct Entry {
+        std::weak_ptr<Texture> base;
+        TextureHandle tex;
+        std::list<Key>::iterator lru;
+    };
+    std::unordered_map<Key, Entry, Hash> map;
+    std::list<Key> lru;
+    size_t capacity = 512;
+    size_t logged = 0;
+
+    void Trim() {
+        while (map.size() > capacity && !lru.empty()) {
+            map.erase(lru.back());
+            lru.pop_back();
+        }
+    }
+    TextureHandle Get(const TextureHandle& base, Color tint, int w, int h) {
+        auto b = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+        Key key{base.get(), b(tint.r) << 24 | b(tint.g) << 16 | b(tint.b) << 8 | b(tint.a), w, h};
+        auto it = map.find(key);
+        if (it != map.end()) {
+            if (it->second.base.lock() == base && it->second.tex && it->second.tex->valid()) {
+                lru.splice(lru.begin(), lru, it->second.lru);
+                return it->second.tex;
+            }
+            lru.erase(it->second.lru);
+            map.erase(it);
+        }
+        auto tex = Build(base, tint, w, h);
+        if (!tex) return nullptr;
+        lru.push_front(key);
+        map[key] = Entry{base, tex, lru.begin()};
+        Trim();
+        if (map.size() >= logged * 2 + 64 || (map.size() == capacity && logged != capacity)) {
+            logged = map.size();
+            Debug::Log("[Render] sprite draw cache: " + std::to_string(map.size()) + " of " + std::to_string(capacity) +
+                       " textures");
+        }
+        return tex;
+    }
+    // Copies (not blends) the tinted, scaled picture once, so its edges keep their own alpha.
+    static TextureHandle Build(const TextureHandle& base, Color tint, int w, int h) {
+        auto t = RenderDevice::CreateRenderTarget(w, h);
+        if (!t) return nullptr;
+        TextureHandle prev = Draw2D::target();
+        Draw2D::SetTarget(t);
+        Draw2D::Clear(Color(tint.r, tint.g, tint.b, 0));
+        SDL_SetTextureBlendMode(base->sdl(), SDL_BLENDMODE_NONE);
+        Draw2D::DrawTexture(base, Rect(0, 0, w, h), tint);
+        SDL_SetTextureBlendMode(base->sdl(), SDL_BLENDMODE_BLEND);
+        Draw2D::SetTarget(prev);
+        return t;
+    }
+};
+DrawCache& SpriteDrawCache() {
+    static DrawCache c;
+    return c;
+}
+constexpr int kMaxCachedSide = 1024;
+} // namespace
+
+size_t Sprite::DrawCacheSize() { return SpriteDrawCache().map.size(); }
+void Sprite::SetDrawCacheCapacity(size_t n) {
+    auto& c = SpriteDrawCache();
+    c.capacity = n;
+    c.Trim();
+}
+
 void SpriteRenderer::Draw(const DrawContext& ctx) {
     if (!sprite) return;
     auto tex = sprite->texture();
@@ -419,7 +507,18 @@ void SpriteRenderer::Draw(const DrawContext& ctx) {
     Vector2 c = ctx.ToPixel(transform()->position());
     Vector2 pivot(sprite->pivot.x, 1 - sprite->pivot.y);
     Rect dst(c.x - pivot.x * w, c.y - pivot.y * h, w, h);
-    Draw2D::DrawTexture(tex, dst, color_, Rect(0, 0, 1, 1), -transform()->eulerZ(), pivot, flipX != (s.x < 0),
+    Color tint = color_;
+    int pw = static_cast<int>(std::lround(w)), ph = static_cast<int>(std::lround(h));
+    auto& cache = SpriteDrawCache();
+    if (cache.capacity > 0 && !sprite->isLive() && pw >= 1 && ph >= 1 &&
+        pw <= kMaxCachedSide && ph <= kMaxCachedSide) {
+        if (auto ready = cache.Get(tex, color_, pw, ph)) {
+            tex = ready;
+            tint = Color::white();
+            dst = Rect(std::round(dst.x), std::round(dst.y), pw, ph);
+        }
+    }
+    Draw2D::DrawTexture(tex, dst, tint, Rect(0, 0, 1, 1), -transform()->eulerZ(), pivot, flipX != (s.x < 0),
                         flipY != (s.y < 0));
 }
 

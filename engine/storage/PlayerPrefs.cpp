@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -165,11 +166,38 @@ void Set(const std::string& key, Value v) {
     s.deleted.erase(key);
 }
 
+bool BindAndPut(sqlite3_stmt* put, const std::string& key, const Value& value) {
+    sqlite3_bind_text(put, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_null(put, 3);
+    sqlite3_bind_null(put, 4);
+    sqlite3_bind_null(put, 5);
+    if (auto* i = std::get_if<int>(&value)) {
+        sqlite3_bind_int(put, 2, 0);
+        sqlite3_bind_int(put, 3, *i);
+    } else if (auto* f = std::get_if<float>(&value)) {
+        sqlite3_bind_int(put, 2, 1);
+        sqlite3_bind_double(put, 4, *f);
+    } else {
+        auto& str = std::get<std::string>(value);
+        sqlite3_bind_int(put, 2, 2);
+        sqlite3_bind_text(put, 5, str.data(), static_cast<int>(str.size()), SQLITE_TRANSIENT);
+    }
+    bool ok = sqlite3_step(put) == SQLITE_DONE;
+    sqlite3_reset(put);
+    return ok;
+}
+
+// SQLite's own text for the last failure, read before a rollback replaces it with "not an error".
+std::string ErrorText(sqlite3* db) { return std::string(sqlite3_errmsg(db)) + " (code " + std::to_string(sqlite3_extended_errcode(db)) + ")"; }
+
 bool SaveLocked(Store& s) {
     EnsureOpen(s);
     if (!s.db) return false;
     if (!s.deleteAll && s.dirty.empty() && s.deleted.empty()) return true;
-    if (!Exec(s.db, "BEGIN IMMEDIATE;")) return false;
+    if (!Exec(s.db, "BEGIN IMMEDIATE;")) {
+        Debug::LogError("[PlayerPrefs] save failed: " + ErrorText(s.db) + "; the changes stay in memory");
+        return false;
+    }
     bool ok = true;
     if (s.deleteAll) ok = Exec(s.db, "DELETE FROM prefs;");
     sqlite3_stmt* del = nullptr;
@@ -188,35 +216,86 @@ bool SaveLocked(Store& s) {
         if (!ok) break;
         auto it = s.values.find(key);
         if (it == s.values.end()) continue;
-        sqlite3_bind_text(put, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_null(put, 3);
-        sqlite3_bind_null(put, 4);
-        sqlite3_bind_null(put, 5);
-        if (auto* i = std::get_if<int>(&it->second)) {
-            sqlite3_bind_int(put, 2, 0);
-            sqlite3_bind_int(put, 3, *i);
-        } else if (auto* f = std::get_if<float>(&it->second)) {
-            sqlite3_bind_int(put, 2, 1);
-            sqlite3_bind_double(put, 4, *f);
-        } else {
-            auto& str = std::get<std::string>(it->second);
-            sqlite3_bind_int(put, 2, 2);
-            sqlite3_bind_text(put, 5, str.data(), static_cast<int>(str.size()), SQLITE_TRANSIENT);
-        }
-        ok = sqlite3_step(put) == SQLITE_DONE;
-        sqlite3_reset(put);
+        ok = BindAndPut(put, key, it->second);
     }
+    std::string why = ok ? "" : ErrorText(s.db);
     sqlite3_finalize(del);
     sqlite3_finalize(put);
-    if (ok && Exec(s.db, "COMMIT;")) {
-        s.dirty.clear();
-        s.deleted.clear();
-        s.deleteAll = false;
-        return true;
+    if (ok) {
+        if (Exec(s.db, "COMMIT;")) {
+            s.dirty.clear();
+            s.deleted.clear();
+            s.deleteAll = false;
+            return true;
+        }
+        why = ErrorText(s.db);
     }
     Exec(s.db, "ROLLBACK;");
-    Debug::LogError("[PlayerPrefs] save failed: " + std::string(sqlite3_errmsg(s.db)));
+    Debug::LogError("[PlayerPrefs] save failed: " + why + "; the changes stay in memory");
     return false;
+}
+
+// Reads `key` from the file itself (another game on the folder may have written it since this one
+// loaded), inside the caller's write transaction.
+std::optional<Value> ReadStored(sqlite3* db, const std::string& key) {
+    sqlite3_stmt* st = nullptr;
+    std::optional<Value> out;
+    if (sqlite3_prepare_v2(db, "SELECT type, ival, fval, sval FROM prefs WHERE key = ?1", -1, &st, nullptr) != SQLITE_OK)
+        return out;
+    sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        int type = sqlite3_column_int(st, 0);
+        if (type == 0) out = sqlite3_column_int(st, 1);
+        else if (type == 1) out = static_cast<float>(sqlite3_column_double(st, 2));
+        else {
+            const unsigned char* t = sqlite3_column_text(st, 3);
+            out = std::string(t ? reinterpret_cast<const char*>(t) : "", static_cast<size_t>(sqlite3_column_bytes(st, 3)));
+        }
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+Value UpdateLocked(Store& s, const std::string& key, const std::function<Value(const std::optional<Value>&)>& update) {
+    EnsureOpen(s);
+    auto inMemory = [&] {
+        auto it = s.values.find(key);
+        Value v = update(it == s.values.end() ? std::nullopt : std::optional<Value>(it->second));
+        s.values[key] = v;
+        s.dirty.insert(key);
+        s.deleted.erase(key);
+        return v;
+    };
+    if (!s.db) return inMemory();
+    if (!Exec(s.db, "BEGIN IMMEDIATE;")) {
+        Debug::LogError("[PlayerPrefs] cannot lock the store for \"" + key + "\": " + ErrorText(s.db) +
+                        "; this run keeps the value in memory");
+        return inMemory();
+    }
+    Value v = update(ReadStored(s.db, key));
+    sqlite3_stmt* put = nullptr;
+    bool ok = sqlite3_prepare_v2(s.db,
+                                 "INSERT OR REPLACE INTO prefs (key, type, ival, fval, sval) VALUES (?1, ?2, ?3, ?4, ?5)",
+                                 -1, &put, nullptr) == SQLITE_OK &&
+              BindAndPut(put, key, v);
+    std::string why = ok ? "" : ErrorText(s.db);
+    sqlite3_finalize(put);
+    if (ok && !Exec(s.db, "COMMIT;")) {
+        ok = false;
+        why = ErrorText(s.db);
+    }
+    if (!ok) {
+        Exec(s.db, "ROLLBACK;");
+        Debug::LogError("[PlayerPrefs] cannot store \"" + key + "\": " + why + "; this run keeps the value in memory");
+        s.values[key] = v;
+        s.dirty.insert(key);
+        return v;
+    }
+    s.values[key] = v;
+    if (s.deleteAll) s.dirty.insert(key); // a pending delete-all must not wipe it from the file
+    else s.dirty.erase(key);
+    s.deleted.erase(key);
+    return v;
 }
 
 } // namespace
@@ -254,6 +333,27 @@ void PlayerPrefs::DeleteAll() {
     s.dirty.clear();
     s.deleted.clear();
     s.deleteAll = true;
+}
+
+std::string PlayerPrefs::UpdateString(const std::string& key,
+                                      const std::function<std::string(const std::optional<std::string>&)>& update) {
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    Value v = UpdateLocked(s, key, [&](const std::optional<Value>& stored) -> Value {
+        const std::string* text = stored ? std::get_if<std::string>(&*stored) : nullptr;
+        return update(text ? std::optional<std::string>(*text) : std::nullopt);
+    });
+    return std::get<std::string>(v);
+}
+
+int PlayerPrefs::UpdateInt(const std::string& key, const std::function<int(std::optional<int>)>& update) {
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    Value v = UpdateLocked(s, key, [&](const std::optional<Value>& stored) -> Value {
+        const int* i = stored ? std::get_if<int>(&*stored) : nullptr;
+        return update(i ? std::optional<int>(*i) : std::nullopt);
+    });
+    return std::get<int>(v);
 }
 
 bool PlayerPrefs::Save() {

@@ -1,5 +1,7 @@
 #pragma once
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -20,6 +22,14 @@ public:
     static void DeleteAll();
     // Writes pending changes; false (with a log line) when the store could not be written.
     static bool Save();
+
+    // Read-modify-write of one key against the file itself, in one write transaction (waiting out
+    // the busy timeout), so two games on one data folder never both act on the old value. `update`
+    // gets the stored value (nullopt when absent or of another kind) and returns the one to keep,
+    // which is committed at once and returned. A store that cannot be written keeps it in memory.
+    static std::string UpdateString(const std::string& key,
+                                    const std::function<std::string(const std::optional<std::string>&)>& update);
+    static int UpdateInt(const std::string& key, const std::function<int(std::optional<int>)>& update);
 
     // Closes the store (pending changes are written first); the next call reopens it from the
     // current data folder. Tests use it to switch folders and to simulate a restart.

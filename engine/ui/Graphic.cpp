@@ -1,5 +1,6 @@
 #include "engine/ui/Graphic.h"
 
+#include <cmath>
 #include <map>
 #include <sstream>
 
@@ -42,11 +43,28 @@ bool ClipOf(const GameObject* go, Rect& clip) {
 DrawCommand BaseCommand(const Graphic& g) {
     DrawCommand c;
     c.color = g.EffectiveColor();
-    if (auto* rt = g.rectTransform()) c.rect = rt->WorldRect();
+    if (auto* rt = g.rectTransform()) c.rect = UnturnedScreenRect(rt, c.rotation, c.pivot);
     c.hasClip = ClipOf(g.gameObject(), c.clip);
     return c;
 }
 } // namespace
+
+Rect UnturnedScreenRect(const RectTransform* rt, float& rotation, Vector2& pivot) {
+    auto c = rt->GetWorldCorners();  // bottom-left, top-left, top-right, bottom-right
+    Vector2 ex(c[3].x - c[0].x, c[3].y - c[0].y), ey(c[1].x - c[0].x, c[1].y - c[0].y);
+    float angle = std::atan2(ex.y, ex.x) * Mathf::Rad2Deg;
+    Vector3 p = rt->TransformPoint({0, 0, 0});
+    pivot = {p.x, p.y};
+    if (std::fabs(angle) < 0.01f || ex.x * ey.y - ex.y * ey.x <= 0) {
+        rotation = 0;
+        return rt->WorldRect();
+    }
+    rotation = angle;
+    // The bottom-left corner turned back about the pivot.
+    float a = -angle * Mathf::Deg2Rad, cs = std::cos(a), sn = std::sin(a);
+    float dx = c[0].x - p.x, dy = c[0].y - p.y;
+    return {p.x + dx * cs - dy * sn, p.y + dx * sn + dy * cs, ex.magnitude(), ey.magnitude()};
+}
 
 void Graphic::Populate(DrawList& list) const {
     DrawCommand c = BaseCommand(*this);
@@ -69,7 +87,9 @@ bool Graphic::IsRaycastLocationValid(Vector2 screen) const {
 Rect Image::DrawRect() const {
     auto* rt = rectTransform();
     if (!rt) return {};
-    Rect r = rt->WorldRect();
+    float rotation;
+    Vector2 pivot;
+    Rect r = UnturnedScreenRect(rt, rotation, pivot);
     if (preserveAspect && sprite && sprite->size.x > 0 && sprite->size.y > 0 && r.width > 0 && r.height > 0) {
         float spriteAspect = sprite->size.x / sprite->size.y;
         float rectAspect = r.width / r.height;
@@ -187,6 +207,7 @@ struct FontState {
     std::map<std::string, std::string> byLocale;
     std::string locale = "en";
     Fonts::Measure measure;
+    int generation = 0;
 };
 FontState& fonts() {
     static FontState s;
@@ -201,7 +222,11 @@ std::string Fonts::FontForLocale(const std::string& locale) {
 }
 void Fonts::SetCurrentLocale(const std::string& locale) { fonts().locale = locale; }
 const std::string& Fonts::CurrentLocale() { return fonts().locale; }
-void Fonts::SetMeasure(Measure m) { fonts().measure = std::move(m); }
+void Fonts::SetMeasure(Measure m) {
+    fonts().measure = std::move(m);
+    ++fonts().generation;
+}
+int Fonts::MeasureGeneration() { return fonts().generation; }
 float Fonts::MeasureWidth(const std::string& font, int size, const std::string& utf8) {
     if (fonts().measure) return fonts().measure(font, size, utf8);
     return 0.55f * static_cast<float>(size) * static_cast<float>(Utf8Length(utf8));
@@ -236,20 +261,133 @@ float Text::WidthAt(int size) const {
 
 float Text::preferredWidth() const { return WidthAt(fontSize); }
 float Text::preferredHeight() const {
-    return static_cast<float>(Lines(text_).size()) * static_cast<float>(fontSize) * lineSpacing;
+    return static_cast<float>(layout().lines.size()) * static_cast<float>(layout().size) * lineSpacing;
 }
 
-int Text::EffectiveFontSize() const {
-    if (!resizeTextForBestFit) return fontSize;
-    auto* rt = rectTransform();
-    if (!rt) return fontSize;
-    Vector2 sz = rt->size();
-    int lines = static_cast<int>(Lines(text_).size());
-    int lo = std::max(1, resizeTextMinSize);
-    for (int s = std::max(lo, resizeTextMaxSize); s > lo; --s)
-        if (WidthAt(s) <= sz.x && s * lines * lineSpacing <= sz.y) return s;
-    return lo;
+namespace {
+const Color kUntagged(-1, -1, -1, -1);  // no markup colour can be negative
+// Breakable pieces of a line: a word, a run of spaces, one CJK character, or a line break.
+struct Piece {
+    std::string text;
+    Color color;
+    enum Kind { Word, Space, Cjk, Break } kind;
+};
+bool IsCjk(uint32_t cp) {
+    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x2FFFF);
 }
+// Decodes the code point at s[i] and its byte length (bad bytes count as one Latin-1 character).
+uint32_t CodePoint(const std::string& s, size_t i, size_t& len) {
+    auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = b(i);
+    len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    if (i + len > s.size()) len = 1;
+    if (len == 1) return c;
+    uint32_t cp = c & (0x7F >> len);
+    for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (b(i + k) & 0x3F);
+    return cp;
+}
+std::vector<Piece> Pieces(const std::vector<TextRun>& runs) {
+    std::vector<Piece> out;
+    for (auto& r : runs) {
+        for (size_t i = 0; i < r.text.size();) {
+            size_t len;
+            uint32_t cp = CodePoint(r.text, i, len);
+            Piece::Kind k = cp == '\n' ? Piece::Break : cp == ' ' ? Piece::Space : IsCjk(cp) ? Piece::Cjk : Piece::Word;
+            bool joins = !out.empty() && out.back().kind == k && (k == Piece::Word || k == Piece::Space) &&
+                         out.back().color == r.color;
+            if (joins) out.back().text.append(r.text, i, len);
+            else out.push_back({r.text.substr(i, len), r.color, k});
+            i += len;
+        }
+    }
+    return out;
+}
+} // namespace
+
+TextLayout Text::LayOut(int size, float width) const {
+    TextLayout out;
+    out.size = size;
+    std::string fontName = ResolvedFont();
+    // Markup colours are kept; untagged runs carry kUntagged and take the text's colour when drawn.
+    auto runs = supportRichText ? ParseRichText(text_, kUntagged) : std::vector<TextRun>{{text_, kUntagged}};
+    bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap && width > 0;
+    out.lines.emplace_back();
+    auto add = [&](const Piece& p, float w) {
+        auto& line = out.lines.back();
+        if (!line.runs.empty() && line.runs.back().color == p.color) {
+            line.runs.back().text += p.text;
+            line.runWidths.back() += w;
+        } else {
+            line.runs.push_back({p.text, p.color});
+            line.runWidths.push_back(w);
+        }
+        line.width += w;
+    };
+    for (auto& p : Pieces(runs)) {
+        if (p.kind == Piece::Break) {
+            out.lines.emplace_back();
+            continue;
+        }
+        float w = Fonts::MeasureWidth(fontName, size, p.text);
+        auto& line = out.lines.back();
+        if (wrap && !line.runs.empty() && line.width + w > width + 0.01f) {
+            if (p.kind == Piece::Space) continue;  // a break eats the spaces it falls on
+            // Trailing spaces of the broken line do not count.
+            auto& last = line.runs.back().text;
+            size_t keep = last.find_last_not_of(' ');
+            if (keep != last.size() - 1) {
+                std::string cut = last.substr(keep == std::string::npos ? 0 : keep + 1);
+                float cw = Fonts::MeasureWidth(fontName, size, cut);
+                line.width -= cw;
+                line.runWidths.back() -= cw;
+                last.erase(keep == std::string::npos ? 0 : keep + 1);
+            }
+            out.lines.emplace_back();
+        }
+        if (p.kind == Piece::Space && out.lines.back().runs.empty() && out.lines.size() > 1 && wrap) continue;
+        add(p, w);
+    }
+    return out;
+}
+
+bool Text::LayoutKey::operator==(const LayoutKey& o) const {
+    return text == o.text && font == o.font && fontSize == o.fontSize && minSize == o.minSize && maxSize == o.maxSize &&
+           measure == o.measure &&
+           bestFit == o.bestFit && rich == o.rich && wrap == o.wrap && width == o.width && height == o.height &&
+           lineSpacing == o.lineSpacing;
+}
+
+const TextLayout& Text::layout() const {
+    auto* rt = rectTransform();
+    Vector2 sz = rt ? rt->size() : Vector2{};
+    LayoutKey key{text_, ResolvedFont(), fontSize, resizeTextMinSize, resizeTextMaxSize, Fonts::MeasureGeneration(),
+                  resizeTextForBestFit, supportRichText, horizontalOverflow == HorizontalWrapMode::Wrap, sz.x, sz.y, lineSpacing};
+    if (hasLayout_ && key == layoutKey_) return layout_;
+    float width = key.wrap ? sz.x : 0;
+    if (!resizeTextForBestFit || !rt) {
+        layout_ = LayOut(fontSize, width);
+    } else {
+        // The largest size whose lines, wrapped at that size, fit both ways.
+        int lo = std::max(1, resizeTextMinSize);
+        layout_ = {};
+        for (int s = std::max(lo, resizeTextMaxSize); s >= lo; --s) {
+            TextLayout l = LayOut(s, width);
+            float widest = 0;
+            for (auto& ln : l.lines) widest = std::max(widest, ln.width);
+            bool fits = widest <= sz.x + 0.01f && s * l.lines.size() * lineSpacing <= sz.y + 0.01f;
+            if (fits || s == lo) {
+                layout_ = std::move(l);
+                break;
+            }
+        }
+    }
+    layoutKey_ = std::move(key);
+    hasLayout_ = true;
+    return layout_;
+}
+
+int Text::EffectiveFontSize() const { return layout().size; }
 
 void Text::Populate(DrawList& list) const {
     auto* rt = rectTransform();
@@ -259,29 +397,29 @@ void Text::Populate(DrawList& list) const {
     if (base.a * groupAlpha <= 0) return;
     Rect area = rt->WorldRect();
     float scale = std::fabs(rt->lossyScale().y);
-    int size = EffectiveFontSize();
+    const TextLayout& lay = layout();
+    int size = lay.size;
     float px = static_cast<float>(size) * scale;
     std::string fontName = ResolvedFont();
-    auto lines = Lines(text_);
     float lineH = px * lineSpacing;
-    float total = lineH * static_cast<float>(lines.size());
+    float total = lineH * static_cast<float>(lay.lines.size());
     int a = static_cast<int>(alignment);
     int col = a % 3, row = a / 3;  // row 0 upper, 1 middle, 2 lower
     float top = row == 0 ? area.yMax() : row == 1 ? area.center().y + total / 2 : area.yMin() + total;
     Rect clip;
     bool hasClip = ClipOf(gameObject(), clip);
-    for (size_t li = 0; li < lines.size(); ++li) {
-        auto runs = supportRichText ? ParseRichText(lines[li], base) : std::vector<TextRun>{{lines[li], base}};
-        float lineW = 0;
-        for (auto& r : runs) lineW += Fonts::MeasureWidth(fontName, size, r.text) * scale;
+    for (size_t li = 0; li < lay.lines.size(); ++li) {
+        const auto& line = lay.lines[li];
+        float lineW = line.width * scale;
         float x = col == 0 ? area.xMin() : col == 1 ? area.center().x - lineW / 2 : area.xMax() - lineW;
         float y = top - lineH * static_cast<float>(li + 1);
-        for (auto& r : runs) {
-            float w = Fonts::MeasureWidth(fontName, size, r.text) * scale;
+        for (size_t ri = 0; ri < line.runs.size(); ++ri) {
+            const TextRun& r = line.runs[ri];
+            float w = line.runWidths[ri] * scale;
             DrawCommand c;
             c.kind = DrawCommand::Kind::Text;
             c.rect = {x, y, w, lineH};
-            c.color = r.color;
+            c.color = r.color.r < 0 ? base : r.color;
             c.color.a *= groupAlpha;
             c.text = r.text;
             c.font = fontName;

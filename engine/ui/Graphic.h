@@ -24,7 +24,9 @@ using SpritePtr = std::shared_ptr<Sprite>;
 // One thing to draw, in screen pixels (origin bottom-left), already faded by canvas groups.
 struct DrawCommand {
     enum class Kind { Quad, Text } kind = Kind::Quad;
-    Rect rect;             // destination (axis aligned)
+    Rect rect;             // destination, before its turn
+    float rotation = 0;    // quads: degrees counter-clockwise about `pivot` (screen pixels)
+    Vector2 pivot;
     Color color;
     SpritePtr sprite;      // quads: null means a flat colour
     // Filled quads: the visible part; radial fills are approximated by the renderer (or drawn flat).
@@ -41,6 +43,10 @@ struct DrawCommand {
     Rect clip;
     int sortingOrder = 0;
 };
+
+// The screen rectangle of a rect transform before its turn, with the turn (degrees counter-clockwise)
+// and the screen point it turns about (the pivot). Unturned rectangles come back with rotation 0.
+Rect UnturnedScreenRect(const RectTransform* rt, float& rotation, Vector2& pivot);
 
 // Where graphics put their commands; the canvas renderer fills one per frame.
 struct DrawList {
@@ -115,6 +121,21 @@ struct Fonts {
     static void SetMeasure(Measure m);
     // Width of one line of text in pixels (an estimate until a renderer sets a measure).
     static float MeasureWidth(const std::string& font, int size, const std::string& utf8);
+    // Bumps whenever the measuring function changes (laid-out texts then lay out again).
+    static int MeasureGeneration();
+};
+
+enum class HorizontalWrapMode { Wrap, Overflow };
+
+// Lines of a text as laid out for one font size and width; runs keep their markup colour.
+struct TextLayout {
+    struct Line {
+        std::vector<TextRun> runs;
+        std::vector<float> runWidths;  // reference units at `size`
+        float width = 0;
+    };
+    std::vector<Line> lines;
+    int size = 0;
 };
 
 class Text : public Graphic {
@@ -130,8 +151,12 @@ public:
     int resizeTextMinSize = 10;
     int resizeTextMaxSize = 40;
     float lineSpacing = 1.f;
+    // Wrap breaks lines at spaces (and between CJK characters) inside the rectangle's width.
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
 
     std::string ResolvedFont() const;
+    // The lines drawn (after wrapping and best fit); kept until the text, font, size or width changes.
+    const TextLayout& layout() const;
     // Width of the widest line at fontSize (markup removed), in reference units.
     float preferredWidth() const;
     float preferredHeight() const;
@@ -141,7 +166,18 @@ public:
 
 private:
     float WidthAt(int size) const;
+    TextLayout LayOut(int size, float width) const;
     std::string text_;
+    struct LayoutKey {
+        std::string text, font;
+        int fontSize = 0, minSize = 0, maxSize = 0, measure = 0;
+        bool bestFit = false, rich = false, wrap = false;
+        float width = 0, height = 0, lineSpacing = 0;
+        bool operator==(const LayoutKey& o) const;
+    };
+    mutable LayoutKey layoutKey_;
+    mutable TextLayout layout_;
+    mutable bool hasLayout_ = false;
 };
 
 size_t Utf8Length(const std::string& s);

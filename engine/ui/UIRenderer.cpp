@@ -31,6 +31,18 @@ namespace {
 // Screen rects are y-up; the drawing API is y-down.
 Rect ToDevice(const Rect& r) { return {r.x, Draw2D::height() - r.yMax(), r.width, r.height}; }
 
+// The four device corners of a turned quad.
+std::vector<Vector2> TurnedCorners(const DrawCommand& c) {
+    float a = c.rotation * Mathf::Deg2Rad, cs = std::cos(a), sn = std::sin(a);
+    std::vector<Vector2> out;
+    for (Vector2 p : {Vector2(c.rect.xMin(), c.rect.yMin()), Vector2(c.rect.xMax(), c.rect.yMin()),
+                      Vector2(c.rect.xMax(), c.rect.yMax()), Vector2(c.rect.xMin(), c.rect.yMax())}) {
+        float dx = p.x - c.pivot.x, dy = p.y - c.pivot.y;
+        out.push_back({c.pivot.x + dx * cs - dy * sn, Draw2D::height() - (c.pivot.y + dx * sn + dy * cs)});
+    }
+    return out;
+}
+
 void RadialFill(const DrawCommand& c) {
     Rect d = ToDevice(c.rect);
     Vector2 centre = d.center();
@@ -78,7 +90,12 @@ void UIRenderer::Draw(const DrawList& list) {
                 if (c.fillMethod == 1) uv = c.fillOrigin == 1 ? Rect{1 - f, 0, f, 1} : Rect{0, 0, f, 1};
                 else uv = c.fillOrigin == 1 ? Rect{0, 0, 1, f} : Rect{0, 1 - f, 1, f};
             }
-            Draw2D::DrawTexture(c.sprite->texture, ToDevice(c.rect), c.color, uv);
+            Rect d = ToDevice(c.rect);
+            Vector2 pivot(d.width > 0 ? (c.pivot.x - c.rect.x) / d.width : 0.5f,
+                          d.height > 0 ? (c.rect.yMax() - c.pivot.y) / d.height : 0.5f);
+            Draw2D::DrawTexture(c.sprite->texture, d, c.color, uv, -c.rotation, pivot);
+        } else if (c.rotation != 0) {
+            Draw2D::FillPolygon(TurnedCorners(c), c.color);
         } else {
             Draw2D::FillRect(ToDevice(c.rect), c.color);
         }

@@ -32,23 +32,38 @@ public:
 
     // The stored record, or null when the key is missing. A text that does not read as a record is
     // first kept under name + "_unreadable" (and flushed), so whatever replaces it loses nothing; a
-    // later, different unreadable text goes to name + "_unreadable_2", "_3", ...
+    // later, different unreadable text goes to name + "_unreadable_2", "_3", ... A record with members
+    // of the wrong type is kept aside the same way, and loads with those members at their defaults.
     template <class T>
     static std::unique_ptr<T> LoadData(const std::string& name = saveName) {
         if (!engine::PlayerPrefs::HasKey(name)) return nullptr;
         std::string text = engine::PlayerPrefs::GetString(name, "");
         bool ok = false;
-        auto record = std::make_unique<T>(FromJSonString<T>(text, &ok));
-        if (ok) return record;
-        // An earlier, different unreadable text keeps its key; this one takes the next free number.
+        engine::json::Mistyped mistyped;
+        auto record = std::make_unique<T>(engine::json::FromJsonString<T>(text, &ok, "StorageData", &mistyped));
+        if (ok && mistyped.empty()) return record;
+        std::string backup = KeepAside(name, text);
+        if (!ok) {
+            engine::Debug::LogWarning("[StorageData] stored record \"" + name + "\" could not be read; kept as \"" +
+                                      backup + "\"");
+            return nullptr;
+        }
+        std::string fields;
+        for (const auto& f : mistyped) fields += (fields.empty() ? "" : ", ") + f;
+        engine::Debug::LogWarning("[StorageData] stored record \"" + name + "\" has fields of the wrong type (" +
+                                  fields + "), read at their defaults; the original is kept as \"" + backup + "\"");
+        return record;
+    }
+
+    // Copies `text` under name + "_unreadable" and flushes it; an earlier, different text there keeps
+    // its key and this one takes the next free number. Returns the key used.
+    static std::string KeepAside(const std::string& name, const std::string& text) {
         std::string backup = name + kUnreadableSuffix;
         for (int n = 2; engine::PlayerPrefs::HasKey(backup) && engine::PlayerPrefs::GetString(backup, "") != text; ++n)
             backup = name + kUnreadableSuffix + "_" + std::to_string(n);
         engine::PlayerPrefs::SetString(backup, text);
         engine::PlayerPrefs::Save();
-        engine::Debug::LogWarning("[StorageData] stored record \"" + name + "\" could not be read; kept as \"" +
-                                  backup + "\"");
-        return nullptr;
+        return backup;
     }
 
     RB_NO_FIELDS()

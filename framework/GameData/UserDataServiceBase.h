@@ -59,13 +59,20 @@ public:
         isInited = true;
     }
 
-    // Writes when dirty or forced, and flushes the store so the write reaches disk.
+    // Writes when dirty or forced, and flushes the store so the write reaches disk. A write that
+    // fails keeps the record marked changed, so the next save tries again.
     virtual void Save(bool force) {
         if (!userData || (!isDirty && !force)) return;
         isDirty = false;
-        Korvalkit::Utils::StorageDataBase::SaveData(*userData, USER_DATA_PREF);
-        engine::PlayerPrefs::Save();
-        engine::Debug::Log("-----> save! " + Korvalkit::Utils::StorageDataBase::ToJSonString(*userData));
+        std::string json = Korvalkit::Utils::StorageDataBase::ToJSonString(*userData);
+        engine::PlayerPrefs::SetString(USER_DATA_PREF, json);
+        if (!engine::PlayerPrefs::Save()) {
+            isDirty = true;
+            engine::Debug::LogError("[UserDataService] the record could not be saved; it stays marked changed");
+            return;
+        }
+        // The record can be large (and holds the player's own texts): the line says how much, not what.
+        engine::Debug::Log("-----> save! " + std::to_string(json.size()) + " bytes");
     }
 
 protected:

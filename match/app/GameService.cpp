@@ -9,11 +9,13 @@
 #include "data/user/UserDataService.h"
 #include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
+#include "framework/Services/FrameworkServices.h"
 #include "framework/Utils/Development.h"
 #include "framework/Utils/MessageBus.h"
 #include "framework/Utils/Pool.h"
@@ -202,10 +204,14 @@ engine::Routine GameService::StartUp() {
     // 11. first open
     RaiseCap(0.4f);
     Guarded("FirstOpen", [] {
-        if (engine::PlayerPrefs::GetInt("isFirstOpen", 0) == 0) {
-            FirebaseManager::LogEvent("d0_first_open");
-            engine::PlayerPrefs::SetInt("isFirstOpen", 1);
-        }
+        // The flag is committed before the event goes out, under the store's lock: a launch killed
+        // right after, or a second game on the same folder, never logs it again.
+        bool first = false;
+        engine::PlayerPrefs::UpdateInt("isFirstOpen", [&first](std::optional<int> stored) {
+            first = stored.value_or(0) == 0;
+            return 1;
+        });
+        if (first) FirebaseManager::LogEvent("d0_first_open");
     });
 
     // 12. body pools
@@ -234,6 +240,28 @@ engine::Routine GameService::StartUp() {
         if (auto* gui = Gui()) gui->HideGUI(GUIName::GUI_LoadingHandler, {});
     startupDone = true;
     engine::Debug::Log("[GameService] start-up complete");
+}
+
+void GameService::OnInitComplete() {
+    if (auto* fb = Korvalkit::Services::FacebookManager::Instance()) fb->Init();
+}
+
+engine::Routine GameService::delayTest() {
+    co_await engine::WaitForSeconds(1.f);
+    while (true) {
+        auto* cm = GameConfigManager::Instance();
+        if (!cm || cm->BotNameConfig.BotNameList.empty()) co_return;
+        auto& names = cm->BotNameConfig;
+        const auto& entry = names.BotNameList[static_cast<size_t>(
+            engine::Random::Range(0, static_cast<int>(names.BotNameList.size())))];
+        names.RandomNewBotName(entry.Country);
+        if (names.GetDistinctBotName().size() <= 9) {
+            engine::Debug::LogError("Something wrong " + entry.Country);
+            co_return;
+        }
+        engine::Debug::Log("fine");
+        co_await engine::EndOfFrame();
+    }
 }
 
 void GameService::CheckSeletedIds() {

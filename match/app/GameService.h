@@ -70,7 +70,8 @@ public:
     ::GameMode GameplayMode() const { return gameplayMode_; }
     void SetGameplayMode(::GameMode mode) { gameplayMode_ = mode; }
 
-    bool IosVersion() const { return RemoteConfigOrDefault().IosSkin; }
+    // The alternative skin of the iOS variant (remote IosSkin); static so screens can ask without an app flow.
+    static bool IosVersion() { return RemoteConfig::Current().IosSkin; }
     bool FishStartLv2() const { return RemoteConfigOrDefault().StartFromLv2; }
     ItemRarity GetRarity(ItemRarity rarity) const {
         return RemoteConfigOrDefault().EnableItemRarity() ? rarity : ItemRarity::Normal;
@@ -89,6 +90,12 @@ public:
     void CreatePool();
     void CheckSeletedIds();
     void CheckAndShowReporter();
+    // Starts the framework's social-login stub; nothing calls it.
+    void OnInitComplete();
+    // Developer self-check of the bot names, started by nothing: after 1 s, once per end of frame,
+    // draws names for a random country and checks more than 9 distinct come back; logs "fine" each
+    // time, or the error "Something wrong" and the country, and then stops.
+    engine::Routine delayTest();
 
     // Tutorial flags and counters
     bool IsFinishTutorial();

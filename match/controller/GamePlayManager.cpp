@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/config/GameConfigManager.h"
+#include "data/config/RemoteConfig.h"
 #include "data/progression/ProgressionManager.h"
 #include "data/user/UserDataService.h"
 #include "engine/core/Debug.h"
@@ -85,7 +86,7 @@ engine::Routine GamePlayManager::StartRoutine() {
     if (auto* audio = Audio()) audio->PlayBgMusic("bgmIngame");
 
     map = GameConfigManager::Instance()->FishDataConfig.GetMapById(Flow()->CurrentSession.MapId);
-    if (map && map->Id == "atlantic") map->PlayTime = Flow()->RemoteConfigOrDefault().AB_GoldenOcean2 ? 120 : 90;
+    if (map && map->Id == "atlantic") map->PlayTime = RemoteConfig::Current().AB_GoldenOcean2 ? 120 : 90;
 
     gamePlaySnake = false;
     matchOver = false;
@@ -515,7 +516,10 @@ engine::Routine GamePlayManager::EndRoutine(bool isDead) {
 }
 
 void GamePlayManager::ClearAll() {
-    for (auto& [id, fish] : playerList)
+    // Over a copy: a fish going back to its pool may leave the roster.
+    std::vector<engine::Ref<FishBehavior>> fishes;
+    for (auto& [id, fish] : playerList) fishes.push_back(fish);
+    for (auto& fish : fishes)
         if (FishBehavior* f = fish.get()) f->ReturnToPool();
     if (PlayerController* p = Player.get()) p->ReturnToPool2();
     PoolManager* pm = PoolManager::instance.get();

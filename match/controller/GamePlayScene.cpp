@@ -1,5 +1,6 @@
 #include "match/controller/GamePlayScene.h"
 
+#include "data/config/GameConfigManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
@@ -16,6 +17,8 @@
 #include "match/fish/view/FishRenderer.h"
 #include "match/hud/FadingJoystick.h"
 #include "match/pickups/Collectable.h"
+#include "match/skills/MinifishBehavior.h"
+#include "match/skills/SkillObjects.h"
 #include "match/player/PlayerController.h"
 
 using engine::Color;
@@ -47,12 +50,10 @@ PlayerController* BuildPlayer(GameObject* controller) {
     go->tag = "Player";
     auto* player = go->AddComponent<PlayerController>();
     FishRenderer::AddTo(go);
-    // What bots look for: a trigger around the fish.
+    // What bots look for: a trigger around the fish, moving with the fish's own body.
     GameObject* detect = GameObject::Create("Detection", go->transform());
     detect->tag = "Player";
     detect->layer = engine::LayerMask::NameToLayer("Player");
-    auto* body = detect->AddComponent<engine::Rigidbody2D>();
-    body->SetBodyType(engine::RigidbodyType2D::Kinematic);
     auto* circle = detect->AddComponent<engine::CircleCollider2D>();
     circle->SetRadius(kDetectionRadius);
     circle->SetIsTrigger(true);
@@ -104,6 +105,8 @@ namespace GamePlayScene {
 void Build() {
     EnvironmentTemplates::Register();
     Collectable::RegisterTemplates();
+    SkillObjects::RegisterTemplates();
+    MinifishBehavior::RegisterTemplates(GameConfigManager::Instance()->FishDataConfig.MiniFishDatas);
 
     GameObject* controllerGo = GameObject::Create("GamePlayManager");
     auto* controller = controllerGo->AddComponent<GamePlayManager>();
@@ -113,5 +116,6 @@ void Build() {
     controller->UIName = BuildNameCanvas(camera->mCamera ? camera->mCamera.get() : camera->GetComponent<engine::Camera>());
     controller->Joystick = BuildHud();
     MatchPools::Ensure();
+    MinifishBehavior::EnsurePools(GameConfigManager::Instance()->FishDataConfig.MiniFishDatas);
 }
 } // namespace GamePlayScene

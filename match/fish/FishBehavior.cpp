@@ -93,6 +93,9 @@ void FishBehavior::Init(const FishBase& data, Vector2 position, bool isPlayerFis
     plusSpeed = 0;
     rushSpeedBonus = 0;
     negativeSpeed = 0;
+    malusFromEffects = 0;
+    malusFromWaves = 0;
+    isActiveBlockDead = false;
     percentEnergyComsume = 1;
     percentAlgaeEnergyGain = 1;
     percentSushiEnergyGain = 1;
@@ -244,8 +247,18 @@ void FishBehavior::Rush(bool isActive) {
 }
 
 void FishBehavior::SetNegativeSpeed(float value) {
-    negativeSpeed = value;
+    SetEffectMalus(value);
     Rush(false);
+}
+
+void FishBehavior::SetEffectMalus(float value) {
+    malusFromEffects = std::max(0.f, value);
+    negativeSpeed = malusFromEffects + malusFromWaves;
+}
+
+void FishBehavior::AddWaveMalus(float delta) {
+    malusFromWaves = std::max(0.f, malusFromWaves + delta);
+    negativeSpeed = malusFromEffects + malusFromWaves;
 }
 
 bool FishBehavior::ShouldComsumeEnergy() const { return noComsumeEnegryRushTimeout <= 0; }
@@ -294,6 +307,7 @@ void FishBehavior::FullStep(float dt) {
     if (isRushing) {
         miniRushInterval = 0;
         if (ShouldComsumeEnergy()) ComsumeEnergy();
+        if (isRushing) CheckPassiveSkillWhenRush(dt);
     } else if (miniRushInterval > 0) {
         miniRushInterval -= dt;
         if (miniRushInterval <= 0) {
@@ -344,7 +358,7 @@ void FishBehavior::TickBoosterTimers(float dt) {
 void FishBehavior::DoMiniRush() {
     SetEatState();
     CurSpeed = RushSpeed();
-    float s = Curve().GetScale(ScalePointLevelInput());
+    float s = CurveSizeWithBonus();
     miniRushInterval = Tuning().MiniRushDistance * 0.25f * s;
     engine::Transform* tf = transform();
     engine::Tween::Kill(tf);

@@ -146,7 +146,7 @@ public:
     void SetShieldActive(bool isActive);
     // Ends the running golden booster.
     void DeactiveBooster();
-    // negativeSpeed = value, then the rush stops.
+    // The status effects' share of the speed malus = value, then the rush stops.
     void SetNegativeSpeed(float value);
     void TeleportFishToPos(engine::Vector2 pos) { curPosition = pos; }
     void SetFishState(FishState state);
@@ -168,6 +168,25 @@ public:
     void ShowFishRemain();
     // Ticks the timed skill effects by `deltaTime`.
     void CheckSkillEffect(float deltaTime);
+
+    // ---- skills at the other moments (start, equip, algae, rush, level-up, points) ----
+    void RunPassiveSkillEquip(SkillEnum skill, bool isRevive);
+    void CheckPassiveSkillWhenRush(float deltaTime);
+    void RunPassiveSkillWhenRush(SkillEnum skill, float deltaTime);
+    void CheckPassiveSkillWhenLevelUp(int level);
+    void RunPassiveSkillWhenLevelUp(SkillEnum skill, int level);
+    int RunPassiveSkillWhenGetPoint(SkillEnum skill) { return 0; }
+    void RunCheckConditionRemoveSkill(SkillEnum skill);
+    // Stores a named status effect, replacing one of the same name (whose end does not run).
+    void AddEffect(const std::string& type, const EffectBehavior& effect);
+    void AddStun(float duration);
+    void AddDecreaseSpeed(float duration);
+    // A pick-up's energy with the algae or sushi gain factor, truncated.
+    int GetEnergyCollectable(const Collectable* collectable) const;
+    // A mini fish stops following and goes back under the pools.
+    void RecycleMiniFish(MinifishBehavior* minifish);
+    // A forward dart's contact, handled as a mouth contact of this fish.
+    void TriggerCheckKillFromDart(engine::Collider2D* collider, FishDartForward* dart);
 
     bool IsRushing() const { return isRushing; }
     engine::Vector2 CurPosition() const { return curPosition; }
@@ -234,8 +253,22 @@ public:
     // Skill bookkeeping set to 0 at set-up: the timed size bonus and the rush speed bonus.
     float sizeBonus = 0;
     float rushSpeedBonus = 0;
+    int bladeUpgradeCount = 0;
+    float energyBonus = 0;
+    // Set by the dying pass when a skill keeps the fish from dying (the player's end waits for it).
+    bool isActiveBlockDead = false;
 
 protected:
+    // The speed malus is kept in two shares so that one end never takes back the other's:
+    // status effects (stun, slow-down) set theirs, chilly waves add and subtract theirs.
+    void SetEffectMalus(float value);
+    void AddWaveMalus(float delta);
+    float malusFromEffects = 0;
+    float malusFromWaves = 0;
+    SkillCountBehavior& Counter(SkillEnum skill, float maxCount, float start = 0);
+    // The size factor: the growth curve plus the timed size bonus, never below half the curve.
+    float CurveSizeWithBonus() const;
+
     // The post-kill surge: eat animation, rush-speed burst and a size pulse.
     void DoMiniRush();
     // The whole-number scale point the growth curve reads.
@@ -266,6 +299,7 @@ private:
     void ForceMoveStateNextFrame();
     engine::Routine MoveStateAfter(float seconds);
     engine::Routine RemainsAfter(float seconds);
+    engine::Routine ReviveFromSkillAfter(float seconds);
     // A remains piece under the fish's parent, at its local position and scale, activated.
     void PlaceRemain(engine::GameObject* piece);
     int levelUpRoutine_ = 0;

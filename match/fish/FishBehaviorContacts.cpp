@@ -11,8 +11,15 @@
 #include "framework/Utils/Pool.h"
 #include "match/controller/GamePlayManager.h"
 #include "match/fish/FishBehavior.h"
+#include "match/arena/Magnet.h"
+#include "match/fish/view/FishLevel.h"
+#include "match/fish/view/FishRemains.h"
+#include "match/fish/view/FishLevel.h"
 #include "match/fish/view/FishRenderer.h"
+#include "match/player/FeatherFloating.h"
 #include "match/pickups/Collectable.h"
+#include "match/skills/SkillObjects.h"
+#include "match/skills/SurikenBooster.h"
 #include "services/audio/AudioController.h"
 
 namespace {
@@ -50,7 +57,18 @@ void FishBehavior::OnMouthCollider2D(engine::Collider2D* collider) {
         if (GoldenFish* golden = other->GetComponent<GoldenFish>()) OnCollideGoldenFish(golden);
         return;
     }
-    if (other->CompareTag("Collectable")) OnCollideCollectable(other->GetComponent<Collectable>());
+    if (other->CompareTag("Collectable")) {
+        OnCollideCollectable(other->GetComponent<Collectable>());
+        // Another fish's floating dart stings the fish that bites it.
+        FishDartFloating* dart = other->GetComponent<FishDartFloating>();
+        if (dart && dart->Owner() != this) {
+            TakeDamage(ScalePoint() * GamePlayConfig::DarkFloatingDamage);
+            return;
+        }
+        // the player's legendary feathers hurt every other fish that bites them
+        if (auto* feather = other->GetComponent<FeatherFloating>(); feather && feather->Owner() && feather->Owner() != this)
+            TakeDamage(ScalePoint() * FeatherFloating::Damage);
+    }
 }
 
 bool FishBehavior::CanEat(FishBehavior* fishTarget) {
@@ -61,7 +79,9 @@ bool FishBehavior::CanEat(FishBehavior* fishTarget) {
     return own >= theirs;
 }
 
-bool FishBehavior::CanBlockAttack(FishBehavior* attacker) { return importalTimeout > 0; }
+bool FishBehavior::CanBlockAttack(FishBehavior* attacker) {
+    return importalTimeout > 0 || CheckPassiveSkillWhenAttacked(attacker);
+}
 
 void FishBehavior::TriggerBreakShield() {
     if (CheckPassiveSkillWhenBreakShield()) return;
@@ -85,6 +105,7 @@ void FishBehavior::OnCollideCollectable(Collectable* collectable) {
     engine::Vector3 mouth = transform()->position();
     switch (collectable->myCollectType) {
     case Collectable::TypeCollect::magnet:
+        if (auto* magnet = dynamic_cast<Magnet*>(collectable)) CollectMagnet(magnet);
         break;
     case Collectable::TypeCollect::bullet:
         collectable->DoCatch(mouth, kCatchTime);
@@ -111,7 +132,7 @@ void FishBehavior::OnCollideCollectable(Collectable* collectable) {
     case Collectable::TypeCollect::energy:
     case Collectable::TypeCollect::sushi:
         collectable->DoCatch(mouth, kCatchTime);
-        UpdateEnergy(CurEnergy() + static_cast<float>(collectable->EnergyValue));
+        UpdateEnergy(CurEnergy() + static_cast<float>(GetEnergyCollectable(collectable)));
         UpdatePoint(collectable->PointValue);
         SetScalePoint(scalePoint + Tuning().ScalePointValue);
         if (collectable->myCollectType == Collectable::TypeCollect::energy) CollectAlgae();
@@ -145,6 +166,10 @@ void FishBehavior::OnCollideGoldenFish(GoldenFish* goldenFish) {
         break;
     case GoldenFish::GoldenFishBooster::Suriken:
         boosterTimeout = static_cast<float>(tuning.goldenFishSurikenTime);
+        if (SurikenBooster* darts = GetComponent<SurikenBooster>())
+            darts->UpdateTimeout(boosterTimeout);
+        else
+            gameObject()->AddComponent<SurikenBooster>()->Init(this, boosterTimeout, 1);
         break;
     case GoldenFish::GoldenFishBooster::x3Point:
         // A new x3 restarts the time; the reading stays doubled, never more.
@@ -160,8 +185,11 @@ void FishBehavior::OnCollideGoldenFish(GoldenFish* goldenFish) {
     }
 }
 
-// The points tag carries no booster badge yet; the glow objects show the booster meanwhile.
-void FishBehavior::ShowBoosterOnTag() {}
+void FishBehavior::ShowBoosterOnTag() {
+    FishRenderer* view = fishRenderer.get();
+    if (view && view->UserLevel)
+        view->UserLevel->ActiveBooster(activeBooster != GoldenFish::GoldenFishBooster::None, activeBooster);
+}
 
 // ---- damage and death ----
 
@@ -176,7 +204,7 @@ void FishBehavior::Killed() {
     // Dying twice would leave two sets of remains and return the body twice.
     if (isDead || !isInited) return;
     SetFishState(FishState::Dead);
-    CheckPassiveSkillWhenDie();
+    isActiveBlockDead = CheckPassiveSkillWhenDie();
     isDead = true;
     isInited = false;
     UpdateScaleByLevel(true);
@@ -199,9 +227,14 @@ void FishBehavior::PlaceRemain(engine::GameObject* piece) {
 void FishBehavior::ShowFishRemain() {
     bool boss = Data.IsBoss;
     int pieces = std::clamp(CurKill, boss ? 5 : 3, boss ? 12 : 10);
+    float sector = static_cast<float>(360 / pieces);  // whole degrees, as the sectors were authored
+    engine::Vector2 from(transform()->localPosition());
     for (int i = 0; i < pieces; ++i) {
         Pool* pool = PoolManager::GetPoolByName("fishMeat" + std::to_string(engine::Random::Range(1, 4)));
-        if (engine::GameObject* meat = pool ? pool->GetPooledObject(false) : nullptr) PlaceRemain(meat);
+        engine::GameObject* meat = pool ? pool->GetPooledObject(false) : nullptr;
+        if (!meat) continue;
+        PlaceRemain(meat);
+        if (auto* piece = meat->GetComponent<FishMeat>()) piece->InitWithDriftDelay(from, 1.f, sector * i, sector * (i + 1));
     }
     Pool* bones = PoolManager::GetPoolByName(boss ? "redBossBone" : "sharkBone");
     if (engine::GameObject* bone = bones ? bones->GetPooledObject(false) : nullptr) PlaceRemain(bone);

@@ -65,8 +65,13 @@ void FishBehavior::UpdatePoint(int point) {
 
 void FishBehavior::AddScale(float scale) { UpdateScaleByLevel(false); }
 
+float FishBehavior::CurveSizeWithBonus() const {
+    float curve = Curve().GetScale(ScalePointLevelInput());
+    return std::max(curve + sizeBonus, curve * 0.5f);
+}
+
 void FishBehavior::UpdateScaleByLevel(bool tween) {
-    float s = Curve().GetScale(ScalePointLevelInput());
+    float s = CurveSizeWithBonus();
     if (Data.IsBoss) s = std::min(s, Tuning().MaxScaleBoss);
     if (tween)
         engine::Tween::Scale(transform(), Vector3(s, s, s), 0.25f);
@@ -78,7 +83,8 @@ void FishBehavior::UpdateScaleByLevel(bool tween) {
 void FishBehavior::UpdateRendererByLevel(bool force) {
     int level = Curve().GetLevel(ScalePointLevelInput());
     if (level == curLevel && !force) return;
-    if (level > curLevel) ShowLevelUpEffect();
+    bool rose = level > curLevel;
+    if (rose) ShowLevelUpEffect();
     curLevel = level;
     SetCurEnergy(static_cast<float>(Data.FishData.MaxEnergy));
     FishRenderer* view = fishRenderer.get();
@@ -90,6 +96,8 @@ void FishBehavior::UpdateRendererByLevel(bool force) {
         body->SetActiveGlow(rarity > ItemRarity::Normal);
     }
     OnUpdateLevel();
+    // Not during set-up: a fish that starts high has not levelled up.
+    if (rose && isInited) CheckPassiveSkillWhenLevelUp(level);
 }
 
 void FishBehavior::OnUpdateLevel() {}

@@ -11,6 +11,7 @@ void Collectable::Init(int energyValue, int pointValue, TypeCollect myType) {
     PointValue = pointValue;
     myCollectType = myType;
     IsDestroy = false;
+    finished = false;
 }
 
 void Collectable::Catch() {
@@ -29,29 +30,38 @@ void Collectable::DoCatch(engine::Vector3 target, float duration) {
 }
 
 void Collectable::Destroy() {
+    if (finished) return;
+    finished = true;
+    engine::Tween::Kill(transform());
+    engine::Tween::Kill(gameObject());
+    gameObject()->SetActive(false);
+    if (JustDeactive) return;  // stays where it is and was never counted
     // Only the kind that left the field lowers its count, so caught coins never let extra pellets in.
     if (GamePlayManager* match = GamePlayManager::Instance()) {
         if (myCollectType == TypeCollect::energy) match->EngergyDestroy();
         else if (myCollectType == TypeCollect::bullet) match->DestroyCollectableBullet();
     }
-    gameObject()->SetActive(false);
-    if (JustDeactive) return;
     if (engine::Transform* container = PoolManager::ObjectsContainerTransform())
         transform()->SetParent(container, false);
 }
 
-engine::GameObject* Collectable::BuildEnergyTemplate(engine::Transform* parent) {
-    engine::GameObject* go = engine::GameObject::Create("energy", parent, false);
+engine::GameObject* Collectable::CreatePickupObject(const std::string& name, engine::Transform* parent, float radius) {
+    engine::GameObject* go = engine::GameObject::Create(name, parent, false);
     go->tag = "Collectable";
     go->layer = engine::LayerMask::NameToLayer("Collectable");
-    auto* sprite = go->AddComponent<engine::SpriteRenderer>();
-    sprite->sprite = engine::Sprite::Circle(0.5f);
-    sprite->SetColor(engine::Color(0.45f, 0.95f, 0.4f, 1));
     auto* body = go->AddComponent<engine::Rigidbody2D>();
     body->SetBodyType(engine::RigidbodyType2D::Kinematic);
     auto* collider = go->AddComponent<engine::CircleCollider2D>();
-    collider->SetRadius(0.3f);
+    collider->SetRadius(radius);
     collider->SetIsTrigger(true);
+    return go;
+}
+
+engine::GameObject* Collectable::BuildEnergyTemplate(engine::Transform* parent) {
+    engine::GameObject* go = CreatePickupObject("energy", parent, 0.3f);
+    auto* sprite = go->AddComponent<engine::SpriteRenderer>();
+    sprite->sprite = engine::Sprite::Circle(0.5f);
+    sprite->SetColor(engine::Color(0.45f, 0.95f, 0.4f, 1));
     go->AddComponent<Collectable>();
     return go;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -43,15 +44,32 @@ public:
     virtual bool CanCatch() const { return !IsDestroy; }
     // Stores the three values and makes it catchable.
     virtual void Init(int energyValue, int pointValue, TypeCollect myType);
-    virtual void InitWithoutValue() { IsDestroy = false; }
+    virtual void InitWithoutValue() {
+        IsDestroy = false;
+        finished = false;
+    }
     // Taken and finished at once (no move).
     virtual void Catch();
     // Taken, then moves to `target` over `duration` (quartic ease-in) and finishes there.
     virtual void DoCatch(engine::Vector3 target, float duration);
 
     // Finishes the pick-up: deactivated, and unless JustDeactive back under the pools' container.
+    // Once per life (from Init to the next): a second finish does nothing, and finishing kills the
+    // object's tweens, so a catch still on its way can never finish the object's next life.
     void Destroy();
+    bool IsFinished() const { return finished; }
 
+protected:
+    // Starts a new life without values (the sushi drift).
+    void BeginLife() { finished = false; }
+
+private:
+    bool finished = false;
+
+public:
+
+    // An inactive pick-up object: tagged and layered "Collectable", a kinematic body and a circle trigger.
+    static engine::GameObject* CreatePickupObject(const std::string& name, engine::Transform* parent, float radius);
     // The energy pellet: a small green trigger tagged "Collectable".
     static engine::GameObject* BuildEnergyTemplate(engine::Transform* parent);
     static void RegisterTemplates();

@@ -26,6 +26,8 @@ void PlayerController::Init(const FishBase& data, Vector2 position, bool, int st
     listHeadInOrder.clear();
     listMiniFishId.clear();
     canEatBoss = false;
+    activeLegendaryForm.reset();
+    InitLegendaryForm();
 }
 
 bool PlayerController::CanEat(FishBehavior* fishTarget) {
@@ -71,6 +73,7 @@ void PlayerController::Killed() {
 
 void PlayerController::UpdatePoint(int point) {
     FishBehavior::UpdatePoint(point);
+    CheckAndActiveLegendaryForm();
     if (GamePlayManager* match = GamePlayManager::Instance()) match->NotifyPointChanged(Data.Id, Data.Point);
 }
 

@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "match/fish/FishBehavior.h"
+#include "match/player/LegendaryForm.h"
 
 /*
  * The fish the user steers. Turns stick input into headings and reports its energy, points,
@@ -33,6 +36,31 @@ public:
     // Stick input each frame: the heading changes only while the finger is on the stick and the
     // deflection is clear; released, the fish keeps swimming on its last heading.
     void SetMove(engine::Vector2 direction, bool isOnHandle);
+    // ---- magnet ----
+    // Eat state, the magnet's absorb handler set to this fish, the magnet caught toward it.
+    void CollectMagnet(Magnet* magnet) override;
+    // A pick-up the magnet pulls in: only a catchable one that is not a magnet, a chest or a
+    // mini-game item; energy and sushi give energy, points and scale points, coins and bullets what a
+    // mouth gives.
+    void OnMagnetAbsorb(engine::Collider2D* other);
+
+    // ---- legendary form ----
+    engine::Ref<FishBody> legendaryForm;                // the prepared legendary body
+    std::unique_ptr<LegendaryForm> activeLegendaryForm;  // set once the form has taken over
+    // Prepares the selected legendary fish's body once (inactive under the view's Renderer).
+    void InitLegendaryForm();
+    // Takes the form over at the record's threshold; true while the form is active.
+    bool CheckAndActiveLegendaryForm();
+    // The skill button: the record's skills for its duration. Without an active form: one log line.
+    void ActiveLegendSkill();
+    // Developer: jumps to the threshold and takes the form over.
+    void ActiveLegend();
+    void OnLegendarySkillTimeout() {}
+    bool IsActiveLengendaryForm() const { return activeLegendaryForm != nullptr; }
+    bool IsActiveSkillLengendaryForm() const { return activeLegendaryForm && activeLegendaryForm->IsSkillActive(); }
+    void Update() override;
+    void Rush(bool isActive) override;
+
     // The fish object and its name tag together.
     void SetActive(bool isActive);
     // End of match: body and tags back to their pools, scale reset.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -13,6 +15,7 @@
 #include <sqlite3.h>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Json.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Paths.h"
 
@@ -173,6 +176,8 @@ struct Op {
     bool errorChecked = false;
 };
 
+namespace fs = std::filesystem;
+
 class DatabaseCore {
 public:
     explicit DatabaseCore(std::filesystem::path file) : file_(std::move(file)) {}
@@ -180,7 +185,31 @@ public:
     bool Open() {
         std::error_code ec;
         if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
+        int code = SQLITE_OK;
+        if (TryOpen(code)) return true;
+        if (code != SQLITE_NOTADB && code != SQLITE_CORRUPT) return false;
+        if (db_) sqlite3_close(db_);
+        db_ = nullptr;
+        // Not a database (or a torn one): move it aside, never overwrite it, so the board works again.
+        fs::path aside = file_;
+        aside += ".unreadable-" + std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            fs::path from = file_, to = aside;
+            from += suffix;
+            to += suffix;
+            std::error_code mv;
+            if (fs::exists(from, mv)) fs::rename(from, to, mv);
+        }
+        engine::Debug::LogWarning("[Cloud] database " + file_.string() + " is unreadable; moved to " + aside.string() +
+                                  " and started a fresh one");
+        return TryOpen(code);
+    }
+
+    // Opens and prepares the file; `code` gets SQLite's error code when that fails.
+    bool TryOpen(int& code) {
+        code = SQLITE_OK;
         if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            code = db_ ? sqlite3_errcode(db_) : SQLITE_CANTOPEN;
             engine::Debug::LogError("[Cloud] cannot open database " + file_.string() + ": " + (db_ ? sqlite3_errmsg(db_) : "?"));
             if (db_) sqlite3_close(db_);
             db_ = nullptr;
@@ -195,8 +224,10 @@ public:
                   Exec("CREATE TABLE IF NOT EXISTS meta(id INTEGER PRIMARY KEY CHECK(id = 1), seq INTEGER NOT NULL)") &&
                   Exec("INSERT OR IGNORE INTO meta(id, seq) VALUES(1, 0)") && Exec("COMMIT");
         if (!ok) {
+            code = sqlite3_errcode(db_);
+            std::string why = sqlite3_errmsg(db_);
             Exec("ROLLBACK");
-            engine::Debug::LogError("[Cloud] cannot prepare database " + file_.string());
+            engine::Debug::LogError("[Cloud] cannot prepare database " + file_.string() + ": " + why);
         }
         return ok;
     }
@@ -719,6 +750,13 @@ private:
                 return true;
             }
             auto parts = Split(rel);
+            if (parts.size() > static_cast<size_t>(engine::json::kMaxDepth)) {
+                // Values are walked recursively: a path this deep (written by someone else) is left out.
+                engine::Debug::LogWarning("[Cloud] a value under " + (path.empty() ? std::string("/") : path) +
+                                          " is nested deeper than " + std::to_string(engine::json::kMaxDepth) +
+                                          " levels; left out");
+                continue;
+            }
             Value::Map* cur = &root;
             for (size_t i = 0; i + 1 < parts.size(); ++i) {
                 Value& child = (*cur)[parts[i]];

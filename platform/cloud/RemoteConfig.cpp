@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Json.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Paths.h"
 
@@ -48,13 +48,14 @@ void RemoteConfig::SetDefaultsAsync(const Entries& defaults, std::function<void(
 }
 
 bool RemoteConfig::Parse(const std::string& text, Entries& out, std::string& error) {
-    auto j = nlohmann::ordered_json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = "remote configuration is not a JSON object";
+    std::string why;
+    auto j = engine::json::Parse(text, "RemoteConfig", &why);
+    if (!j || !j->is_object()) {
+        error = "remote configuration is not a JSON object" + (why.empty() ? std::string() : ": " + why);
         return false;
     }
     out.clear();
-    for (auto it = j.begin(); it != j.end(); ++it)
+    for (auto it = j->begin(); it != j->end(); ++it)
         out.emplace_back(it.key(), it.value().is_string() ? it.value().get<std::string>() : it.value().dump());
     return true;
 }

@@ -3,10 +3,7 @@
 #include "match/app/GameService.h"
 
 namespace {
-bool IosSkin() {
-    auto* gs = GameService::IsInstanceValid() ? GameService::Instance() : nullptr;
-    return gs && gs->IosVersion();
-}
+bool IosSkin() { return GameService::IosVersion(); }
 std::string Swap(const std::string& v, const std::string& a, const std::string& b) {
     if (v == a) return b;
     if (v == b) return a;

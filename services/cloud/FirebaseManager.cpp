@@ -72,14 +72,14 @@ void FirebaseManager::FetchRemoteConfig() {
     auto& rc = RemoteConfig::DefaultInstance();
     rc.SetDefaultsAsync({});
     engine::Ref<FirebaseManager> self(this);
-    rc.FetchAsync(std::chrono::seconds(0), [self](TaskStatus status, const std::string&) {
+    rc.FetchAsync(std::chrono::seconds(0), [self](TaskStatus status, const std::string& error) {
         if (status == TaskStatus::Canceled) {
             engine::Debug::LogWarning("[RemoteConfig] Fetch canceled.");
             if (onRemoteConfigFetchComplete) onRemoteConfigFetchComplete(false);
             return;
         }
         if (status == TaskStatus::Faulted) {
-            engine::Debug::LogError("[RemoteConfig] Fetch encountered an error.");
+            engine::Debug::LogError("[RemoteConfig] Fetch encountered an error." + (error.empty() ? "" : " " + error));
             if (onRemoteConfigFetchComplete) onRemoteConfigFetchComplete(false);
             return;
         }
@@ -116,13 +116,13 @@ std::string FirebaseManager::GetRemoteConfigJson() {
     engine::json::Json joined = engine::json::Json::object();
     for (const auto& key : rc.Keys()) {
         std::string text = rc.GetValue(key).StringValue();
-        auto value = engine::json::Json::parse(text, nullptr, false);
-        if (value.is_discarded()) {
+        auto value = engine::json::Parse(text, "RemoteConfig");
+        if (!value) {
             // One bad value must not spoil the other settings nor the cache.
             engine::Debug::LogWarning("[RemoteConfig] value of key \"" + key + "\" is not JSON; left out");
             continue;
         }
-        joined[key] = std::move(value);
+        joined[key] = std::move(*value);
     }
     if (joined.empty()) return "";
     return joined.dump();

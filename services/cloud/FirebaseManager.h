@@ -39,9 +39,11 @@ public:
         T out{};
         if (defaultsConfig.empty()) return out;
         bool parsed = engine::Contain("ParseConfig: error: ", [&] {
-            auto j = engine::json::Json::parse(defaultsConfig);
-            if (!j.is_object()) throw std::runtime_error("the configuration text is not a JSON object");
-            engine::json::OverwriteFromJsonValue(j, out);
+            std::string why;
+            auto j = engine::json::Parse(defaultsConfig, "RemoteConfig", &why);
+            if (!j) throw std::runtime_error(why);
+            if (!j->is_object()) throw std::runtime_error("the configuration text is not a JSON object");
+            engine::json::OverwriteFromJsonValue(*j, out);
         });
         return parsed ? out : T{};
     }

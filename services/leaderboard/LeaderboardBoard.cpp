@@ -196,10 +196,12 @@ std::string CleanText(const std::string& text, size_t maxCodePoints) {
     }
 
     size_t b = 0, e = plain.size();
-    while (b < e && (plain[b] == U' ' || plain[b] == 0xA0 || plain[b] == 0x3000)) ++b;
-    while (e > b && (plain[e - 1] == U' ' || plain[e - 1] == 0xA0 || plain[e - 1] == 0x3000)) --e;
+    auto isBlank = [](char32_t cp) { return cp == U' ' || cp == 0xA0 || cp == 0x3000; };
+    while (b < e && isBlank(plain[b])) ++b;
+    while (e > b && isBlank(plain[e - 1])) --e;
     if (e - b > maxCodePoints) e = b + maxCodePoints;
-    while (e > b && plain[e - 1] == U' ') --e;
+    while (e > b && isBlank(plain[e - 1])) --e; // the cut may end on a blank: cleaning twice changes nothing
+
 
     std::string out;
     out.reserve(e - b);

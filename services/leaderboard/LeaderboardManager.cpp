@@ -84,6 +84,37 @@ std::optional<UserPoint> LeaderboardManager::CreatePointFromRecord(const DataSna
     return p;
 }
 
+std::optional<UserPoint> LeaderboardManager::CreatePointFromMap(const engine::json::Json& record) {
+    if (!record.is_object() || !record.contains(UserPoint::UserIdPath)) {
+        engine::Debug::LogWarning("Invalid record format in UserScore.CreateScoreFromRecord.");
+        return std::nullopt;
+    }
+    auto text = [&record](const std::string& key) {
+        const auto& v = record.at(key);
+        return v.is_string() ? v.get<std::string>() : v.dump();
+    };
+    auto int64At = [&record, &text](const std::string& key, int64_t fallback) {
+        if (!record.contains(key)) return fallback;
+        std::string t = text(key);
+        int64_t out = 0;
+        auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+        return (ec == std::errc() && end == t.data() + t.size() && !t.empty()) ? out : fallback;
+    };
+    UserPoint p;
+    p.userId = text(UserPoint::UserIdPath);
+    if (record.contains(UserPoint::UserNamePath))
+        p.userName = LeaderboardBoard::CleanText(text(UserPoint::UserNamePath), LeaderboardBoard::MaxNameLength);
+    if (record.contains(UserPoint::FishIdPath))
+        p.fishId = LeaderboardBoard::CleanText(text(UserPoint::FishIdPath), LeaderboardBoard::MaxFishIdLength);
+    p.point = int64At(UserPoint::PointPath, std::numeric_limits<int64_t>::min());
+    p.timestamp = int64At(UserPoint::TimestampPath, 0);
+    std::map<std::string, engine::json::Json> extra;
+    if (record.contains(UserPoint::OtherDataPath) && record.at(UserPoint::OtherDataPath).is_object())
+        for (const auto& [k, v] : record.at(UserPoint::OtherDataPath).items()) extra[k] = v;
+    p.data = std::move(extra);
+    return p;
+}
+
 Database& LeaderboardManager::Db() const { return DatabaseOverride ? *DatabaseOverride : Database::DefaultInstance(); }
 
 UserPoint* LeaderboardManager::RefreshLocalUserData() {
@@ -186,13 +217,19 @@ engine::Routine LeaderboardManager::UploadRoutine() {
         co_return;
     }
     // The database thread works on this copy only.
+    // The shared board gets the player's texts and point within the limits every reader of it applies.
+    UserPoint bounded = *mine;
+    bounded.userName = LeaderboardBoard::CleanText(mine->userName, LeaderboardBoard::MaxNameLength);
+    bounded.fishId = LeaderboardBoard::CleanText(mine->fishId, LeaderboardBoard::MaxFishIdLength);
+    bounded.point = std::max<int64_t>(0, mine->point);
     LeaderboardBoard::UploadRecord record;
-    record.userId = mine->userId;
-    record.point = mine->point;
-    record.entry = Value::FromJson(nlohmann::json::parse(mine->ToDictionary().dump())).AsMap();
+    record.userId = bounded.userId;
+    record.point = bounded.point;
+    record.entry = Value::FromJson(nlohmann::json::parse(bounded.ToDictionary().dump())).AsMap();
     const int limit = maxLeaderboardRecords;
 
     isDirty = false;
+    markedByLostConnection = false;
     isLoadingDatabase = true;
     uploadStatus = UploadUserDataStatus::uploading;
     ++syncCount;
@@ -212,6 +249,8 @@ void LeaderboardManager::OnTransactionDone(const TransactionOutcome& outcome) {
     } else if (outcome.status == platform::cloud::TaskStatus::Completed) {
         uploadStatus = UploadUserDataStatus::success;
         engine::Debug::Log("Transaction complete.");
+        if (markedByLostConnection) isDirty = false; // the record did reach the board
+        markedByLostConnection = false;
     } else {
         uploadStatus = UploadUserDataStatus::idle;
         isDirty = true;
@@ -335,7 +374,12 @@ void LeaderboardManager::OnConnectedChanged(const ValueChangedEventArgs& e) {
         SetIsOn(true);
     } else {
         SetIsOn(false);
-        if (uploadStatus == UploadUserDataStatus::uploading) isDirty = true; // its answer may never come
+        if (uploadStatus == UploadUserDataStatus::uploading && !isDirty) {
+            // Its answer may never come. The notice may also be a late one from the connection
+            // closed before this upload opened its own: then the upload's success takes the mark back.
+            isDirty = true;
+            markedByLostConnection = true;
+        }
         uploadStatus = UploadUserDataStatus::idle;
     }
 }

@@ -45,7 +45,10 @@ public:
     static int CurrentWeekCount() { return DateTimeUtil::CurrentWeekCount(); }
 
     void Init();
-    void SetDirty() { isDirty = true; }
+    void SetDirty() {
+        isDirty = true;
+        markedByLostConnection = false;
+    }
     bool IsDirty() const { return isDirty; }
     void SyncData(bool force);
     bool RefreshPlayerList();
@@ -74,6 +77,8 @@ public:
     // One downloaded child as a record with its shown texts cleaned, or none when it has no
     // "userId" or no "point".
     static std::optional<UserPoint> CreatePointFromRecord(const platform::cloud::DataSnapshot* record);
+    // The same from a record in its database map form ("userId" required; nothing in the game uses it).
+    static std::optional<UserPoint> CreatePointFromMap(const engine::json::Json& record);
 
     float TimeoutTurnOff = 0;
     float MaxTimeoutTurnOff = 5;
@@ -121,6 +126,7 @@ private:
     bool isDirty = false;
     bool isNeedUpPoint = false;
     bool uploadWaiting = false; // an upload routine is waiting for the connection
+    bool markedByLostConnection = false; // the only reason for isDirty is a disconnect during the upload
     std::optional<platform::cloud::Query> getPlayerListQuery;
     platform::cloud::ListenerHandle downloadListener = 0;
     platform::cloud::ListenerHandle connectedListener = 0;

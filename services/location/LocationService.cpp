@@ -5,9 +5,8 @@
 #include <memory>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Debug.h"
+#include "engine/core/Json.h"
 #include "engine/core/Paths.h"
 #include "engine/net/WebRequest.h"
 
@@ -48,9 +47,9 @@ std::string LocationService::ConfiguredServerURL() {
     if (in) {
         std::stringstream ss;
         ss << in.rdbuf();
-        auto j = nlohmann::json::parse(ss.str(), nullptr, false);
-        if (j.is_object() && j.contains("geolocationUrl") && j["geolocationUrl"].is_string())
-            return j["geolocationUrl"].get<std::string>();
+        auto j = engine::json::Parse(ss.str(), "LocationService");
+        if (j && j->is_object() && j->contains("geolocationUrl") && (*j)["geolocationUrl"].is_string())
+            return (*j)["geolocationUrl"].get<std::string>();
         engine::Debug::LogWarning("[LocationService] configs/services.json has no geolocationUrl; using the default");
     }
     return kDefaultServerURL;

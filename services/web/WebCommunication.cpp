@@ -146,12 +146,12 @@ void WebCommunication::Finish(std::function<void(bool)>& cb, bool ok) {
 
 void WebCommunication::OnStringCacheResponse(const std::string& json) {
     if (json.empty()) return;
-    auto j = engine::json::Json::parse(json, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    auto j = engine::json::Parse(json, "WebCommunication");
+    if (!j || !j->is_object()) {
         engine::Debug::LogWarning("[WebCommunication] string cache is not a JSON object; ignored");
         return;
     }
-    for (auto& [k, v] : j.items())
+    for (auto& [k, v] : j->items())
         if (v.is_string()) AddPlayerPref(k, v.get<std::string>());
 }
 void WebCommunication::OnUserDataResponse(const std::string& text) {

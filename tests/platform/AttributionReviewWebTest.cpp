@@ -151,10 +151,16 @@ TEST_F(SettingsTest, DefaultsAreWrittenOnFirstRunAndFileValuesAreUsed) {
 
 TEST_F(SettingsTest, BadFileIsLoggedAndLeftAsItIs) {
     auto path = dir / Hub::SettingsFileName();
-    std::ofstream(path) << "{\"mediation\": ";
-    EXPECT_EQ(hub().settings.mediation.loadSeconds, 1.0f);
-    EXPECT_TRUE(engine::Debug::HistoryContains("is not valid settings; using defaults"));
-    std::ifstream in(path);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, "{\"mediation\": ");
+    const std::string bad[] = {"{\"mediation\": ", "{\"mediation\":" + std::string(100000, '{') + "}"};
+    for (const std::string& b : bad) {
+        SCOPED_TRACE(b.substr(0, 20));
+        std::ofstream(path, std::ios::trunc) << b;
+        Restart();
+        engine::Debug::ClearHistory();
+        EXPECT_EQ(hub().settings.mediation.loadSeconds, 1.0f);
+        EXPECT_TRUE(engine::Debug::HistoryContains("is not valid settings; using defaults"));
+        std::ifstream in(path);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, b);
+    }
 }

@@ -112,10 +112,14 @@ TEST_F(ConsentTest, NeverReplyingUpdateStaysPendingAndFormsReportErrors) {
 }
 
 TEST_F(ConsentTest, UnreadableStoredStateStartsFromUnknown) {
-    {
-        std::ofstream out(dir / ConsentInformation::StateFileName());
-        out << "{not json";
+    for (const std::string& bad : {std::string("{not json"), std::string(100000, '[') + std::string(100000, ']')}) {
+        {
+            std::ofstream out(dir / ConsentInformation::StateFileName(), std::ios::trunc);
+            out << bad;
+        }
+        Restart();
+        engine::Debug::ClearHistory();
+        EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Unknown);
+        EXPECT_TRUE(engine::Debug::HistoryContains("[Consent] stored consent state is unreadable"));
     }
-    EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Unknown);
-    EXPECT_TRUE(engine::Debug::HistoryContains("[Consent] stored consent state is unreadable"));
 }

@@ -31,6 +31,8 @@ protected:
         port = server.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port, 0);
         thread = std::thread([this] { server.listen_after_bind(); });
+        // A stop before the server listens would be missed and leave it running.
+        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         engine::Device::SetSystemLanguageOverride(SystemLanguage::Korean);
     }
     void TearDown() override {
@@ -77,6 +79,8 @@ TEST_F(LocationServiceTest, RepliesGiveTheLookedUpCodeOrTheLanguageCode) {
         {"not a code", 200, R"({"status":"success","countryCode":"J1"})", false, "KR", false},
         {"long code", 200, R"({"status":"success","countryCode":"JPN"})", false, "KR", false},
         {"no server", 200, "", true, "KR", false},
+        {"nested 100000 deep", 200, R"({"status":"success","countryCode":"JP","x":)" + std::string(100000, '[') +
+                                        std::string(100000, ']') + "}", false, "KR", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,6 +98,15 @@ TEST_F(LocationServiceTest, RepliesGiveTheLookedUpCodeOrTheLanguageCode) {
         EXPECT_EQ(answers, std::vector<std::string>{c.code});
         engine::DestroyImmediate(s->gameObject());
     }
+}
+
+TEST_F(LocationServiceTest, OfflineSendsNoRequest) {
+    engine::Reachability::SetOverride(engine::NetworkReachability::NotReachable);
+    body = R"({"status":"success","country":"Japan","countryCode":"JP"})";
+    auto* s = Make(Url());
+    Settle();
+    EXPECT_EQ(s->GetCountryCode(), "KR");
+    EXPECT_EQ(requests.load(), 0);
 }
 
 TEST_F(LocationServiceTest, ASuccessStopsFurtherLookups) {

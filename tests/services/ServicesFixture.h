@@ -11,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/device/Device.h"
 #include "engine/localization/Localization.h"
+#include "engine/net/WebRequest.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "support/TestDataDir.h"
 
@@ -22,10 +23,13 @@ protected:
         engine::MainThread::BindToCurrentThread();
         engine::MainThread::Clear();
         engine::Localization::Reset();
+        // Loopback servers answer whatever the machine's own network looks like.
+        engine::Reachability::SetOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
         rt = std::make_unique<engine::Runtime>();
     }
     void TearDown() override {
         rt.reset();
+        engine::Reachability::ClearOverride();
         engine::Device::SetSystemLanguageOverride(std::nullopt);
         engine::Localization::Reset();
         engine::MainThread::Clear();

@@ -64,6 +64,7 @@ FishRenderer* FishRenderer::AddTo(GameObject* fish) {
     view->ShieldGo.Reset(shield);
     view->ShieldInvincibleGo.Reset(invincible);
     view->SignTran.Reset(sign);
+    view->rendererAngles = {0, 0, RendererSetupAngle};  // before any set-up reads it
     return view;
 }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "data/config/FishAssetsConfig.h"
+#include "data/config/FishDataConfig.h"
 #include "data/config/GameConfigManager.h"
 #include "engine/anim/Animation.h"
 #include "engine/core/Debug.h"
@@ -455,7 +456,33 @@ void FishTemplates::Register(const FishAssetsConfig& assets) {
     RegisterEffects();
 }
 
+void FishTemplates::RegisterLegendaryBodies(const std::vector<LegendaryFishData>& legends) {
+    for (const auto& l : legends) {
+        if (l.Prefab.empty()) continue;
+        // each form has its own proportions and colours
+        FishAsset a;
+        a.Id = l.Id;
+        a.Body = l.Prefab;
+        switch (l.form) {
+        case LegendaryFormType::Demon: a.silhouette = "shark", a.bodyColor = "#5A0F1E", a.accentColor = "#FF7B00"; break;
+        case LegendaryFormType::Angel: a.silhouette = "flat", a.bodyColor = "#F4F1FF", a.accentColor = "#FFD166"; break;
+        case LegendaryFormType::LunarShark: a.silhouette = "shark", a.bodyColor = "#2B3A67", a.accentColor = "#C9D6FF"; break;
+        case LegendaryFormType::Orce: a.silhouette = "long", a.bodyColor = "#111318", a.accentColor = "#F5F5F5"; break;
+        default: a.silhouette = "round", a.bodyColor = "#FFD166", a.accentColor = "#FFFFFF"; break;
+        }
+        engine::RegisterTemplate(a.Body, [a](Transform* parent) { return BuildBody(a, parent); });
+    }
+}
+
 void FishTemplates::RegisterAll() {
+    {
+        std::ifstream in(GameConfigManager::AuthoredDir() / "fish_data.json", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        bool ok = false;
+        auto data = engine::json::FromJsonString<FishDataConfig>(text.str(), &ok, "FishTemplates");
+        if (ok) RegisterLegendaryBodies(data.LegendaryFishDatas);
+    }
     auto file = GameConfigManager::AuthoredDir() / "fish_assets.json";
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;

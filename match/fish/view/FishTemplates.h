@@ -1,7 +1,10 @@
 #pragma once
 #include <string>
 
+#include <vector>
+
 #include "data/config/AssetBase.h"
+#include "data/config/AssetData.h"
 #include "engine/core/GameObject.h"
 
 class FishAssetsConfig;
@@ -28,7 +31,10 @@ public:
     // Hats and trails of every level.
     static void RegisterHat(const HatAsset& asset);
     static void RegisterTrail(const HatAsset& asset);
+    // Tags, remains, feathers and "BittenEffect".
     static void RegisterEffects();
+    // One body per legendary fish record's `Prefab`.
+    static void RegisterLegendaryBodies(const std::vector<LegendaryFishData>& legends);
 };
 
 // A one-shot effect from a pool: replays its particles when shown and hides itself after `life`

@@ -6,6 +6,8 @@
 #include "engine/render/Renderers.h"
 #include "match/fish/view/FishLevel.h"
 #include "match/fish/view/FishName.h"
+#include "match/fish/view/FishRemains.h"
+#include "match/player/FeatherFloating.h"
 #include "match/fish/view/FishTemplateArt.h"
 #include "match/fish/view/FishTemplates.h"
 
@@ -213,6 +215,8 @@ void BittenEffect::OnEnable() {
 }
 
 void FishTemplates::RegisterEffects() {
+    RegisterRemainsTemplates();
+    engine::RegisterTemplate(FeatherFloating::POOL, FeatherFloating::BuildTemplate);
     engine::RegisterTemplate("playerName", [](Transform* parent) { return FishName::BuildTemplate(parent); });
     engine::RegisterTemplate("playerLevel", [](Transform* parent) { return FishLevel::BuildTemplate(parent); });
     engine::RegisterTemplate("BittenEffect", [](Transform* parent) {

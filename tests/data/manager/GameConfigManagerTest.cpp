@@ -66,6 +66,10 @@ TEST_F(ConfigManagerTest, InvalidOverridesKeepTheAuthoredAssets) {
         {&GameConfigManager::FishDataConfigKey, "not json"},
         {&GameConfigManager::FishDataConfigKey, R"({"FishDatas": [], "MapDatas": [{"Id": "m"}]})"},
         {&GameConfigManager::FishDataConfigKey, R"({"FishDatas": [{"Id": "f"}]})"},
+        // Nesting past the engine's limit, where a nested JSON field would be copied recursively.
+        {&GameConfigManager::FishDataConfigKey,
+         R"({"tutorailRewards":)" + std::string(100000, '[') + std::string(100000, ']') + "}"},
+        {&GameConfigManager::GamePlayConfigKey, std::string(100000, '{')},
     };
     for (const auto& k : cases) {
         PlayerPrefs::SetString(*k.key, k.text);

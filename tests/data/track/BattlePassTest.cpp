@@ -7,6 +7,7 @@
 #include "data/config/ConfigHooks.h"
 #include "data/config/FirebaseConfig.h"
 #include "data/config/RemoteConfig.h"
+#include "engine/device/Device.h"
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
 #include "screens/battlepass/BattlePassOutOfEnergyPopup.h"
@@ -193,4 +194,48 @@ TEST_F(BattlePass, ClaimIsStoredOnceAndSurvivesAReload) {
     EXPECT_FALSE(manager->ClaimReward(4, true));
     EXPECT_TRUE(manager->ClaimReward(4, false));
     EXPECT_EQ(Record().receivedLevel, (std::vector<int32_t>{-4, 4}));
+}
+
+TEST(BattlePassLevelTable, ImportReplacesTheLevelsOrChangesNothing) {
+    XmasBattlePassConfig cfg;
+    cfg.maxLevel = 30;
+    const std::string good = "1\t10\tGold\t\t100\t0\tx\tfirst\n"
+                             "1\t10\tFish\tshark\t\t1\t\t\n"
+                             "2\t25\tEnergy\t\t50\t0\t\tlast\n";
+    std::string error;
+    ASSERT_TRUE(cfg.ImportLevelTable(good, &error)) << error;
+    ASSERT_EQ(cfg.progressions.size(), 3u);
+    EXPECT_EQ(cfg.progressions[0].Type, "Gold");
+    EXPECT_EQ(cfg.progressions[0].FreeCoin, 100);
+    EXPECT_EQ(cfg.progressions[0].Action, "first");
+    EXPECT_FALSE(cfg.progressions[0].Premium);
+    EXPECT_EQ(cfg.progressions[1].UnlockId, "shark");
+    EXPECT_EQ(cfg.progressions[1].FreeCoin, 0);  // empty cell
+    EXPECT_TRUE(cfg.progressions[1].Premium);
+    EXPECT_EQ(cfg.progressions[2].FishToNextLevel, 25);
+    EXPECT_EQ(cfg.maxLevel, 30);  // raised only, never lowered
+    ASSERT_TRUE(cfg.ImportLevelTable("40\t900\tGold\t\t1\t0\t\t\n"));
+    EXPECT_EQ(cfg.maxLevel, 40);
+
+    struct Case {
+        std::string text;
+        std::string error;
+    } bad[] = {
+        {good + "3\t45\tGold\t\t5\t0\n", "row 4: has 6 cells, needs 8"},
+        {"1\t10\tGold\t\tlots\t0\t\t\n", "row 1: FreeCoin 'lots' is not a whole number"},
+        {"one\t10\tGold\t\t1\t0\t\t\n", "row 1: Level 'one' is not a whole number"},
+        {"1\t10\tGold\t\t1\t0\t\t\n\n", "row 2: has 1 cells, needs 8"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.text);
+        error.clear();
+        EXPECT_FALSE(cfg.ImportLevelTable(c.text, &error));
+        EXPECT_EQ(error, c.error);
+        ASSERT_EQ(cfg.progressions.size(), 1u);  // nothing changed
+        EXPECT_EQ(cfg.maxLevel, 40);
+    }
+
+    engine::Clipboard::Set(good);
+    EXPECT_TRUE(cfg.ImportLevelTableFromClipboard());
+    EXPECT_EQ(cfg.progressions.size(), 3u);
 }

@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include "UserDataFixture.h"
 #include "engine/core/Json.h"
 #include "data/config/GameConfigManager.h"
@@ -47,6 +49,61 @@ TEST_F(UserDataTest, StoredRecordLoadsAndUnreadableOneIsKeptAside) {
     s = Boot();
     EXPECT_TRUE(s->IsNewUser());
     EXPECT_EQ(PlayerPrefs::GetString("USER_DATA_PREF_unreadable", ""), "{\"Coin\":4");
+}
+
+TEST_F(UserDataTest, MistypedFieldsAreKeptAsideAndTheOthersLoad) {
+    const std::string stored = R"({"Coin":"lots","Level":[7],"PlayerName":12,"WinCount":5,"listFishUnlocked":["shark",3]})";
+    PlayerPrefs::SetString("USER_DATA_PREF", stored);
+    PlayerPrefs::Save();
+    UserDataService* s = Boot();
+    EXPECT_FALSE(s->IsNewUser());
+    const UserData& d = *s->UserData();
+    EXPECT_EQ(d.Coin, 0);
+    EXPECT_EQ(d.Level, 0); // the constructor's value: SetDefault does not run for a stored record
+    EXPECT_EQ(d.PlayerName, "");
+    EXPECT_EQ(d.WinCount, 5);
+    EXPECT_EQ(d.listFishUnlocked, (std::vector<std::string>{"shark", ""}));
+    EXPECT_TRUE(Logged("Level, Coin, PlayerName, listFishUnlocked[1]"));
+
+    // The original text is on disk under the backup key before any save replaces it.
+    PlayerPrefs::Close();
+    EXPECT_EQ(PlayerPrefs::GetString("USER_DATA_PREF_unreadable", ""), stored);
+    s->Save(true);
+    EXPECT_EQ(PlayerPrefs::GetString("USER_DATA_PREF_unreadable", ""), stored);
+    EXPECT_NE(PlayerPrefs::GetString("USER_DATA_PREF", ""), stored);
+}
+
+TEST_F(UserDataTest, DeeplyNestedRecordIsKeptAsideAndANewOneMade) {
+    const std::string stored = R"({"Coin":3,"deep":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    PlayerPrefs::SetString("USER_DATA_PREF", stored);
+    UserDataService* s = Boot();
+    EXPECT_TRUE(s->IsNewUser());
+    EXPECT_EQ(PlayerPrefs::GetString("USER_DATA_PREF_unreadable", ""), stored);
+    EXPECT_TRUE(Logged("nested deeper than 256 levels"));
+}
+
+TEST_F(UserDataTest, SaveLineIsASummaryAndAFailedSaveClaimsNothing) {
+    UserDataService* s = Boot();
+    s->UserData()->PlayerName = std::string(100000, 'n');
+    s->Save(true);
+    ASSERT_EQ(writes, 1);
+    for (const auto& line : logs) EXPECT_LT(line.size(), 200u);
+
+    // Another process holds the store's write lock past the busy timeout: the store says why, no
+    // line claims the save, and the record stays marked changed for the next one.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "prefs.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    s->UserData()->Coin = 9;
+    s->Save(true);
+    EXPECT_EQ(writes, 1);
+    EXPECT_FALSE(Logged("not an error"));
+    EXPECT_TRUE(Logged("database is locked"));
+    EXPECT_TRUE(Logged("the record could not be saved"));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    rt->StepFrames(60 * 6, 1.f / 60);
+    EXPECT_EQ(writes, 2);
 }
 
 TEST_F(UserDataTest, AutosaveWaitsWhileAMatchPlays) {

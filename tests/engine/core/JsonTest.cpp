@@ -106,3 +106,61 @@ TEST(Json, RoundTripAndOverwrite) {
     EXPECT_FALSE(json::OverwriteFromJson("{broken", target));
     EXPECT_EQ(target.Id, "new");
 }
+
+namespace {
+std::string Nested(int depth, char open, char close, const std::string& core = "1") {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += open == '{' ? "{\"k\":" : std::string(1, open);
+    s += core;
+    s += std::string(static_cast<size_t>(depth), close);
+    return s;
+}
+} // namespace
+
+TEST(Json, HostileTextThroughTheOneParse) {
+    const int limit = json::kMaxDepth;
+    struct Case {
+        std::string name;
+        std::string text;
+        bool accepted;
+    };
+    const std::vector<Case> cases{
+        {"arrays at the limit", Nested(limit, '[', ']'), true},
+        {"objects at the limit", Nested(limit, '{', '}'), true},
+        {"arrays past the limit", Nested(limit + 1, '[', ']'), false},
+        {"objects past the limit", Nested(limit + 1, '{', '}'), false},
+        {"100000 levels", Nested(100000, '[', ']'), false},
+        {"100000 levels, never closed", std::string(100000, '['), false},
+        {"brackets inside a string do not count", "[\"" + std::string(1000, '[') + "\\\"[{\"]", true},
+        {"a 50 MB string", "{\"k\":\"" + std::string(50u << 20, 'x') + "\"}", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        auto j = json::Parse(c.text, "JsonTest", &why);
+        EXPECT_EQ(j.has_value(), c.accepted) << why;
+        if (j && c.text.size() < (1u << 20)) {
+            EXPECT_EQ(j->dump().size(), c.text.size()); // the writer recurses safely
+        }
+        if (!c.accepted) {
+            EXPECT_NE(why.find("nested deeper than 256 levels"), std::string::npos);
+        }
+    }
+}
+
+TEST(Json, MembersOfTheWrongTypeAreListedAndKeepTheirValues) {
+    json::Mistyped mistyped;
+    bool ok = false;
+    Record r = json::FromJsonString<Record>(
+        R"({"Id":12,"big":"lots","kind":"B","inner":{"count":[7],"label":"ok"},"list":[{"count":2},3],"names":"x","maybe":null})",
+        &ok, "JsonTest", &mistyped);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(mistyped, (json::Mistyped{"Id", "big", "kind", "inner.count", "list[1]", "names"}));
+    EXPECT_EQ(r.Id, "base");
+    EXPECT_EQ(r.big, 0);
+    EXPECT_EQ(r.inner.count, 7);
+    EXPECT_EQ(r.inner.label, "ok");
+    ASSERT_EQ(r.list.size(), 2u);
+    EXPECT_EQ(r.list[0].count, 2);
+    EXPECT_EQ(r.names, std::vector<std::string>{"x"});
+}

@@ -128,6 +128,12 @@ TEST_F(ObjectModel, TransformWorldAndLocalConversions) {
     Vector3 w = child->transform()->position();
     EXPECT_NEAR(w.x, 10, 1e-4);
     EXPECT_NEAR(w.y, 2, 1e-4);
+    // The cached world pose follows a move of the parent, read through the child.
+    parent->transform()->SetLocalEulerZ(0);
+    EXPECT_NEAR(child->transform()->position().x, 12, 1e-4);
+    EXPECT_NEAR(child->transform()->TransformPoint({1, 0, 0}).x, 14, 1e-4);
+    parent->transform()->SetLocalEulerZ(90);
+    EXPECT_NEAR(child->transform()->position().y, 2, 1e-4);
     child->transform()->SetParent(nullptr, true);
     EXPECT_NEAR(child->transform()->position().y, 2, 1e-4);
     EXPECT_NEAR(child->transform()->localScale().x, 2, 1e-4);

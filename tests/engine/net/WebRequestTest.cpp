@@ -19,7 +19,9 @@ protected:
     void SetUp() override {
         MainThread::BindToCurrentThread();
         MainThread::Clear();
-        server_.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+        Reachability::SetOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
+        server_.Get("/ok", [this](const httplib::Request&, httplib::Response& res) {
+            ++hits_;
             res.set_content("{\"status\":\"success\"}", "application/json");
         });
         server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
@@ -37,12 +39,15 @@ protected:
         port_ = server_.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port_, 0);
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // A stop before the server listens would be missed and leave it running.
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     void TearDown() override {
         stopping_ = true;
         server_.stop();
         thread_.join();
         MainThread::Clear();
+        Reachability::ClearOverride();
     }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
@@ -66,6 +71,7 @@ protected:
     httplib::Server server_;
     std::thread thread_;
     std::atomic<bool> stopping_{false};
+    std::atomic<int> hits_{0};
     int port_ = 0;
 };
 
@@ -111,6 +117,16 @@ TEST_F(LoopbackServer, RefusedAndForeignSchemesAreConnectionErrors) {
         EXPECT_FALSE(r.error.empty());
         EXPECT_EQ(r.text.find("localhost"), std::string::npos);
     }
+}
+
+TEST_F(LoopbackServer, OfflineSendsNothingAndFailsAsAConnectionError) {
+    Reachability::SetOverride(NetworkReachability::NotReachable);
+    auto r = Fetch(Url("/ok"), 5.f);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_TRUE(r->connectionError);
+    EXPECT_FALSE(r->success);
+    EXPECT_FALSE(r->error.empty());
+    EXPECT_EQ(hits_.load(), 0);
 }
 
 TEST(Reachability, OverrideAndEnvironment) {

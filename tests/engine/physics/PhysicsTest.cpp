@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -364,4 +365,70 @@ TEST_F(PhysicsFixture, RadiusChangeKeepsTheContactAndHandlersMayDestroyOthers) {
         DestroyImmediate(k);
         Fixed();
     }
+}
+
+TEST_F(PhysicsFixture, KinematicBodiesMeetStaticTriggersAndAreNotPushed) {
+    Physics2D::SetGravity({0, 0});
+    // A trigger zone with no body, a solid kinematic gate leaf and a wall.
+    auto* zone = GameObject::Create("zone");
+    auto* box = zone->AddComponent<BoxCollider2D>();
+    box->SetSize({2, 2});
+    box->SetIsTrigger(true);
+    zone->AddComponent<Recorder>()->log = &log;
+    auto* wall = GameObject::Create("wall");
+    wall->transform()->SetPosition({0, 5, 0});
+    wall->AddComponent<BoxCollider2D>()->SetSize({4, 1});
+    wall->AddComponent<Recorder>()->log = &log;
+    auto* gate = Mover("gate", {5, 0}, 0.5f, false);
+    Fixed();
+    EXPECT_TRUE(log.empty());
+
+    gate->GetComponent<Rigidbody2D>()->MovePosition({0.5f, 0});
+    Fixed();
+    EXPECT_EQ(log, (std::vector<std::string>{"zone:enter:gate", "gate:enter:zone"}));
+
+    // Into the wall: two non-dynamic solids overlap without events and without pushing.
+    log.clear();
+    gate->transform()->SetPosition({0, 4.8f, 0});
+    Fixed(3);
+    EXPECT_FALSE(Has("gate:hit:wall"));
+    EXPECT_NEAR(gate->transform()->position().y, 4.8f, 1e-4f);
+
+    // A dynamic ball thrown at the gate stops against it; the gate holds its place and its velocity.
+    gate->transform()->SetPosition({10, 0, 0});
+    auto* ball = Mover("ball", {7, 0}, 0.3f, false, false);
+    ball->GetComponent<Rigidbody2D>()->SetVelocity({10, 0});
+    Fixed(20);
+    EXPECT_TRUE(Has("ball:hit:gate"));
+    EXPECT_TRUE(Has("gate:hit:ball"));
+    EXPECT_LT(ball->transform()->position().x, 9.25f);
+    EXPECT_LT(ball->GetComponent<Rigidbody2D>()->velocity().x, 0.01f);
+    EXPECT_NEAR(gate->transform()->position().x, 10, 1e-3f);
+    EXPECT_NEAR(gate->GetComponent<Rigidbody2D>()->velocity().magnitude(), 0, 1e-4f);
+}
+
+TEST_F(PhysicsFixture, QueriesSeeMovesMadeSinceTheLastStep) {
+    auto* fish = Mover("fish", {0, 0}, 0.5f, true);
+    auto* mouth = GameObject::Create("mouth", fish->transform());
+    mouth->transform()->SetLocalPosition({1, 0, 0});
+    auto* m = mouth->AddComponent<CircleCollider2D>();
+    m->SetRadius(0.2f);
+    m->SetIsTrigger(true);
+    Fixed();
+    Collider2D* found[4];
+    struct Case { const char* what; std::function<void()> move; Vector2 at; Collider2D* expect; };
+    std::vector<Case> cases = {
+        {"body moved", [&] { fish->transform()->SetPosition({5, 0, 0}); }, {6, 0}, m},
+        {"body turned", [&] { fish->transform()->SetEulerZ(90); }, {5, 1}, m},
+        {"mouth moved on the body", [&] { mouth->transform()->SetLocalPosition({2, 0, 0}); }, {5, 2}, m},
+        {"body grown", [&] { fish->transform()->SetLocalScale({2, 2, 1}); }, {5, 4}, m},
+    };
+    for (auto& c : cases) {
+        c.move();
+        ASSERT_EQ(Physics2D::OverlapCircleNonAlloc(c.at, 0.05f, found, 4), 1) << c.what;
+        EXPECT_EQ(found[0], c.expect) << c.what;
+    }
+    // Nearest first, cut at the buffer's size.
+    EXPECT_EQ(Physics2D::OverlapCircleNonAlloc({5, 0}, 10, found, 1), 1);
+    EXPECT_EQ(found[0], fish->GetComponent<CircleCollider2D>());
 }

@@ -250,3 +250,98 @@ TEST(Trail, FollowsMovesForgetsOldPointsAndClears) {
     trail->Clear();
     EXPECT_EQ(trail->positionCount(), 0);
 }
+
+TEST_F(WorldRender, RotatedSpritesAndTheDrawCacheGiveTheSamePicture) {
+    // Every 20 px over the frame, read once with the draw cache on and once with it off.
+    auto grid = [](Runtime& rt) {
+        rt.Step(1.f / 60);
+        std::vector<Px> px;
+        for (int y = 10; y < 960; y += 20)
+            for (int x = 10; x < 540; x += 20) px.push_back(At(x, y));
+        return px;
+    };
+    Runtime rt;
+    MakeCamera(4.8f);
+    auto* square = GameObject::Create("square");
+    square->transform()->SetEulerZ(45);
+    auto* sr = square->AddComponent<SpriteRenderer>();
+    sr->sprite = Sprite::Square(2);
+    sr->SetColor(Color::red());
+    for (int i = 0; i < 12; ++i) {
+        auto* go = GameObject::Create("fish");
+        go->transform()->SetPosition({-2.f + (i % 4) * 1.3f, 2.f + (i / 4) * 0.9f, 0});
+        go->transform()->SetEulerZ(i * 31.f);
+        auto* f = go->AddComponent<SpriteRenderer>();
+        f->sprite = Sprite::Fish(0.9f, 0.5f);
+        f->SetColor(Color(0.1f + i * 0.07f, 0.6f, 0.9f, i % 3 ? 1.f : 0.5f));
+    }
+    auto cached = grid(rt);
+    EXPECT_GT(Sprite::DrawCacheSize(), 0u);
+
+    // The square turned by 45 degrees: its corners now lie on the axes.
+    EXPECT_TRUE(Near(At(270 + 130, 480), 255, 0, 0));  // world (1.3, 0): inside the turned corner
+    EXPECT_TRUE(Near(At(270 + 92, 480 - 92), 0, 0, 0));  // world (0.92, 0.92): the unturned corner, now outside
+    EXPECT_TRUE(Near(At(270, 480 - 130), 255, 0, 0));
+
+    Sprite::SetDrawCacheCapacity(0);
+    EXPECT_EQ(Sprite::DrawCacheSize(), 0u);
+    auto direct = grid(rt);
+    ASSERT_EQ(cached.size(), direct.size());
+    int off = 0;
+    for (size_t i = 0; i < cached.size(); ++i)
+        if (!PixelNear(cached[i], direct[i].r, direct[i].g, direct[i].b, 24)) ++off;
+    EXPECT_LE(off, static_cast<int>(cached.size() / 100)) << "pixels that differ";
+
+    // Bounded: 13 pictures wanted, 4 kept, and the frame still draws every sprite.
+    Sprite::SetDrawCacheCapacity(4);
+    auto bounded = grid(rt);
+    EXPECT_LE(Sprite::DrawCacheSize(), 4u);
+    off = 0;
+    for (size_t i = 0; i < cached.size(); ++i)
+        if (!PixelNear(bounded[i], cached[i].r, cached[i].g, cached[i].b, 24)) ++off;
+    EXPECT_LE(off, static_cast<int>(cached.size() / 100));
+    Sprite::SetDrawCacheCapacity(512);
+}
+
+// The same turned, tinted scene read every 20 px on the current device.
+std::vector<Px> DrawSampleScene() {
+    std::vector<Px> px;
+    {
+        Runtime rt;
+        MakeCamera(4.8f);
+        for (int i = 0; i < 12; ++i) {
+            auto* go = GameObject::Create("fish");
+            go->transform()->SetPosition({-2.f + (i % 4) * 1.3f, -1.f + (i / 4) * 1.2f, 0});
+            go->transform()->SetEulerZ(i * 29.f);
+            auto* f = go->AddComponent<SpriteRenderer>();
+            f->sprite = i % 2 ? Sprite::Fish(1.f, 0.55f) : Sprite::Square(0.8f);
+            f->SetColor(Color(0.2f + i * 0.06f, 0.7f, 0.4f, 1));
+        }
+        rt.Step(1.f / 60);
+        for (int y = 10; y < 960; y += 20)
+            for (int x = 10; x < 540; x += 20) px.push_back(At(x, y));
+    }
+    return px;
+}
+
+TEST(RendererPaths, AcceleratedAndSoftwareRenderersDrawTheSamePicture) {
+    ASSERT_TRUE(RenderDevice::InitSoftware(540, 960));
+    auto software = DrawSampleScene();
+    RenderDevice::Shutdown();
+    RenderDevice::Options o;
+    bool gpu = RenderDevice::Init(o);
+    SDL_RendererInfo info{};
+    if (gpu) gpu = SDL_GetRendererInfo(RenderDevice::renderer(), &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) &&
+                   std::string(info.name) != "software";
+    if (!gpu) {
+        RenderDevice::Shutdown();
+        GTEST_SKIP() << "no GPU renderer here";
+    }
+    auto accelerated = DrawSampleScene();
+    RenderDevice::Shutdown();
+    ASSERT_EQ(software.size(), accelerated.size());
+    int off = 0;
+    for (size_t i = 0; i < software.size(); ++i)
+        if (!PixelNear(software[i], accelerated[i].r, accelerated[i].g, accelerated[i].b, 32)) ++off;
+    EXPECT_LE(off, static_cast<int>(software.size() / 50)) << "pixels that differ (" << info.name << ")";
+}

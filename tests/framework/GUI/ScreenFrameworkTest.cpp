@@ -1,3 +1,8 @@
+#include <cmath>
+
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Graphic.h"
+#include "support/Pixels.h"
 #include "tests/framework/GUI/GuiTestUtil.h"
 
 namespace guitest {
@@ -266,6 +271,46 @@ TEST_F(GuiTest, ScriptedMoveShowEndsAtTheCapturedPose) {
     manager->HideGUI(kScreen, {});
     EXPECT_EQ(h->status, GUIStatus::Hidden);
     EXPECT_EQ(panel->localPosition(), (Vector3{10, 20, 0}));
+}
+
+
+TEST_F(GuiTest, TurnAndTiltOfAShowAreDrawnMidWay) {
+    ASSERT_TRUE(RenderDevice::InitSoftware(540, 960));
+    RenderSystem::Get().presentEachFrame = false;
+    auto lit = [](Vector3 p) { return PixelAt(static_cast<int>(p.x), static_cast<int>(959 - p.y)).r > 128; };
+    for (auto kind : {GUIAnimShowHide::RotateZ, GUIAnimShowHide::RotateX}) {
+        GUIHandlerBase* h = AddHandler(kScreen, "ChoseFish", "SampleScreen");
+        h->guiAnimType = GUIAnimationType::Scripting;
+        h->showAnim = kind;
+        h->showCurve = AnimationCurve::Linear(0, 1, 0.5f, 0);
+        manager->ShowGUI(kScreen, {});
+        auto* panel = RectOf(h->guiCanvas->transform()->GetChild(0));
+        panel->gameObject()->AddComponent<Image>()->color = Color::white();  // 100 x 100 px
+        rt->StepUntil([] { return false; }, 0.25f);
+        ASSERT_EQ(h->status, GUIStatus::Showing);
+        Vector3 c = panel->TransformPoint({0, 0, 0});
+        if (kind == GUIAnimShowHide::RotateZ) {
+            // Mid-way the square stands turned: a corner where none was, none where one was.
+            float turn = panel->localEulerZ();
+            ASSERT_GT(turn, 20.f);
+            ASSERT_LT(turn, 70.f);
+            float a = (turn + 45) * Mathf::Deg2Rad;
+            EXPECT_TRUE(lit(c + Vector3(std::cos(a), std::sin(a), 0) * 65.f));
+            EXPECT_FALSE(lit(c + Vector3(1, 1, 0) * 46.f));
+        } else {
+            // Tilted about x: seen flat, the square is shorter but as wide.
+            EXPECT_TRUE(lit(c + Vector3(45, 0, 0)));
+            EXPECT_TRUE(lit(c + Vector3(0, 20, 0)));
+            EXPECT_FALSE(lit(c + Vector3(0, 46, 0)));
+        }
+        ASSERT_TRUE(rt->StepUntil([&] { return h->status == GUIStatus::Showed; }, 1.f));
+        EXPECT_TRUE(lit(c + Vector3(0, 46, 0)));  // the captured pose at the end
+        EXPECT_TRUE(lit(c + Vector3(46, 46, 0)));
+        h->guiAnimType = GUIAnimationType::None;
+        manager->HideGUI(kScreen, {});
+        DestroyImmediate(h->gameObject());
+    }
+    RenderDevice::Shutdown();
 }
 
 } // namespace guitest

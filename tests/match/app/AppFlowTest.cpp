@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <thread>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -9,13 +14,16 @@
 #include "data/config/GameConfigManager.h"
 #include "data/user/UserDataService.h"
 #include "engine/core/Debug.h"
+#include "engine/device/Device.h"
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
+#include "framework/Services/FrameworkServices.h"
 #include "platform/cloud/Analytics.h"
 #include "services/analytics/UserPropertiesTracker.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using AppFlowTest = BootTest;
 constexpr float kDt = BootTest::kDt;
 
@@ -53,6 +61,78 @@ TEST_F(AppFlowTest, OfflineBootReachesTheEndWithRisingCapsAndTheMinimumTime) {
     // a second boot on the same data does not log the first open again
     ASSERT_NE(Boot(), nullptr);
     EXPECT_EQ(CountInAnalytics("d0_first_open"), 1);
+}
+
+TEST_F(AppFlowTest, OfflineBootSendsNothingAndAFirstLaunchKilledAfterTheEventLogsItOnce) {
+    // Both outside addresses point at a loopback server that counts what reaches it.
+    httplib::Server server;
+    std::atomic<int> requests{0};
+    server.Get(R"(/.*)", [&](const httplib::Request&, httplib::Response& res) {
+        ++requests;
+        res.set_content(R"({"status":"success","countryCode":"JP","AdsInterval":45})", "application/json");
+    });
+    int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::string base = "http://127.0.0.1:" + std::to_string(port);
+    setenv("REEFBITE_GEO_URL", (base + "/geo").c_str(), 1);
+    setenv("REEFBITE_REMOTE_CONFIG_URL", (base + "/config").c_str(), 1);
+
+    // Stop the first launch in the frame its first-open event is written, and take the folder as a
+    // kill would leave it: nothing saved after that frame.
+    rt = std::make_unique<engine::Runtime>();
+    game::RegisterScenes(*rt);
+    rt->LoadSceneNow("Initial");
+    for (int n = 0; n < 30 * 30 && CountInAnalytics("d0_first_open") == 0; ++n) rt->Step(kDt);
+    ASSERT_EQ(CountInAnalytics("d0_first_open"), 1);
+    fs::path killed = dir.string() + "_killed";
+    fs::remove_all(killed);
+    fs::copy(dir, killed, fs::copy_options::recursive);
+    for (int n = 0; n < 30 * 10; ++n) rt->Step(kDt);
+    rt.reset();
+    engine::WebRequest::WaitIdle(2.f);
+    engine::PlayerPrefs::Close();
+    EXPECT_EQ(requests.load(), 0);
+
+    engine::Paths::SetDataDir(killed);
+    fs::path first = dir;
+    dir = killed;
+    ASSERT_NE(Boot(), nullptr);
+    EXPECT_EQ(CountInAnalytics("d0_first_open"), 1);
+    rt.reset();
+    engine::PlayerPrefs::Close();
+    fs::remove_all(killed);
+    dir = first;
+    EXPECT_EQ(requests.load(), 0);
+
+    server.stop();
+    serving.join();
+    unsetenv("REEFBITE_REMOTE_CONFIG_URL");
+}
+
+TEST_F(AppFlowTest, TwoGamesOnOneFreshFolderLogTheFirstOpenOnceAndShareTheDeviceId) {
+    // This game has loaded the fresh folder; the other one then claims the first open and the device
+    // id in the file. What this one does next is decided by the file, not by what it loaded.
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("isFirstOpen"));
+    const std::string theirs(32, 'a');
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "prefs.db").c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 3000);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "INSERT INTO prefs (key, type, ival) VALUES ('isFirstOpen', 0, 1);"
+                           "INSERT INTO prefs (key, type, sval) VALUES ('engine.deviceUniqueIdentifier', 2, "
+                           "'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa');",
+                           nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    rt = std::make_unique<engine::Runtime>();
+    game::RegisterScenes(*rt);
+    rt->LoadSceneNow("Initial");
+    for (int n = 0; n < 30 * 30 && !(GameService::IsInstanceValid() && GameService::Instance()->startupDone); ++n)
+        rt->Step(kDt);
+    ASSERT_TRUE(GameService::Instance()->startupDone);
+    EXPECT_EQ(CountInAnalytics("d0_first_open"), 0);
+    EXPECT_EQ(engine::SystemInfo::deviceUniqueIdentifier(), theirs);
 }
 
 TEST_F(AppFlowTest, NewPlayerGoesIntoATutorialMatchAndPastTutorialLandsOnHome) {
@@ -202,6 +282,27 @@ TEST_F(AppFlowTest, ForegroundTimeIsRecordedFromTheFirstScene) {
     rt->SetPaused(false);
     UserPropertiesTracker::Now = [] { return std::chrono::system_clock::now(); };
     EXPECT_FLOAT_EQ(UserPropertiesTracker::GetCachedFloat("total_time"), 30.f);
+}
+
+TEST_F(AppFlowTest, BotNameSelfCheckSaysFineOncePerFrameAfterItsFirstSecond) {
+    GameService* gs = Boot();
+    ASSERT_NE(gs, nullptr);
+    gs->OnInitComplete();  // the social-login stub starts and stays logged out
+    EXPECT_FALSE(Korvalkit::Services::FacebookManager::Instance()->IsLogin());
+
+    int fine = 0, wrong = 0;
+    int listener = engine::Debug::AddListener([&](engine::LogLevel, const std::string& line) {
+        if (line == "fine") ++fine;
+        if (line.rfind("Something wrong", 0) == 0) ++wrong;
+    });
+    gs->StartCoroutine(gs->delayTest());
+    rt->StepFrames(20, kDt);
+    EXPECT_EQ(fine, 0);  // the check waits its first second
+    rt->StepFrames(20, kDt);
+    engine::Debug::RemoveListener(listener);
+    // (a country that runs short borrows names, so the shipped lists always give ten)
+    EXPECT_GE(fine, 5);
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(AppFlowTest, LogViewerShowsAtStartOnlyWhenAskedFor) {

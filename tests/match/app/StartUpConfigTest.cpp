@@ -165,3 +165,25 @@ TEST_F(StartUpConfigTest, CachedValuesReachTheLeaderboardTheLaunchInterstitialAn
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StartUpConfigTest, DeeplyNestedServerTextOrCacheFallsBackAndSaysWhy) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    WriteFile(dir / "remote_config.json", R"({"AdsInterval":45,"recordRankingMaps":)" + deep + "}");
+    engine::PlayerPrefs::SetString(FirebaseManager::CONFIG_FIREBASE_LOCAL, R"({"AdsInterval":33})");
+    engine::Debug::ClearHistory();
+    EXPECT_EQ(StartUp().AdsInterval, 33); // the cache stays in force
+    EXPECT_TRUE(engine::Debug::HistoryContains("[RemoteConfig] Fetch encountered an error. remote configuration is "
+                                               "not a JSON object: nested deeper than 256 levels"));
+    EXPECT_EQ(Cache(), R"({"AdsInterval":33})");
+
+    std::filesystem::remove(dir / "remote_config.json");
+    engine::PlayerPrefs::SetString(FirebaseManager::CONFIG_FIREBASE_LOCAL, R"({"AdsInterval":33,"x":)" + deep + "}");
+    ResetServices();
+    engine::Debug::ClearHistory();
+    EXPECT_EQ(StartUp().AdsInterval, 20);
+    EXPECT_TRUE(engine::Debug::HistoryContains("ParseConfig: error: nested deeper than 256 levels"));
+}
+
+} // namespace

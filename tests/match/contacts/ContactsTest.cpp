@@ -1,7 +1,10 @@
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/core/Random.h"
 #include "match/fish/FishFixture.h"
+#include "match/fish/view/FishRemains.h"
 #include "match/fish/view/FishTemplates.h"
 #include "match/pickups/Collectable.h"
 
@@ -346,6 +349,35 @@ TEST_F(Contacts, TheGameBodyBitesToo) {
     EXPECT_EQ(a->CurKill, 1);
     StepSeconds(0.3f);
     EXPECT_EQ(ActiveInPool("body_shark"), 1);  // the eaten fish gave its body back
+}
+
+}  // namespace
+
+namespace {
+
+// With the game's remains, the pieces drift out one to each equal angle sector around the fish.
+TEST_F(Contacts, RemainsDriftOneToEachSector) {
+    RegisterRemainsTemplates();
+    for (const char* name : {"fishMeat1", "fishMeat2", "fishMeat3", "sharkBone"}) {
+        pools->poolsDictionary.erase(name);  // the test pools give way to the game's templates
+        AddPool(std::string(name), name, 4);
+    }
+    FishBehavior* fish = SpawnFish(50, {0, 0});
+    fish->CurKill = 4;
+    fish->ShowFishRemain();
+    StepSeconds(1.2f);
+    std::vector<float> angles;
+    for (FishMeat* meat : engine::FindObjectsOfType<FishMeat>()) {
+        Vector2 p = meat->transform()->position();
+        float a = std::atan2(p.y, p.x) * 180.f / 3.14159265f;
+        angles.push_back(a < 0 ? a + 360 : a);
+    }
+    ASSERT_EQ(angles.size(), 4u);
+    std::sort(angles.begin(), angles.end());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_GE(angles[i], 90.f * i - 0.5f);
+        EXPECT_LE(angles[i], 90.f * (i + 1) + 0.5f);
+    }
 }
 
 }  // namespace

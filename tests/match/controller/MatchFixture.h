@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/config/GameConfigManager.h"
+#include "data/config/RemoteConfig.h"
 #include "data/user/UserDataService.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
@@ -31,6 +32,7 @@ protected:
         setenv("REEFBITE_OFFLINE", "1", 1);
         setenv("REEFBITE_GEO_URL", "http://127.0.0.1:9/", 1);
         GameService::Hooks::Reset();
+        RemoteConfig::Reset();
         engine::Time::Reset();
         listener = engine::Debug::AddListener([this](engine::LogLevel, const std::string& l) { logs.push_back(l); });
     }
@@ -41,6 +43,8 @@ protected:
         engine::Time::Reset();
         engine::PlayerPrefs::Close();
         GameService::Hooks::Reset();
+        GamePlayHooks::Reset();
+        RemoteConfig::Reset();
         std::filesystem::remove_all(dir);
     }
 

@@ -1,6 +1,6 @@
 #include "MatchFixture.h"
 
-#include "engine/sampling/PoissonDiskSampler.h"
+#include "data/config/RemoteConfig.h"
 #include "framework/Utils/Pool.h"
 #include "match/pickups/Collectable.h"
 
@@ -12,7 +12,9 @@ engine::GameObject* StandInPickup(engine::Transform* parent) {
     return go;
 }
 
+// The pool from the match's table when there is one, else a stand-in.
 void AddPool(const std::string& name) {
+    if (PoolManager::GetPoolByName(name)) return;
     engine::RegisterTemplate("StandIn_" + name, StandInPickup);
     Pool p;
     p.name = name;
@@ -40,9 +42,9 @@ TEST_F(MatchTest, ClockRunsOutThroughPausingIntoTheEnd) {
     ASSERT_NE(Boot(), nullptr);
     // "atlantic" is 120 s with the remote switch on, 90 s without, whatever its record says.
     for (bool on : {true, false}) {
-        FirebaseConfig cfg = GameService::Instance()->RemoteConfigOrDefault();
+        FirebaseConfig cfg = RemoteConfig::Current();
         cfg.AB_GoldenOcean2 = on;
-        GameService::Instance()->SetFirebaseRemoteConfig(cfg);
+        RemoteConfig::Set(cfg);
         GamePlayManager* gp = StartMatch("atlantic");
         ASSERT_NE(gp, nullptr);
         EXPECT_FLOAT_EQ(gp->totalTimeGamePlay, on ? 120.f : 90.f);

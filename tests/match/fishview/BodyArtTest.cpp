@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Draw2D.h"
 #include "match/fish/view/FishBody.h"
+#include "match/fish/view/FishRenderer.h"
 #include "match/fish/view/FishTemplates.h"
 #include "support/Pixels.h"
 
@@ -115,4 +117,27 @@ TEST_F(BodyArt, GalleryForReview) {
         RenderDevice::SavePNG(std::string(dir) + "/bodies_lv" + std::to_string(look + 1) + ".png");
         for (auto* go : shown) DestroyImmediate(go);
     }
+}
+
+// With REEFBITE_ART_DIR set: one fish per heading (every 45 degrees from straight up, turning
+// counter-clockwise), each should face its way with its back up, mirrored for the leftward ones.
+TEST_F(BodyArt, HeadingsForReview) {
+    const char* dir = std::getenv("REEFBITE_ART_DIR");
+    if (!dir) GTEST_SKIP() << "set REEFBITE_ART_DIR to write the picture";
+    Runtime rt;
+    MakeCamera(6.f)->backgroundColor = Color(0.12f, 0.36f, 0.55f);
+    FishAsset a = Asset("compass", "shark", "#6C8EAD", "#E8EEF2");
+    RegisterTemplate(a.Body, [a](Transform* parent) { return FishTemplates::BuildBody(a, parent); });
+    for (int i = 0; i < 8; ++i) {
+        float heading = 45.f * i;
+        GameObject* fish = GameObject::Create("fish");
+        float rad = (heading + 90) * 3.14159265f / 180.f;
+        fish->transform()->SetPosition({4.2f * std::cos(rad), 4.2f * std::sin(rad), 0});
+        auto* view = FishRenderer::AddTo(fish);
+        GameObject* body = Instantiate(a.Body);
+        view->ChangeBody(body->GetComponent<FishBody>());
+        view->SetAngle(heading);
+    }
+    rt.StepFrames(10, 1.f);
+    RenderDevice::SavePNG(std::string(dir) + "/headings.png");
 }

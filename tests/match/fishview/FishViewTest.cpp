@@ -77,7 +77,8 @@ protected:
         auto* cam = camGo->AddComponent<Camera>();
         cam->orthographicSize = 5;
         GameObject::Create("Env")->AddComponent<EnvironmentManager>()->GPCamera.Reset(cam);
-        EXPECT_EQ(MatchPools::Ensure(), 3);
+        MatchPools::Ensure();
+        for (const char* pool : {"playerName", "playerLevel", "BittenEffect"}) EXPECT_NE(PoolManager::GetPoolByName(pool), nullptr);
     }
 
     FishRenderer* MakeFish(const std::string& name, const std::string& assetId, Vector3 at = {}) {
@@ -118,6 +119,25 @@ TEST_F(FishView, TurnsThroughZeroBoundedByTurnSpeedAndLandsExactly) {
         rt.Step(1.f);  // one frame turns far enough to land
         EXPECT_EQ(view->IsMirrored(), c.mirrored) << c.heading;
         EXPECT_EQ(view->Renderer->transform()->localScale().x < 0, c.mirrored) << c.heading;
+    }
+}
+
+TEST_F(FishView, TheMouthLeadsTheWayAndTheBackStaysUp) {
+    FishRenderer* view = MakeFish("compass", "reef", {0, 0, 0});
+    FishBody* body = view->GetFishBody();
+    struct Case {
+        float heading;
+        Vector3 ahead;
+    };
+    for (Case c : {Case{360, {0, 1, 0}}, Case{90, {-1, 0, 0}}, Case{180, {0, -1, 0}}, Case{270, {1, 0, 0}}}) {
+        view->SetAngle(c.heading);
+        rt.Step(1.f);
+        Vector3 mouth = body->GetMouth()->transform()->position();
+        EXPECT_GT(mouth.x * c.ahead.x + mouth.y * c.ahead.y, 0.3f) << c.heading;
+        EXPECT_NEAR(mouth.x * c.ahead.y - mouth.y * c.ahead.x, 0, 0.1f) << c.heading;
+        if (c.ahead.y == 0) {
+            EXPECT_GT(body->GetCrownParent()->position().y, 0.1f) << "back up at " << c.heading;
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <atomic>
+#include <fstream>
 #include <future>
 #include <sys/wait.h>
 
@@ -75,6 +77,40 @@ TEST_F(DatabaseTest, ValueTreeRoundTripsThroughTheFile) {
     EXPECT_EQ(Get(db.GetReference("misc/flag")).GetValue(), Value(Value::Map{{"deeper", int64_t(3)}}));
     ASSERT_TRUE(Set(db, "misc", nullptr));
     EXPECT_FALSE(Get(db.GetReference("misc")).Exists());
+}
+
+TEST_F(DatabaseTest, HostileFileContentsAreSurvived) {
+    // Another writer left a value nested far too deep: it is left out, the rest reads.
+    {
+        Database db(file);
+        ASSERT_TRUE(Set(db, "board", Value::Map{{"a", int64_t(1)}}));
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    std::string deep = "board";
+    for (int i = 0; i < 100000; ++i) deep += "/x";
+    std::string sql = "INSERT INTO nodes(path, kind, v) VALUES('" + deep + "', 2, 5)";
+    ASSERT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    {
+        Database db(file);
+        EXPECT_EQ(Get(db.GetReference("board")).GetValue(), Value(Value::Map{{"a", int64_t(1)}}));
+    }
+
+    // A file that is not a database is moved aside and the board starts afresh.
+    std::filesystem::remove(file);
+    std::filesystem::remove(file.string() + "-wal");
+    std::filesystem::remove(file.string() + "-shm");
+    std::ofstream(file) << std::string(4096, 'G');
+    {
+        Database db(file);
+        ASSERT_TRUE(Set(db, "board", Value::Map{{"b", int64_t(2)}}));
+        EXPECT_EQ(Get(db.GetReference("board")).GetValue(), Value(Value::Map{{"b", int64_t(2)}}));
+    }
+    int aside = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path))
+        if (e.path().filename().string().rfind("cloud.db.unreadable-", 0) == 0) ++aside;
+    EXPECT_EQ(aside, 1);
 }
 
 TEST_F(DatabaseTest, InvalidKeysFailWithoutTouchingData) {

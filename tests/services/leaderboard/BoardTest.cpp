@@ -157,8 +157,14 @@ TEST(LeaderboardBoard, CleanTextTable) {
         {"\xe3\x81\x82\xe3\x81\x84\xe3\x81\x86", 2, "\xe3\x81\x82\xe3\x81\x84"},
         {std::string(300, 'x'), 24, std::string(24, 'x')},
         {"rtl\xe2\x80\xaeoverride", 24, "rtloverride"},
+        {"abc\xc2\xa0" "def", 4, "abc"}, // the cut ends on a no-break space
+        {"ab\xe3\x80\x80 cd", 3, "ab"},
     };
-    for (const Case& c : cases) EXPECT_EQ(CleanText(c.in, c.cap), c.out) << c.in;
+    for (const Case& c : cases) {
+        std::string once = CleanText(c.in, c.cap);
+        EXPECT_EQ(once, c.out) << c.in;
+        EXPECT_EQ(CleanText(once, c.cap), once) << "cleaning twice changes nothing: " << c.in;
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <thread>
 
@@ -185,6 +187,37 @@ TEST_F(LeaderboardManagerTest, FailedUploadStaysMarkedAndTheNextSyncSendsIt) {
     EXPECT_EQ(Node().AsList()[0].AsMap().at("point").AsInt(), 500);
 }
 
+TEST_F(LeaderboardManagerTest, BackToBackUploadsLeaveNothingOwed) {
+    // Each upload opens its connection right after the previous one closed, so the previous
+    // connection's "disconnected" notice may arrive while the next upload runs.
+    lb->Init();
+    for (int64_t point = 10; point <= 50; point += 10) {
+        ASSERT_TRUE(StepUntil([&] { return Uploaded(); }));
+        std::this_thread::sleep_for(30ms); // the database posts "disconnected"; not delivered yet
+        uds->UserData()->leaderboardData->point = point;
+        lb->SyncData(true);
+    }
+    ASSERT_TRUE(StepUntil([&] { return Uploaded(); }));
+    StepUntil([] { return false; }, 50ms);
+    EXPECT_FALSE(lb->IsDirty());
+    EXPECT_EQ(Node().AsList()[0].AsMap().at("point").AsInt(), 50);
+}
+
+TEST_F(LeaderboardManagerTest, UploadCutsAndCleansThePlayersTexts) {
+    UserPoint& mine = *uds->UserData()->leaderboardData;
+    uds->UserData()->PlayerName = "<b>" + std::string(10 * 1024 * 1024, 'N');
+    uds->UserData()->FishIdSelected = "shark\n" + std::string(1000, 'f');
+    mine.point = -5;
+    lb->SyncData(true);
+    ASSERT_TRUE(StepUntil([&] { return Uploaded(); }));
+    Value node = Node();
+    const Value::Map& entry = node.AsList()[0].AsMap();
+    EXPECT_EQ(entry.at("userName").AsText(), std::string(LeaderboardBoard::MaxNameLength, 'N'));
+    EXPECT_EQ(entry.at("fishId").AsText().size(), LeaderboardBoard::MaxFishIdLength);
+    EXPECT_EQ(entry.at("point").AsInt(), 0);
+    EXPECT_EQ(mine.userName.size(), 3u + 10 * 1024 * 1024); // the save keeps what the player typed
+}
+
 TEST_F(LeaderboardManagerTest, DownloadOrdersLimitsCleansAndCaches) {
     config.maxLeaderboardRecords = 5;
     config.maxLeaderboardUserShown = 3;
@@ -291,6 +324,39 @@ TEST(LeaderboardRecord, DownloadedChildReading) {
     Snap noId("4", Value(Value::Map{{"point", int64_t(5)}, {"userName", "x"}}));
     EXPECT_FALSE(LeaderboardManager::CreatePointFromRecord(&noId));
     EXPECT_FALSE(LeaderboardManager::CreatePointFromRecord(nullptr));
+}
+
+TEST(LeaderboardRecord, MapFormReading) {
+    UserPoint mine("u1", "Bo", 120, 63877204800);
+    mine.fishId = "shark";
+    auto back = LeaderboardManager::CreatePointFromMap(mine.ToDictionary());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, mine);
+    EXPECT_EQ(back->userName, "Bo");
+    EXPECT_EQ(back->fishId, "shark");
+    ASSERT_TRUE(back->data);
+    EXPECT_TRUE(back->data->empty());  // no "data": a new empty map
+
+    auto odd = LeaderboardManager::CreatePointFromMap(
+        engine::json::Json{{"userId", "u2"}, {"point", "many"}, {"data", {{"k", 1}}}});
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->point, std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(odd->timestamp, 0);
+    EXPECT_EQ(odd->data->at("k"), 1);
+    EXPECT_FALSE(LeaderboardManager::CreatePointFromMap(engine::json::Json{{"point", 5}}));
+}
+
+TEST(LeaderboardRecord, ShortDateIsTheDevicesLocalTime) {
+    const char* saved = std::getenv("TZ");
+    std::string before = saved ? saved : "";
+    setenv("TZ", "JST-9", 1);  // nine hours east of UTC
+    tzset();
+    UserPoint p("u", "n", 1, engine::DateTime::FromParts(2025, 3, 10, 20, 30).SecondsSinceYear1());
+    EXPECT_EQ(p.ShortDateString(), "03/11/2025 05:30");
+    EXPECT_EQ(p.ToString(), "UserID: u, Score: 1, Timestamp: 03/11/2025 05:30");
+    if (saved) setenv("TZ", before.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
 }
 
 } // namespace
