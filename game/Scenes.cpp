@@ -31,16 +31,20 @@
 #include "match/fish/view/FishTemplates.h"
 #include "platform/attribution/Attribution.h"
 #include "screens/home/ChoseFish.h"
+#include "screens/leaderboard/LeaderboardPopup.h"
 #include "screens/home/UpgradeFishPopup.h"
 #include "screens/home/UseFishPopup.h"
 #include "screens/popups/BonusMiniFishPopup.h"
 #include "screens/popups/Loading.h"
+#include "screens/popups/LuckyDrawPopup.h"
 #include "screens/popups/PrideMonthPopup.h"
 #include "screens/popups/Rating.h"
+#include "screens/popups/RewardPopup.h"
 #include "screens/popups/YesNoPopup.h"
 #include "screens/settings/ChangeLanguage.h"
 #include "screens/settings/PauseGame.h"
 #include "screens/settings/SettingPopup.h"
+#include "screens/sevenday/SevenDayRewardPopup.h"
 #include "services/ads/AdsMAXHelper.h"
 #include "services/ads/AdsMAXManager.h"
 #include "services/ads/GoogleMobileAdsHelper.h"
@@ -114,8 +118,12 @@ void BuildInitial() {
     AddHandler<YesNoPopupHandler>(manager, GUIName::GUI_YesNoPopupHandler, "YesNoPopup", YesNoPopup::TemplateName);
     AddHandler<BonusMiniFishHandler>(manager, GUIName::GUI_BonusMiniFishHandler, "BonusMiniFishPopup",
                                      BonusMiniFishPopup::TemplateName);
+    AddHandler<LeaderboardHandler>(manager, GUIName::GUI_LeaderboardHandler, "LeaderboardPopup", LeaderboardPopup::TemplateName);
     AddHandler<PrideMonthPopupHandler>(manager, GUIName::GUI_PrideMonthPopupHandler, "PrideMonthPopup",
                                        PrideMonthPopup::TemplateName);
+    AddHandler<LuckyDrawPopupHandler>(manager, GUIName::GUI_LuckyDrawPopupHandler, "LuckyDrawPopup", LuckyDrawPopup::TemplateName);
+    AddHandler<RewardPopupHandler>(manager, GUIName::GUI_RewardPopupHandler, "RewardPopup", RewardPopup::TemplateName);
+    AddHandler<SevenDayRewardPopupHandler>(manager, GUIName::GUI_SevenDayRewardPopupHandler, "SevenDayRewardPopup", SevenDayRewardPopup::TemplateName);
 
     // Attribution starts with the app; its key comes from the environment, never from the code.
     const char* key = std::getenv("REEFBITE_ATTRIBUTION_KEY");
@@ -144,6 +152,10 @@ void RegisterScenes(engine::Runtime& runtime) {
     YesNoPopup::RegisterTemplate();
     BonusMiniFishPopup::RegisterTemplate();
     PrideMonthPopup::RegisterTemplate();
+    LeaderboardPopup::RegisterTemplate();
+    LuckyDrawPopup::RegisterTemplate();
+    RewardPopup::RegisterTemplate();
+    SevenDayRewardPopup::RegisterTemplate();
     // Start-up fills one pool per fish and boss body, so their templates come first.
     FishTemplates::RegisterAll();
     PickupTemplates::Register();
