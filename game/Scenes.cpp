@@ -30,6 +30,7 @@
 #include "match/arena/PickupTemplates.h"
 #include "match/fish/view/FishTemplates.h"
 #include "platform/attribution/Attribution.h"
+#include "screens/debug/GameConfig.h"
 #include "screens/home/ChoseFish.h"
 #include "screens/leaderboard/LeaderboardPopup.h"
 #include "screens/home/UpgradeFishPopup.h"
@@ -106,6 +107,7 @@ void BuildInitial() {
     AddHandler<LoadingHandler>(manager, GUIName::GUI_LoadingHandler, "Loading", Loading::TemplateName);
     AddHandler<LoadingAdsHandler>(manager, GUIName::GUI_LoadingAdsHandler, "LoadingAdsPopup",
                                   LoadingAdsPopup::TemplateName);
+    AddHandler<GameConfigHandler>(manager, GUIName::GUI_GameConfigHandler, "GameConfig", GameConfig::TemplateName);
     AddHandler<ChoseFishHandler>(manager, GUIName::GUI_ChoseFishHandler, "ChoseFish", ChoseFish::TemplateName);
     AddHandler<UseFishPopupHandler>(manager, GUIName::GUI_UseFishPopupHandler, "UseFishPopup", UseFishPopup::TemplateName);
     AddHandler<UpgradeFishPopupHandler>(manager, GUIName::GUI_UpgradeFishPopupHandler, "UpgradeFishPopup",
@@ -152,6 +154,7 @@ void RegisterScenes(engine::Runtime& runtime) {
     YesNoPopup::RegisterTemplate();
     BonusMiniFishPopup::RegisterTemplate();
     PrideMonthPopup::RegisterTemplate();
+    GameConfig::RegisterTemplate();
     LeaderboardPopup::RegisterTemplate();
     LuckyDrawPopup::RegisterTemplate();
     RewardPopup::RegisterTemplate();
