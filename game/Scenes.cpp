@@ -37,18 +37,23 @@
 #include "screens/endgame/LegacyEndScreens.h"
 #include "screens/endgame/RevivePopup.h"
 #include "screens/progression/OfferProgressionPopup.h"
+#include "screens/debug/GameConfig.h"
 #include "screens/home/ChoseFish.h"
+#include "screens/leaderboard/LeaderboardPopup.h"
 #include "screens/home/UpgradeFishPopup.h"
 #include "screens/home/UseFishPopup.h"
 #include "screens/popups/BonusMiniFishPopup.h"
 #include "screens/popups/Loading.h"
+#include "screens/popups/LuckyDrawPopup.h"
 #include "screens/popups/PrideMonthPopup.h"
 #include "screens/popups/Rating.h"
+#include "screens/popups/RewardPopup.h"
 #include "screens/popups/YesNoPopup.h"
 #include "screens/shop/ShopScreenV2.h"
 #include "screens/settings/ChangeLanguage.h"
 #include "screens/settings/PauseGame.h"
 #include "screens/settings/SettingPopup.h"
+#include "screens/sevenday/SevenDayRewardPopup.h"
 #include "services/ads/AdsMAXHelper.h"
 #include "services/ads/AdsMAXManager.h"
 #include "services/ads/GoogleMobileAdsHelper.h"
@@ -118,6 +123,7 @@ void BuildInitial() {
     AddHandler<LoadingHandler>(manager, GUIName::GUI_LoadingHandler, "Loading", Loading::TemplateName);
     AddHandler<LoadingAdsHandler>(manager, GUIName::GUI_LoadingAdsHandler, "LoadingAdsPopup",
                                   LoadingAdsPopup::TemplateName);
+    AddHandler<GameConfigHandler>(manager, GUIName::GUI_GameConfigHandler, "GameConfig", GameConfig::TemplateName);
     AddHandler<ChoseFishHandler>(manager, GUIName::GUI_ChoseFishHandler, "ChoseFish", ChoseFish::TemplateName);
     AddHandler<UseFishPopupHandler>(manager, GUIName::GUI_UseFishPopupHandler, "UseFishPopup", UseFishPopup::TemplateName);
     AddHandler<ShopScreenV2Handler>(manager, GUIName::GUI_ShopScreenV2Handler, "ShopScreenV2", ShopScreenV2::TemplateName);
@@ -131,6 +137,7 @@ void BuildInitial() {
     AddHandler<YesNoPopupHandler>(manager, GUIName::GUI_YesNoPopupHandler, "YesNoPopup", YesNoPopup::TemplateName);
     AddHandler<BonusMiniFishHandler>(manager, GUIName::GUI_BonusMiniFishHandler, "BonusMiniFishPopup",
                                      BonusMiniFishPopup::TemplateName);
+    AddHandler<LeaderboardHandler>(manager, GUIName::GUI_LeaderboardHandler, "LeaderboardPopup", LeaderboardPopup::TemplateName);
     AddHandler<PrideMonthPopupHandler>(manager, GUIName::GUI_PrideMonthPopupHandler, "PrideMonthPopup",
                                        PrideMonthPopup::TemplateName);
     AddHandler<EndGameV2Handler>(manager, GUIName::GUI_EndGameV2Handler, "EndGameV2", EndGameV2::TemplateName);
@@ -144,6 +151,9 @@ void BuildInitial() {
                                       ExtraTimePopup::TemplateName);
     AddHandler<OfferProgressionHandler>(manager, GUIName::GUI_OfferProgressionHandler, "OfferProgressionPopup",
                                         OfferProgressionPopup::TemplateName);
+    AddHandler<LuckyDrawPopupHandler>(manager, GUIName::GUI_LuckyDrawPopupHandler, "LuckyDrawPopup", LuckyDrawPopup::TemplateName);
+    AddHandler<RewardPopupHandler>(manager, GUIName::GUI_RewardPopupHandler, "RewardPopup", RewardPopup::TemplateName);
+    AddHandler<SevenDayRewardPopupHandler>(manager, GUIName::GUI_SevenDayRewardPopupHandler, "SevenDayRewardPopup", SevenDayRewardPopup::TemplateName);
 
     // Attribution starts with the app; its key comes from the environment, never from the code.
     const char* key = std::getenv("REEFBITE_ATTRIBUTION_KEY");
@@ -181,6 +191,11 @@ void RegisterScenes(engine::Runtime& runtime) {
     ExtraTimePopup::RegisterTemplate();
     OfferProgressionPopup::RegisterTemplate();
     ShopScreenV2::RegisterTemplate();
+    GameConfig::RegisterTemplate();
+    LeaderboardPopup::RegisterTemplate();
+    LuckyDrawPopup::RegisterTemplate();
+    RewardPopup::RegisterTemplate();
+    SevenDayRewardPopup::RegisterTemplate();
     // Start-up fills one pool per fish and boss body, so their templates come first.
     FishTemplates::RegisterAll();
     BossTemplates::Register();

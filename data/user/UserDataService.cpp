@@ -185,6 +185,16 @@ double UserDataService::DayUserPlayed() {
     return static_cast<double>(dateUserLogined->SecondsUntil(now)) / 86400.0;
 }
 
+int UserDataService::CalendarDaysPlayed() {
+    DayUserPlayed();  // stores the first day when there is none yet
+    engine::DateTime today = DateTimeUtil::UtcNow().Date();
+    engine::DateTime first;
+    if (!engine::DateTime::TryParse(PlayerPrefsHelper::GetString(DAY_USER_PLAYED, today.ToShortDateString()), first))
+        return 0;
+    int64_t days = first.Date().SecondsUntil(today) / 86400;
+    return days > 0 ? static_cast<int>(days) : 0;
+}
+
 void UserDataService::SetDay2() { setLoginDay(2); }
 
 void UserDataService::setLoginDay(int day) {

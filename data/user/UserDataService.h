@@ -42,6 +42,8 @@ public:
     int UserPlayedCount();
     void SetUserPlayedCount(int value);
     double DayUserPlayed();
+    // Whole UTC days from the stored first day of play to today, never below 0 (the calendar's count).
+    int CalendarDaysPlayed();
     void SetDay2();
     void setLoginDay(int day);
     void CheckAndConvertOldData();

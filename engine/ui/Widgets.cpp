@@ -289,7 +289,15 @@ void InputField::ProcessBackspace() {
 }
 
 void InputField::UpdateLabel() {
-    if (textComponent) textComponent->SetText(text_ + composition_);
+    if (textComponent) {
+        std::string shown = text_ + composition_;
+        if (contentType == ContentType::Password) {
+            std::string dots;
+            for (size_t n = Utf8Length(shown); n > 0; --n) dots += "\xE2\x80\xA2";
+            shown = dots;
+        }
+        textComponent->SetText(shown);
+    }
     if (placeholder) placeholder->SetEnabled(text_.empty() && composition_.empty());
 }
 

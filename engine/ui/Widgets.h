@@ -153,6 +153,8 @@ public:
     Ref<Text> textComponent;
     Ref<Graphic> placeholder;
     int characterLimit = 0;  // code points; 0 unlimited
+    enum class ContentType { Standard, Password };
+    ContentType contentType = ContentType::Standard;  // Password draws one "•" per code point
 
     const std::string& text() const { return text_; }
     void SetText(const std::string& t);

@@ -125,6 +125,26 @@ BadgeParts Badge(Transform* parent, Vector2 pos, float diameter) {
     return parts;
 }
 
+void FitOneLine(Text* text, const std::string& value) {
+    if (!text) return;
+    text->supportRichText = false;
+    text->resizeTextForBestFit = false;
+    text->horizontalOverflow = HorizontalWrapMode::Overflow;
+    float width = text->rectTransform() ? text->rectTransform()->size().x : 0.f;
+    text->SetText(value);
+    if (width <= 0 || text->preferredWidth() <= width) return;
+    static const std::string ellipsis = "\xE2\x80\xA6";
+    // The longest prefix that fits with the ellipsis: widths grow with the prefix.
+    size_t lo = 0, hi = Utf8Length(value);
+    while (lo < hi) {
+        size_t mid = (lo + hi + 1) / 2;
+        text->SetText(Utf8Prefix(value, mid) + ellipsis);
+        if (text->preferredWidth() <= width) lo = mid;
+        else hi = mid - 1;
+    }
+    text->SetText(Utf8Prefix(value, lo) + ellipsis);
+}
+
 std::string FormatN0(long long value) {
     std::string digits = std::to_string(value < 0 ? -value : value);
     std::string out;

@@ -67,6 +67,10 @@ BadgeParts Badge(engine::Transform* parent, engine::Vector2 pos, float diameter 
 // A visual state whose looks show one child object each (look i shows objects[i]).
 engine::ui::UIVisualState* ShowOneOf(engine::GameObject* host, const std::vector<engine::GameObject*>& objects);
 
+// Shows text written by other players: rich text off, one line, cut at a code point with "…"
+// so it fits the text's own rectangle width.
+void FitOneLine(engine::ui::Text* text, const std::string& value);
+
 // A whole number with group separators and no decimals ("N0"): 12345 -> "12,345".
 std::string FormatN0(long long value);
 

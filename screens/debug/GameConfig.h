@@ -1,9 +1,32 @@
 #pragma once
 #include <string>
 
-// Developer switches kept in the preference store; they work without the developer panel.
-class GameConfig {
+#include "engine/ui/Widgets.h"
+#include "framework/GUI/GUIBase.h"
+#include "framework/GUI/GUIHandlerBase.h"
+
+// Developer switches kept in the preference store; they work without the developer panel. The
+// panel itself (screen 1) opens behind the pass code set in REEFBITE_DEV_PASSCODE.
+class GameConfig : public Korvalkit::GUI::GUIBase {
 public:
+    static inline const char* PassCodeSetting = "REEFBITE_DEV_PASSCODE";
+
+    engine::Ref<engine::GameObject> PassGo, MenuGo;
+    engine::Ref<engine::ui::InputField> passwordInput;
+
+    bool Show(const Korvalkit::GUI::GUIParams& parameter) override;
+    void ShowPage(engine::GameObject* page);
+    // The configured code when it is six decimal digits; empty otherwise.
+    static std::string ConfiguredPassCode();
+    void OnPassConfirmClicked();
+    void UnlockAllClicked();
+    void ClickAddCoin(int amount);
+    void OnClickShowLuckyDraw();
+    void OnCloseClicked();
+
+    static constexpr const char* TemplateName = "GameConfig";
+    static void RegisterTemplate();
+
     static inline const std::string GoldenCoccosteus = "GoldenCoccosteus";
     static inline bool ShouldUpdateAlgaePositions = false;
 
@@ -28,3 +51,5 @@ public:
     static bool ConsentDebug();
     static void SetConsentDebug(bool v);
 };
+
+class GameConfigHandler : public Korvalkit::GUI::GUIHandlerBase {};

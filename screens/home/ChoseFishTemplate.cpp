@@ -132,6 +132,13 @@ void BuildSideButtons(Transform* r, ChoseFish* s) {
     s->leaderboardBtn.Reset(ScreenKit::MakeButton(r, "OnLeaderboardClick", {-420, 300}, {170, 150},
                                                   Color::FromBytes(90, 110, 220), "RANKING",
                                                   [s] { s->OnLeaderboardClick(); }, 40));
+    // The ranking shortcut: a small podium under the leaderboard button.
+    Button* ranking = ScreenKit::MakeButton(r, "OnRankingBtnClicked", {-420, 150}, {140, 110}, Palette::Card(), "",
+                                            [s] { s->OnRankingBtnClicked(); }, 30);
+    const Vector3 podium[] = {{-36, -10, 44}, {0, 0, 64}, {36, -16, 32}};
+    for (const Vector3& p : podium)
+        ScreenKit::Panel(ranking->transform(), "Podium", {p.x, p.y - 20 + p.z / 2}, {32, p.z}, Palette::Gold(), 4)->raycastTarget =
+            false;
 
     GameObject* right = CreateUIObject("topRightFunction", r);
     RectOf(right)->SetSizeDelta({200, 400});

@@ -183,7 +183,7 @@ Routine GUI_ContentProgression::ICollectFishHead() {
     Debug::Log("collectedFish: " + std::to_string(collected) +
                " collectedCoin: " + std::to_string(gpm ? gpm->collectedCoin() : 0));
     // The lucky-draw bonus needs the lucky draw's reward popup; until that lands the holder stays empty.
-    if (LuckyDrawPopup::lastReward && LuckyDrawPopup::lastReward->total > 0) {
+    if (LuckyDrawPopup::lastReward && LuckyDrawPopup::lastReward->total() > 0) {
         Debug::LogWarning("[Progression] lucky-draw bonus skipped: no reward popup yet");
         LuckyDrawPopup::lastReward.reset();
     }

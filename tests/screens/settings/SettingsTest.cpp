@@ -106,7 +106,8 @@ TEST_F(SettingsTest, FiveHiddenTapsAcrossTwoShowingsAskForTheDeveloperPanel) {
     EXPECT_EQ(s->count, 4);
     Tap("OnShowConfigClicked");
     EXPECT_EQ(s->count, 0);
-    EXPECT_TRUE(engine::Debug::HistoryContains("[GUI] no screen at id 1"));  // until the developer panel lands
+    EXPECT_TRUE(engine::Debug::HistoryContains("[GUI] show GameConfig"));
+    EXPECT_TRUE(engine::Debug::HistoryContains("[GameConfig] page PassGo"));
 }
 
 TEST_F(SettingsTest, PauseHidesHomeDuringTutorialsAndResumesOnTheBackKey) {

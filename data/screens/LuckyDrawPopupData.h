@@ -1,0 +1,21 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/core/Json.h"
+
+// One entry of the lucky-draw dial, and the bonus taken from it.
+struct LuckyDrawBonusData {
+    std::string type;     // "coin" or "fish"
+    float value = 0;      // the multiplier
+    int baseAmount = 0;   // the amount multiplied
+    int total() const { return static_cast<int>(value * static_cast<float>(baseAmount)); }
+    RB_FIELDS(type, value, baseAmount)
+};
+
+// What a match earned, and who hears of the bonus.
+struct LuckyDrawPopupData {
+    int earnedCoin = 0;
+    int earnedFish = 0;
+    std::function<void(const LuckyDrawBonusData&)> OnGetBonus;
+};
