@@ -20,6 +20,7 @@
 #include "match/hud/FadingJoystick.h"
 #include "match/pickups/Collectable.h"
 #include "match/skills/MinifishBehavior.h"
+#include "match/tutorial/UITutorial.h"
 #include "match/skills/SkillObjects.h"
 #include "match/player/PlayerController.h"
 #include "match/player/PointFloating.h"
@@ -72,13 +73,8 @@ UIName* BuildNameCanvas(engine::Camera* camera) {
 }
 
 // The stick covers the whole screen: a touch anywhere brings the ring under the finger.
-FadingJoystick* BuildHud() {
-    GameObject* hud = engine::ui::CreateUIObject("UIGamePlay");
-    auto* scaler = hud->AddComponent<engine::ui::CanvasScaler>();
-    scaler->referenceResolution = {1080, 1920};
-    hud->AddComponent<engine::ui::Canvas>()->SetSortingOrder(5);
-
-    GameObject* area = engine::ui::CreateUIObject("Joystick", hud->transform());
+FadingJoystick* BuildStick(engine::Transform* parent) {
+    GameObject* area = engine::ui::CreateUIObject("Joystick", parent);
     engine::ui::RectOf(area)->Stretch();
     area->AddComponent<engine::ui::Image>()->color = Color::clear();
     GameObject* ring = engine::ui::CreateUIObject("Background", area->transform());
@@ -102,6 +98,14 @@ FadingJoystick* BuildHud() {
     stick->handleRange = 0.8f;
     return stick;
 }
+
+FadingJoystick* BuildHud() {
+    GameObject* hud = engine::ui::CreateUIObject("UIGamePlay");
+    auto* scaler = hud->AddComponent<engine::ui::CanvasScaler>();
+    scaler->referenceResolution = {1080, 1920};
+    hud->AddComponent<engine::ui::Canvas>()->SetSortingOrder(5);
+    return BuildStick(hud->transform());
+}
 } // namespace
 
 namespace GamePlayScene {
@@ -121,6 +125,7 @@ void Build() {
     controller->PlayerPointWhenKill = PointFloating::Create(controllerGo->transform());
     controller->UIName = BuildNameCanvas(camera->mCamera ? camera->mCamera.get() : camera->GetComponent<engine::Camera>());
     controller->Joystick = BuildHud();
+    controller->firstGameplayTutorial = UITutorial::Build(BuildStick);
     MatchPools::Ensure();
     MinifishBehavior::EnsurePools(GameConfigManager::Instance()->FishDataConfig.MiniFishDatas);
 }
