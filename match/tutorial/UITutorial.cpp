@@ -48,7 +48,13 @@ void Label(engine::Transform* parent, const std::string& text, int size) {
 GameObject* StepPicture(engine::Transform* parent, int index, const std::string& say) {
     GameObject* step = engine::ui::CreateUIObject("step" + std::to_string(index + 1), parent);
     engine::ui::RectOf(step)->Stretch();
-    Picture(step->transform(), "npc", {220, 220}, {-330, 420}, Color::FromBytes(255, 140, 170), true);
+    GameObject* npc = Picture(step->transform(), "npc", {220, 220}, {-330, 420}, Color::FromBytes(255, 140, 170), true);
+    for (float x : {-40.f, 40.f}) {
+        GameObject* eye = Picture(npc->transform(), "eye", {56, 56}, {x, 24}, Color::white(), true);
+        Picture(eye->transform(), "pupil", {26, 26}, {6, -4}, Color::FromBytes(30, 40, 70), true);
+    }
+    Picture(npc->transform(), "smile", {70, 14}, {0, -48}, Color::FromBytes(150, 50, 90), false);
+    Picture(npc->transform(), "tail", {120, 60}, {0, -130}, Color::FromBytes(80, 200, 190), true);
     GameObject* dialog = Picture(step->transform(), "dialog", {620, 260}, {120, 460}, Color(1, 1, 1, 0.92f), false);
     Label(dialog->transform(), say, 44);
     return step;
@@ -60,7 +66,10 @@ UITutorial* UITutorial::Build(const std::function<FadingJoystick*(engine::Transf
     root->AddComponent<engine::ui::CanvasScaler>()->referenceResolution = {1080, 1920};
     root->AddComponent<engine::ui::Canvas>()->SetSortingOrder(6);
     auto* tutorial = root->AddComponent<UITutorial>();
-    tutorial->MermaidPivot = Picture(root->transform(), "Mermaid", {260, 260}, {0, 200}, Color::FromBytes(255, 120, 160), true);
+    // A light veil keeps the arena visible behind the guide.
+    GameObject* veil = Picture(root->transform(), "veil", {0, 0}, {0, 0}, Color(0, 0.05f, 0.15f, 0.35f), false);
+    engine::ui::RectOf(veil)->Stretch();
+    tutorial->MermaidPivot = engine::ui::CreateUIObject("MermaidPivot", root->transform());
     const char* says[] = {"Eat fish smaller\nthan you to grow!", "Drag anywhere\nto steer your fish", "Hold the button\nto swim fast",
                           "Be the biggest fish\nwhen time runs out!"};
     for (int i = 0; i < 4; ++i) tutorial->StepGameobject.emplace_back(StepPicture(root->transform(), i, says[i]));
