@@ -18,12 +18,14 @@
 #include "match/controller/TimeManager.h"
 #include "match/controller/UIName.h"
 #include "match/fish/view/FishRenderer.h"
+#include "match/hud/FadingJoystick.h"
 #include "match/hud/GamePlayHUD.h"
 #include "match/hud/HudPanels.h"
 #include "match/hud/UIGamePlay.h"
 #include "match/hud/UIRanking.h"
 #include "match/pickups/Collectable.h"
 #include "match/skills/MinifishBehavior.h"
+#include "match/tutorial/UITutorial.h"
 #include "match/skills/SkillObjects.h"
 #include "match/player/PlayerController.h"
 #include "match/player/PointFloating.h"
@@ -79,6 +81,42 @@ void BuildHud(GamePlayManager* controller) {
     controller->UITimeout = hudGo->GetComponentInChildren<UITimeout>(true);
     controller->uiReviveCharm = hudGo->GetComponentInChildren<UIReviveCharm>(true);
 }
+
+// A round UI picture from the procedural world circle (a flat square without a render device).
+engine::ui::SpritePtr RoundSprite() {
+    auto sprite = std::make_shared<engine::ui::Sprite>();
+    sprite->name = "stick_round";
+    sprite->texture = engine::Sprite::Circle(1)->texture();
+    return sprite;
+}
+
+// The stick covers the whole screen: a touch anywhere brings the ring under the finger.
+FadingJoystick* BuildStick(engine::Transform* parent) {
+    GameObject* area = engine::ui::CreateUIObject("Joystick", parent);
+    engine::ui::RectOf(area)->Stretch();
+    area->AddComponent<engine::ui::Image>()->color = Color::clear();
+    GameObject* ring = engine::ui::CreateUIObject("Background", area->transform());
+    engine::ui::RectOf(ring)->SetSizeDelta({320, 320});
+    engine::ui::RectOf(ring)->SetAnchoredPosition({0, -620});
+    auto* ringImage = ring->AddComponent<engine::ui::Image>();
+    ringImage->sprite = RoundSprite();
+    ringImage->color = Color(1, 1, 1, 0.35f);
+    ringImage->raycastTarget = false;
+    GameObject* knob = engine::ui::CreateUIObject("Handle", ring->transform());
+    engine::ui::RectOf(knob)->SetSizeDelta({130, 130});
+    auto* knobImage = knob->AddComponent<engine::ui::Image>();
+    knobImage->sprite = RoundSprite();
+    knobImage->color = Color(1, 1, 1, 0.85f);
+    knobImage->raycastTarget = false;
+
+    auto* stick = area->AddComponent<FadingJoystick>();
+    stick->background = engine::ui::RectOf(ring);
+    stick->handle = engine::ui::RectOf(knob);
+    stick->PercentFade = 0.35f;
+    stick->handleRange = 0.8f;
+    return stick;
+}
+
 } // namespace
 
 namespace GamePlayScene {
@@ -99,6 +137,7 @@ void Build() {
     controller->PlayerPointWhenKill = PointFloating::Create(controllerGo->transform());
     controller->UIName = BuildNameCanvas(camera->mCamera ? camera->mCamera.get() : camera->GetComponent<engine::Camera>());
     BuildHud(controller);
+    controller->firstGameplayTutorial = UITutorial::Build(BuildStick);
     MatchPools::Ensure();
     MinifishBehavior::EnsurePools(GameConfigManager::Instance()->FishDataConfig.MiniFishDatas);
 }

@@ -113,7 +113,10 @@ TEST_F(MatchTest, TutorialChoiceWithStandInOverlays) {
 TEST_F(MatchTest, MissingTutorialOverlaySkipsToPlay) {
     ASSERT_NE(Boot(), nullptr);  // a fresh player: start-up takes it into its tutorial match
     ASSERT_TRUE(StepUntil([] { return GamePlayManager::Instance() != nullptr; }, 3));
+    rt->LoadSceneNow("GamePlay");  // the same tutorial match again, this time without its overlay
     GamePlayManager* gp = GamePlayManager::Instance();
+    ASSERT_NE(gp, nullptr);
+    engine::DestroyImmediate(gp->firstGameplayTutorial->gameObject());
     ASSERT_TRUE(StepUntil([gp] { return gp->CurState() == GameState::Playing; }, 3));
     EXPECT_TRUE(Logged("no tutorial overlay"));
     // A tutorial match lasts the tuning's tutorial length, whatever the map.

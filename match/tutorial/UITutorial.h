@@ -1,0 +1,67 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/ui/EventSystem.h"
+#include "match/controller/UITutorialBase.h"
+
+// Presses and releases on a picture, for the rush button and the step dialogs.
+class TutorialPress : public engine::Component, public engine::ui::IPointerDownHandler, public engine::ui::IPointerUpHandler {
+public:
+    std::function<void()> onDown, onUp;
+    void OnPointerDown(engine::ui::PointerEventData&) override {
+        if (onDown) onDown();
+    }
+    void OnPointerUp(engine::ui::PointerEventData&) override {
+        if (onUp) onUp();
+    }
+};
+
+// The first-match tutorial: the guide shows steering, then the boost. Each dialog moves on by
+// itself after its clip, so an idle player (or a headless run) reaches the end.
+class UITutorial : public UITutorialBase {
+public:
+    enum class TutorialStep { step1_gameplay = 0, step2_joystick = 1, step3_btnrush = 2, step4 = 3, finishTutorial = 4 };
+
+    static constexpr float kIntroSeconds = 2.f;   // the guide's intro before step 1
+    static constexpr float kDialogSeconds = 3.f;  // a step's dialog before its practice starts
+    static constexpr float kCheckSeconds = 3.f;   // the practice, and the last picture
+
+    // The overlay canvas with its guide, step pictures, sticks (made by `makeStick` under a parent)
+    // and rush button, inactive.
+    static UITutorial* Build(const std::function<FadingJoystick*(engine::Transform*)>& makeStick);
+
+    void Init(GamePlayManager* gamePlayManager, FinishCallback onFinish) override;
+    void InitCurTutorialStep();
+    void Update() override;
+
+    void OnFinishStep1();
+    void OnStartStep2();
+    void OnFinishStep2();
+    void OnStartStep3();
+    void OnFinishStep3();
+    void OnFinishTutorial();
+    void OnRushButtonDown();
+    void onRushButtonRelease();
+    void MoveToTutorialStep(int step);
+
+    engine::Event<bool> OnRushAction;
+    engine::Ref<engine::GameObject> MermaidPivot, RushButton;
+    std::vector<engine::Ref<engine::GameObject>> StepGameobject;
+    engine::Ref<FadingJoystick> Joystick1, Joystick2;
+    TutorialStep curTutorialStep = TutorialStep::step1_gameplay;
+    std::string guideTrigger;  // "crown" or "nocrown": the guide's pose for the step
+
+private:
+    // One pending action: the clip end or the 3 s check of the current step.
+    void After(float seconds, std::function<void()> action);
+    void StopCheck() { pending = nullptr; }
+    void SwitchOnPlayer();
+    void HideNpcAndDialog(int picture);
+
+    std::function<void()> pending;
+    float pendingLeft = 0;
+    int rushSubscription = 0;
+};
