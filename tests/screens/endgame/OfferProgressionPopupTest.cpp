@@ -83,9 +83,12 @@ TEST_F(OfferProgressionPopupTest, MiniGameIdsChooseTheGameAndTheLevel) {
         s->OnClickPlayMiniGame();
         EXPECT_EQ(record().*c.slot, c.level);
         EXPECT_EQ(closes, c.closes);
-        // the empty mini-game scene sends the player home again
+        // mini-game 5 plays its level; the still empty mini-game 7 scene sends the player home again
         for (int n = 0; n < 400 && !gui->IsShowed(GUIName::GUI_ChoseFishHandler); ++n) rt->Step(kDt);
-        EXPECT_TRUE(engine::Debug::HistoryContains("has no content yet"));
+        if (std::string(c.id).rfind("minigame7", 0) == 0)
+            EXPECT_TRUE(engine::Debug::HistoryContains("has no content yet"));
+        else
+            EXPECT_TRUE(engine::Debug::HistoryContains("[MiniGame] play minigame5"));
         GameService::Instance()->Replay();
         for (int n = 0; n < 600 && !(gpm() && gpm()->CurState() == GameState::Playing); ++n) rt->Step(kDt);
     }
