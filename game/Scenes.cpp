@@ -39,6 +39,7 @@
 #include "screens/home/ChoseFish.h"
 #include "screens/home/UpgradeFishPopup.h"
 #include "screens/home/UseFishPopup.h"
+#include "screens/battlepass/BattlePassPopup.h"
 #include "screens/popups/BonusMiniFishPopup.h"
 #include "screens/popups/Loading.h"
 #include "screens/popups/PrideMonthPopup.h"
@@ -118,6 +119,7 @@ void BuildInitial() {
     AddHandler<LoadingAdsHandler>(manager, GUIName::GUI_LoadingAdsHandler, "LoadingAdsPopup",
                                   LoadingAdsPopup::TemplateName);
     AddHandler<ChoseFishHandler>(manager, GUIName::GUI_ChoseFishHandler, "ChoseFish", ChoseFish::TemplateName);
+    AddHandler<BattlePassPopupHandler>(manager, GUIName::GUI_BattlePassPopupHandler, "BattlePassPopup", BattlePassPopup::TemplateName);
     AddHandler<UseFishPopupHandler>(manager, GUIName::GUI_UseFishPopupHandler, "UseFishPopup", UseFishPopup::TemplateName);
     AddHandler<ShopScreenV2Handler>(manager, GUIName::GUI_ShopScreenV2Handler, "ShopScreenV2", ShopScreenV2::TemplateName);
     AddHandler<UpgradeFishPopupHandler>(manager, GUIName::GUI_UpgradeFishPopupHandler, "UpgradeFishPopup",
@@ -180,6 +182,7 @@ void RegisterScenes(engine::Runtime& runtime) {
     ExtraTimePopup::RegisterTemplate();
     OfferProgressionPopup::RegisterTemplate();
     ShopScreenV2::RegisterTemplate();
+    BattlePassPopup::RegisterTemplate();
     // Start-up fills one pool per fish and boss body, so their templates come first.
     FishTemplates::RegisterAll();
     PickupTemplates::Register();
