@@ -42,6 +42,7 @@
 #include "screens/leaderboard/LeaderboardPopup.h"
 #include "screens/home/UpgradeFishPopup.h"
 #include "screens/home/UseFishPopup.h"
+#include "screens/battlepass/BattlePassPopup.h"
 #include "screens/popups/BonusMiniFishPopup.h"
 #include "screens/popups/Loading.h"
 #include "screens/popups/LuckyDrawPopup.h"
@@ -125,6 +126,7 @@ void BuildInitial() {
                                   LoadingAdsPopup::TemplateName);
     AddHandler<GameConfigHandler>(manager, GUIName::GUI_GameConfigHandler, "GameConfig", GameConfig::TemplateName);
     AddHandler<ChoseFishHandler>(manager, GUIName::GUI_ChoseFishHandler, "ChoseFish", ChoseFish::TemplateName);
+    AddHandler<BattlePassPopupHandler>(manager, GUIName::GUI_BattlePassPopupHandler, "BattlePassPopup", BattlePassPopup::TemplateName);
     AddHandler<UseFishPopupHandler>(manager, GUIName::GUI_UseFishPopupHandler, "UseFishPopup", UseFishPopup::TemplateName);
     AddHandler<ShopScreenV2Handler>(manager, GUIName::GUI_ShopScreenV2Handler, "ShopScreenV2", ShopScreenV2::TemplateName);
     AddHandler<UpgradeFishPopupHandler>(manager, GUIName::GUI_UpgradeFishPopupHandler, "UpgradeFishPopup",
@@ -196,6 +198,7 @@ void RegisterScenes(engine::Runtime& runtime) {
     LuckyDrawPopup::RegisterTemplate();
     RewardPopup::RegisterTemplate();
     SevenDayRewardPopup::RegisterTemplate();
+    BattlePassPopup::RegisterTemplate();
     // Start-up fills one pool per fish and boss body, so their templates come first.
     FishTemplates::RegisterAll();
     BossTemplates::Register();
