@@ -172,7 +172,8 @@ TEST_F(EndOfMatchTest, DeathBeforeAndAfterFifteenSeconds) {
 TEST_F(EndOfMatchTest, TutorialMatchSkipsHeadsAndCharmButOffersTheScreen) {
     ASSERT_NE(Boot(), nullptr);  // a fresh player: the first-match tutorial
     GamePlayManager* gp = StartMatch();
-    ASSERT_TRUE(StepUntil([gp] { return gp->CurState() == GameState::Playing; }, 3));
+    // the tutorial overlay plays through by itself before the match starts
+    ASSERT_TRUE(StepUntil([gp] { return gp->CurState() == GameState::Playing; }, 30));
     auto* revive = Install<RevivePopupData>(GUIName::GUI_ReviveHandler);
     int level = UserDataService::Instance()->UserData()->Level;
     gp->Lose(true);

@@ -28,7 +28,7 @@ TEST_F(MatchTest, FirstMatchTutorialPlaysToTheEndWithoutInput) {
     ASSERT_NE(tutorial, nullptr);
     ASSERT_TRUE(StepUntil([gp] { return gp->CurState() == GameState::Tututorial; }, 2));
     EXPECT_TRUE(tutorial->gameObject()->activeSelf());
-    EXPECT_FALSE(gp->Joystick->gameObject()->activeInHierarchy());  // the HUD stick waits
+    EXPECT_FALSE(gp->SteeringStick()->gameObject()->activeInHierarchy());  // the HUD stick waits
 
     // Step 0 shows the guide's first picture, then the steering practice uses the overlay's first stick.
     EXPECT_EQ(tutorial->curTutorialStep, UITutorial::TutorialStep::step1_gameplay);
@@ -54,7 +54,7 @@ TEST_F(MatchTest, FirstMatchTutorialPlaysToTheEndWithoutInput) {
     ASSERT_TRUE(StepUntil([gp] { return gp->CurState() == GameState::Playing; }, 10));
     EXPECT_EQ(tutorial->curTutorialStep, UITutorial::TutorialStep::finishTutorial);
     EXPECT_FALSE(tutorial->gameObject()->activeSelf());
-    EXPECT_TRUE(gp->Joystick->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(gp->SteeringStick()->gameObject()->activeInHierarchy());
     EXPECT_EQ(engine::PlayerPrefs::GetInt("IsFinishTutorial", 0), 1);
     using S = GameState;
     // Pause for each dialog, play for each practice; the finish passes through Tututorial on its way.
