@@ -34,9 +34,11 @@ protected:
         return go->GetComponent<ZombieFish>();
     }
     void Touch(ZombieFish* zombie, Vector2 at) {
-        auto* fish = zombie->GetComponent<BotBase>();
+        engine::Ref<BotBase> fish(zombie->GetComponent<BotBase>());  // a burst may take it away
+        if (!fish) return;
         fish->curPosition = {at.x + 30, at.y};  // away first, so the next step begins a new contact
         rt->Step(kDt);
+        if (!fish) return;
         fish->curPosition = at;
         rt->Step(kDt);
         rt->Step(kDt);

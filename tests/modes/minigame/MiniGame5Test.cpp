@@ -45,8 +45,9 @@ protected:
     // A drawn 540x960 frame, so world points map to screen pixels as in the game.
     void SetUp() override {
         ASSERT_TRUE(engine::RenderDevice::InitSoftware(540, 960));
-        engine::RenderSystem::Get().presentEachFrame = false;
         MiniGameTest::SetUp();
+        // after the runtime exists, so the setting reaches the test's own render system
+        engine::RenderSystem::Get().presentEachFrame = false;
     }
     void TearDown() override {
         MiniGameTest::TearDown();

@@ -1,3 +1,4 @@
+#include <functional>
 #include <algorithm>
 
 #include "engine/input/Input.h"
@@ -30,13 +31,14 @@ TEST_F(HomeTest, CarouselListsUnownedFishRarestFirstAndWrapsBothWays) {
     EXPECT_EQ(home->playState->CurrentState(), 1);
     EXPECT_EQ(home->rarityTagState->CurrentState(), 2);  // the legend fish is shown first
 
+    ChoseFish* screen = home;
     struct Step {
-        void (ChoseFish::*action)();
+        std::function<void()> action;
         const char* shown;
-    } steps[] = {{&ChoseFish::OnPrevFishClicked, "a"}, {&ChoseFish::OnNextFishClicked, "b"},
-                 {&ChoseFish::OnNextFishClicked, "c"}};
+    } steps[] = {{[screen] { screen->OnPrevFishClicked(); }, "a"}, {[screen] { screen->OnNextFishClicked(); }, "b"},
+                 {[screen] { screen->OnNextFishClicked(); }, "c"}};
     for (const auto& s : steps) {
-        (home->*s.action)();
+        s.action();
         EXPECT_EQ(home->fishIddSelected(), s.shown);
     }
     EXPECT_EQ(home->FishRender->fishId, "c");
