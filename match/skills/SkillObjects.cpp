@@ -123,6 +123,17 @@ void FishDartForward::OnTriggerEnter2D(Collider2D* other) {
     if (isInit && OwnerAlive()) Owner()->TriggerCheckKillFromDart(other, this);
 }
 
+FishBehavior* SkillObject::StruckOtherFish(Collider2D* other) const {
+    if (!isInit || !OwnerAlive()) return nullptr;
+    if (!other || !other->gameObject()->CompareTag("FishBody")) return nullptr;
+    FishBehavior* fish = FishOfBody(other);
+    if (fish == Owner()) {
+        engine::Debug::Log("Found Self");
+        return nullptr;
+    }
+    return fish && !fish->isDead && fish->importalTimeout <= 0 ? fish : nullptr;
+}
+
 // ---- ink ----
 
 void FishInkFloating::Init(FishBehavior* fish) {
@@ -139,14 +150,7 @@ void FishInkFloating::Update() {
 }
 
 void FishInkFloating::OnTriggerEnter2D(Collider2D* other) {
-    if (!isInit || !OwnerAlive()) return;
-    if (!other || !other->gameObject()->CompareTag("FishBody")) return;
-    FishBehavior* fish = FishOfBody(other);
-    if (fish == Owner()) {
-        engine::Debug::Log("Found Self");
-        return;
-    }
-    if (fish && !fish->isDead && fish->importalTimeout <= 0) fish->OnFishGotInk();
+    if (FishBehavior* fish = StruckOtherFish(other)) fish->OnFishGotInk();
 }
 
 // ---- chilly wave ----
@@ -167,14 +171,7 @@ void FishChillyWaveFloating::Update() {
 }
 
 void FishChillyWaveFloating::OnTriggerEnter2D(Collider2D* other) {
-    if (!isInit || !OwnerAlive()) return;
-    if (!other || !other->gameObject()->CompareTag("FishBody")) return;
-    FishBehavior* fish = FishOfBody(other);
-    if (fish == Owner()) {
-        engine::Debug::Log("Found Self");
-        return;
-    }
-    if (fish && !fish->isDead && fish->importalTimeout <= 0) fish->OnFishGotChillyWave();
+    if (FishBehavior* fish = StruckOtherFish(other)) fish->OnFishGotChillyWave();
 }
 
 // ---- speed-trail piece ----

@@ -35,6 +35,9 @@ public:
 
 protected:
     void SetOwner(FishBehavior* fish);
+    // The other fish whose body this live object touched, when it can be struck (alive, not immortal);
+    // null otherwise, also for the owner's own body.
+    FishBehavior* StruckOtherFish(engine::Collider2D* other) const;
     // Back under the pools' container, inactive, not set up.
     void SendBack();
 };
