@@ -249,7 +249,7 @@ private:
     friend class Transform;
     friend class Component;
     friend void DontDestroyOnLoad(Object* obj);
-    explicit GameObject(std::string name) : Object(std::move(name)) {}
+    explicit GameObject(std::string objName) : Object(std::move(objName)) {}
     void Attach(std::unique_ptr<Component> c);
     void RefreshActive(bool parentActive);
 
@@ -288,7 +288,7 @@ T* FindObjectOfType(bool includeInactive = false) {
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
-    for (auto* c : FindComponents([](Component* c) { return dynamic_cast<T*>(c) != nullptr; }, includeInactive, false))
+    for (auto* c : FindComponents([](Component* candidate) { return dynamic_cast<T*>(candidate) != nullptr; }, includeInactive, false))
         out.push_back(dynamic_cast<T*>(c));
     return out;
 }

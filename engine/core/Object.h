@@ -7,7 +7,7 @@ namespace engine {
 // Base of game objects and components: a name and a liveness token that weak handles watch.
 class Object {
 public:
-    explicit Object(std::string name = "") : name(std::move(name)) {}
+    explicit Object(std::string objName = "") : name(std::move(objName)) {}
     virtual ~Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;

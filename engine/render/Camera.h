@@ -9,7 +9,7 @@ namespace engine {
 // An off-screen colour buffer a camera can draw into and a sprite can show.
 class RenderTexture {
 public:
-    RenderTexture(int width, int height) : width(width), height(height) {}
+    RenderTexture(int w, int h) : width(w), height(h) {}
     int width, height;
     // Created on first use (needs an active device); null without one.
     const TextureHandle& texture();

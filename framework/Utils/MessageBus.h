@@ -22,7 +22,7 @@ class Message {
 public:
     Message() = default;
     explicit Message(MessageBusType type) : messageType(type) {}
-    Message(MessageBusType type, std::any data) : messageType(type), data(std::move(data)) {}
+    Message(MessageBusType type, std::any payload) : messageType(type), data(std::move(payload)) {}
     MessageBusType messageType = MessageBusType::NONE;
     std::any data;
 };

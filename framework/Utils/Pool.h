@@ -129,9 +129,9 @@ class PoolSimpleComponent : public PoolSimple {
 public:
     PoolSimpleComponent() = default;
     // Prewarms here, once the override that records components is in place.
-    PoolSimpleComponent(std::string name, std::string templateName, int poolSize, bool willGrow,
+    PoolSimpleComponent(std::string poolName, std::string templateName, int size, bool grow,
                         engine::Transform* container)
-        : PoolSimple(std::move(name), std::move(templateName), poolSize, willGrow, container, false) {
+        : PoolSimple(std::move(poolName), std::move(templateName), size, grow, container, false) {
         InitializePool();
     }
     std::vector<engine::Ref<T>> pooledComponents;
