@@ -231,19 +231,19 @@ void UserDataService::AddFishOffer(const std::string& fishId) {
 
 // ---- settings ----
 
-bool UserDataService::UpdateName(const std::string& name) {
+bool UserDataService::UpdateName(const std::string& newName) {
     if (!userData) return false;
-    userData->PlayerName = name;
+    userData->PlayerName = newName;
     Save(true);
     if (!userData->leaderboardData) UpdateNewWeeklyData();
-    if (userData->leaderboardData->userName == name) return false;
-    userData->leaderboardData->userName = name;
+    if (userData->leaderboardData->userName == newName) return false;
+    userData->leaderboardData->userName = newName;
     LeaderboardRecordChanged.Invoke(true);
     return true;
 }
 
-void UserDataService::SetUserName(const std::string& name) {
-    if (userData) userData->PlayerName = name;
+void UserDataService::SetUserName(const std::string& newName) {
+    if (userData) userData->PlayerName = newName;
 }
 
 void UserDataService::SetLocale(const std::string& localeId) {

@@ -177,17 +177,17 @@ void FireClipEvents(const AnimationClip& clip, GameObject* go, float from, float
 
 // ---- Animation ------------------------------------------------------------------------------
 
-void Animation::AddClip(std::shared_ptr<AnimationClip> c, const std::string& name) {
+void Animation::AddClip(std::shared_ptr<AnimationClip> c, const std::string& clipName) {
     if (!c) return;
     AnimationState s;
-    s.name = name;
+    s.name = clipName;
     s.clip = c;
     s.wrapMode = c->wrapMode;
-    states_[name] = s;
+    states_[clipName] = s;
 }
-void Animation::RemoveClip(const std::string& name) { states_.erase(name); }
-std::shared_ptr<AnimationClip> Animation::GetClip(const std::string& name) const {
-    auto it = states_.find(name);
+void Animation::RemoveClip(const std::string& clipName) { states_.erase(clipName); }
+std::shared_ptr<AnimationClip> Animation::GetClip(const std::string& clipName) const {
+    auto it = states_.find(clipName);
     return it == states_.end() ? nullptr : it->second.clip;
 }
 bool Animation::Play() {
@@ -197,10 +197,10 @@ bool Animation::Play() {
     }
     return false;
 }
-bool Animation::Play(const std::string& name) {
-    auto it = states_.find(name);
+bool Animation::Play(const std::string& clipName) {
+    auto it = states_.find(clipName);
     if (it == states_.end()) {
-        Debug::LogWarning("[Animation] no clip named " + name + " on " + gameObject()->name);
+        Debug::LogWarning("[Animation] no clip named " + clipName + " on " + gameObject()->name);
         return false;
     }
     for (auto& [n, s] : states_) s.enabled = false;
@@ -213,11 +213,11 @@ bool Animation::Play(const std::string& name) {
 void Animation::Stop() {
     for (auto& [n, s] : states_) s.enabled = false;
 }
-void Animation::Stop(const std::string& name) {
-    if (auto it = states_.find(name); it != states_.end()) it->second.enabled = false;
+void Animation::Stop(const std::string& clipName) {
+    if (auto it = states_.find(clipName); it != states_.end()) it->second.enabled = false;
 }
-bool Animation::IsPlaying(const std::string& name) const {
-    auto it = states_.find(name);
+bool Animation::IsPlaying(const std::string& clipName) const {
+    auto it = states_.find(clipName);
     return it != states_.end() && it->second.enabled;
 }
 bool Animation::isPlaying() const {
@@ -225,8 +225,8 @@ bool Animation::isPlaying() const {
         if (s.enabled) return true;
     return false;
 }
-AnimationState* Animation::operator[](const std::string& name) {
-    auto it = states_.find(name);
+AnimationState* Animation::operator[](const std::string& clipName) {
+    auto it = states_.find(clipName);
     return it == states_.end() ? nullptr : &it->second;
 }
 void Animation::Sample() {
@@ -324,11 +324,11 @@ void Animator::SetInteger(const std::string& n, int v) { SetFloat(n, static_cast
 int Animator::GetInteger(const std::string& n) const { return static_cast<int>(std::lround(GetFloat(n))); }
 
 int Animator::layerCount() const { return static_cast<int>(layers_.size()); }
-int Animator::GetLayerIndex(const std::string& name) const {
+int Animator::GetLayerIndex(const std::string& layerName) const {
     if (!runtimeAnimatorController) return -1;
     auto& L = runtimeAnimatorController->layers;
     for (size_t i = 0; i < L.size(); ++i)
-        if (L[i].name == name) return static_cast<int>(i);
+        if (L[i].name == layerName) return static_cast<int>(i);
     return -1;
 }
 std::string Animator::GetLayerName(int i) const {
@@ -346,12 +346,12 @@ void Animator::SetLayerWeight(int i, float w) {
     layers_[i].weight = Mathf::Clamp01(w);
 }
 
-int Animator::FindState(int layer, const std::string& name) const {
+int Animator::FindState(int layer, const std::string& stateName) const {
     if (!runtimeAnimatorController || layer < 0 || layer >= static_cast<int>(runtimeAnimatorController->layers.size()))
         return -1;
     auto& S = runtimeAnimatorController->layers[layer].states;
     for (size_t i = 0; i < S.size(); ++i)
-        if (S[i].name == name) return static_cast<int>(i);
+        if (S[i].name == stateName) return static_cast<int>(i);
     return -1;
 }
 bool Animator::HasState(int layer, const std::string& state) const { return FindState(layer, state) >= 0; }
@@ -468,13 +468,13 @@ void Animator::Update() {
 
 // ---- skeletal -------------------------------------------------------------------------------
 
-bool SkeletonAnimation::SetAnimation(int, const std::string& name, bool lp) {
-    if (!skeletonDataAsset || !skeletonDataAsset->HasAnimation(name)) {
-        Debug::LogWarning("[Skeleton] animation not found: " + name + " on " + (gameObject() ? gameObject()->name : ""));
+bool SkeletonAnimation::SetAnimation(int, const std::string& animName, bool lp) {
+    if (!skeletonDataAsset || !skeletonDataAsset->HasAnimation(animName)) {
+        Debug::LogWarning("[Skeleton] animation not found: " + animName + " on " + (gameObject() ? gameObject()->name : ""));
         return false;
     }
-    current_ = skeletonDataAsset->animations.at(name);
-    AnimationName = name;
+    current_ = skeletonDataAsset->animations.at(animName);
+    AnimationName = animName;
     loop = lp;
     time_ = 0;
     done_ = false;
@@ -482,12 +482,12 @@ bool SkeletonAnimation::SetAnimation(int, const std::string& name, bool lp) {
     current_->SampleAnimation(gameObject(), 0);
     return true;
 }
-void SkeletonAnimation::AddAnimation(int track, const std::string& name, bool lp, float delay) {
+void SkeletonAnimation::AddAnimation(int track, const std::string& animName, bool lp, float delay) {
     if (!current_ || done_) {
-        SetAnimation(track, name, lp);
+        SetAnimation(track, animName, lp);
         return;
     }
-    queue_.push_back({name, lp, delay});
+    queue_.push_back({animName, lp, delay});
 }
 void SkeletonAnimation::Initialize(bool overwrite) {
     if (!overwrite && current_) return;

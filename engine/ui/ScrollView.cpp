@@ -170,8 +170,8 @@ void ScrollRect::LateUpdate() {
 }
 
 // ---- LoopScrollView ----
-void LoopScrollView::AddItemTemplate(const std::string& name, TemplateFactory factory) {
-    factories_[name] = std::move(factory);
+void LoopScrollView::AddItemTemplate(const std::string& templateName, TemplateFactory factory) {
+    factories_[templateName] = std::move(factory);
 }
 
 int LoopScrollView::Lines() const {
@@ -223,8 +223,8 @@ void LoopScrollView::SetListItemCount(int count, bool resetPos) {
 
 void LoopScrollView::RefreshAllShownItem() { UpdateShown(true); }
 
-LoopItem* LoopScrollView::NewListViewItem(const std::string& name) {
-    auto& pool = pools_[name];
+LoopItem* LoopScrollView::NewListViewItem(const std::string& templateName) {
+    auto& pool = pools_[templateName];
     while (!pool.empty()) {
         Ref<LoopItem> r = pool.back();
         pool.pop_back();
@@ -235,15 +235,15 @@ LoopItem* LoopScrollView::NewListViewItem(const std::string& name) {
     }
     Transform* parent = content ? static_cast<Transform*>(content.get()) : transform();
     GameObject* go = nullptr;
-    if (auto it = factories_.find(name); it != factories_.end() && it->second) go = it->second(parent);
-    else if (HasTemplate(name)) go = Instantiate(name, parent);
+    if (auto it = factories_.find(templateName); it != factories_.end() && it->second) go = it->second(parent);
+    else if (HasTemplate(templateName)) go = Instantiate(templateName, parent);
     if (!go) {
-        Debug::LogWarning("[LoopScrollView] no cell template \"" + name + "\"");
+        Debug::LogWarning("[LoopScrollView] no cell template \"" + templateName + "\"");
         return nullptr;
     }
     auto* item = go->GetComponent<LoopItem>();
     if (!item) item = go->AddComponent<LoopItem>();
-    item->templateName = name;
+    item->templateName = templateName;
     item->view_ = this;
     ++created_;
     go->SetActive(true);

@@ -133,27 +133,27 @@ void ABTestManagerBase::Initialize(std::optional<std::vector<ABTestModel>> tests
     init = true;
 }
 
-ABTestModel* ABTestManagerBase::GetModelAB(const std::string& name) {
+ABTestModel* ABTestManagerBase::GetModelAB(const std::string& testName) {
     for (auto& t : lAllABTest)
-        if (t.abName == name) return &t;
+        if (t.abName == testName) return &t;
     return nullptr;
 }
 
-int ABTestManagerBase::GetABTestOption(const std::string& name) {
+int ABTestManagerBase::GetABTestOption(const std::string& testName) {
     if (!init || !isEnabled) return -1;
-    ABTestModel* listed = GetModelAB(name);
+    ABTestModel* listed = GetModelAB(testName);
     if (!listed) return -1;
-    if (curABTestModel && curABTestModel->abName == name) return curABTestModel->focusOpIdx;
+    if (curABTestModel && curABTestModel->abName == testName) return curABTestModel->focusOpIdx;
     if (listed->GetState() == ABTestState::FOCUS) return listed->focusOpIdx;
     return -1;
 }
 
-std::string ABTestManagerBase::GetABTestData(const std::string& name) {
+std::string ABTestManagerBase::GetABTestData(const std::string& testName) {
     if (!init) return "";
-    ABTestModel* listed = GetModelAB(name);
+    ABTestModel* listed = GetModelAB(testName);
     if (!listed) return "";
     const ABTestModel* model = nullptr;
-    if (curABTestModel && curABTestModel->abName == name) model = &*curABTestModel;
+    if (curABTestModel && curABTestModel->abName == testName) model = &*curABTestModel;
     else if (listed->GetState() == ABTestState::FOCUS) model = listed;
     if (!model || model->focusOpIdx < 0 || model->focusOpIdx >= static_cast<int>(model->listOptData.size())) return "";
     return model->listOptData[static_cast<size_t>(model->focusOpIdx)];

@@ -5,19 +5,19 @@
 
 namespace Korvalkit::GUI {
 
-void GUIClipPlayer::AddClip(AnimationClipPtr c, const std::string& name) {
-    if (c) clips_[name] = std::move(c);
+void GUIClipPlayer::AddClip(AnimationClipPtr c, const std::string& clipName) {
+    if (c) clips_[clipName] = std::move(c);
 }
 
-AnimationClipPtr GUIClipPlayer::GetClip(const std::string& name) const {
-    auto it = clips_.find(name);
+AnimationClipPtr GUIClipPlayer::GetClip(const std::string& clipName) const {
+    auto it = clips_.find(clipName);
     return it == clips_.end() ? nullptr : it->second;
 }
 
-bool GUIClipPlayer::Play(const std::string& name) {
-    AnimationClipPtr c = GetClip(name);
+bool GUIClipPlayer::Play(const std::string& clipName) {
+    AnimationClipPtr c = GetClip(clipName);
     if (!c) {
-        engine::Debug::LogWarning("[GUIClipPlayer] no clip named " + name);
+        engine::Debug::LogWarning("[GUIClipPlayer] no clip named " + clipName);
         return false;
     }
     playing_ = c;

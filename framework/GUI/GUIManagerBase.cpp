@@ -30,9 +30,9 @@ void GUIManagerBase::HideGUI(int index, const GUIParams& parameter) {
     if (GUIHandlerBase* h = HandlerAt(index)) h->Hide(parameter);
 }
 
-void GUIManagerBase::HideGUI(const std::string& name, const GUIParams& parameter) {
+void GUIManagerBase::HideGUI(const std::string& guiName, const GUIParams& parameter) {
     for (auto& ref : listHandler)
-        if (GUIHandlerBase* h = ref.get(); h && h->guiName == name) {
+        if (GUIHandlerBase* h = ref.get(); h && h->guiName == guiName) {
             h->Hide(parameter);
             return;
         }

@@ -20,9 +20,9 @@ void DetectNotchScreen::Start() {
     engine::Vector2 safe = NotchScreenUtils::GetAreaSafe();
     const float screenW = static_cast<float>(engine::Screen::width());
     const float screenH = static_cast<float>(engine::Screen::height());
-    const std::string& name = gameObject()->name;
-    engine::Debug::Log(name + " ::areaSafe:: " + VectorText(safe.x, safe.y));
-    engine::Debug::Log(name + " ::screenSize:: " + VectorText(screenW, screenH));
+    const std::string& objName = gameObject()->name;
+    engine::Debug::Log(objName + " ::areaSafe:: " + VectorText(safe.x, safe.y));
+    engine::Debug::Log(objName + " ::screenSize:: " + VectorText(screenW, screenH));
 
     auto* rect = engine::ui::RectOf(this);
     if (!rect) return;

@@ -23,7 +23,7 @@ std::string AnalyticService::ValueText(const std::any& v) {
     if (auto* p = std::any_cast<bool>(&v)) return *p ? "True" : "False";
     std::ostringstream os;
     if (auto* p = std::any_cast<float>(&v)) os << *p;
-    else if (auto* p = std::any_cast<double>(&v)) os << *p;
+    else if (auto* d = std::any_cast<double>(&v)) os << *d;
     else return v.type().name();
     return os.str();
 }
@@ -35,9 +35,9 @@ std::string AnalyticService::Dictionary_ToLog(const std::map<std::string, std::a
     return out + "}";
 }
 
-void AnalyticService::LogEvent(const std::string& name, const std::map<std::string, std::any>& parameters) {
+void AnalyticService::LogEvent(const std::string& eventName, const std::map<std::string, std::any>& parameters) {
     if (!isEnableAnalytics || !isShowDebugLog) return;
-    engine::Debug::Log("==========  Event name:    " + name + "  ==========\n" + Dictionary_ToLog(&parameters));
+    engine::Debug::Log("==========  Event name:    " + eventName + "  ==========\n" + Dictionary_ToLog(&parameters));
 }
 
 } // namespace Korvalkit::Services

@@ -230,9 +230,9 @@ void Pool::ClearPool() {
 
 // ---- PoolSimple ----
 
-PoolSimple::PoolSimple(std::string name, std::string templateName, int poolSize, bool willGrow, Transform* container,
+PoolSimple::PoolSimple(std::string poolName, std::string templateName, int size, bool grow, Transform* container,
                        bool prewarm)
-    : name(std::move(name)), objectToPool(std::move(templateName)), poolSize(poolSize), willGrow(willGrow),
+    : name(std::move(poolName)), objectToPool(std::move(templateName)), poolSize(size), willGrow(grow),
       objectsContainer(container) {
     if (prewarm) InitializePool();
 }

@@ -104,7 +104,7 @@ public:
     std::vector<engine::Ref<engine::GameObject>> pooledObjects;
 
     PoolSimple() = default;
-    PoolSimple(std::string name, std::string templateName, int poolSize, bool willGrow, engine::Transform* container,
+    PoolSimple(std::string poolName, std::string templateName, int size, bool grow, engine::Transform* container,
                bool prewarm = true);
     virtual ~PoolSimple() = default;
 

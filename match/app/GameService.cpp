@@ -424,10 +424,10 @@ void GameService::Restart(const std::string& fishId, const std::string& mapId, c
 void GameService::RestartGamePlayWithNewSkin(bool fromRetry) {
     auto* cm = GameConfigManager::Instance();
     auto* uds = UserDataService::Instance();
-    std::string fish, map, name;
+    std::string fish, map, playerName;
     if (cm && !cm->FishDataConfig.FishDatas.empty()) fish = cm->FishDataConfig.FishDatas.front().Id;
     if (cm && !cm->FishDataConfig.MapDatas.empty()) map = cm->FishDataConfig.MapDatas.front().Id;
-    if (uds && uds->UserData()) name = uds->UserData()->PlayerName;
+    if (uds && uds->UserData()) playerName = uds->UserData()->PlayerName;
 
     const auto& tutorial = RemoteConfigOrDefault().sessionTutorial.FishId;
     int played = uds ? uds->UserPlayedCount() : 0;
@@ -448,24 +448,24 @@ void GameService::RestartGamePlayWithNewSkin(bool fromRetry) {
                     auto* loc = Korvalkit::Services::LocalizedManager::Instance();
                     offer->Title = loc ? loc->GetLocalizedString("TRY_NEW_FISH") : "TRY_NEW_FISH";
                     engine::Ref<GameService> self(this);
-                    offer->OnUse = [self, tutorialFish, map, name] {
-                        if (self) self->Restart(tutorialFish, map, name);
+                    offer->OnUse = [self, tutorialFish, map, playerName] {
+                        if (self) self->Restart(tutorialFish, map, playerName);
                     };
-                    offer->OnClose = [self, fish, map, name] {
-                        if (self) self->Restart(fish, map, name);
+                    offer->OnClose = [self, fish, map, playerName] {
+                        if (self) self->Restart(fish, map, playerName);
                     };
                     gui->ShowGUI(GUIName::GUI_UseFishPopupHandler, {offer});
                     return;
                 }
                 // no offer screen in this build: play the tutorial fish
             }
-            Restart(tutorialFish, map, name);
+            Restart(tutorialFish, map, playerName);
         } else {
-            Restart(fish, map, name);
+            Restart(fish, map, playerName);
         }
         return;
     }
-    Restart(fish, map, name);
+    Restart(fish, map, playerName);
 }
 
 void GameService::ShowGamePlay() {

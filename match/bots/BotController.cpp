@@ -64,7 +64,7 @@ BotController::BotController() { trackingAvoidFishes.reserve(kScanSlots); }
 
 // ---- set-up ----
 
-void BotController::InitBot(const BotLevelBase& botLevel, const FishBase& fishData, Vector2 position, int scalePoint,
+void BotController::InitBot(const BotLevelBase& botLevel, const FishBase& fishData, Vector2 position, int startScalePoint,
                             int) {
     transform()->SetPosition({position.x, position.y, 0});
     bool debug = Tuning().IsDebug;
@@ -74,7 +74,7 @@ void BotController::InitBot(const BotLevelBase& botLevel, const FishBase& fishDa
     nextPosition = position;
     // Darts of a booster a predecessor held must not come with the object.
     if (auto* darts = GetComponent<SurikenBooster>()) engine::DestroyImmediate(darts);
-    FishBehavior::Init(fishData, position, false, scalePoint);
+    FishBehavior::Init(fishData, position, false, startScalePoint);
     timeIntervalScan = timeIntervalUpdate = timeDelayInput = timeIntervalAvoid = timeAvoidIntervalScan = 0;
     curTargetType = TargetEnum::None;
     DropTarget();

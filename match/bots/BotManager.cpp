@@ -200,12 +200,12 @@ BotController* BotManager::CreateBot(int id, int scalePoint, bool shouldWearHat)
         if (fishes.FishDatas.empty()) return nullptr;
         data = fishes.FishDatas.front().Clone();
     }
-    NameInfo name = GetBotName(id);
+    NameInfo botName = GetBotName(id);
     FishBase record;
     record.Id = id;
-    record.Name = name.Name + (Tuning().IsDebug ? " " + level.Level : std::string());
+    record.Name = botName.Name + (Tuning().IsDebug ? " " + level.Level : std::string());
     record.FishData = *data;
-    record.CountryCode = name.Country;
+    record.CountryCode = botName.Country;
     BotController* bot = InstanceBot(record, level, scalePoint);
     if (!bot) return nullptr;
     bot->BotID = id;
@@ -287,9 +287,9 @@ NameInfo BotManager::GetBotName(int id) {
         return {"Bot " + std::to_string(id), ""};
     }
     int i = engine::Random::Range(0, static_cast<int>(botNameList.size()));
-    NameInfo name = botNameList[static_cast<size_t>(i)];
+    NameInfo botName = botNameList[static_cast<size_t>(i)];
     botNameList.erase(botNameList.begin() + i);
-    return name;
+    return botName;
 }
 
 std::string BotManager::GetBossName() {
@@ -310,8 +310,8 @@ void BotManager::BotDead(int botID) {
     auto it = botList.find(botID);
     if (it == botList.end()) return;
     if (BotController* bot = it->second.get(); bot && !bot->Data.IsBoss && namesConfigured) {
-        std::string name = Tuning().IsDebug ? FirstWord(bot->Data.Name) : bot->Data.Name;
-        botNameList.push_back({name, bot->Data.CountryCode});
+        std::string shownName = Tuning().IsDebug ? FirstWord(bot->Data.Name) : bot->Data.Name;
+        botNameList.push_back({shownName, bot->Data.CountryCode});
     }
     botList.erase(it);
     if (GamePlayManager* gp = GamePlayManager::Instance()) gp->RemovePlayer(botID);

@@ -395,16 +395,16 @@ void FishBehavior::CheckActiveEffects() {
     toRemoveEffects.clear();
     if (activeEffects.empty()) return;
     float dt = engine::Time::deltaTime();
-    for (auto& [name, effect] : activeEffects) {
+    for (auto& [effectName, effect] : activeEffects) {
         effect.duration -= dt;
         if (effect.duration > 0) {
             if (effect.OnUpdate) effect.OnUpdate(this);
         } else {
-            toRemoveEffects.push_back(name);
+            toRemoveEffects.push_back(effectName);
             if (effect.OnEnd) effect.OnEnd(this);
         }
     }
-    for (const std::string& name : toRemoveEffects) activeEffects.erase(name);
+    for (const std::string& effectName : toRemoveEffects) activeEffects.erase(effectName);
 }
 
 void FishBehavior::CheckSkillEffect(float deltaTime) {

@@ -174,9 +174,9 @@ void BossNode::SetState(FishState state) {
         FishNode::SetState(state);
         return;
     }
-    std::string name = state == FishState::Dead ? "dead" : state == FishState::Eat ? "eat" : "idle";
-    anim->SetAnimation(0, name, name == "idle");
-    Debug::Log("set anim: " + name);
+    std::string clipName = state == FishState::Dead ? "dead" : state == FishState::Eat ? "eat" : "idle";
+    anim->SetAnimation(0, clipName, clipName == "idle");
+    Debug::Log("set anim: " + clipName);
 }
 
 // ---- ConnectLine and MultiplierRenderer

@@ -96,8 +96,8 @@ void Paint(const Overlay& o) {
             DrawText(line, {cx, row}, size * 0.6f, accent, l.card.width - 30);
             row += size * 0.9f;
         }
-        for (const auto& r : d->Rows()) {
-            DrawText(r.format + "  " + r.unitId + "  " + r.state, {cx, row}, size * 0.55f, ink, l.card.width - 30);
+        for (const auto& entry : d->Rows()) {
+            DrawText(entry.format + "  " + entry.unitId + "  " + entry.state, {cx, row}, size * 0.55f, ink, l.card.width - 30);
             row += size * 0.8f;
         }
         DrawButton(l.close, {0.3f, 0.3f, 0.35f, 1});

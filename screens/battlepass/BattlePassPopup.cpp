@@ -69,8 +69,8 @@ void BattlePassPopup::BuildTrack() {
             ->SetText(std::to_string(level));
         for (bool premium : {false, true}) {
             if (!cfg.GetLevel(level, premium)) continue;
-            std::string name = "BattlePassItem_" + std::to_string(level) + (premium ? "_premium" : "_free");
-            Image* cell = ScreenKit::Panel(content->transform(), name, {x, premium ? -190.f : 190.f}, {220, 280},
+            std::string cellName = "BattlePassItem_" + std::to_string(level) + (premium ? "_premium" : "_free");
+            Image* cell = ScreenKit::Panel(content->transform(), cellName, {x, premium ? -190.f : 190.f}, {220, 280},
                                            premium ? Palette::Play() : Palette::Shallow(), 28);
             auto* item = cell->gameObject()->AddComponent<GUI_BattlePassItem>();
             item->Level = level;

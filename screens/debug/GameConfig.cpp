@@ -123,13 +123,13 @@ void GameConfig::OnClickShowLuckyDraw() {
     data->earnedCoin = 100;
     data->earnedFish = 10;
     data->OnGetBonus = [](const LuckyDrawPopup::BonusData& bonus) {
-        auto* gui = Gui();
-        if (!gui) return;
+        auto* listGui = Gui();
+        if (!listGui) return;
         auto list = std::make_shared<RewardPopup::Data>();
         auto taken = LuckyDrawPopup::lastReward.value_or(bonus);
         list->title = "x" + std::to_string(static_cast<int>(bonus.value));
         list->data = {{taken.type, taken.total()}};
-        gui->ShowGUI(GUIName::GUI_RewardPopupHandler, {list});
+        listGui->ShowGUI(GUIName::GUI_RewardPopupHandler, {list});
         // Shown here, so it never reaches the next match's progression panel.
         LuckyDrawPopup::lastReward.reset();
     };

@@ -390,16 +390,16 @@ void ChoseFish::OnPlayClicked() {
 
 void ChoseFish::Play(const std::string& fishId, int startScalePoint) {
     if (playStarted_) return;
-    std::string name = YourNameInput ? TrimText(YourNameInput->text()) : "";
-    if (name.empty()) {
-        name = "Player1";
-        if (YourNameInput) YourNameInput->SetText(name);
+    std::string typedName = YourNameInput ? TrimText(YourNameInput->text()) : "";
+    if (typedName.empty()) {
+        typedName = "Player1";
+        if (YourNameInput) YourNameInput->SetText(typedName);
     }
     auto* uds = UserDataService::Instance();
     auto* flow = GameService::Instance();
     if (!flow) return;
     playStarted_ = true;
-    flow->PlayGame(name, fishId, uds ? uds->GetMapIdSelected() : "", startScalePoint);
+    flow->PlayGame(typedName, fishId, uds ? uds->GetMapIdSelected() : "", startScalePoint);
 }
 
 void ChoseFish::PlayPromoteFish() {

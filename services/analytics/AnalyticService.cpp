@@ -82,26 +82,26 @@ void AnalyticService::LogEvent(const std::string& customEventName, const EventPa
     Route(customEventName, &eventData, type);
 }
 
-void AnalyticService::Route(const std::string& name, const EventParams* eventData, ANALYTIC_MODULE type) {
+void AnalyticService::Route(const std::string& eventName, const EventParams* eventData, ANALYTIC_MODULE type) {
     Destinations d = DestinationsOf(type);
-    if (d.engine) EngineLogEvent(name, eventData);
-    if (d.cloud) FirebaseLogEvent(name, eventData);
-    if (d.attribution) AppsFlyerLogEvent(name, eventData);
+    if (d.engine) EngineLogEvent(eventName, eventData);
+    if (d.cloud) FirebaseLogEvent(eventName, eventData);
+    if (d.attribution) AppsFlyerLogEvent(eventName, eventData);
 }
 
-void AnalyticService::EngineLogEvent(const std::string& name, const EventParams* eventData) {
-    EngineAnalytics::CustomEvent(name, eventData);
+void AnalyticService::EngineLogEvent(const std::string& eventName, const EventParams* eventData) {
+    EngineAnalytics::CustomEvent(eventName, eventData);
 }
 
-void AnalyticService::FirebaseLogEvent(const std::string& name, const EventParams* eventData) {
-    std::string valid = FirebaseManager::ValidateName(name);
+void AnalyticService::FirebaseLogEvent(const std::string& eventName, const EventParams* eventData) {
+    std::string valid = FirebaseManager::ValidateName(eventName);
     if (eventData) FirebaseManager::LogEvent(valid, *eventData);
     else FirebaseManager::LogEvent(valid);
 }
 
-void AnalyticService::AppsFlyerLogEvent(const std::string& name, const EventParams* eventData) {
+void AnalyticService::AppsFlyerLogEvent(const std::string& eventName, const EventParams* eventData) {
     if (!isInitAppFlyerSuccess) {
-        StoreFailedEvent({name, eventData ? std::optional<EventParams>(*eventData) : std::nullopt,
+        StoreFailedEvent({eventName, eventData ? std::optional<EventParams>(*eventData) : std::nullopt,
                           ANALYTIC_MODULE::ATTRIBUTION});
         return;
     }
@@ -113,7 +113,7 @@ void AnalyticService::AppsFlyerLogEvent(const std::string& name, const EventPara
         } else {
             paraConvert["test"] = "test";
         }
-        sdk.SendEvent(name, paraConvert);
+        sdk.SendEvent(eventName, paraConvert);
     });
 }
 
@@ -278,7 +278,7 @@ void AnalyticService::LogProgressionLevel(int level, const std::string& reward) 
 
 // ---- further operations
 
-void AnalyticService::LogNormalAnalyticMultipleKeyValue(const std::string& name, const std::vector<AnalyticValue>& list) {
+void AnalyticService::LogNormalAnalyticMultipleKeyValue(const std::string& eventName, const std::vector<AnalyticValue>& list) {
     EventParams params;
     std::set<std::string> seen;
     for (size_t i = 0; i + 1 < list.size(); i += 2) {
@@ -296,7 +296,7 @@ void AnalyticService::LogNormalAnalyticMultipleKeyValue(const std::string& name,
         }
         params.emplace_back(k, value);
     }
-    LogEvent(name, params, ANALYTIC_MODULE::CLOUD);
+    LogEvent(eventName, params, ANALYTIC_MODULE::CLOUD);
 }
 
 int AnalyticService::GetEventCount(const std::string& prefName) {

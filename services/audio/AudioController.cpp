@@ -25,8 +25,8 @@ std::vector<std::string> AudioController::KnownClipNames() {
     return names;
 }
 
-engine::AudioSource* AudioController::MakeSource(const char* name) {
-    engine::GameObject* go = engine::GameObject::Create(name, transform());
+engine::AudioSource* AudioController::MakeSource(const char* sourceName) {
+    engine::GameObject* go = engine::GameObject::Create(sourceName, transform());
     return go->AddComponent<engine::AudioSource>();
 }
 
@@ -41,9 +41,9 @@ void AudioController::Awake() {
         for (const auto& n : KnownClipNames()) ListAudio.push_back(engine::AudioClip::Load(n));
 }
 
-std::shared_ptr<engine::AudioClip> AudioController::GetAudioClip(const std::string& name) const {
+std::shared_ptr<engine::AudioClip> AudioController::GetAudioClip(const std::string& clipName) const {
     for (const auto& c : ListAudio)
-        if (c && c->name() == name) return c;
+        if (c && c->name() == clipName) return c;
     return nullptr;
 }
 
@@ -52,12 +52,12 @@ void AudioController::CompleteMusicFades() {
     for (int i = 0; i < 4 && pMusic && pMusic->isFading(); ++i) pMusic->CompleteFades();
 }
 
-void AudioController::PlayBgMusic(const std::string& name) {
+void AudioController::PlayBgMusic(const std::string& clipName) {
     if (!EnableMusic() || !pMusic) return;
     auto music = pMusic;
     if (music->isPlaying()) {
-        if (music->clip() && music->clip()->name() == name) return;
-        auto clip = GetAudioClip(name);
+        if (music->clip() && music->clip()->name() == clipName) return;
+        auto clip = GetAudioClip(clipName);
         StopBgMusic([music, clip] {
             if (!music) return;
             music->SetVolume(0.f);
@@ -69,7 +69,7 @@ void AudioController::PlayBgMusic(const std::string& name) {
     }
     CompleteMusicFades();
     music->SetVolume(0.f);
-    music->SetClip(GetAudioClip(name));
+    music->SetClip(GetAudioClip(clipName));
     music->Play();
     music->FadeVolume(BGVolume, 0.5f);
 }
@@ -91,11 +91,11 @@ void AudioController::StopBgMusic(std::function<void()> callback) {
     }
 }
 
-void AudioController::ForcePlayBgMusic(const std::string& name) {
+void AudioController::ForcePlayBgMusic(const std::string& clipName) {
     if (!EnableMusic() || !pMusic) return;
     CompleteMusicFades();
     pMusic->SetVolume(BGVolume);
-    pMusic->SetClip(GetAudioClip(name));
+    pMusic->SetClip(GetAudioClip(clipName));
     pMusic->Play();
 }
 
@@ -117,19 +117,19 @@ void AudioController::ResumeBgMusic() {
     pMusic->Play();
 }
 
-void AudioController::PlaySFX(const std::string& name, float volume, bool isLoop) {
+void AudioController::PlaySFX(const std::string& clipName, float volume, bool isLoop) {
     if (!EnableSoundFx()) return;
     if (!isLoop) {
         if (!pSFXAudio) return;
         pSFXAudio->SetVolume(volume);
-        pSFXAudio->PlayOneShot(GetAudioClip(name));
+        pSFXAudio->PlayOneShot(GetAudioClip(clipName));
         return;
     }
     if (!pRushAudio) return;
-    if (pRushAudio->isPlaying() && pRushAudio->clip() && pRushAudio->clip()->name() == name) return;
+    if (pRushAudio->isPlaying() && pRushAudio->clip() && pRushAudio->clip()->name() == clipName) return;
     pRushAudio->SetLoop(true);
     pRushAudio->SetVolume(volume);
-    pRushAudio->SetClip(GetAudioClip(name));
+    pRushAudio->SetClip(GetAudioClip(clipName));
     pRushAudio->Play();
 }
 

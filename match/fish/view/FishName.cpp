@@ -40,10 +40,10 @@ std::string FishName::GetMaxNameStr(const std::string& name, int length) {
     return engine::ui::Utf8Prefix(name, static_cast<size_t>(std::max(0, length - 2))) + "...";
 }
 
-void FishName::Init(const std::string& name, const std::string& countryCode, bool) {
+void FishName::Init(const std::string& displayName, const std::string& countryCode, bool) {
     country = countryCode;
     rank = 0;
-    if (NameText) NameText->SetText(GetMaxNameStr(name, MaxNameLength));
+    if (NameText) NameText->SetText(GetMaxNameStr(displayName, MaxNameLength));
     if (FlagImage) {
         FlagImage->gameObject()->SetActive(!countryCode.empty());
         FlagImage->color = FlagColor(FlagFor(countryCode));

@@ -248,8 +248,8 @@ namespace {
 struct Loader : Component {
     int done = 0;
     Routine LoadTwice() {
-        for (const char* name : {"B", "A"}) {
-            auto op = SceneManager::LoadSceneAsync(name);
+        for (const char* sceneName : {"B", "A"}) {
+            auto op = SceneManager::LoadSceneAsync(sceneName);
             while (!op->isDone) co_await NextFrame();
             co_await EndOfFrame();
             ++done;

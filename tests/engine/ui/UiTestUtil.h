@@ -31,9 +31,9 @@ protected:
     // An image centred at `pos` (reference units from the parent's centre).
     Image* MakeImage(Transform* parent, const std::string& name, Vector2 pos, Vector2 size, Color color = Color::white()) {
         auto* go = CreateUIObject(name, parent);
-        auto* rt = RectOf(go);
-        rt->SetSizeDelta(size);
-        rt->SetAnchoredPosition(pos);
+        auto* rect = RectOf(go);
+        rect->SetSizeDelta(size);
+        rect->SetAnchoredPosition(pos);
         auto* img = go->AddComponent<Image>();
         img->color = color;
         return img;

@@ -36,8 +36,8 @@ TEST_F(EndGameV2Test, HeadlineLabelAndWaysOnFollowTheOutcomeAndTheTutorial) {
     for (Case c : {Case{true, -1, "New game", true}, Case{false, 0, "Retry", true}, Case{false, 1, "Retry", false}}) {
         SCOPED_TRACE(testing::Message() << "win " << c.win << " tutorial " << c.tutorialLeft);
         SetTutorialSession(c.tutorialLeft);
-        int home = 0, retry = 0, shop = 0;
-        EndGameV2* s = Show(Record(c.win, &home, &retry, &shop));
+        int homeTaps = 0, retry = 0, shop = 0;
+        EndGameV2* s = Show(Record(c.win, &homeTaps, &retry, &shop));
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(Active(s->winGo), c.win);
         EXPECT_EQ(Active(s->gameoverGo), !c.win);
@@ -53,7 +53,7 @@ TEST_F(EndGameV2Test, HeadlineLabelAndWaysOnFollowTheOutcomeAndTheTutorial) {
         s->OnClickPlayAgain();
         s->OnClickShop();
         s->OnBackKeyAndroid();
-        EXPECT_EQ(std::make_tuple(home, retry, shop), std::make_tuple(1, 1, 1));
+        EXPECT_EQ(std::make_tuple(homeTaps, retry, shop), std::make_tuple(1, 1, 1));
         gui->HideGUI(GUIName::GUI_EndGameV2Handler);
         rt->StepFrames(2, kDt);
     }

@@ -112,8 +112,11 @@ TEST_F(ShopTest, NativeAdPlacesFallAmongTheItems) {
             engine::Random::InitState(seed);
             group->Init(data, "", ShopItemType::Hat);
             ASSERT_EQ(group->DataCount(), c.entries);
-            for (int i = 0; i < group->DataCount(); ++i)
-                if (!group->activeListData[static_cast<size_t>(i)]) EXPECT_LE(i, c.lastPlace) << c.items;
+            for (int i = 0; i < group->DataCount(); ++i) {
+                if (!group->activeListData[static_cast<size_t>(i)]) {
+                    EXPECT_LE(i, c.lastPlace) << c.items;
+                }
+            }
             EXPECT_TRUE(group->activeListData.back()) << "an ad place never comes last";
         }
     }
