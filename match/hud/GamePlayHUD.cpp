@@ -12,6 +12,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ShapeSprite.h"
 #include "engine/ui/Widgets.h"
 #include "match/hud/EffectWowController.h"
 #include "match/hud/FadingJoystick.h"
@@ -27,28 +28,11 @@ using engine::Vector2;
 namespace ui = engine::ui;
 
 namespace {
-// Procedural shapes are rasterised at a quarter of the reference size (within the rasteriser's bound).
-constexpr float kUnitsPerRef = 1.f / 256.f;
 const Color kPanel{0.03f, 0.10f, 0.22f, 0.72f};
 const Color kWhite = Color::white();
 const Color kGold = Color::FromBytes(255, 200, 40);
 
-// One texture per shape and device; none without a render device (the image draws flat).
-ui::SpritePtr Shape(bool round, Vector2 size, float radius) {
-    if (!engine::RenderDevice::active()) return nullptr;
-    using Key = std::tuple<bool, int, int, int, int>;
-    static std::map<Key, ui::SpritePtr> cache;
-    Key key{round, static_cast<int>(size.x), static_cast<int>(size.y), static_cast<int>(radius), engine::RenderDevice::generation()};
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
-    std::shared_ptr<engine::Sprite> shape =
-        round ? engine::Sprite::Ellipse(size.x * kUnitsPerRef, size.y * kUnitsPerRef)
-              : engine::Sprite::RoundedRect(size.x * kUnitsPerRef, size.y * kUnitsPerRef, radius * kUnitsPerRef);
-    engine::TextureHandle texture = shape ? shape->texture() : nullptr;
-    if (!texture) return nullptr;
-    auto sprite = std::make_shared<ui::Sprite>(ui::Sprite{round ? "disc" : "round", size, texture});
-    cache[key] = sprite;
-    return sprite;
-}
+ui::SpritePtr Shape(bool round, Vector2 size, float radius) { return ui::ShapeSprite(round ? "disc" : "round", size, radius); }
 
 // The ten digits of the endless round, drawn once into render textures.
 std::vector<ui::SpritePtr> DigitSprites() {

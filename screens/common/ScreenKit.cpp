@@ -8,6 +8,7 @@
 #include "engine/render/Renderers.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ShapeSprite.h"
 #include "framework/GUI/UIHelpers.h"
 #include "services/localization/LocalizedManager.h"
 
@@ -16,26 +17,7 @@ using namespace engine::ui;
 
 namespace ScreenKit {
 namespace {
-// Procedural shapes are rasterised at half the reference size: one texel per pixel of the
-// 540x960 window, and within the rasteriser's 512-texel bound for every panel we draw.
-constexpr float kUnitsPerRef = 1.f / 256.f;
-
-// One texture per shape and device: a texture of an earlier device draws nothing.
-ui::SpritePtr ShapeSprite(const std::string& kind, Vector2 size, float radius) {
-    if (!RenderDevice::active()) return nullptr;
-    using Key = std::tuple<std::string, int, int, int, int>;
-    static std::map<Key, ui::SpritePtr> cache;
-    Key key{kind, static_cast<int>(size.x), static_cast<int>(size.y), static_cast<int>(radius), RenderDevice::generation()};
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
-    std::shared_ptr<engine::Sprite> shape =
-        kind == "disc" ? engine::Sprite::Ellipse(size.x * kUnitsPerRef, size.y * kUnitsPerRef)
-                       : engine::Sprite::RoundedRect(size.x * kUnitsPerRef, size.y * kUnitsPerRef, radius * kUnitsPerRef);
-    TextureHandle texture = shape ? shape->texture() : nullptr;
-    if (!texture) return nullptr;
-    auto sprite = std::make_shared<ui::Sprite>(ui::Sprite{kind, size, texture});
-    cache[key] = sprite;
-    return sprite;
-}
+using engine::ui::ShapeSprite;
 
 GameObject* Placed(Transform* parent, const std::string& name, Vector2 pos, Vector2 size) {
     GameObject* go = CreateUIObject(name, parent);

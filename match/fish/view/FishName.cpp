@@ -5,17 +5,10 @@
 #include "data/config/GameConfigManager.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "match/fish/view/FlagArt.h"
 #include "framework/Utils/Pool.h"
 
 namespace {
-// Flags are drawn as a steady colour per flag name until flag pictures ship.
-engine::Color FlagColor(const std::string& flag) {
-    unsigned h = 2166136261u;
-    for (unsigned char c : flag) h = (h ^ c) * 16777619u;
-    return engine::Color::FromBytes(static_cast<uint8_t>(90 + h % 160), static_cast<uint8_t>(90 + (h >> 8) % 160),
-                                    static_cast<uint8_t>(90 + (h >> 16) % 160));
-}
-
 std::string FlagFor(const std::string& country) {
     if (!GameConfigManager::IsInstanceValid() && !engine::FindObjectOfType<GameConfigManager>(true)) return country;
     std::string flag = GameConfigManager::Instance()->FlagAssetsConfig.GetSpriteByCountryCode(country, "US");
@@ -46,7 +39,7 @@ void FishName::Init(const std::string& displayName, const std::string& countryCo
     if (NameText) NameText->SetText(GetMaxNameStr(displayName, MaxNameLength));
     if (FlagImage) {
         FlagImage->gameObject()->SetActive(!countryCode.empty());
-        FlagImage->color = FlagColor(FlagFor(countryCode));
+        FlagArt::Paint(FlagImage.get(), FlagFor(countryCode));
     }
     if (fishCrown) fishCrown->gameObject()->SetActive(false);
     // the flag (or crown) sits just left of the name, whatever its length
@@ -66,7 +59,7 @@ void FishName::SetCrown(int newRank) {
 
 void FishName::SetActive(bool isActive) {
     if (NameText) NameText->SetEnabled(isActive);
-    if (FlagImage) FlagImage->SetEnabled(isActive);
+    FlagArt::SetEnabled(FlagImage.get(), isActive);
 }
 
 engine::GameObject* FishName::BuildTemplate(engine::Transform* parent) {

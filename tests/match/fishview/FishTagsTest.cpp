@@ -62,6 +62,24 @@ TEST_F(FishTags, TopThreeWearACrownInsteadOfTheFlag) {
     EXPECT_FALSE(tag->fishCrown->gameObject()->activeSelf());
 }
 
+TEST_F(FishTags, APooledTagRepaintsItsFlagForTheNextNation) {
+    auto* tag = FishName::BuildTemplate(nullptr)->GetComponent<FishName>();
+    auto activeParts = [&] {
+        int n = 0;
+        for (auto* part : tag->FlagImage->gameObject()->GetComponentsInChildren<engine::ui::Image>(false))
+            if (part != tag->FlagImage.get()) ++n;
+        return n;
+    };
+    tag->Init("Ann", "US");
+    EXPECT_EQ(activeParts(), 4) << "stripes and the canton";
+    tag->Init("Ken", "JP");
+    EXPECT_EQ(activeParts(), 1) << "the sun alone; the stripes of the last nation are gone";
+    EXPECT_EQ(tag->FlagImage->color, engine::Color::white());
+    tag->SetActive(false);
+    for (auto* part : tag->FlagImage->gameObject()->GetComponentsInChildren<engine::ui::Image>(true))
+        EXPECT_FALSE(part->enabled()) << "a hidden tag leaves no part of its flag on screen";
+}
+
 TEST_F(FishTags, PointsAreColouredAgainstThePlayer) {
     ASSERT_EQ(player->ScalePoint(), 100.f);
     const std::string green = FishLevel::GREEN, red = FishLevel::RED;
