@@ -261,9 +261,9 @@ TEST_F(HudTest, PauseActsOnlyInARunningMatchAndResumeOnlyUndoesItsOwnPause) {
         FirebaseConfig cfg = RemoteConfig::Current();
         cfg.IsReviewFeature = r.review;
         RemoteConfig::Set(cfg);
-        // Open: right after the first-match tutorial overlay has played, the pause button does not pause
-        // yet; that row waits for the pause rule to learn about the overlay.
-        if (r.tutorial) continue;
+        // A first match is played by a player with no match yet; its overlay marks the tutorial done, and
+        // the tutorial session still lets the pause button pause.
+        UserDataService::Instance()->SetUserPlayedCount(r.tutorial ? 0 : 20);
         GameService::Instance()->SetFinishTutorial(!r.tutorial);
         GameService::Instance()->SetGameplayMode(r.mode);
         GamePlayManager* gp = StartMatch();
