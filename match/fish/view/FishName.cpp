@@ -7,14 +7,14 @@
 #include "engine/ui/RectTransform.h"
 #include "framework/Utils/Pool.h"
 
-namespace {
-// Flags are drawn as a steady colour per flag name until flag pictures ship.
 engine::Color FlagColor(const std::string& flag) {
     unsigned h = 2166136261u;
     for (unsigned char c : flag) h = (h ^ c) * 16777619u;
     return engine::Color::FromBytes(static_cast<uint8_t>(90 + h % 160), static_cast<uint8_t>(90 + (h >> 8) % 160),
                                     static_cast<uint8_t>(90 + (h >> 16) % 160));
 }
+
+namespace {
 
 std::string FlagFor(const std::string& country) {
     if (!GameConfigManager::IsInstanceValid() && !engine::FindObjectOfType<GameConfigManager>(true)) return country;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 
 namespace engine::ui {
 class Text;
@@ -10,6 +11,9 @@ class Image;
 }
 
 // The crowns of the top three, in rank order (entry 0 is rank 1).
+// The steady colour a flag is drawn in until flag pictures ship.
+engine::Color FlagColor(const std::string& flag);
+
 class FishCrown : public engine::Component {
 public:
     std::vector<engine::Ref<engine::GameObject>> crownList;
