@@ -232,7 +232,7 @@ UITutorialGoldenFish* UITutorialGoldenFish::Build(const std::function<FadingJoys
     FishPicture(step1->transform(), "goldenFish", {-250, -200}, 120, Color::FromBytes(255, 210, 50));
     Button(step1->transform(), "btnNext", {330, -620}, Color::FromBytes(255, 140, 30), "OK", [tutorial] { tutorial->FinishStep1Click(); });
     GameObject* step2 = Step(root->transform(), "step2", "Now shoot the big fish\nwith your golden bullets!");
-    Button(step2->transform(), "btnShoot", {330, -620}, Color::FromBytes(255, 90, 60), "SHOOT", [tutorial] { tutorial->ShootClick(); });
+    Button(step2->transform(), "btnShoot", {330, -620}, Color::FromBytes(255, 90, 60), "Shoot", [tutorial] { tutorial->ShootClick(); });
     GameObject* step3 = Step(root->transform(), "step3", "Well done!\nSmall fish can take down big ones");
     tutorial->StepGameobject = {step1, step2, nullptr, step3};
     for (auto& step : tutorial->StepGameobject)

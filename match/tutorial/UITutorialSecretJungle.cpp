@@ -103,7 +103,7 @@ UITutorialSecretJungle* UITutorialSecretJungle::Build() {
     Label(dialog->transform(), "You are legendary!\nTap the skill to strike", 44);
     GameObject* skill = Picture(prompt->transform(), "btnSkill", {240, 240}, {330, -600}, Color::FromBytes(160, 90, 255), true);
     skill->GetComponent<engine::ui::Image>()->raycastTarget = true;
-    Label(skill->transform(), "SKILL", 48, Color::white());
+    Label(skill->transform(), "Skill", 48, Color::white());
     skill->AddComponent<TutorialPress>()->onDown = [tutorial] { tutorial->OnClickSkill(); };
     tutorial->StepGameobject.emplace_back(prompt);
     prompt->SetActive(false);
