@@ -1,4 +1,5 @@
 #include "match/tutorial/UITutorial.h"
+#include "match/tutorial/TutorialChangeFish.h"
 #include "match/tutorial/TutorialPictures.h"
 
 #include "engine/core/Debug.h"
@@ -62,6 +63,7 @@ UITutorial* UITutorial::Build(const std::function<FadingJoystick*(engine::Transf
             else tutorial->OnStartStep3();
         };
     }
+    tutorial->FishChange = TutorialChangeFish::Build(root->transform());
     tutorial->Joystick1->gameObject()->SetActive(false);
     tutorial->Joystick2->gameObject()->SetActive(false);
     tutorial->RushButton->SetActive(false);
@@ -190,6 +192,18 @@ void UITutorial::OnRushButtonDown() {
 
 void UITutorial::onRushButtonRelease() {
     if (curTutorialStep == TutorialStep::step3_btnrush) OnRushAction.Invoke(false);
+}
+
+void UITutorial::ShowFishChange(bool isDead, std::function<void(bool, const std::string&)> callback) {
+    gameObject()->SetActive(true);
+    guideTrigger = "nocrown";
+    TutorialChangeFish* panel = FishChange.get();
+    if (!panel) return;
+    engine::Ref<UITutorial> self(this);
+    panel->Show(isDead, [self, callback](bool isContinue, const std::string& fishId) {
+        if (callback) callback(isContinue, fishId);
+        if (self) self->gameObject()->SetActive(false);
+    });
 }
 
 void UITutorial::MoveToTutorialStep(int step) {

@@ -7,6 +7,7 @@
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
 #include "match/tutorial/EndlessTutorial.h"
+#include "match/tutorial/TutorialChangeFish.h"
 #include "match/tutorial/UITutorial.h"
 #include "match/tutorial/UITutorialGoldenFish.h"
 #include "screens/endgame/EndScreenIntro.h"
@@ -277,4 +278,45 @@ TEST_F(MatchTest, NpcDialogueMarksTheOceanSeenAndClosesWithItsAction) {
     npc->OnStep2Finished();
     EXPECT_TRUE(closed);
     EXPECT_FALSE(GUIManagerBase::instance()->IsShowed(GUIName::GUI_NpcTutorialHandler));
+}
+
+// The change-fish list is built once from the fish not played yet and shrinks by the continued one.
+TEST_F(MatchTest, ChangeFishOffersUnplayedFishOnceEach) {
+    FinishTutorials();
+    ASSERT_NE(Boot(), nullptr);
+    GamePlayManager* gp = StartMatch("default", false);
+    auto* tutorial = dynamic_cast<UITutorial*>(gp->firstGameplayTutorial.get());
+    ASSERT_NE(tutorial, nullptr);
+    TutorialChangeFish* panel = tutorial->FishChange.get();
+    ASSERT_NE(panel, nullptr);
+    const auto& fishes = GameConfigManager::Instance()->FishDataConfig.FishDatas;
+    ASSERT_GE(fishes.size(), 3u);
+    auto& played = UserDataService::Instance()->UserData()->TutorialFishPlayedList;
+    played.clear();
+    for (size_t i = 2; i < fishes.size(); ++i) played.push_back(fishes[i].Id);
+
+    std::vector<std::pair<bool, std::string>> answers;
+    auto record = [&](bool go, const std::string& id) { answers.emplace_back(go, id); };
+    tutorial->ShowFishChange(true, record);
+    EXPECT_TRUE(panel->gameObject()->activeSelf());
+    EXPECT_EQ(panel->messageText->text(), "Unlucky ! Let try again with new Fish");
+    EXPECT_EQ(panel->FishList(), (std::vector<std::string>{fishes[0].Id, fishes[1].Id}));
+    EXPECT_TRUE(panel->btnChoses[0]->activeSelf());
+    panel->OnPrevClicked();  // wraps round to the last
+    EXPECT_EQ(panel->Selected(), 1);
+    panel->OnContinueClicked();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], std::make_pair(true, fishes[1].Id));
+    EXPECT_FALSE(tutorial->gameObject()->activeSelf());
+
+    played.clear();  // read once: a later change of the record does not rebuild the list
+    tutorial->ShowFishChange(false, record);
+    EXPECT_EQ(panel->messageText->text(), "Amazing! Become champion with other Fish");
+    EXPECT_EQ(panel->FishList(), (std::vector<std::string>{fishes[0].Id}));
+    EXPECT_FALSE(panel->btnChoses[0]->activeSelf());
+    EXPECT_FALSE(panel->btnChoses[1]->activeSelf());
+    panel->OnContinueClicked();
+    tutorial->ShowFishChange(false, record);  // nothing left: answered at once
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[2], std::make_pair(false, std::string()));
 }
