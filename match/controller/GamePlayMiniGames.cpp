@@ -29,7 +29,7 @@ engine::Routine GamePlayManager::StartMiniGameHandlers() {
     co_await engine::NextFrame();
     if (!map) co_return;
     std::vector<std::string> ids;
-    for (const std::string& name : miniGameHandllers_prefab) ids.push_back(TemplateId(name));
+    for (const std::string& templateName : miniGameHandllers_prefab) ids.push_back(TemplateId(templateName));
     for (const std::string& wanted : map->minigameIds) {
         if (wanted == MiniGameSecretJungleHandller::Id && UITutorialSecretJungle::TutorialSecretJungle) continue;
         for (size_t i = 0; i < miniGameHandllers_prefab.size(); ++i) {

@@ -143,10 +143,11 @@ TEST_F(MatchTest, GoldenFishStoryWaitsForItsTapsAndFinishesOnce) {
     EXPECT_EQ(story->Progress(), 0.f);
     story->Joystick()->isOnHandle = true;
     int completes = 0;
-    int listener = engine::Debug::AddListener([&](engine::LogLevel, const std::string& l) { completes += l == "complete tutorial"; });
-    ASSERT_TRUE(StepUntil([&] { return log.finishes > 0; }, 12));
+    int completeListener = engine::Debug::AddListener([&](engine::LogLevel, const std::string& l) { completes += l == "complete tutorial"; });
+    bool finished = StepUntil([&] { return log.finishes > 0; }, 12);
     rt->StepFrames(60, kDt);
-    engine::Debug::RemoveListener(listener);
+    engine::Debug::RemoveListener(completeListener);
+    ASSERT_TRUE(finished);
     EXPECT_EQ(completes, 1);
     EXPECT_EQ(log.finishes, 1);
     EXPECT_EQ(story->curTutorialStep, Step::finishTutorial);
