@@ -8,7 +8,6 @@
 #include "engine/core/Runtime.h"
 #include "match/controller/GamePlayManager.h"
 #include "match/minigame/MiniGameHandllerBase.h"
-#include "match/minigame/MiniGameSecretJungleHandller.h"
 #include "match/player/PlayerController.h"
 #include "match/tutorial/UITutorialSecretJungle.h"
 
@@ -31,7 +30,7 @@ engine::Routine GamePlayManager::StartMiniGameHandlers() {
     std::vector<std::string> ids;
     for (const std::string& templateName : miniGameHandllers_prefab) ids.push_back(TemplateId(templateName));
     for (const std::string& wanted : map->minigameIds) {
-        if (wanted == MiniGameSecretJungleHandller::Id && UITutorialSecretJungle::TutorialSecretJungle) continue;
+        if (wanted == MapData::MINIGAME_SECRET_JUNGLE && UITutorialSecretJungle::TutorialSecretJungle) continue;
         for (size_t i = 0; i < miniGameHandllers_prefab.size(); ++i) {
             if (ids[i].empty() || ids[i] != wanted) continue;
             engine::GameObject* go = engine::Instantiate(miniGameHandllers_prefab[i], transform());

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "data/config/AssetData.h"
 #include "engine/core/Routine.h"
 #include "match/minigame/MiniGameHandllerBase.h"
 
@@ -33,12 +34,11 @@ private:
 class MiniGameSecretJungleHandller : public MiniGameHandllerBase {
 public:
     static constexpr const char* TemplateName = "MiniGameSecretJungleHandller";
-    static constexpr const char* Id = "SECRET_JUNGLE";
     static constexpr float CatchSeconds = 0.35f;
 
     engine::Ref<Collectable> prefabItem1, prefabItem2, prefabItem3;
 
-    std::string MinigameId() const override { return Id; }
+    std::string MinigameId() const override { return MapData::MINIGAME_SECRET_JUNGLE; }
     void Init() override;
     void OnMinigameComplete() override;
     void OnBossSpawn();
