@@ -16,6 +16,14 @@ using engine::Color;
 using engine::GameObject;
 using Kind = Collectable::TypeCollect;
 
+namespace {
+// The three items' colours, kept apart from the green energy pellets; their panel slots light in the same.
+Color ItemLook(int index) {
+    const Color looks[] = {Color::FromBytes(200, 90, 230), Color::FromBytes(240, 130, 50), Color::FromBytes(90, 150, 255)};
+    return looks[index];
+}
+} // namespace
+
 // ---- the panel ----
 
 void MiniGameSecretJungleUIHandller::Play(const std::string& state) {
@@ -56,7 +64,7 @@ GameObject* MiniGameSecretJungleUIHandller::Build(engine::Transform* parent) {
     auto* rect = engine::ui::RectOf(root);
     rect->SetAnchors({0.5f, 1}, {0.5f, 1});
     rect->SetSizeDelta({420, 150});
-    rect->SetAnchoredPosition({0, -330});
+    rect->SetAnchoredPosition({0, -440});  // under the board and the clock
     auto* panel = root->AddComponent<MiniGameSecretJungleUIHandller>();
     auto picture = [](GameObject* go, Color c) {
         auto* image = go->AddComponent<engine::ui::Image>();
@@ -81,7 +89,7 @@ GameObject* MiniGameSecretJungleUIHandller::Build(engine::Transform* parent) {
         picture(slot, Color(1, 1, 1, 0.18f));
         GameObject* lit = engine::ui::CreateUIObject("item", slot->transform());
         engine::ui::RectOf(lit)->Stretch();
-        picture(lit, Color::FromBytes(255, 210, 70));
+        picture(lit, ItemLook(i));
         lit->SetActive(false);
         panel->items.emplace_back(lit);
     }
@@ -187,13 +195,12 @@ void MiniGameSecretJungleHandller::RegisterTemplate() {
     engine::RegisterTemplate(TemplateName, [](engine::Transform* parent) {
         GameObject* root = GameObject::Create(TemplateName, parent);
         auto* handler = root->AddComponent<MiniGameSecretJungleHandller>();
-        const Color looks[] = {Color::FromBytes(90, 220, 120), Color::FromBytes(230, 120, 60), Color::FromBytes(120, 160, 255)};
         engine::Ref<Collectable>* slots[] = {&handler->prefabItem1, &handler->prefabItem2, &handler->prefabItem3};
         for (int i = 0; i < 3; ++i) {
             GameObject* go = Collectable::CreatePickupObject("minigame_secret_jungle_item" + std::to_string(i + 1), root->transform(), 0.45f);
             auto* sprite = go->AddComponent<engine::SpriteRenderer>();
             sprite->sprite = engine::Sprite::Circle(0.9f);
-            sprite->SetColor(looks[i]);
+            sprite->SetColor(ItemLook(i));
             auto* item = go->AddComponent<Collectable>();
             item->myCollectType = static_cast<Kind>(static_cast<int>(Kind::minigame_secret_jungle_item1) + i);
             item->JustDeactive = true;
