@@ -154,6 +154,7 @@ std::shared_ptr<engine::AnimationClip> Clip(const std::string& name, float lengt
 std::shared_ptr<engine::AnimatorController> StoryController() {
     auto idle = Clip("idle", 0.1f);
     idle->SetCurve("bullet", "active", engine::AnimationCurve::Constant(0, 0.1f, 0));
+    idle->SetCurve("holdHint", "active", engine::AnimationCurve::Constant(0, 0.1f, 0));
     auto shoot = Clip("tutorial_shoot", 0.8f);
     shoot->SetCurve("bullet", "active", engine::AnimationCurve::Constant(0, 0.8f, 1));
     shoot->SetCurve("bullet", "localPosition.x", engine::AnimationCurve::Linear(0, -150, 0.8f, 230));
@@ -164,9 +165,11 @@ std::shared_ptr<engine::AnimatorController> StoryController() {
     auto eat = Clip("golden_eat", 0.5f);
     eat->SetCurve("bullet", "active", engine::AnimationCurve::Constant(0, 0.5f, 0));
     eat->SetCurve("myFish/glow", "active", engine::AnimationCurve::Constant(0, 0.5f, 1));
+    eat->SetCurve("holdHint", "active", engine::AnimationCurve::Constant(0, 0.5f, 1));
     auto done = Clip("golden_eat_complete", 0.5f);
     done->SetCurve("otherFish", "active", engine::AnimationCurve::Constant(0, 0.5f, 0));
     done->SetCurve("myFish/glow", "active", engine::AnimationCurve::Constant(0, 0.5f, 1));
+    done->SetCurve("holdHint", "active", engine::AnimationCurve::Constant(0, 0.5f, 0));
     auto controller = std::make_shared<engine::AnimatorController>();
     controller->name = "GoldenFishStory";
     controller->layers.push_back({"Base", 1,
@@ -221,6 +224,10 @@ UITutorialGoldenFish* UITutorialGoldenFish::Build(const std::function<FadingJoys
     Picture(me->transform(), "glow", {240, 240}, {0, 0}, Color(1, 0.85f, 0.2f, 0.45f), true)->SetActive(false);
     FishPicture(story->transform(), "otherFish", {250, 0}, 300, Color::FromBytes(120, 140, 170));
     Picture(story->transform(), "bullet", {60, 30}, {-150, 0}, Color::FromBytes(255, 220, 80), true)->SetActive(false);
+    // Shown by the eat clip: the swim is the player's to do.
+    GameObject* hint = Picture(story->transform(), "holdHint", {760, 110}, {0, -230}, Color(0, 0, 0, 0.45f), false);
+    TutorialPictures::Label(hint->transform(), "Hold the stick to swim to it!", 44, Color::white());
+    hint->SetActive(false);
     tutorial->myFish = me;
     tutorial->otherFish = story->transform()->Find("otherFish")->gameObject();
     tutorial->shootAnim = story->AddComponent<engine::Animator>();
