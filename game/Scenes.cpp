@@ -27,6 +27,8 @@
 #include "framework/Utils/Pool.h"
 #include "game/Wiring.h"
 #include "match/app/GameService.h"
+#include "match/app/RandomNationality.h"
+#include "match/tutorial/EndlessTutorial.h"
 #include "match/controller/GamePlayScene.h"
 #include "match/arena/PickupTemplates.h"
 #include "match/bosses/BossTemplates.h"
@@ -40,6 +42,7 @@
 #include "screens/debug/GameConfig.h"
 #include "screens/home/ChoseFish.h"
 #include "screens/leaderboard/LeaderboardPopup.h"
+#include "screens/matchscreens/MatchScreenTemplates.h"
 #include "screens/home/UpgradeFishPopup.h"
 #include "screens/home/UseFishPopup.h"
 #include "screens/battlepass/BattlePassPopup.h"
@@ -155,6 +158,11 @@ void BuildInitial() {
                                         OfferProgressionPopup::TemplateName);
     AddHandler<LuckyDrawPopupHandler>(manager, GUIName::GUI_LuckyDrawPopupHandler, "LuckyDrawPopup", LuckyDrawPopup::TemplateName);
     AddHandler<RewardPopupHandler>(manager, GUIName::GUI_RewardPopupHandler, "RewardPopup", RewardPopup::TemplateName);
+    AddHandler<RandomNationalityHandler>(manager, GUIName::GUI_RandomNationalityHandler, "RandomNationality",
+                                         RandomNationality::TemplateName);
+    AddHandler<NpcTutorialHandler>(manager, GUIName::GUI_NpcTutorialHandler, "NpcTutorial", NpcTutorial::TemplateName);
+    AddHandler<EndlessTutorialHandler>(manager, GUIName::GUI_EndlessTutorialHandler, "EndlessTutorial",
+                                       EndlessTutorial::TemplateName);
     AddHandler<SevenDayRewardPopupHandler>(manager, GUIName::GUI_SevenDayRewardPopupHandler, "SevenDayRewardPopup", SevenDayRewardPopup::TemplateName);
 
     // Attribution starts with the app; its key comes from the environment, never from the code.
@@ -199,6 +207,7 @@ void RegisterScenes(engine::Runtime& runtime) {
     RewardPopup::RegisterTemplate();
     SevenDayRewardPopup::RegisterTemplate();
     BattlePassPopup::RegisterTemplate();
+    MatchScreenTemplates::RegisterAll();
     // Start-up fills one pool per fish and boss body, so their templates come first.
     FishTemplates::RegisterAll();
     BossTemplates::Register();

@@ -7,11 +7,16 @@
 #include "data/progression/ProgressionManager.h"
 #include "data/user/UserDataService.h"
 #include "framework/GUI/GUIManagerBase.h"
+#include "framework/GUI/GUIName.h"
 #include "match/app/GameService.h"
 #include "match/controller/GamePlayManager.h"
+#include "match/tutorial/EndlessTutorial.h"
+#include "match/tutorial/UITutorialSecretJungle.h"
 #include "platform/attribution/Attribution.h"
 #include "platform/common/OverlayView.h"
 #include "screens/debug/GameConfig.h"
+#include "screens/endgame/EndScreenIntro.h"
+#include "screens/map/MapOcean.h"
 #include "screens/map/DataProvider.h"
 #include "services/ads/AdsHooks.h"
 #include "services/analytics/AnalyticService.h"
@@ -150,6 +155,23 @@ void Wire() {
     Korvalkit::Services::AudioSwitches::Haptic = [] {
         auto* r = Record();
         return !r || r->EnableHaptic;
+    };
+
+    // The end screens open the match's hint screens.
+    using EndHooks = EndScreen::Hooks;
+    EndHooks::SecretJungleHintDue = [] { return UITutorialSecretJungle::TutorialSecretJungle; };
+    EndHooks::ShowNpcDialogue = [](const std::string& mapId, std::function<void()> onClose) {
+        auto data = std::make_shared<NpcTutorial::Data>();
+        data->OnFinish = [mapId] { MapOcean::SetFinishTutorialEvent(mapId); };
+        data->OnClose = std::move(onClose);
+        if (auto* gui = Korvalkit::GUI::GUIManagerBase::instance()) gui->ShowGUI(Korvalkit::GUI::GUIName::GUI_NpcTutorialHandler, {data});
+    };
+    EndHooks::CanShowGameOverTutorial = [] { return EndlessTutorial::CanShowGameOverTutorial(); };
+    EndHooks::ShowEndlessGameOverHint = [](int round) {
+        auto data = std::make_shared<EndlessTutorial::Data>();
+        data->Round = round;
+        if (auto* gui = Korvalkit::GUI::GUIManagerBase::instance())
+            gui->ShowGUI(Korvalkit::GUI::GUIName::GUI_EndlessTutorialHandler, {EndlessTutorial::State::GameOver, data});
     };
 }
 

@@ -1,4 +1,5 @@
 #include "match/app/GameService.h"
+#include "match/app/RandomNationality.h"
 
 #include <exception>
 
@@ -498,9 +499,9 @@ void GameService::ShowGamePlay() {
 
 void GameService::OpenMatchingScreen(std::vector<NameInfo> names) {
     engine::Ref<GameService> self(this);
-    auto data = std::make_shared<MatchingScreenData>();
+    auto data = std::make_shared<RandomNationality::Data>();
     data->botNames = std::move(names);
-    data->onComplete = [self] {
+    data->OnCompleted = [self] {
         if (self) self->StartLoadGamePlay();
     };
     ++matchingScreensOpened;

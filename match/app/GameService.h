@@ -16,12 +16,6 @@
 #include "framework/Utils/SingletonMono.h"
 #include "match/app/SessionData.h"
 
-// What the matching screen is handed: the drawn bot names and what to run when it completes.
-struct MatchingScreenData {
-    std::vector<NameInfo> botNames;
-    std::function<void()> onComplete;
-};
-
 // The application flow: start-up with its loading bar, the current match's choices and mode,
 // and every scene change.
 class GameService : public SingletonMono<GameService> {

@@ -17,6 +17,7 @@
 #include "match/hud/HudPanels.h"
 #include "match/hud/UIGamePlay.h"
 #include "match/player/PlayerController.h"
+#include "match/tutorial/UITutorialSecretJungle.h"
 #include "services/ads/AdsMAXManager.h"
 #include "services/analytics/AnalyticService.h"
 #include "services/audio/AudioController.h"
@@ -229,6 +230,7 @@ engine::Routine GamePlayManager::EndRoutine(bool isDead) {
 }
 
 void GamePlayManager::ShowEndGame(bool isWin) {
+    if (UITutorialSecretJungle::TutorialSecretJungle) UITutorialSecretJungle::OnEndGame();
     auto data = std::make_shared<EndGameV2Data>();
     data->IsWin = isWin;
     data->reviveTimes = totalRevive;

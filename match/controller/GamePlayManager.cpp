@@ -27,6 +27,7 @@
 #include "match/hud/UIGamePlay.h"
 #include "match/hud/UIRanking.h"
 #include "match/pickups/Collectable.h"
+#include "match/tutorial/UITutorialSecretJungle.h"
 #include "match/player/PlayerController.h"
 #include "services/ads/AdsMAXManager.h"
 #include "services/audio/AudioController.h"
@@ -123,6 +124,7 @@ engine::Routine GamePlayManager::StartRoutine() {
     StartCoroutine(CoinChestRoutine());
     StartCoroutine(CoinRoutine());
     co_await TutorialAndReady();
+    StartCoroutine(StartMiniGameHandlers());
 
     if (auto* uds = UserDataService::Instance())
         if (auto* record = uds->UserData()) ++record->game_count_last_level_up;
@@ -237,6 +239,7 @@ void GamePlayManager::ChooseTutorial() {
 }
 
 engine::Routine GamePlayManager::TutorialAndReady() {
+    UITutorialSecretJungle::TutorialSecretJungle = false;
     if (auto* ads = AdsMAXManager::Instance()) {
         if (Flow()->TutorialSession() >= 0) ads->HideBannerAds();
         else ads->SetLimitBannerWidth(true);

@@ -65,6 +65,8 @@ public:
 
     engine::Ref<PlayerController> Player;
     engine::Ref<UITutorialBase> firstGameplayTutorial, goldenFishTutorial, secretJungleTutorial;
+    // Templates of the in-match events a map may list in its minigameIds.
+    std::vector<std::string> miniGameHandllers_prefab;
     engine::Ref<::UIName> UIName;
     // Steers the player when the HUD has no stick of its own.
     engine::Ref<FadingJoystick> Joystick;
@@ -143,6 +145,8 @@ public:
     void PlayerActiveLegendSkill();
     // The player's legendary form took over: the skill button shows.
     void OnPlayerReachLegendFish();
+    // An event or tutorial grants a legendary form: `id` unless one is already selected.
+    void TryForceToLegendFish(const std::string& id);
     // The stick that steers the player: the HUD's current one, else the scene's.
     FadingJoystick* SteeringStick() const;
 
@@ -181,6 +185,8 @@ protected:
 private:
     engine::Routine StartRoutine();
     engine::Routine TutorialAndReady();
+    // One frame after play starts: a copy of every event template the map lists.
+    engine::Routine StartMiniGameHandlers();
     engine::Routine BonusEnergyLayout();
     engine::Routine CoinRoutine();
     engine::Routine CoinChestRoutine();

@@ -25,7 +25,10 @@
 #include "match/hud/UIRanking.h"
 #include "match/pickups/Collectable.h"
 #include "match/skills/MinifishBehavior.h"
+#include "match/minigame/MiniGameSecretJungleHandller.h"
 #include "match/tutorial/UITutorial.h"
+#include "match/tutorial/UITutorialGoldenFish.h"
+#include "match/tutorial/UITutorialSecretJungle.h"
 #include "match/skills/SkillObjects.h"
 #include "match/player/PlayerController.h"
 #include "match/player/PointFloating.h"
@@ -138,6 +141,11 @@ void Build() {
     controller->UIName = BuildNameCanvas(camera->mCamera ? camera->mCamera.get() : camera->GetComponent<engine::Camera>());
     BuildHud(controller);
     controller->firstGameplayTutorial = UITutorial::Build(BuildStick);
+    controller->goldenFishTutorial = UITutorialGoldenFish::Build(BuildStick);
+    UITutorialSecretJungle::RegisterMaskTemplate();
+    controller->secretJungleTutorial = UITutorialSecretJungle::Build();
+    MiniGameSecretJungleHandller::RegisterTemplate();
+    controller->miniGameHandllers_prefab = {MiniGameSecretJungleHandller::TemplateName};
     MatchPools::Ensure();
     MinifishBehavior::EnsurePools(GameConfigManager::Instance()->FishDataConfig.MiniFishDatas);
 }

@@ -20,6 +20,7 @@
 #include "match/hud/UIControllerManager.h"
 #include "match/hud/UIGamePlay.h"
 #include "match/hud/UIRanking.h"
+#include "match/minigame/MiniGameSecretJungleHandller.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -290,7 +291,7 @@ void BuildMinigamePanel(Transform* parent, UIGamePlay* hud) {
     }
     hud->txtMinigameQuestCount1 = HudText(Node("Count1", panel->transform(), {0, 0}, {90, 50}, {120, 60}), "", 44, kWhite);
     hud->txtMinigameQuestCount2 = HudText(Node("Count2", panel->transform(), {1, 0}, {-90, 50}, {120, 60}), "", 44, kWhite);
-    hud->miniGameSecretJungleUIHandller = FullScreen("SecretJunglePanel", parent);
+    hud->miniGameSecretJungleUIHandller = MiniGameSecretJungleUIHandller::Build(parent);
 }
 
 void BuildRevivePanels(Transform* parent, UIGamePlay* hud) {

@@ -1,4 +1,6 @@
 #include "match/tutorial/UITutorial.h"
+#include "match/tutorial/TutorialChangeFish.h"
+#include "match/tutorial/TutorialPictures.h"
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -16,45 +18,15 @@ using engine::Color;
 using engine::GameObject;
 
 namespace {
-engine::ui::SpritePtr Round() {
-    auto sprite = std::make_shared<engine::ui::Sprite>();
-    sprite->name = "tutorial_round";
-    sprite->texture = engine::Sprite::Circle(1)->texture();
-    return sprite;
-}
+using TutorialPictures::Picture;
 
-GameObject* Picture(engine::Transform* parent, const std::string& name, engine::Vector2 size, engine::Vector2 at,
-                    Color color, bool round) {
-    GameObject* go = engine::ui::CreateUIObject(name, parent);
-    engine::ui::RectOf(go)->SetSizeDelta(size);
-    engine::ui::RectOf(go)->SetAnchoredPosition(at);
-    auto* image = go->AddComponent<engine::ui::Image>();
-    if (round) image->sprite = Round();
-    image->color = color;
-    image->raycastTarget = false;
-    return go;
-}
-
-void Label(engine::Transform* parent, const std::string& text, int size) {
-    GameObject* go = engine::ui::CreateUIObject("text", parent);
-    engine::ui::RectOf(go)->Stretch();
-    auto* t = go->AddComponent<engine::ui::Text>();
-    t->SetText(text);
-    t->fontSize = size;
-    t->color = Color::FromBytes(30, 40, 70);
-}
+void Label(engine::Transform* parent, const std::string& text, int size) { TutorialPictures::Label(parent, text, size); }
 
 // A step's picture: the guide ("npc") beside its speech bubble ("dialog"), plus what the step points at.
 GameObject* StepPicture(engine::Transform* parent, int index, const std::string& say) {
     GameObject* step = engine::ui::CreateUIObject("step" + std::to_string(index + 1), parent);
     engine::ui::RectOf(step)->Stretch();
-    GameObject* npc = Picture(step->transform(), "npc", {220, 220}, {-330, 420}, Color::FromBytes(255, 140, 170), true);
-    for (float x : {-40.f, 40.f}) {
-        GameObject* eye = Picture(npc->transform(), "eye", {56, 56}, {x, 24}, Color::white(), true);
-        Picture(eye->transform(), "pupil", {26, 26}, {6, -4}, Color::FromBytes(30, 40, 70), true);
-    }
-    Picture(npc->transform(), "smile", {70, 14}, {0, -48}, Color::FromBytes(150, 50, 90), false);
-    Picture(npc->transform(), "tail", {120, 60}, {0, -130}, Color::FromBytes(80, 200, 190), true);
+    TutorialPictures::Guide(step->transform(), {-330, 420});
     GameObject* dialog = Picture(step->transform(), "dialog", {620, 260}, {120, 460}, Color(1, 1, 1, 0.92f), false);
     Label(dialog->transform(), say, 44);
     return step;
@@ -62,9 +34,7 @@ GameObject* StepPicture(engine::Transform* parent, int index, const std::string&
 } // namespace
 
 UITutorial* UITutorial::Build(const std::function<FadingJoystick*(engine::Transform*)>& makeStick) {
-    GameObject* root = engine::ui::CreateUIObject("UITutorial");
-    root->AddComponent<engine::ui::CanvasScaler>()->referenceResolution = {1080, 1920};
-    root->AddComponent<engine::ui::Canvas>()->SetSortingOrder(6);
+    GameObject* root = TutorialPictures::Overlay("UITutorial", 6);
     auto* tutorial = root->AddComponent<UITutorial>();
     // A light veil keeps the arena visible behind the guide.
     GameObject* veil = Picture(root->transform(), "veil", {0, 0}, {0, 0}, Color(0, 0.05f, 0.15f, 0.35f), false);
@@ -93,6 +63,7 @@ UITutorial* UITutorial::Build(const std::function<FadingJoystick*(engine::Transf
             else tutorial->OnStartStep3();
         };
     }
+    tutorial->FishChange = TutorialChangeFish::Build(root->transform());
     tutorial->Joystick1->gameObject()->SetActive(false);
     tutorial->Joystick2->gameObject()->SetActive(false);
     tutorial->RushButton->SetActive(false);
@@ -221,6 +192,18 @@ void UITutorial::OnRushButtonDown() {
 
 void UITutorial::onRushButtonRelease() {
     if (curTutorialStep == TutorialStep::step3_btnrush) OnRushAction.Invoke(false);
+}
+
+void UITutorial::ShowFishChange(bool isDead, std::function<void(bool, const std::string&)> callback) {
+    gameObject()->SetActive(true);
+    guideTrigger = "nocrown";
+    TutorialChangeFish* panel = FishChange.get();
+    if (!panel) return;
+    engine::Ref<UITutorial> self(this);
+    panel->Show(isDead, [self, callback](bool isContinue, const std::string& fishId) {
+        if (callback) callback(isContinue, fishId);
+        if (self) self->gameObject()->SetActive(false);
+    });
 }
 
 void UITutorial::MoveToTutorialStep(int step) {

@@ -7,6 +7,8 @@
 #include "engine/ui/EventSystem.h"
 #include "match/controller/UITutorialBase.h"
 
+class TutorialChangeFish;
+
 // Presses and releases on a picture, for the rush button and the step dialogs.
 class TutorialPress : public engine::Component, public engine::ui::IPointerDownHandler, public engine::ui::IPointerUpHandler {
 public:
@@ -46,11 +48,14 @@ public:
     void OnRushButtonDown();
     void onRushButtonRelease();
     void MoveToTutorialStep(int step);
+    // Offers another fish after a tutorial match; the overlay closes with the answer.
+    void ShowFishChange(bool isDead, std::function<void(bool isContinue, const std::string& fishId)> callback);
 
     engine::Event<bool> OnRushAction;
     engine::Ref<engine::GameObject> MermaidPivot, RushButton;
     std::vector<engine::Ref<engine::GameObject>> StepGameobject;
     engine::Ref<FadingJoystick> Joystick1, Joystick2;
+    engine::Ref<TutorialChangeFish> FishChange;
     TutorialStep curTutorialStep = TutorialStep::step1_gameplay;
     std::string guideTrigger;  // "crown" or "nocrown": the guide's pose for the step
 

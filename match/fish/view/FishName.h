@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 
 namespace engine::ui {
 class Text;
@@ -10,6 +11,7 @@ class Image;
 }
 
 // The crowns of the top three, in rank order (entry 0 is rank 1).
+
 class FishCrown : public engine::Component {
 public:
     std::vector<engine::Ref<engine::GameObject>> crownList;

@@ -4,7 +4,14 @@
 #include "MatchFixture.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "match/hud/FadingJoystick.h"
+#include "framework/GUI/GUIManagerBase.h"
+#include "framework/GUI/GUIName.h"
+#include "match/tutorial/EndlessTutorial.h"
+#include "match/tutorial/TutorialChangeFish.h"
 #include "match/tutorial/UITutorial.h"
+#include "match/tutorial/UITutorialGoldenFish.h"
+#include "screens/endgame/EndScreenIntro.h"
+#include "screens/map/MapOcean.h"
 
 namespace {
 // The states a match goes through, as its controller announces them.
@@ -82,4 +89,235 @@ TEST_F(MatchTest, TapOnTheDialogStartsThePracticeAtOnce) {
     rt->StepFrames(static_cast<int>(UITutorial::kCheckSeconds / kDt) + 2, kDt);
     EXPECT_EQ(tutorial->curTutorialStep, UITutorial::TutorialStep::step3_btnrush);
     EXPECT_EQ(gp->CurState(), GameState::Pausing);
+}
+
+// ---- the golden-fish story ----
+
+namespace {
+struct FinishLog {
+    int pauses = 0, resumes = 0, finishes = 0;
+    UITutorialBase::FinishCallback Callback() {
+        return [this](bool finalStep, bool pause) {
+            if (finalStep) ++finishes;
+            else if (pause) ++pauses;
+            else ++resumes;
+        };
+    }
+};
+} // namespace
+
+// Taps in the first 3 s and a second shot do nothing; holding the stick past the big fish finishes once.
+TEST_F(MatchTest, GoldenFishStoryWaitsForItsTapsAndFinishesOnce) {
+    FinishTutorials();
+    ASSERT_NE(Boot(), nullptr);
+    GamePlayManager* gp = StartMatch("default", false);
+    ASSERT_TRUE(StepUntil([gp] { return gp->CurState() == GameState::Playing; }, 3));  // the overlays are put away
+    auto* story = dynamic_cast<UITutorialGoldenFish*>(gp->goldenFishTutorial.get());
+    ASSERT_NE(story, nullptr);
+    story->gameObject()->SetActive(true);
+    FinishLog log;
+    story->Init(gp, log.Callback());
+    using Step = UITutorialGoldenFish::TutorialStep;
+    EXPECT_TRUE(story->StepGameobject[0]->activeSelf());
+
+    story->ShootClick();
+    story->FinishStep1Click();
+    EXPECT_EQ(story->curTutorialStep, Step::step1_eatGoldenFish);
+    rt->StepFrames(static_cast<int>(UITutorialGoldenFish::FirstTapDelay / kDt) + 2, kDt);
+    story->ShootClick();
+    EXPECT_EQ(story->curTutorialStep, Step::step2_shootBigFish);
+    EXPECT_EQ(log.pauses, 1);
+    EXPECT_TRUE(story->StepGameobject[1]->activeSelf());
+
+    story->ShootClick();
+    EXPECT_EQ(story->shootAnim->GetCurrentAnimatorStateInfo(0).name, "tutorial_shoot");
+    rt->StepFrames(10, kDt);
+    story->ShootClick();  // a second shot: no new shot
+    EXPECT_GT(story->shootAnim->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.2f);
+    // The shot lands (its clip's event, through the relay), then the eat story.
+    ASSERT_TRUE(StepUntil([story] { return story->curTutorialStep == Step::step3_dromple; }, 3));
+    EXPECT_EQ(story->shootAnim->GetCurrentAnimatorStateInfo(0).name, "golden_eat");
+
+    // Without a hold the fish waits; holding swims it to the big fish.
+    rt->StepFrames(30, kDt);
+    EXPECT_EQ(story->Progress(), 0.f);
+    story->Joystick()->isOnHandle = true;
+    int completes = 0;
+    int completeListener = engine::Debug::AddListener([&](engine::LogLevel, const std::string& l) { completes += l == "complete tutorial"; });
+    bool finished = StepUntil([&] { return log.finishes > 0; }, 12);
+    rt->StepFrames(60, kDt);
+    engine::Debug::RemoveListener(completeListener);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(completes, 1);
+    EXPECT_EQ(log.finishes, 1);
+    EXPECT_EQ(story->curTutorialStep, Step::finishTutorial);
+    EXPECT_EQ(story->shootAnim->GetCurrentAnimatorStateInfo(0).name, "golden_eat_complete");
+    EXPECT_TRUE(gp->Player->gameObject()->activeSelf());
+}
+
+// Both fish pictures at one place: the swim has no length, so the step counts as reached.
+TEST_F(MatchTest, GoldenFishStoryWithBothFishAtOnePlaceStillFinishes) {
+    FinishTutorials();
+    ASSERT_NE(Boot(), nullptr);
+    GamePlayManager* gp = StartMatch("default", false);
+    ASSERT_TRUE(StepUntil([gp] { return gp->CurState() == GameState::Playing; }, 3));  // the overlays are put away
+    auto* story = dynamic_cast<UITutorialGoldenFish*>(gp->goldenFishTutorial.get());
+    ASSERT_NE(story, nullptr);
+    story->gameObject()->SetActive(true);
+    story->myFish->transform()->SetLocalPosition(story->otherFish->transform()->localPosition());
+    FinishLog log;
+    story->Init(gp, log.Callback());
+    story->MoveToTutorialStep(1);
+    story->ShootComplete();
+    ASSERT_TRUE(StepUntil([&] { return log.finishes > 0; }, 10));
+    EXPECT_EQ(log.finishes, 1);
+}
+
+// ---- the endless and NPC hints ----
+
+namespace {
+using Korvalkit::GUI::GUIManagerBase;
+using Korvalkit::GUI::GUIName;
+
+EndlessTutorial* ShowEndless(EndlessTutorial::State state, std::shared_ptr<EndlessTutorial::Data> data) {
+    GUIManagerBase::instance()->ShowGUI(GUIName::GUI_EndlessTutorialHandler, {state, data});
+    return GUIManagerBase::instance()->GetGUI<EndlessTutorial>(GUIName::GUI_EndlessTutorialHandler);
+}
+} // namespace
+
+TEST_F(MatchTest, EndlessStartHintsFollowTheRunsAndTheFirstDeath) {
+    FinishTutorials();
+    ASSERT_NE(Boot(), nullptr);
+    EndlessTutorial::ResetCaches();
+    struct Case {
+        bool died;          // the player died in the previous round
+        int countBefore;    // after that death
+        bool hint;
+        const char* message;
+        int countAfter;     // after the hint (or the run without one)
+    } runs[] = {
+        {false, 0, true, "In this ocean, survival is key. Let's see if you can win this round!", 1},
+        {false, 1, false, nullptr, 1},  // a second run without a death in between
+        {true, 2, true, "Let's see how many rounds you can win!", 3},
+        {true, 3, false, nullptr, 3},
+    };
+    for (const Case& c : runs) {
+        SCOPED_TRACE(c.countBefore);
+        if (c.died) EndlessTutorial::SetPlayerDead();
+        EXPECT_EQ(EndlessTutorial::GamePlayCount(), c.countBefore);
+        ASSERT_EQ(EndlessTutorial::CanShowGamePlayTutorial(), c.hint);
+        if (!c.hint) continue;
+        auto data = std::make_shared<EndlessTutorial::Data>();
+        bool hiddenFirst = false;
+        data->OnGamePlayFinished = [&] {
+            hiddenFirst = !GUIManagerBase::instance()->IsShowed(GUIName::GUI_EndlessTutorialHandler);
+        };
+        EndlessTutorial* screen = ShowEndless(EndlessTutorial::State::GamePlay, data);
+        rt->StepFrames(2, kDt);
+        EXPECT_EQ(screen->gamePlayMessage->text(), c.message);
+        EXPECT_TRUE(screen->gamePlayGroup->activeSelf());
+        EXPECT_FALSE(screen->gameOverGroup->activeSelf());
+        screen->OnGamePlayFinished();
+        EXPECT_TRUE(hiddenFirst);  // the waiting round goes on even while the hide plays
+        EXPECT_EQ(EndlessTutorial::GamePlayCount(), c.countAfter);
+        rt->StepFrames(2, kDt);
+    }
+    // The progress is the installation's: a new run reads it back from the store.
+    EndlessTutorial::ResetCaches();
+    EXPECT_EQ(EndlessTutorial::GamePlayCount(), 3);
+    // A death before the count was ever read does not move it.
+    engine::PlayerPrefs::SetInt(EndlessTutorial::GamePlayCountKey, 1);
+    EndlessTutorial::ResetCaches();
+    EndlessTutorial::SetPlayerDead();
+    EXPECT_EQ(EndlessTutorial::GamePlayCount(), 1);
+}
+
+TEST_F(MatchTest, EndlessGameOverHintTellsTheRoundsAndShowsOnce) {
+    FinishTutorials();
+    ASSERT_NE(Boot(), nullptr);
+    EndlessTutorial::ResetCaches();
+    for (auto [round, text] : std::vector<std::pair<int, std::string>>{
+             {1, "Not bad for your first try"}, {4, "Not bad for your first try. You've survived 4 rounds."}}) {
+        auto data = std::make_shared<EndlessTutorial::Data>();
+        data->Round = round;
+        EndlessTutorial* screen = ShowEndless(EndlessTutorial::State::GameOver, data);
+        EXPECT_EQ(screen->gameOverMessage->text(), text);
+        EXPECT_TRUE(screen->gameOverStep1->activeSelf());
+        EXPECT_FALSE(screen->gameOverStep2->activeSelf());
+        EXPECT_FALSE(screen->gamePlayGroup->activeSelf());
+        screen->OnGameOverStep1Finished();
+        EXPECT_TRUE(screen->gameOverStep2->activeSelf());
+        GUIManagerBase::instance()->HideGUI(GUIName::GUI_EndlessTutorialHandler);  // closed another way: still due
+        rt->StepFrames(2, kDt);
+        EXPECT_TRUE(EndlessTutorial::CanShowGameOverTutorial());
+    }
+    bool finished = false;
+    auto data = std::make_shared<EndlessTutorial::Data>();
+    data->OnGameOverFinished = [&] { finished = true; };
+    EndlessTutorial* screen = ShowEndless(EndlessTutorial::State::GameOver, data);
+    screen->OnGameOverStep1Finished();
+    screen->OnGameOverStep2Finished();
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(EndlessTutorial::CanShowGameOverTutorial());
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(EndlessTutorial::CanShowGameOverKey, 1), 0);
+}
+
+TEST_F(MatchTest, NpcDialogueMarksTheOceanSeenAndClosesWithItsAction) {
+    FinishTutorials();
+    ASSERT_NE(Boot(), nullptr);
+    ASSERT_TRUE(MapOcean::IsShowTutorialEvent("xmas"));
+    bool closed = false;
+    EndScreen::Hooks::ShowNpcDialogue("xmas", [&] { closed = true; });
+    auto* npc = GUIManagerBase::instance()->GetGUI<NpcTutorial>(GUIName::GUI_NpcTutorialHandler);
+    ASSERT_NE(npc, nullptr);
+    EXPECT_EQ(npc->guideTrigger, "nocrown");
+    EXPECT_TRUE(npc->step1->activeSelf());
+    npc->OnStep1Finished();
+    EXPECT_FALSE(MapOcean::IsShowTutorialEvent("xmas"));
+    EXPECT_TRUE(npc->step2->activeSelf());
+    EXPECT_FALSE(closed);
+    npc->OnStep2Finished();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(GUIManagerBase::instance()->IsShowed(GUIName::GUI_NpcTutorialHandler));
+}
+
+// The change-fish list is built once from the fish not played yet and shrinks by the continued one.
+TEST_F(MatchTest, ChangeFishOffersUnplayedFishOnceEach) {
+    FinishTutorials();
+    ASSERT_NE(Boot(), nullptr);
+    GamePlayManager* gp = StartMatch("default", false);
+    auto* tutorial = dynamic_cast<UITutorial*>(gp->firstGameplayTutorial.get());
+    ASSERT_NE(tutorial, nullptr);
+    TutorialChangeFish* panel = tutorial->FishChange.get();
+    ASSERT_NE(panel, nullptr);
+    const auto& fishes = GameConfigManager::Instance()->FishDataConfig.FishDatas;
+    ASSERT_GE(fishes.size(), 3u);
+    auto& played = UserDataService::Instance()->UserData()->TutorialFishPlayedList;
+    played.clear();
+    for (size_t i = 2; i < fishes.size(); ++i) played.push_back(fishes[i].Id);
+
+    std::vector<std::pair<bool, std::string>> answers;
+    auto record = [&](bool go, const std::string& id) { answers.emplace_back(go, id); };
+    tutorial->ShowFishChange(true, record);
+    EXPECT_TRUE(panel->gameObject()->activeSelf());
+    EXPECT_EQ(panel->messageText->text(), "Unlucky ! Let try again with new Fish");
+    EXPECT_EQ(panel->FishList(), (std::vector<std::string>{fishes[0].Id, fishes[1].Id}));
+    EXPECT_TRUE(panel->btnChoses[0]->activeSelf());
+    panel->OnPrevClicked();  // wraps round to the last
+    EXPECT_EQ(panel->Selected(), 1);
+    panel->OnContinueClicked();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], std::make_pair(true, fishes[1].Id));
+    EXPECT_FALSE(tutorial->gameObject()->activeSelf());
+
+    played.clear();  // read once: a later change of the record does not rebuild the list
+    tutorial->ShowFishChange(false, record);
+    EXPECT_EQ(panel->messageText->text(), "Amazing! Become champion with other Fish");
+    EXPECT_EQ(panel->FishList(), (std::vector<std::string>{fishes[0].Id}));
+    EXPECT_FALSE(panel->btnChoses[0]->activeSelf());
+    EXPECT_FALSE(panel->btnChoses[1]->activeSelf());
+    panel->OnContinueClicked();
+    tutorial->ShowFishChange(false, record);  // nothing left: answered at once
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[2], std::make_pair(false, std::string()));
 }
