@@ -1,5 +1,6 @@
 #include "game/Scenes.h"
 #include "modes/minigame5/MiniGameScene.h"
+#include "modes/minigame7/MiniGame7Scene.h"
 
 #include "engine/render/LogViewer.h"
 
@@ -209,8 +210,9 @@ void RegisterScenes(engine::Runtime& runtime) {
     runtime.RegisterScene(SceneName::Main, [] { engine::GameObject::Create("HomeHost"); });
     runtime.RegisterScene(SceneName::GamePlay, [] { GamePlayScene::Build(); });
     runtime.RegisterScene(SceneName::MiniGame, [] { MiniGame::BuildMiniGame5Scene(); });
-    // Not built yet: they send the player home instead of leaving the loading screen up forever.
-    for (const std::string& name : {SceneName::MiniGame6, SceneName::MiniGame7})
+    runtime.RegisterScene(SceneName::MiniGame7, [] { MiniGame7::BuildMiniGame7Scene(); });
+    // Not built yet: it sends the player home instead of leaving the loading screen up forever.
+    for (const std::string& name : {SceneName::MiniGame6})
         runtime.RegisterScene(name, [name] {
             engine::Debug::Log("[Game] scene " + name + " has no content yet");
             engine::GameObject::Create("EmptyScene")->AddComponent<ReturnHomeOnStart>();

@@ -21,6 +21,11 @@ namespace MiniGame {
 // controller in both node scenes). A weak handle, so it reads empty after a scene change.
 inline engine::Ref<GameControllerBase> NodeHost;
 
+// A new body of the asset under `parent` (local pose reset, initialised, shown). Null without an asset;
+// a template without FishBody is logged with the owner's name.
+FishBody* AttachFishBody(FishAssetsConfig* assets, const std::string& assetId, engine::Transform* parent,
+                         const std::string& ownerName);
+
 // "N0" of a point value, then a colour tag against the player's points (a tie is green).
 std::string NodeLabel(float points, bool isPlayer, float playerPoints);
 
