@@ -1,5 +1,6 @@
 #include "game/Scenes.h"
 #include "modes/minigame5/MiniGameScene.h"
+#include "modes/minigame6/MiniGame6Scene.h"
 #include "modes/minigame7/MiniGame7Scene.h"
 
 #include "engine/render/LogViewer.h"
@@ -73,14 +74,6 @@
 namespace game {
 namespace {
 using namespace Korvalkit::GUI;
-
-// Sends the player home from a scene that has nothing to show yet.
-class ReturnHomeOnStart : public engine::Component {
-public:
-    void Start() override {
-        if (GameService::IsInstanceValid()) GameService::Instance()->Home();
-    }
-};
 
 template <class H>
 void AddHandler(GUIManagerBase* manager, int id, const std::string& name, const std::string& prefab) {
@@ -210,13 +203,8 @@ void RegisterScenes(engine::Runtime& runtime) {
     runtime.RegisterScene(SceneName::Main, [] { engine::GameObject::Create("HomeHost"); });
     runtime.RegisterScene(SceneName::GamePlay, [] { GamePlayScene::Build(); });
     runtime.RegisterScene(SceneName::MiniGame, [] { MiniGame::BuildMiniGame5Scene(); });
+    runtime.RegisterScene(SceneName::MiniGame6, [] { MiniGame::BuildMiniGame6Scene(); });
     runtime.RegisterScene(SceneName::MiniGame7, [] { MiniGame7::BuildMiniGame7Scene(); });
-    // Not built yet: it sends the player home instead of leaving the loading screen up forever.
-    for (const std::string& name : {SceneName::MiniGame6})
-        runtime.RegisterScene(name, [name] {
-            engine::Debug::Log("[Game] scene " + name + " has no content yet");
-            engine::GameObject::Create("EmptyScene")->AddComponent<ReturnHomeOnStart>();
-        });
 }
 int Run(engine::Runtime& runtime, const RunOptions& options) {
     if (runtime.sceneNames().empty()) {

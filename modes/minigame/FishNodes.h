@@ -42,6 +42,7 @@ public:
     engine::Ref<FishBody> fishBody;
 
     const NodeData* FishNodeData() const { return data_ ? &*data_ : nullptr; }
+    void SetFishNodeData(const NodeData& data) { data_ = data; }
     float Point() const { return curPoint_; }
     void SetPoint(float value);
     int ColumnIndex() const { return columnIndex_; }
@@ -145,6 +146,7 @@ public:
     FishNode* TargetFish() const { return targetFish_.get(); }
     const std::set<int>& CollectedFish() const { return collectedFish_; }
     engine::Vector3 curCamOffset() const { return curCamOffset_; }
+    void SetCurCamOffset(engine::Vector3 offset) { curCamOffset_ = offset; }
 
     void OnBeginDrag();
     void OnDrag(engine::Vector2 screenPoint);
