@@ -1,0 +1,200 @@
+#include <algorithm>
+#include <functional>
+
+#include "engine/core/Runtime.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "modes/minigame/MiniGameKit.h"
+#include "modes/minigame6/MiniGame6Controller.h"
+#include "tests/modes/minigame/MiniGameFixture.h"
+
+using namespace mgtest;
+using namespace MiniGame;
+using Level6 = MiniGameLeveConfig::MiniGame6LevelConfig;
+
+namespace {
+
+class MiniGame6Test : public MiniGameTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(engine::RenderDevice::InitSoftware(540, 960));
+        MiniGameTest::SetUp();
+        engine::RenderSystem::Get().presentEachFrame = false;
+        engine::RenderSystem::Get().drawEnabled = false;  // the frame's size is enough to aim the taps
+        levels = GameConfigManager::Instance()->MiniGameLeveConfig.miniGame6LevelConfigs;
+    }
+    void TearDown() override {
+        GameConfigManager::Instance()->MiniGameLeveConfig.miniGame6LevelConfigs = levels;
+        MiniGameTest::TearDown();
+        engine::RenderDevice::Shutdown();
+    }
+    Level6& Authored(const std::string& id) { return *GameConfigManager::Instance()->MiniGameLeveConfig.MiniGame6_GetLevelConfig(id); }
+    // Loads the scene on the stored level (the reward's way in always plays level 1).
+    MiniGame6Controller* Open(const std::string& level, bool tutorialSeen = true) {
+        if (tutorialSeen) engine::PlayerPrefs::SetInt(MiniGame6Controller::TUT_KEY, 1);
+        else engine::PlayerPrefs::DeleteKey(MiniGame6Controller::TUT_KEY);
+        record().MiniGame6LevelSelected = level;
+        MiniGame6Controller::Instance.Reset();  // the scene before may still be up for a frame
+        engine::SceneManager::LoadScene("MiniGame6");
+        MiniGame6Controller* c = nullptr;
+        Until([&] { return (c = MiniGame6Controller::Instance.get()) && c->CurrentLevel6(); }, 3);
+        return c;
+    }
+    bool Until(const std::function<bool()>& done, float seconds) {
+        for (int f = 0; f < static_cast<int>(seconds / kDt); ++f) {
+            if (done()) return true;
+            rt->Step(kDt);
+        }
+        return done();
+    }
+    void Tap(const std::string& name) {
+        game::ScriptedInput tap;
+        std::string error;
+        ASSERT_TRUE(game::ParseScriptedInput("--tap", name + "@0", tap, error)) << error;
+        for (int f = 0; f <= 1; ++f) {
+            game::FeedScriptedInput({tap}, f);
+            rt->Step(kDt);
+        }
+    }
+    FishNode* Node(int id) {
+        auto* go = engine::GameObject::Find("Node_" + std::to_string(id));
+        return go ? go->GetComponent<FishNode>() : nullptr;
+    }
+    std::vector<Level6> levels;
+};
+
+TEST_F(MiniGame6Test, MiniGame6_EachAuthoredLevelIsWonByTaps) {
+    struct Case { const char* level; std::vector<int> order; float afterToken; const char* item; };
+    int wins = 0;
+    for (const Case& k : {Case{"level1", {4, 1, 2, 3}, 130, "lionfish"}, Case{"level2", {5, 1, 2, 3, 4}, 200, "viking"}}) {
+        SCOPED_TRACE(k.level);
+        MiniGame6Controller* c = Open(k.level);
+        ASSERT_NE(c, nullptr);
+        const Level6& lv = *c->CurrentLevel6();
+        if (std::string(k.level) == "level2") {
+            Seconds(2.9f);  // shown 10 above its start, it swims down after the intro
+            EXPECT_NEAR(c->player->transform()->position().y, lv.playerStartPosition.y + 10, 1e-3f);
+        }
+        ASSERT_TRUE(Until([&] { return c->State() == GameState::PLAYING; }, 6));
+        EXPECT_FALSE(c->InTutorial());
+        EXPECT_TRUE(c->touchCamera->enabled());
+        EXPECT_FLOAT_EQ(c->touchCamera->maxZoom, lv.cameraConfig.startCamSize);
+        for (size_t i = 0; i < k.order.size(); ++i) {
+            FishNode* n = Node(k.order[i]);
+            ASSERT_NE(n, nullptr) << k.order[i];
+            Tap(n->gameObject()->name);
+            ASSERT_TRUE(Until([&] { return !n->gameObject()->activeSelf(); }, 6)) << n->gameObject()->name;
+            if (i == 0) {
+                // The token is taken at once: no fight.
+                EXPECT_FLOAT_EQ(c->player->Point(), k.afterToken);
+                EXPECT_FALSE(c->fightEffect->activeSelf());
+            }
+            ASSERT_TRUE(Until([&] { return c->player->CanDrag(); }, 3));
+            Seconds(1.1f);  // the camera follows
+        }
+        EXPECT_GE(c->player->Point(), lv.bossPoint);
+        const float turn = c->player->fishBodyParent->localScale().x * static_cast<float>(lv.playerEndDirection);
+        Tap("Boss");
+        ASSERT_TRUE(Until([&] { return c->State() == GameState::WIN; }, 10));
+        EXPECT_NEAR(c->mainCamera->orthographicSize, 8, 0.05f);
+        EXPECT_FLOAT_EQ(c->player->fishBodyParent->localScale().x, turn);
+        EXPECT_EQ(CountInAnalytics("minigame6_win"), ++wins);
+        Seconds(4.5f);
+        ASSERT_NE(OfferStandIn::last, nullptr);
+        EXPECT_TRUE(OfferStandIn::last->customImg);
+        EXPECT_EQ(OfferStandIn::last->ProgressionInfo.UnlockId(), k.item);
+        OfferStandIn::last->ActionClose();
+        OfferStandIn::last.reset();
+        Seconds(1.f);
+    }
+    EXPECT_EQ(CountInAnalytics("minigame6_lose"), 0);
+}
+
+TEST_F(MiniGame6Test, MiniGame6_TheBossFirstLosesAndThePathBendsAroundTheRock) {
+    MiniGame6Controller* c = Open("level1");
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(Until([&] { return c->State() == GameState::PLAYING; }, 6));
+    // The straight way from the last fish to the boss crosses a rock: the path goes round it.
+    auto grid = c->levelGenerator->grid();
+    ASSERT_NE(grid, nullptr);
+    const engine::Vector2 from{9, 0}, to{15, 0};
+    EXPECT_FALSE(grid->LineWalkable(from, to));
+    std::vector<engine::Vector2> path;
+    ASSERT_EQ(grid->FindPath(from, to, path), engine::PathStatus::Complete);
+    ASSERT_GE(path.size(), 3u);
+    for (size_t i = 1; i < path.size(); ++i) EXPECT_TRUE(grid->LineWalkable(path[i - 1], path[i])) << i;
+    // Too weak for the boss: reaching it first loses (on the way a tap would bump into a fish first).
+    c->player->OnStartFighting.Invoke(c->boss);
+    ASSERT_TRUE(Until([&] { return c->State() != GameState::PLAYING; }, 10));
+    EXPECT_EQ(c->State(), GameState::LOSE);
+    EXPECT_EQ(CountInAnalytics("minigame6_lose"), 1);
+}
+
+TEST_F(MiniGame6Test, MiniGame6_TutorialOnlyWithoutTheKeyAndItsOpenEnds) {
+    struct Case { const char* name; float maxZoom; int fish; bool pointsAtFish; };
+    for (const Case& k : {Case{"authored", 0, 0, true}, Case{"maximum 9, no such fish", 9, 99, false}}) {
+        SCOPED_TRACE(k.name);
+        GameConfigManager::Instance()->MiniGameLeveConfig.miniGame6LevelConfigs = levels;
+        Level6& lv = Authored("level1");
+        if (k.maxZoom > 0) lv.cameraConfig.startCamSize = k.maxZoom;
+        if (k.fish) lv.tutorialFishUniqueId = k.fish;
+        MiniGame6Controller* c = Open("level1", false);
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(Until([&] { return c->State() == GameState::PLAYING; }, 6));
+        // The key is stored before the tutorial starts; choices wait.
+        EXPECT_TRUE(engine::PlayerPrefs::HasKey(MiniGame6Controller::TUT_KEY));
+        EXPECT_TRUE(c->InTutorial());
+        // (A maximum below the intro's size is reached at once.)
+        EXPECT_EQ(c->zoomOutTutorial->activeSelf(), k.maxZoom == 0);
+        c->player->OnFishTrigger(Node(1));
+        EXPECT_EQ(c->player->TargetFish(), nullptr);
+        // Zoomed out as far as the touch camera goes.
+        c->touchCamera->SetOrthographicSize(100);
+        Seconds(0.2f);
+        EXPECT_FALSE(c->zoomOutTutorial->activeSelf());
+        Seconds(4.f);
+        EXPECT_FALSE(c->InTutorial());
+        EXPECT_EQ(c->eatTutorial->activeSelf(), k.pointsAtFish);
+        EXPECT_EQ(c->touchCamera->enabled(), !k.pointsAtFish);
+        if (k.pointsAtFish) {
+            EXPECT_NEAR(c->mainCamera->transform()->position().x, Node(1)->transform()->position().x, 0.05f);
+            Tap("Node_1");
+            EXPECT_FALSE(c->eatTutorial->activeSelf());
+            EXPECT_TRUE(c->touchCamera->enabled());
+            EXPECT_EQ(c->player->CanDrag(), false);  // swimming to it
+        }
+    }
+}
+
+TEST_F(MiniGame6Test, MiniGame6_BodyParentScaleFollowsThePlacedScale) {
+    RegisterMiniGameTemplates();
+    auto* host = engine::GameObject::Create("Host")->AddComponent<GameController>();
+    host->playsLevel = false;
+    host->fishAssetsConfig = &GameConfigManager::Instance()->FishAssetsConfig;
+    auto* gen = engine::GameObject::Create("Gen")->AddComponent<MiniGame6LevelGenerator>();
+    Level6 level;
+    level.mapPrefab = "none";
+    struct Case { MiniGameLeveConfig::FishNodeData::Type type; float placedX; float body; };
+    using T = MiniGameLeveConfig::FishNodeData::Type;
+    const std::vector<Case> cases{{T::ADD, -1.5f, 1}, {T::ADD, 1, -1}, {T::MULTIPLY, -1, 1}, {T::COIN, 1, 1}};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        MiniGameLeveConfig::MiniGame6NodeData n;
+        n.data.fishId = "clownfish";
+        n.data.type = cases[i].type;
+        n.data.value = 5;
+        n.data.generateId = static_cast<int>(i) + 1;
+        n.localScale = {cases[i].placedX, 1, 1};
+        n.position = {static_cast<float>(i) * 3, 0, 0};
+        level.nodes.push_back(n);
+    }
+    gen->Init(level, false);
+    ASSERT_EQ(gen->ActiveNodes().size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        FishNode* n = Node(static_cast<int>(i) + 1);
+        ASSERT_NE(n, nullptr) << i;
+        EXPECT_FLOAT_EQ(n->fishBodyParent->localScale().x, cases[i].body) << i;
+        EXPECT_FLOAT_EQ(n->transform()->position().x, static_cast<float>(i) * 3) << i;
+    }
+    EXPECT_TRUE(engine::Debug::HistoryContains("[MiniGame6] no map none"));
+}
+
+}  // namespace
