@@ -5,6 +5,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "modes/minigame/MiniGameKit.h"
 #include "modes/minigame6/MiniGame6Controller.h"
+#include "modes/minigame6/MiniGame6Design.h"
 #include "tests/modes/minigame/MiniGameFixture.h"
 
 using namespace mgtest;
@@ -198,3 +199,53 @@ TEST_F(MiniGame6Test, MiniGame6_BodyParentScaleFollowsThePlacedScale) {
 }
 
 }  // namespace
+
+TEST(MiniGame6Design, CollectWritesTheLaidOutNodesIntoTheLevel) {
+    engine::Runtime rt;
+    MiniGameLeveConfig config;
+    config.miniGame6LevelConfigs.resize(2);
+    config.miniGame6LevelConfigs[0].mapPrefab = "mg6_map_1";
+    config.miniGame6LevelConfigs[0].nodes.resize(5);
+    auto* root = engine::GameObject::Create("Design");
+    root->AddComponent<MiniGame6DesignRoot>();
+    auto* collector = root->AddComponent<MiniGameDataCollector>();
+    collector->leveConfig = &config;
+    collector->startPoint = engine::GameObject::Create("Start")->transform();
+    collector->startPoint->SetPosition({-2, 1, 0});
+    collector->bossPoint = engine::GameObject::Create("BossAt")->transform();
+    collector->bossPoint->SetPosition({18, 0, 0});
+    auto design = [&](const char* name, engine::Vector3 at, int id, int value) {
+        auto* go = engine::GameObject::Create(name, root->transform());
+        go->transform()->SetPosition(at);
+        auto* d = go->AddComponent<FishNodeDesign>();
+        d->id = id;
+        d->index = 2;
+        d->nodeData.value = value;
+        d->OnValidate();
+        return d;
+    };
+    FishNodeDesign* a = design("A", {3, 0, 0}, -1, 20);
+    FishNodeDesign* b = design("B", {6, 2, 0}, -1, 40);
+    FishNodeDesign* c = design("C", {9, 0, 0}, 7, 60);
+    a->needEatFirst = b;
+    engine::GameObject::Create("NotADesign", root->transform());
+    EXPECT_EQ(a->text->text, "20");
+    ASSERT_TRUE(collector->Collect());
+    const auto& level = config.miniGame6LevelConfigs[0];
+    EXPECT_EQ(level.mapPrefab, "mg6_map_1");
+    EXPECT_FLOAT_EQ(level.playerStartPosition.x, -2);
+    EXPECT_FLOAT_EQ(level.bossPosition.x, 18);
+    ASSERT_EQ(level.nodes.size(), 3u);
+    // New ids count from 2; a node named as the one to eat first gets its id on the way.
+    EXPECT_EQ(a->id, 2);
+    EXPECT_EQ(b->id, 3);
+    EXPECT_EQ(c->id, 7);
+    EXPECT_EQ(level.nodes[0].data.generateId, 2);
+    EXPECT_EQ(level.nodes[0].data.needEatFirst, 3);
+    EXPECT_EQ(level.nodes[1].data.needEatFirst, -1);
+    EXPECT_EQ(level.nodes[2].data.value, 60);
+    EXPECT_FLOAT_EQ(level.nodes[1].position.y, 2);
+    EXPECT_EQ(level.nodes[2].index, 2);
+    collector->index = 5;
+    EXPECT_FALSE(collector->Collect());
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "modes/minigame7/GameController.h"
@@ -92,6 +93,27 @@ TEST_F(LinesTest, LineHeldByTwoPointsGoesOnceAndLeavesNoneDangling) {
     EXPECT_FALSE(b->line);
     EXPECT_FALSE(c->line);
     EXPECT_TRUE(FindObjectsOfType<Line>(true).empty());
+}
+
+TEST_F(LinesTest, ActivePhysicsHangsTheRampOnItsAnchor) {
+    Line* line = NewLine({0, 0});
+    line->hingeJoint2D = line->gameObject()->AddComponent<HingeJoint2D>();
+    line->hingeJoint2D->SetEnabled(false);
+    GameObject* end = GameObject::Create("FixedJoint", line->transform());
+    end->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+    line->fixedJoint2D = end->AddComponent<FixedJoint2D>();
+    line->Init({0, 0});
+    EXPECT_FALSE(end->activeSelf());
+    line->SetPosition({2, 0});
+    auto* anchor = GameObject::Create("Anchor")->AddComponent<Rigidbody2D>();
+    anchor->SetBodyType(RigidbodyType2D::Kinematic);
+    line->ActivePhysics(anchor);
+    EXPECT_EQ(line->lineRigidbody->bodyType(), RigidbodyType2D::Dynamic);
+    EXPECT_FLOAT_EQ(line->lineRigidbody->mass(), 10);
+    EXPECT_EQ(line->hingeJoint2D->connectedBody(), anchor);
+    EXPECT_TRUE(end->activeSelf());
+    EXPECT_FLOAT_EQ(end->transform()->position().x, 1.75f);
+    EXPECT_TRUE(Debug::HistoryContains("ActivePhysics!"));
 }
 
 TEST_F(DrawerTest, ReleaseOnAPointConnectsElseCancels) {
@@ -213,6 +235,12 @@ TEST_F(MiniGame7Test, MiniGame7_EachAuthoredLevelIsWonByItsNamedLines) {
             EXPECT_FALSE(c->tutorial->activeSelf());
             ASSERT_TRUE(Until([&] { return c->CurrentStep() > static_cast<int>(s); }, 11)) << "step " << s + 1;
         }
+        // A line drawn after the last gate changes nothing.
+        const int lines = c->CurrentLineCount();
+        ASSERT_NE(c->stepInfo.back().points.front()->line.get(), nullptr);
+        c->OnLineDrawn(c->stepInfo.back().points.front()->line.get());
+        EXPECT_EQ(c->CurrentStep(), static_cast<int>(k.lines.size()));
+        EXPECT_EQ(c->CurrentLineCount(), lines + 1);
         ASSERT_TRUE(Until([&] { return c->State() != MiniGame::GameState::PLAYING; }, 6));
         EXPECT_EQ(c->State(), MiniGame::GameState::WIN);
         EXPECT_EQ(CountInAnalytics("minigame7_win"), ++wins);
