@@ -120,7 +120,9 @@ Routine MiniGame6Controller::Init() {
     if (player && swimsIn) player->transform()->SetPosition(lv.playerStartPosition + Vector3{0, 10, 0});
 
     if (boss) {
-        boss->Init(lv.bossId, static_cast<float>(lv.bossPoint), lv.bossIndex);
+        // A boss id without a fish asset keeps the look the scene gave the boss.
+        const bool hasAsset = fishAssetsConfig && fishAssetsConfig->FindFishAssetById(lv.bossId);
+        boss->Init(hasAsset ? lv.bossId : std::string(), static_cast<float>(lv.bossPoint), lv.bossIndex);
         boss->gameObject()->SetActive(true);
         if (boss->anim) {
             Transform* t = boss->anim->transform();

@@ -30,10 +30,10 @@ GameObject* BuildMap(Transform* parent, const std::string& name, Rect bounds, co
     GameObject* root = GameObject::Create(name, parent);
     auto* map = root->AddComponent<MiniGame6Map>();
     const Vector2 c = bounds.center();
-    Paint(root->transform(), "Water", Sprite::RoundedRect(bounds.width + 6, bounds.height + 6, 1.f),
+    Paint(root->transform(), "Water", Sprite::RoundedRect(bounds.width + 60, bounds.height + 60, 1.f),
           Color(0.1f, 0.42f, 0.6f), -20, {c.x, c.y, 0});
-    Paint(root->transform(), "Sand", Sprite::RoundedRect(bounds.width + 6, 3.5f, 1.f), Color(0.86f, 0.76f, 0.52f), -19,
-          {c.x, bounds.yMin() - 0.5f, 0});
+    Paint(root->transform(), "Sand", Sprite::RoundedRect(bounds.width + 60, 24, 1.f), Color(0.86f, 0.76f, 0.52f), -19,
+          {c.x, bounds.yMin() - 10.f, 0});
     for (size_t i = 0; i < rocks.size(); ++i) {
         const Rect& r = rocks[i];
         const Vector2 m = r.center();
@@ -137,6 +137,13 @@ MiniGame6Controller* BuildMiniGame6Scene() {
     boss->gameObject()->name = "Boss";
     generator->playerNode = player;
     generator->bossNode = boss->transform();
+    // The boss is drawn as a big fish body of its own (boss ids have no fish asset).
+    if (auto* assets = controller->fishAssetsConfig)
+        if (!assets->FishAssets.empty()) {
+            NodeHost.Reset(controller);
+            boss->Init(assets->FishAssets.back().Id, 0, 0);
+            boss->gameObject()->SetActive(true);
+        }
     controller->player = player;
     controller->boss = boss;
 
