@@ -179,9 +179,9 @@ void BossNode::SetState(FishState state) {
         FishNode::SetState(state);
         return;
     }
-    std::string name = state == FishState::Dead ? "dead" : state == FishState::Eat ? "eat" : "idle";
-    anim->SetAnimation(0, name, name == "idle");
-    Debug::Log("set anim: " + name);
+    std::string clip = state == FishState::Dead ? "dead" : state == FishState::Eat ? "eat" : "idle";
+    anim->SetAnimation(0, clip, clip == "idle");
+    Debug::Log("set anim: " + clip);
 }
 
 // ---- ConnectLine and MultiplierRenderer

@@ -222,6 +222,24 @@ GameObject* MakeWinEffect(Transform* parent, Vector2 at) {
     return go;
 }
 
+// Bubbles rising slowly through a step, behind everything.
+void Bubbles(Transform* parent, float y) {
+    GameObject* go = GameObject::Create("Bubbles", parent);
+    go->transform()->SetPosition({0, y, 0});
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->main.startLifetime = 7;
+    ps->main.startSpeed = 0.6f;
+    ps->main.startSize = 0.12f;
+    ps->main.startSizeMax = 0.3f;
+    ps->main.gravityModifier = -0.02f;
+    ps->main.startColor = Color(0.8f, 0.95f, 1.f, 0.35f);
+    ps->main.endColor = Color(0.8f, 0.95f, 1.f, 0);
+    ps->emission.rateOverTime = 3;
+    ps->shape.radius = 6.5f;
+    ps->shape.angle = 30;
+    if (auto* r = ps->renderer()) r->sortingOrder = 1;
+}
+
 // The finger showing the first ramp: it slides from one point to the other again and again.
 GameObject* MakeTutorial(Transform* parent, Vector2 from, Vector2 to) {
     GameObject* go = GameObject::Create("Tutorial", parent);
@@ -336,6 +354,7 @@ GameController* BuildMiniGame7Level(const std::string& level) {
         Spikes(t, -kBorder + 0.25f, area.holeX0, y0 + kFloorY);
         Spikes(t, area.holeX1, kBorder - 0.25f, y0 + kFloorY);
         for (Vector2 b : area.bombs) MakeBomb(t, b + Vector2{0, y0});
+        Bubbles(t, y0 + kFloorY);
         controller->stepInfo.push_back(info);
 
         if (k + 1 == plan.size()) {
@@ -378,7 +397,7 @@ GameController* BuildMiniGame7Level(const std::string& level) {
     const LinePlan& first = plan.front().lines.front();
     controller->tutorial = MakeTutorial(root->transform(), first.a, first.b);
 
-    MiniGame::MiniGameUI ui = MiniGame::BuildMiniGameUI(controller, nullptr);
+    MiniGame::MiniGameUI ui = MiniGame::BuildMiniGameUI(controller, nullptr, "MINIGAME7_LOSE");
     controller->winUI = ui.winUI;
     controller->gameOverUI = ui.gameOverUI;
     return controller;
