@@ -84,6 +84,28 @@ void MiniGame6LevelGenerator::Init(const MiniGameLeveConfig::MiniGame6LevelConfi
     if (bossNode) bossNode->SetPosition(level.bossPosition);
 }
 
+void MiniGame6LevelGenerator::Preview() {
+    if (mapRoot)
+        for (Transform* child : std::vector<Transform*>(mapRoot->children())) DestroyImmediate(child->gameObject());
+    if (miniGameLeveConfig && !miniGameLeveConfig->miniGame6LevelConfigs.empty())
+        Init(miniGameLeveConfig->miniGame6LevelConfigs.front(), true);
+}
+
+bool MiniGame6LevelGenerator::CreateDecor(const MiniGameLeveConfig::MiniGame6NodeData& record) {
+    const auto found = std::find(decorPrefabs.begin(), decorPrefabs.end(), record.spriteName);
+    GameObject* go = found != decorPrefabs.end() && HasTemplate(*found) ? Instantiate(*found, mapRoot) : nullptr;
+    if (!go) {
+        Debug::LogError("not found " + record.spriteName);
+        return false;
+    }
+    go->transform()->SetPosition(record.position);
+    go->transform()->SetLocalEulerZ(record.rotation.z);
+    go->transform()->SetLocalScale({record.flipX ? -record.localScale.x : record.localScale.x,
+                                    record.flipY ? -record.localScale.y : record.localScale.y, record.localScale.z});
+    go->SetActive(true);
+    return true;
+}
+
 // ---- MiniGame6Controller
 
 void MiniGame6Controller::Awake() {

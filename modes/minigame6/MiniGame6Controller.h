@@ -30,9 +30,17 @@ public:
     // The player's path-finding agent gets a grid over the camera bounds around the map's rocks.
     engine::NavAgent* playerAgent = nullptr;
     static constexpr float kCellSize = 0.5f, kAgentRadius = 0.5f;
+    // Design scenes only.
+    engine::Transform* mapRoot = nullptr;
+    std::vector<std::string> decorPrefabs;  // templates; a decor record names one by its template name
+    MiniGameLeveConfig* miniGameLeveConfig = nullptr;
 
     bool WantsUpdates() const override { return false; }
     void Init(const MiniGameLeveConfig::MiniGame6LevelConfig& level, bool decorOnly);
+    // Design: clears `mapRoot` and lays out the first level's decor only.
+    void Preview();
+    // Design: a copy of the record's decor template under `mapRoot`; false (logged) when none matches.
+    bool CreateDecor(const MiniGameLeveConfig::MiniGame6NodeData& record);
     const std::vector<engine::Ref<FishNode>>& ActiveNodes() const { return activeNodes_; }
     MiniGame6Map* map() const { return map_.get(); }
     std::shared_ptr<const engine::NavGrid> grid() const { return grid_; }

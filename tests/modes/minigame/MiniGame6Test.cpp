@@ -249,3 +249,38 @@ TEST(MiniGame6Design, CollectWritesTheLaidOutNodesIntoTheLevel) {
     collector->index = 5;
     EXPECT_FALSE(collector->Collect());
 }
+
+TEST(MiniGame6Design, DecorIsPlacedFlippedAndThePreviewLaysOutDecorOnly) {
+    engine::Runtime rt;
+    engine::RegisterTemplate("decor_coral", [](engine::Transform* parent) {
+        return engine::GameObject::Create("decor_coral", parent);
+    });
+    auto* gen = engine::GameObject::Create("Gen")->AddComponent<MiniGame6LevelGenerator>();
+    gen->mapRoot = engine::GameObject::Create("MapRoot")->transform();
+    gen->decorPrefabs = {"decor_rock", "decor_coral"};
+    MiniGameLeveConfig::MiniGame6NodeData decor;
+    decor.isDecor = true;
+    decor.spriteName = "decor_coral";
+    decor.position = {6, -3, 0};
+    decor.rotation = {0, 0, 15};
+    decor.localScale = {1.5f, 1.5f, 1};
+    decor.flipX = true;
+    ASSERT_TRUE(gen->CreateDecor(decor));
+    ASSERT_EQ(gen->mapRoot->children().size(), 1u);
+    engine::Transform* t = gen->mapRoot->children().front();
+    EXPECT_FLOAT_EQ(t->localScale().x, -1.5f);
+    EXPECT_FLOAT_EQ(t->localScale().y, 1.5f);
+    EXPECT_FLOAT_EQ(t->position().x, 6);
+    decor.spriteName = "decor_shell";
+    EXPECT_FALSE(gen->CreateDecor(decor));
+    EXPECT_TRUE(engine::Debug::HistoryContains("not found decor_shell"));
+
+    MiniGameLeveConfig config;
+    config.miniGame6LevelConfigs.resize(1);
+    config.miniGame6LevelConfigs[0].nodes = {decor, MiniGameLeveConfig::MiniGame6NodeData{}};
+    gen->miniGameLeveConfig = &config;
+    gen->Preview();
+    EXPECT_TRUE(gen->mapRoot->children().empty());
+    EXPECT_TRUE(gen->ActiveNodes().empty());  // decor only: the fish record is skipped
+    EXPECT_TRUE(engine::Debug::HistoryContains("create decor"));
+}
