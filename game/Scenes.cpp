@@ -1,5 +1,7 @@
 #include "game/Scenes.h"
 #include "modes/minigame5/MiniGameScene.h"
+#include "modes/minigame6/MiniGame6Scene.h"
+#include "modes/minigame7/MiniGame7Scene.h"
 
 #include "engine/render/LogViewer.h"
 
@@ -75,14 +77,6 @@
 namespace game {
 namespace {
 using namespace Korvalkit::GUI;
-
-// Sends the player home from a scene that has nothing to show yet.
-class ReturnHomeOnStart : public engine::Component {
-public:
-    void Start() override {
-        if (GameService::IsInstanceValid()) GameService::Instance()->Home();
-    }
-};
 
 template <class H>
 void AddHandler(GUIManagerBase* manager, int id, const std::string& name, const std::string& prefab) {
@@ -218,12 +212,8 @@ void RegisterScenes(engine::Runtime& runtime) {
     runtime.RegisterScene(SceneName::Main, [] { engine::GameObject::Create("HomeHost"); });
     runtime.RegisterScene(SceneName::GamePlay, [] { GamePlayScene::Build(); });
     runtime.RegisterScene(SceneName::MiniGame, [] { MiniGame::BuildMiniGame5Scene(); });
-    // Not built yet: they send the player home instead of leaving the loading screen up forever.
-    for (const std::string& name : {SceneName::MiniGame6, SceneName::MiniGame7})
-        runtime.RegisterScene(name, [name] {
-            engine::Debug::Log("[Game] scene " + name + " has no content yet");
-            engine::GameObject::Create("EmptyScene")->AddComponent<ReturnHomeOnStart>();
-        });
+    runtime.RegisterScene(SceneName::MiniGame6, [] { MiniGame::BuildMiniGame6Scene(); });
+    runtime.RegisterScene(SceneName::MiniGame7, [] { MiniGame7::BuildMiniGame7Scene(); });
 }
 int Run(engine::Runtime& runtime, const RunOptions& options) {
     if (runtime.sceneNames().empty()) {

@@ -10,6 +10,12 @@ namespace engine {
 
 void TouchCamera::Awake() { pos_ = Vector2(transform()->position()); }
 
+void TouchCamera::OnEnable() {
+    pos_ = Vector2(transform()->position());
+    if (auto* cam = GetComponent<Camera>(); cam && std::isfinite(cam->orthographicSize) && cam->orthographicSize > 0.f)
+        size_ = cam->orthographicSize;
+}
+
 Vector2 TouchCamera::position() const { return pos_; }
 
 void TouchCamera::SetPosition(Vector2 p) {

@@ -32,6 +32,8 @@ public:
     Vector2 Clamp(Vector2 p) const;
 
     void Awake() override;
+    // Takes the camera's pose as it is: whatever moved it while this was off keeps what it left.
+    void OnEnable() override;
     // Reads the fingers (or the mouse as one finger) and the wheel, and keeps a Camera on the
     // same object showing the held size.
     void Update() override;

@@ -87,27 +87,32 @@ void FishNode::Init(const std::string& assetId, float point, int column) {
     BuildBody(assetId);
 }
 
-void FishNode::BuildBody(const std::string& assetId) {
-    if (assetId.empty()) return;
-    ReturnFishBodyToPool();
-    auto* assets = HostAssets();
+FishBody* AttachFishBody(FishAssetsConfig* assets, const std::string& assetId, Transform* parent,
+                         const std::string& ownerName) {
     FishAsset* asset = assets ? assets->FindFishAssetById(assetId) : nullptr;
-    if (!asset) return;
-    GameObject* go = HasTemplate(asset->Body) ? Instantiate(asset->Body, fishBodyParent) : nullptr;
+    if (!asset) return nullptr;
+    GameObject* go = HasTemplate(asset->Body) ? Instantiate(asset->Body, parent) : nullptr;
     FishBody* body = go ? go->GetComponent<FishBody>() : nullptr;
     if (!body) {
-        Debug::LogError("Didn't found this body: " + gameObject()->name + " ");
+        Debug::LogError("Didn't found this body: " + ownerName + " ");
         if (go) Destroy(go);
-        return;
+        return nullptr;
     }
-    fishBody.Reset(body);
     Transform* t = go->transform();
-    t->SetParent(fishBodyParent ? fishBodyParent : transform(), false);
+    t->SetParent(parent, false);
     t->SetLocalPosition({0, 0, 0});
     t->SetLocalScale({1, 1, 1});
     t->SetLocalEulerZ(0);
     body->Init();
     go->SetActive(true);
+    return body;
+}
+
+void FishNode::BuildBody(const std::string& assetId) {
+    if (assetId.empty()) return;
+    ReturnFishBodyToPool();
+    fishBody.Reset(AttachFishBody(HostAssets(), assetId, fishBodyParent ? fishBodyParent : transform(),
+                                  gameObject()->name));
 }
 
 void FishNode::ReturnFishBodyToPool() {
@@ -174,9 +179,9 @@ void BossNode::SetState(FishState state) {
         FishNode::SetState(state);
         return;
     }
-    std::string clipName = state == FishState::Dead ? "dead" : state == FishState::Eat ? "eat" : "idle";
-    anim->SetAnimation(0, clipName, clipName == "idle");
-    Debug::Log("set anim: " + clipName);
+    std::string clip = state == FishState::Dead ? "dead" : state == FishState::Eat ? "eat" : "idle";
+    anim->SetAnimation(0, clip, clip == "idle");
+    Debug::Log("set anim: " + clip);
 }
 
 // ---- ConnectLine and MultiplierRenderer

@@ -21,6 +21,11 @@ namespace MiniGame {
 // controller in both node scenes). A weak handle, so it reads empty after a scene change.
 inline engine::Ref<GameControllerBase> NodeHost;
 
+// A new body of the asset under `parent` (local pose reset, initialised, shown). Null without an asset;
+// a template without FishBody is logged with the owner's name.
+FishBody* AttachFishBody(FishAssetsConfig* assets, const std::string& assetId, engine::Transform* parent,
+                         const std::string& ownerName);
+
 // "N0" of a point value, then a colour tag against the player's points (a tie is green).
 std::string NodeLabel(float points, bool isPlayer, float playerPoints);
 
@@ -37,6 +42,7 @@ public:
     engine::Ref<FishBody> fishBody;
 
     const NodeData* FishNodeData() const { return data_ ? &*data_ : nullptr; }
+    void SetFishNodeData(const NodeData& data) { data_ = data; }
     float Point() const { return curPoint_; }
     void SetPoint(float value);
     int ColumnIndex() const { return columnIndex_; }
@@ -140,6 +146,7 @@ public:
     FishNode* TargetFish() const { return targetFish_.get(); }
     const std::set<int>& CollectedFish() const { return collectedFish_; }
     engine::Vector3 curCamOffset() const { return curCamOffset_; }
+    void SetCurCamOffset(engine::Vector3 offset) { curCamOffset_ = offset; }
 
     void OnBeginDrag();
     void OnDrag(engine::Vector2 screenPoint);

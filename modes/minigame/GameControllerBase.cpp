@@ -149,13 +149,15 @@ void GameControllerBase::HideLoading() {
 }
 
 void GameControllerBase::RunCameraIntro(const MiniGameLeveConfig::CameraConfig& config, Vector3 end,
-                                        std::vector<Camera*> cameras) {
+                                        std::vector<Camera*> cameras, Transform* moved) {
     const Vector3 start = config.startCamPosition;
-    auto place = [cameras, start, end, config](float t) {
+    Ref<Transform> mover(moved);
+    auto place = [cameras, start, end, config, mover, moved](float t) {
         t = Mathf::Clamp01(t);
+        if (moved && mover) mover->SetPosition(start + (end - start) * t);
         for (Camera* cam : cameras) {
             if (!cam) continue;
-            cam->transform()->SetPosition(start + (end - start) * t);
+            if (!moved) cam->transform()->SetPosition(start + (end - start) * t);
             cam->orthographicSize = config.startCamSize + (config.targetCamSize - config.startCamSize) * t;
         }
     };
@@ -167,13 +169,20 @@ void GameControllerBase::RunCameraIntro(const MiniGameLeveConfig::CameraConfig& 
     seq.SetLink(gameObject());
 }
 
-void GameControllerBase::PlayWinSequence(int number, std::function<bool()> handOver) {
+void GameControllerBase::PlayWinSequence(int number, std::function<bool()> handOver, std::function<void()> lead,
+                                         float leadDelay) {
     if (AudioController::IsInstanceValid()) {
         AudioController::Instance()->StopBgMusic();
         AudioController::Instance()->PlaySFX(SoundName::Win, 1.f, false);
     }
     Ref<GameControllerBase> self(this);
     Sequence seq;
+    if (lead) {
+        seq.AppendInterval(leadDelay);
+        seq.AppendCallback([self, lead] {
+            if (self) lead();
+        });
+    }
     seq.AppendInterval(2.f);
     seq.AppendCallback([self] {
         if (self && self->winUI) self->winUI->SetActive(true);
@@ -187,7 +196,7 @@ void GameControllerBase::PlayWinSequence(int number, std::function<bool()> handO
     LogCloudEvent("minigame" + std::to_string(number) + "_win");
 }
 
-void GameControllerBase::PlayLoseSequence(int number) {
+void GameControllerBase::PlayLoseSequence(int number, float delay) {
     if (AudioController::IsInstanceValid()) {
         AudioController::Instance()->StopBgMusic();
         AudioController::Instance()->PlaySFX(SoundName::GameOver, 1.f, false);
@@ -195,7 +204,7 @@ void GameControllerBase::PlayLoseSequence(int number) {
     replayBusy_ = false;
     Ref<GameControllerBase> self(this);
     Sequence seq;
-    seq.AppendInterval(2.f);
+    seq.AppendInterval(delay);
     seq.AppendCallback([self] {
         if (!self || !self->gameOverUI) return;
         self->gameOverUI->SetActive(true);

@@ -58,13 +58,16 @@ protected:
     void LevelMissing(const std::string& game, const std::string& level);
     void LogPlay(const std::string& game, const std::string& level);
     static void HideLoading();
-    // Step 8: the start pose, then after 1 s a 2 s move and zoom to the end point.
+    // Step 8: the start pose, then after 1 s a 2 s move and zoom to the end point. `moved` (when set)
+    // is what moves; otherwise each camera moves itself.
     void RunCameraIntro(const MiniGameLeveConfig::CameraConfig& config, engine::Vector3 end,
-                        std::vector<engine::Camera*> cameras);
+                        std::vector<engine::Camera*> cameras, engine::Transform* moved = nullptr);
 
-    // Win and loss of mini-games 5 and 6; `handOver` runs 4 s after the win.
-    void PlayWinSequence(int number, std::function<bool()> handOver);
-    void PlayLoseSequence(int number);
+    // The win: `lead` after `leadDelay` s (when set), `winUI` 2 s later, `handOver` 2 s after that.
+    void PlayWinSequence(int number, std::function<bool()> handOver, std::function<void()> lead = {},
+                         float leadDelay = 0);
+    // The loss: the lose panel fades in after `delay` s.
+    void PlayLoseSequence(int number, float delay = 2.f);
     // Replay after a rewarded video (or at once without an ad manager when allowed); once per lose panel.
     void RequestReplay(std::function<void()> reopen, bool reopenWithoutAds);
 

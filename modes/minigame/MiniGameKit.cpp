@@ -136,7 +136,7 @@ void RegisterMiniGameTemplates() {
     });
 }
 
-MiniGameUI BuildMiniGameUI(GameControllerBase* controller, PlayerNode* player) {
+MiniGameUI BuildMiniGameUI(GameControllerBase* controller, PlayerNode* player, const std::string& loseKey) {
     MiniGameUI ui;
     ui.canvas = ScreenRoot("MiniGameUI", nullptr, 5);
     Transform* root = ui.canvas->transform();
@@ -154,7 +154,7 @@ MiniGameUI BuildMiniGameUI(GameControllerBase* controller, PlayerNode* player) {
     auto* lose = Backdrop(root, "LosePanel", Color(0, 0, 0, 0.6f));
     ui.gameOverUI = lose->gameObject();
     ui.gameOverUI->AddComponent<ui::CanvasGroup>();
-    Label(lose->transform(), "LoseTitle", {0, 300}, {900, 160}, 80, Color(1.f, 0.45f, 0.4f), "MINIGAME_LOSE");
+    Label(lose->transform(), "LoseTitle", {0, 300}, {900, 160}, 80, Color(1.f, 0.45f, 0.4f), loseKey);
     Label(lose->transform(), "ReplayHint", {0, 120}, {900, 80}, 40, Color::white(), "MINIGAME_REPLAY_HINT");
     MakeButton(lose->transform(), "OnReplayClicked", {0, -60}, {520, 150}, Color(0.2f, 0.75f, 0.35f), "RETRY", [owner] {
         if (owner) owner->OnReplayClicked();

@@ -39,6 +39,7 @@ struct MiniGameUI {
     engine::GameObject* gameOverUI = nullptr;
     PlayerDragArea* dragArea = nullptr;
 };
-MiniGameUI BuildMiniGameUI(GameControllerBase* controller, PlayerNode* player);
+MiniGameUI BuildMiniGameUI(GameControllerBase* controller, PlayerNode* player,
+                           const std::string& loseKey = "MINIGAME_LOSE");
 
 } // namespace MiniGame

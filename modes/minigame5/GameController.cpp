@@ -90,17 +90,7 @@ Routine GameController::Init() {
     current_ = *config;
     LogPlay(MiniGameLeveConfig::MiniGame5, level);
     if (levelGenerator) levelGenerator->Init(*current_);
-    if (player) {
-        Ref<GameController> self(this);
-        player->OnStartFighting.Remove(fightHook_);
-        fightHook_ = player->OnStartFighting.Add([self](FishNode* t) {
-            if (self) self->OnStartFighting(t);
-        });
-        player->OnPointChanged.Remove(pointHook_);
-        pointHook_ = player->OnPointChanged.Add([self](FishNode* n) {
-            if (self) self->OnPlayerPointChanged(n);
-        });
-    }
+    HookPlayer();
     if (boss) {
         boss->Init(std::string(), static_cast<float>(current_->bossPoint), static_cast<int>(current_->lines.size()) + 1);
         boss->gameObject()->SetActive(true);
@@ -112,11 +102,31 @@ Routine GameController::Init() {
     RunCameraIntro(current_->cameraConfig, {0, 0, -10}, {mainCamera});
 }
 
-void GameController::OnPlayerPointChanged(FishNode*) {
+void GameController::HookPlayer() {
     if (!player) return;
-    if (levelGenerator)
-        for (const auto& ref : levelGenerator->ActiveNodes())
-            if (FishNode* n = ref.get(); n && !n->isPlayer) n->RefreshColor(player->Point());
+    Ref<GameController> self(this);
+    player->OnStartFighting.Remove(fightHook_);
+    fightHook_ = player->OnStartFighting.Add([self](FishNode* t) {
+        if (self) self->OnStartFighting(t);
+    });
+    player->OnPointChanged.Remove(pointHook_);
+    pointHook_ = player->OnPointChanged.Add([self](FishNode* n) {
+        if (self) self->OnPlayerPointChanged(n);
+    });
+}
+
+void GameController::OnPlayerPointChanged(FishNode*) {
+    if (player) OnPointsChanged();
+}
+
+void GameController::OnPointsChanged() {
+    if (levelGenerator) RefreshLabels(levelGenerator->ActiveNodes());
+}
+
+void GameController::RefreshLabels(const std::vector<Ref<FishNode>>& nodes) {
+    if (!player) return;
+    for (const auto& ref : nodes)
+        if (FishNode* n = ref.get(); n && !n->isPlayer) n->RefreshColor(player->Point());
     if (boss) boss->RefreshColor(player->Point());
 }
 
@@ -124,7 +134,7 @@ void GameController::OnStartFighting(FishNode* target) {
     if (!target || !player || State() != GameState::PLAYING) return;
     lastPlayerColumnIndex_ = std::max(lastPlayerColumnIndex_, player->ColumnIndex());
     player->SetState(FishState::Eat);
-    if (target->IsBonus()) {
+    if (TakenAtOnce(target)) {
         Ref<GameController> self(this);
         Ref<FishNode> token(target);
         Tween::Move(player->transform(), target->transform()->position(), 0.25f).SetTarget(this).SetLink(player->gameObject());
@@ -142,7 +152,7 @@ void GameController::OnStartFighting(FishNode* target) {
         fightEffect->transform()->SetPosition(mid);
         fightEffect->SetActive(true);
     }
-    const bool won = player->Point() >= target->Point() || target->IsBonus();
+    const bool won = player->Point() >= target->Point();
     Ref<GameController> self(this);
     Ref<FishNode> goal(target);
     Sequence seq;
@@ -165,9 +175,7 @@ void GameController::Resolve(FishNode* target, bool won) {
     }
     player->ActiveView(true);
     if (won && target == boss) {
-        player->DoKill(boss);
-        OnWin();
-        MoveCameraFollowPlayer();
+        OnBossBeaten();
         return;
     }
     if (won) {
@@ -195,6 +203,12 @@ void GameController::Resolve(FishNode* target, bool won) {
     target->ActiveView(true);
     target->DoKill(player);
     OnLose(0);
+}
+
+void GameController::OnBossBeaten() {
+    player->DoKill(boss);
+    OnWin();
+    MoveCameraFollowPlayer();
 }
 
 void GameController::MoveCameraFollowPlayer() {

@@ -42,20 +42,31 @@ public:
     void OnWin() override;
     void OnLose(float delay) override;
     void OnReplayClicked() override;
-    void MoveCameraFollowPlayer();
+    virtual void MoveCameraFollowPlayer();
 
     const MiniGameLeveConfig::LevelConfig* CurrentLevel() const { return current_ ? &*current_ : nullptr; }
     int LastPlayerColumnIndex() const { return lastPlayerColumnIndex_; }
     float defaultOrthographicSize = 10;
 
-private:
+protected:
+    // The fight shared with mini-game 6, which overrides what differs.
     void OnStartFighting(FishNode* target);
     void OnPlayerPointChanged(FishNode* node);
+    void HookPlayer();
+    // Recolours every generated node and the boss for the player's points.
+    void RefreshLabels(const std::vector<engine::Ref<FishNode>>& nodes);
+    // Tokens taken at once, without a fight.
+    virtual bool TakenAtOnce(const FishNode* target) const { return target->IsBonus(); }
+    virtual void OnBossBeaten();
+    virtual void OnPointsChanged();
+
+    int lastPlayerColumnIndex_ = 0;
+
+private:
     void Resolve(FishNode* target, bool won);
     bool OnUnlockProgression();
 
     std::optional<MiniGameLeveConfig::LevelConfig> current_;
-    int lastPlayerColumnIndex_ = 0;
     int fightHook_ = -1, pointHook_ = -1;
 };
 

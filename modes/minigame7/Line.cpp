@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
 
 namespace MiniGame7 {
@@ -16,6 +17,7 @@ void Line::Init(engine::Vector2 at) {
         lineCollider->SetEnabled(false);
     }
     if (lineRigidbody) lineRigidbody->SetBodyType(engine::RigidbodyType2D::Kinematic);
+    if (fixedJoint2D) fixedJoint2D->gameObject()->SetActive(false);
 }
 
 void Line::SetPosition(engine::Vector2 p) {
@@ -41,6 +43,22 @@ void Line::SetPosition(engine::Vector2 p) {
 
 void Line::ActiveCollider(bool on) {
     if (lineCollider) lineCollider->SetEnabled(on);
+}
+
+void Line::ActivePhysics(engine::Rigidbody2D* anchor) {
+    if (lineRigidbody) {
+        lineRigidbody->SetBodyType(engine::RigidbodyType2D::Dynamic);
+        lineRigidbody->SetMass(10);
+    }
+    if (hingeJoint2D) {
+        hingeJoint2D->SetConnectedBody(anchor);
+        hingeJoint2D->SetEnabled(true);
+    }
+    if (fixedJoint2D && !points.empty()) {
+        fixedJoint2D->transform()->SetPosition(engine::Vector3(points.back()));
+        fixedJoint2D->gameObject()->SetActive(true);
+    }
+    engine::Debug::Log("ActivePhysics!");
 }
 
 void HingePoint::Init() { DestroyLine(line.get()); }

@@ -16,17 +16,22 @@ public:
     engine::LineRenderer* lineRenderer = nullptr;
     engine::EdgeCollider2D* lineCollider = nullptr;
     engine::Rigidbody2D* lineRigidbody = nullptr;
+    engine::HingeJoint2D* hingeJoint2D = nullptr;  // at the start; off until the line turns physical
+    engine::FixedJoint2D* fixedJoint2D = nullptr;  // on a child put at the end
     std::vector<engine::Vector2> points;
 
     void Init(engine::Vector2 at);
     void SetPosition(engine::Vector2 p);
     void ActiveCollider(bool on);
+    // The ramp turns into a heavy body hung on `anchor` at its start and held at its end.
+    void ActivePhysics(engine::Rigidbody2D* anchor);
 };
 
 // A point a line can start or end at. It holds at most one line; the line belongs to the drawer's object.
 class HingePoint : public engine::Component {
 public:
     engine::Collider2D* pointCollider = nullptr;
+    engine::Rigidbody2D* pointRigidbody = nullptr;
     engine::Ref<Line> line;
 
     // A step begins: the line this point holds goes, from every point holding it.

@@ -292,7 +292,8 @@ TEST_F(Content, MiniGameLevelsAndRewardsPointAtRealItems) {
         EXPECT_TRUE(unlockExists(l)) << l.id;
         EXPECT_TRUE(HasBoss(data(), l.bossId)) << l.id;
         for (const auto& n : l.nodes) {
-            if (!n.isDecor) {
+            // tokens carry no fish
+            if (!n.isDecor && n.data.type == MiniGameLeveConfig::FishNodeData::Type::ADD) {
                 EXPECT_GE(data().GetFishIndexById(n.data.fishId), 0) << n.data.fishId;
             }
         }

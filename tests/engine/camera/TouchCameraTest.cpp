@@ -90,3 +90,21 @@ TEST(TouchCamera, FollowsInjectedFingersAndWheel) {
     rt.Step(dt);
     EXPECT_FLOAT_EQ(cam->orthographicSize(), size);
 }
+
+TEST(TouchCamera, EnabledAgainItKeepsThePoseItWasGiven) {
+    Runtime rt;
+    GameObject* go = GameObject::Create("cam");
+    auto* view = go->AddComponent<Camera>();
+    auto* cam = go->AddComponent<TouchCamera>();
+    cam->SetOrthographicSize(9);
+    cam->SetPosition({1, 1});
+    cam->SetEnabled(false);
+    // An intro moves the camera itself while the touch camera is off.
+    go->transform()->SetPosition({6, 3, -10});
+    view->orthographicSize = 12;
+    cam->SetEnabled(true);
+    rt.StepFrames(1, 0.02f);
+    EXPECT_FLOAT_EQ(view->orthographicSize, 12);
+    EXPECT_FLOAT_EQ(cam->position().x, 6);
+    EXPECT_FLOAT_EQ(go->transform()->position().y, 3);
+}

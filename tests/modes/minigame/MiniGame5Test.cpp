@@ -184,3 +184,25 @@ TEST_F(MiniGame5Test, MiniGame5_EachAuthoredLevelIsWonOnItsBestPath) {
         OfferStandIn::last.reset();
     }
 }
+
+namespace {
+// Sets the furthest column reached, as the fights do.
+class ColumnProbe : public GameController {
+public:
+    void ReachColumn(int c) { lastPlayerColumnIndex_ = c; }
+};
+}  // namespace
+
+TEST_F(MiniGame5Test, MiniGame5_CameraSizeFollowsTheColumnsUpToTwenty) {
+    auto* probe = engine::GameObject::Create("Probe")->AddComponent<ColumnProbe>();
+    probe->playsLevel = false;
+    auto* camGo = engine::GameObject::Create("Cam");
+    probe->mainCamera = camGo->AddComponent<engine::Camera>();
+    probe->player = engine::GameObject::Create("P")->AddComponent<PlayerNode>();
+    for (auto [column, size] : {std::pair{3, 15.f}, std::pair{8, 20.f}, std::pair{14, 20.f}}) {
+        probe->ReachColumn(column);
+        probe->MoveCameraFollowPlayer();
+        Seconds(0.7f);
+        EXPECT_FLOAT_EQ(probe->mainCamera->orthographicSize, size) << column;
+    }
+}

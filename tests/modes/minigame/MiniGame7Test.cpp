@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "modes/minigame7/GameController.h"
 #include "modes/minigame7/Line.h"
+#include "tests/modes/minigame/MiniGameFixture.h"
 
 using namespace engine;
 using namespace MiniGame7;
@@ -92,6 +95,27 @@ TEST_F(LinesTest, LineHeldByTwoPointsGoesOnceAndLeavesNoneDangling) {
     EXPECT_TRUE(FindObjectsOfType<Line>(true).empty());
 }
 
+TEST_F(LinesTest, ActivePhysicsHangsTheRampOnItsAnchor) {
+    Line* line = NewLine({0, 0});
+    line->hingeJoint2D = line->gameObject()->AddComponent<HingeJoint2D>();
+    line->hingeJoint2D->SetEnabled(false);
+    GameObject* end = GameObject::Create("FixedJoint", line->transform());
+    end->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+    line->fixedJoint2D = end->AddComponent<FixedJoint2D>();
+    line->Init({0, 0});
+    EXPECT_FALSE(end->activeSelf());
+    line->SetPosition({2, 0});
+    auto* anchor = GameObject::Create("Anchor")->AddComponent<Rigidbody2D>();
+    anchor->SetBodyType(RigidbodyType2D::Kinematic);
+    line->ActivePhysics(anchor);
+    EXPECT_EQ(line->lineRigidbody->bodyType(), RigidbodyType2D::Dynamic);
+    EXPECT_FLOAT_EQ(line->lineRigidbody->mass(), 10);
+    EXPECT_EQ(line->hingeJoint2D->connectedBody(), anchor);
+    EXPECT_TRUE(end->activeSelf());
+    EXPECT_FLOAT_EQ(end->transform()->position().x, 1.75f);
+    EXPECT_TRUE(Debug::HistoryContains("ActivePhysics!"));
+}
+
 TEST_F(DrawerTest, ReleaseOnAPointConnectsElseCancels) {
     HingePoint* a = Point("a", {0, 0});
     HingePoint* b = Point("b", {3, 0});
@@ -148,6 +172,155 @@ TEST_F(DrawerTest, EndPointWithALineIsSharedThenRedrawnCleanly) {
     c->Init();
     rt.StepFrames(1, 0.02f);
     EXPECT_EQ(Lines(), 0);
+}
+
+// The real scene on the real levels, played by drags from hinge point to hinge point.
+class MiniGame7Test : public mgtest::MiniGameTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(RenderDevice::InitSoftware(540, 960));
+        MiniGameTest::SetUp();
+        RenderSystem::Get().presentEachFrame = false;
+        RenderSystem::Get().drawEnabled = false;  // the frame's size is enough to aim the drags
+    }
+    void TearDown() override {
+        MiniGameTest::TearDown();
+        RenderDevice::Shutdown();
+    }
+    GameController* Open(const std::string& level) {
+        record().MiniGame7LevelSelected = level;
+        GameService::Instance()->OpenMiniGame7();
+        GameController* c = nullptr;
+        Until([&] { return (c = GameController::Instance.get()) && c->State() == MiniGame::GameState::PLAYING; }, 8);
+        return c;
+    }
+    bool Until(const std::function<bool()>& done, float seconds) {
+        for (int f = 0; f < static_cast<int>(seconds / kDt); ++f) {
+            if (done()) return true;
+            rt->Step(kDt);
+        }
+        return done();
+    }
+    void Drag(const std::string& from, const std::string& to) {
+        game::ScriptedInput drag;
+        std::string error;
+        ASSERT_TRUE(game::ParseScriptedInput("--drag", from + ">" + to + "@0", drag, error)) << error;
+        for (int f = 0; f <= game::kDragFrames + 1; ++f) {
+            game::FeedScriptedInput({drag}, f);
+            rt->Step(kDt);
+        }
+    }
+    void DrawLine(int step, int k) {
+        const std::string name = "HingePoint_" + std::to_string(step) + "_" + std::to_string(k);
+        Drag(name + "a", name + "b");
+    }
+    static Rigidbody2D* Leaf(GameController* c, int step) { return c->stepInfo[step].gate->left; }
+};
+
+TEST_F(MiniGame7Test, MiniGame7_EachAuthoredLevelIsWonByItsNamedLines) {
+    struct Case { const char* level; std::vector<int> lines; const char* item; };
+    int wins = 0;
+    for (const Case& k : {Case{"level1", {1, 1}, "trail_bubble"}, Case{"level2", {1, 2, 1}, "eel"}}) {
+        SCOPED_TRACE(k.level);
+        GameController* c = Open(k.level);
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(c->stepInfo.size(), k.lines.size());
+        EXPECT_TRUE(c->tutorial->activeSelf());
+        for (size_t s = 0; s < k.lines.size(); ++s) {
+            ASSERT_EQ(c->CurrentStep(), static_cast<int>(s));
+            ASSERT_TRUE(Until([&] { return c->lineDrawer->canDraw(); }, 3));
+            Seconds(1.2f);  // the camera settles on the step
+            for (int l = 1; l <= k.lines[s]; ++l) DrawLine(static_cast<int>(s) + 1, l);
+            EXPECT_EQ(c->CurrentLineCount(), k.lines[s]);
+            EXPECT_FALSE(c->tutorial->activeSelf());
+            ASSERT_TRUE(Until([&] { return c->CurrentStep() > static_cast<int>(s); }, 11)) << "step " << s + 1;
+        }
+        // A line drawn after the last gate changes nothing.
+        const int lines = c->CurrentLineCount();
+        ASSERT_NE(c->stepInfo.back().points.front()->line.get(), nullptr);
+        c->OnLineDrawn(c->stepInfo.back().points.front()->line.get());
+        EXPECT_EQ(c->CurrentStep(), static_cast<int>(k.lines.size()));
+        EXPECT_EQ(c->CurrentLineCount(), lines + 1);
+        ASSERT_TRUE(Until([&] { return c->State() != MiniGame::GameState::PLAYING; }, 6));
+        EXPECT_EQ(c->State(), MiniGame::GameState::WIN);
+        EXPECT_EQ(CountInAnalytics("minigame7_win"), ++wins);
+        EXPECT_EQ(CountInAnalytics("minigame7_lose"), 0);
+        // Touching a spike after the win changes nothing.
+        auto* spike = GameObject::Create("LateSpike");
+        spike->AddComponent<Spike>();
+        Collision2D hit;
+        hit.collider = spike->AddComponent<BoxCollider2D>();
+        c->player->OnCollisionEnter2D(&hit);
+        EXPECT_EQ(c->State(), MiniGame::GameState::WIN);
+        Seconds(5.5f);
+        ASSERT_NE(mgtest::OfferStandIn::last, nullptr);
+        EXPECT_EQ(mgtest::OfferStandIn::last->ProgressionInfo.UnlockId(), k.item);
+        EXPECT_TRUE(mgtest::OfferStandIn::last->useAnimation);
+        const auto& passed = std::string(k.item) == "eel" ? record().listFishPassProgression
+                                                          : record().listTrailPassProgression;
+        EXPECT_NE(std::find(passed.begin(), passed.end(), k.item), passed.end());
+        mgtest::OfferStandIn::last->ActionClose();
+        mgtest::OfferStandIn::last.reset();
+        Seconds(1.f);
+    }
+}
+
+TEST_F(MiniGame7Test, MiniGame7_ACarelessLineDropsTheFishOnTheSpikes) {
+    GameController* c = Open("level1");
+    ASSERT_NE(c, nullptr);
+    Seconds(1.2f);
+    Drag("HingePoint_1_1a", "HingePoint_1_x2");  // down too steeply, short of the hole
+    ASSERT_TRUE(Until([&] { return c->State() != MiniGame::GameState::PLAYING; }, 8));
+    EXPECT_EQ(c->State(), MiniGame::GameState::LOSE);
+    EXPECT_LT(c->EndTimeout(), GameController::kEndTimeout);  // the spikes, not the clock
+    Seconds(3.5f);
+    EXPECT_TRUE(c->gameOverUI->activeSelf());
+    EXPECT_EQ(CountInAnalytics("minigame7_lose"), 1);
+}
+
+TEST_F(MiniGame7Test, MiniGame7_TwoLineGateOpensAfterTheSecondAndTimesOut) {
+    GameController* c = Open("level2");
+    ASSERT_NE(c, nullptr);
+    c->GoToStep(1);  // the fish still waits in the first pocket, so it never reaches this gate
+    Seconds(1.2f);
+    DrawLine(2, 1);
+    Seconds(1.2f);
+    EXPECT_TRUE(c->lineDrawer->canDraw());
+    EXPECT_EQ(Leaf(c, 1)->bodyType(), RigidbodyType2D::Kinematic);
+    DrawLine(2, 2);
+    EXPECT_FALSE(c->lineDrawer->canDraw());
+    Seconds(0.8f);
+    EXPECT_EQ(Leaf(c, 1)->bodyType(), RigidbodyType2D::Kinematic);
+    Seconds(0.4f);
+    EXPECT_EQ(Leaf(c, 1)->bodyType(), RigidbodyType2D::Dynamic);
+    EXPECT_TRUE(c->ShouldCount());
+    Seconds(9.5f);
+    EXPECT_EQ(c->State(), MiniGame::GameState::PLAYING);
+    Seconds(0.8f);
+    EXPECT_EQ(c->State(), MiniGame::GameState::LOSE);
+    EXPECT_FALSE(c->ShouldCount());
+    EXPECT_EQ(CountInAnalytics("minigame7_lose"), 1);
+}
+
+TEST_F(MiniGame7Test, MiniGame7_AfterALossNothingDelayedActs) {
+    GameController* c = Open("level1");
+    ASSERT_NE(c, nullptr);
+    // The fish passes the first gate, then loses before the next step begins.
+    Collider2D* fish = c->player->GetComponent<Collider2D>();
+    c->OnPlayerEnter(fish, c->stepInfo[1].gate);  // not this step's gate: ignored
+    EXPECT_EQ(c->CurrentStep(), 0);
+    c->lineDrawer->SetActiveDraw(false);
+    c->OnPlayerEnter(fish, c->stepInfo[0].gate);
+    EXPECT_EQ(c->CurrentStep(), 1);
+    c->OnLose(0);
+    Seconds(1.5f);
+    EXPECT_FALSE(c->lineDrawer->canDraw());
+    EXPECT_EQ(c->CurrentStep(), 1);
+    // A time-out after the loss does nothing either.
+    c->OpenGate();
+    Seconds(11.f);
+    EXPECT_EQ(c->State(), MiniGame::GameState::LOSE);
+    EXPECT_EQ(CountInAnalytics("minigame7_lose"), 1);
 }
 
 }  // namespace
