@@ -50,6 +50,8 @@
 #include "screens/popups/Rating.h"
 #include "screens/popups/RewardPopup.h"
 #include "screens/popups/YesNoPopup.h"
+#include "game/ReviewScene.h"
+#include "screens/shop/ShopScreen.h"
 #include "screens/shop/ShopScreenV2.h"
 #include "screens/settings/ChangeLanguage.h"
 #include "screens/settings/PauseGame.h"
@@ -129,6 +131,7 @@ void BuildInitial() {
     AddHandler<BattlePassPopupHandler>(manager, GUIName::GUI_BattlePassPopupHandler, "BattlePassPopup", BattlePassPopup::TemplateName);
     AddHandler<UseFishPopupHandler>(manager, GUIName::GUI_UseFishPopupHandler, "UseFishPopup", UseFishPopup::TemplateName);
     AddHandler<ShopScreenV2Handler>(manager, GUIName::GUI_ShopScreenV2Handler, "ShopScreenV2", ShopScreenV2::TemplateName);
+    AddHandler<ShopHandler>(manager, GUIName::GUI_ShopHandler, "ShopScreen", ShopScreen::TemplateName);
     AddHandler<UpgradeFishPopupHandler>(manager, GUIName::GUI_UpgradeFishPopupHandler, "UpgradeFishPopup",
                                         UpgradeFishPopup::TemplateName);
     AddHandler<SettingHandler>(manager, GUIName::GUI_SettingHandler, "SettingPopup", SettingPopup::TemplateName);
@@ -193,6 +196,7 @@ void RegisterScenes(engine::Runtime& runtime) {
     ExtraTimePopup::RegisterTemplate();
     OfferProgressionPopup::RegisterTemplate();
     ShopScreenV2::RegisterTemplate();
+    ShopScreen::RegisterTemplate();
     GameConfig::RegisterTemplate();
     LeaderboardPopup::RegisterTemplate();
     LuckyDrawPopup::RegisterTemplate();
@@ -209,6 +213,7 @@ void RegisterScenes(engine::Runtime& runtime) {
     runtime.RegisterScene(SceneName::Main, [] { engine::GameObject::Create("HomeHost"); });
     runtime.RegisterScene(SceneName::GamePlay, [] { GamePlayScene::Build(); });
     runtime.RegisterScene(SceneName::MiniGame, [] { MiniGame::BuildMiniGame5Scene(); });
+    runtime.RegisterScene(SceneName::ReviewScene, [] { BuildReviewScene(); });
     // Not built yet: they send the player home instead of leaving the loading screen up forever.
     for (const std::string& name : {SceneName::MiniGame6, SceneName::MiniGame7})
         runtime.RegisterScene(name, [name] {

@@ -11,7 +11,7 @@ using namespace engine::ui;
 
 namespace {
 GameConfigManager* Configs() { return GameConfigManager::IsInstanceValid() ? GameConfigManager::Instance() : nullptr; }
-UserData* Record() { return UserDataService::Instance() ? UserDataService::Instance()->UserData() : nullptr; }
+UserData* SaveRecord() { return UserDataService::Instance() ? UserDataService::Instance()->UserData() : nullptr; }
 } // namespace
 
 void GUI_BladeItem::Init(const std::string& id, const HatShopItem& item, int index, std::function<void(int)> onSelect) {
@@ -39,7 +39,7 @@ HatAsset* GUI_BladeItem::GetAsset() const {
     GameConfigManager* cm = Configs();
     return cm && !Id.empty() ? cm->FishAssetsConfig.FindHatAssetById(Id) : nullptr;
 }
-std::string GUI_BladeItem::IdSelected() const { return Record() ? Record()->HatIdSelected : ""; }
+std::string GUI_BladeItem::IdSelected() const { return SaveRecord() ? SaveRecord()->HatIdSelected : ""; }
 void GUI_BladeItem::SetIdSelected(const std::string& id) {
     if (auto* uds = UserDataService::Instance()) uds->Select(id, ShopItemType::Hat);
 }
@@ -52,7 +52,7 @@ HatAsset* GUI_TrailItem::GetAsset() const {
     GameConfigManager* cm = Configs();
     return cm && !Id.empty() ? cm->FishAssetsConfig.FindTrailAssetById(Id) : nullptr;
 }
-std::string GUI_TrailItem::IdSelected() const { return Record() ? Record()->TrailIdSelected : ""; }
+std::string GUI_TrailItem::IdSelected() const { return SaveRecord() ? SaveRecord()->TrailIdSelected : ""; }
 void GUI_TrailItem::SetIdSelected(const std::string& id) {
     if (auto* uds = UserDataService::Instance()) uds->Select(id, ShopItemType::Trail);
 }
