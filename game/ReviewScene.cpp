@@ -8,6 +8,7 @@
 #include "match/app/GameService.h"
 #include "screens/common/ScreenKit.h"
 #include "screens/review/ReviewSceneControl.h"
+#include "services/ads/AdsMAXManager.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -16,7 +17,8 @@ using Palette = ScreenKit::Palette;
 namespace game {
 
 namespace {
-constexpr float kAnchorY[] = {3.2f, 0.f, -3.2f};
+constexpr float kAnchorY[] = {2.5f, 0.7f, -1.1f};
+constexpr float kCameraSize = 4.f;  // world units per half screen height
 
 void StepButtons(Transform* r, float y, const char* caption, const char* prev, const char* next,
                  std::function<void()> onPrev, std::function<void()> onNext) {
@@ -32,11 +34,12 @@ void StepButtons(Transform* r, float y, const char* caption, const char* prev, c
 void BuildReviewScene() {
     // Reached through the loading screen; nothing else of the menus belongs here.
     if (auto* gui = Korvalkit::GUI::GUIManagerBase::instance()) gui->CloseAll();
+    if (auto* ads = AdsMAXManager::Instance()) ads->HideBannerAds();
 
     GameObject* camGo = GameObject::Create("Main Camera");
     camGo->tag = "MainCamera";
     auto* cam = camGo->AddComponent<Camera>();
-    cam->orthographicSize = 6;
+    cam->orthographicSize = kCameraSize;
     cam->backgroundColor = Color(0.07f, 0.27f, 0.45f, 1);
     camGo->transform()->SetPosition({0, 0, -10});
 
@@ -59,11 +62,11 @@ void BuildReviewScene() {
     }, 40);
     control->caption.Reset(ScreenKit::Label(r, "AssetIds", {120, 880}, {640, 80}, 44, Palette::Text()));
     for (int level = 0; level < 3; ++level)
-        ScreenKit::Label(r, "LevelCaption_" + std::to_string(level), {-430, kAnchorY[level] * 160.f}, {160, 60}, 40,
+        ScreenKit::Label(r, "LevelCaption_" + std::to_string(level), {-430, kAnchorY[level] * 960.f / kCameraSize}, {160, 60}, 40,
                          Palette::Sand())->SetText("Lv " + std::to_string(level));
     Ref<ReviewSceneControl> self(control);
-    StepButtons(r, -700, "FISH", "PreFish", "NextFish", [self] { if (self) self->PreFish(); }, [self] { if (self) self->NextFish(); });
-    StepButtons(r, -850, "HATS", "PreHat", "NextHat", [self] { if (self) self->PreHat(); }, [self] { if (self) self->NextHat(); });
+    StepButtons(r, -560, "FISH", "PreFish", "NextFish", [self] { if (self) self->PreFish(); }, [self] { if (self) self->NextFish(); });
+    StepButtons(r, -710, "HATS", "PreHat", "NextHat", [self] { if (self) self->PreHat(); }, [self] { if (self) self->NextHat(); });
 }
 
 } // namespace game

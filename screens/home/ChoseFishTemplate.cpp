@@ -215,9 +215,9 @@ void BuildCarousel(Transform* r, ChoseFish* s) {
 
 // The suggested fish on the left, the native ad on the right.
 void BuildSuggestions(Transform* r, ChoseFish* s) {
-    ScreenKit::Label(r, "UnlockNextCaption", {-265, -362}, {490, 44}, 32, Palette::Gold(), "UNLOCK_NEXT");
     GameObject* suggestion = CreateUIObject("fishCanUnlock", r);
     RectOf(suggestion)->SetLocalPosition({-265, -470, 0});
+    ScreenKit::Label(suggestion->transform(), "UnlockNextCaption", {0, 108}, {490, 44}, 32, Palette::Gold(), "UNLOCK_NEXT");
     auto* fishCell = suggestion->AddComponent<GUI_FishItem>();
     ListShopTemplates::BuildFishCell(fishCell, ListShopTemplates::HomeLayout());
     fishCell->background->color = fishCell->bgNormal = Palette::Card();

@@ -60,7 +60,10 @@ void ListShopCell::CheckUnlockStatus() {
     auto* uds = UserDataService::Instance();
     if (!uds) return;
     bool owned = IsUnlocked(Id);
+    // Only the select view marks the equipped item; a recycled cell starts unmarked.
     ShowIf(progressLocked, false);
+    ShowIf(checkIcon, false);
+    if (GameObject* mark = SelectedMark()) mark->SetActive(false);
     switch (record->UnlockType) {
     case ShopUnlockType::Progression:
         if (owned) SetSelectable();

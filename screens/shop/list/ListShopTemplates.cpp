@@ -126,10 +126,14 @@ void BuildCommon(ListShopCell* cell, const Layout& l) {
 }
 
 void LockMark(ListShopCell* cell, Transform* t, const Layout& l) {
-    Image* mark = ScreenKit::Disc(t, "progressLocked", {l.picturePos.x + l.pictureSize.x / 2 - 24, l.picturePos.y - l.pictureSize.y / 2 + 24},
-                                  48, Color(0, 0, 0, 0.55f));
+    Vector2 at{l.picturePos.x + l.pictureSize.x / 2 - 24, l.picturePos.y - l.pictureSize.y / 2 + 24};
+    Image* mark = ScreenKit::Disc(t, "progressLocked", at, 52, Color(0, 0, 0, 0.55f));
     mark->raycastTarget = false;
-    ScreenKit::Label(mark->transform(), "Padlock", {0, 0}, {48, 48}, 28, Palette::Sand())->SetText("\xF0\x9F\x94\x92");
+    // A padlock: the shackle's arch over the body.
+    Image* shackle = ScreenKit::Panel(mark->transform(), "Shackle", {0, 7}, {22, 26}, Palette::Sand(), 11);
+    ScreenKit::Panel(shackle->transform(), "Hole", {0, -2}, {10, 16}, Color(0.1f, 0.1f, 0.12f, 1), 5);
+    ScreenKit::Panel(mark->transform(), "Body", {0, -7}, {30, 20}, Palette::Sand(), 4);
+    for (Graphic* g : mark->gameObject()->GetComponentsInChildren<Graphic>()) g->raycastTarget = false;
     cell->progressLocked.Reset(mark->gameObject());
     mark->gameObject()->SetActive(false);
 }
