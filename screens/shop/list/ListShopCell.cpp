@@ -60,7 +60,8 @@ void ListShopCell::CheckUnlockStatus() {
     auto* uds = UserDataService::Instance();
     if (!uds) return;
     bool owned = IsUnlocked(Id);
-    // Only the select view marks the equipped item; a recycled cell starts unmarked.
+    // Only the select view marks the equipped item; a recycled cell starts unmarked and white.
+    SetPicture(Color::white());
     ShowIf(progressLocked, false);
     ShowIf(checkIcon, false);
     if (GameObject* mark = SelectedMark()) mark->SetActive(false);
