@@ -31,7 +31,6 @@ public:
     void PreFish() { Fish(curIndex - 1); }
     void NextHat() { Hat(curHatIndex + 1); }
     void PreHat() { Hat(curHatIndex - 1); }
-    bool WantsUpdates() const override { return false; }
 
 private:
     bool PutOnHat(int index);

@@ -342,8 +342,10 @@ TEST_F(LegacyShopTest, ACoinChangeAfterHideAndASceneLoadReachesNoFreedScreen) {
 }
 
 TEST_F(LegacyShopTest, TheFishPageIsDrawn) {
+    // Booted again with a renderer, so the cells' pictures are drawn.
     rt.reset();
     engine::PlayerPrefs::Close();
+    std::filesystem::remove_all(dir);
     ASSERT_TRUE(engine::RenderDevice::InitSoftware(540, 960));
     struct Shutdown {
         ~Shutdown() { engine::RenderDevice::Shutdown(); }
