@@ -10,6 +10,7 @@
 #include "screens/shop/ShopScreen.h"
 #include "screens/shop/list/GUI_BladeItem.h"
 #include "screens/shop/list/GUI_FishItem.h"
+#include "screens/shop/list/GUI_ShopController.h"
 #include "screens/shop/list/ListShopTemplates.h"
 #include "tests/screens/home/HomeFixture.h"
 
@@ -208,6 +209,30 @@ TEST_F(ListShopCellTest, ChoicesEquipTakeOffAndToggleTheLegendaryFormWithoutSavi
     EXPECT_EQ(Stored().LegendaryIdSelected, storedLegend);  // kept unsaved, as the match reads it
     legend->OnClickSelected();
     EXPECT_EQ(record().LegendaryIdSelected, "");
+}
+
+TEST_F(ListShopCellTest, TheTwoPageControllerOffersOwnedFishAndOpensOnePage) {
+    uds()->UnlockFish("clownfish");
+    auto* host = engine::GameObject::Create("Controller");
+    auto* controller = host->AddComponent<GUI_ShopController>();
+    for (int i = 0; i < 2; ++i) {
+        auto* page = engine::ui::CreateUIObject("Page" + std::to_string(i), host->transform());
+        controller->listShop.emplace_back(page->AddComponent<engine::ui::CanvasGroup>());
+        controller->listToggle.emplace_back(page->AddComponent<engine::ui::Toggle>());
+    }
+    controller->Init();
+    std::vector<std::string> owned;
+    for (const auto& f : controller->listFishData) owned.push_back(f.Id);
+    EXPECT_NE(std::find(owned.begin(), owned.end(), "clownfish"), owned.end());
+    for (const auto& f : controller->listFishData) EXPECT_TRUE(uds()->IsFishUnlocked(f.Id)) << f.Id;
+    EXPECT_FLOAT_EQ(controller->listShop[0]->alpha, 1.f);
+    controller->OpenShop(1);
+    EXPECT_FLOAT_EQ(controller->listShop[0]->alpha, 0.f);
+    EXPECT_TRUE(controller->listShop[1]->blocksRaycasts);
+    EXPECT_TRUE(controller->listToggle[1]->isOn());
+    EXPECT_FALSE(controller->listToggle[0]->isOn());
+    controller->SelectedBlade(4);
+    EXPECT_EQ(UserDataService::hatAssetIndex, 4);
 }
 
 // ---- the legacy tabbed shop ----------------------------------------------------------------------
