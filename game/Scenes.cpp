@@ -55,6 +55,8 @@
 #include "screens/popups/Rating.h"
 #include "screens/popups/RewardPopup.h"
 #include "screens/popups/YesNoPopup.h"
+#include "game/ReviewScene.h"
+#include "screens/shop/ShopScreen.h"
 #include "screens/shop/ShopScreenV2.h"
 #include "screens/settings/ChangeLanguage.h"
 #include "screens/settings/PauseGame.h"
@@ -126,6 +128,7 @@ void BuildInitial() {
     AddHandler<BattlePassPopupHandler>(manager, GUIName::GUI_BattlePassPopupHandler, "BattlePassPopup", BattlePassPopup::TemplateName);
     AddHandler<UseFishPopupHandler>(manager, GUIName::GUI_UseFishPopupHandler, "UseFishPopup", UseFishPopup::TemplateName);
     AddHandler<ShopScreenV2Handler>(manager, GUIName::GUI_ShopScreenV2Handler, "ShopScreenV2", ShopScreenV2::TemplateName);
+    AddHandler<ShopHandler>(manager, GUIName::GUI_ShopHandler, "ShopScreen", ShopScreen::TemplateName);
     AddHandler<UpgradeFishPopupHandler>(manager, GUIName::GUI_UpgradeFishPopupHandler, "UpgradeFishPopup",
                                         UpgradeFishPopup::TemplateName);
     AddHandler<SettingHandler>(manager, GUIName::GUI_SettingHandler, "SettingPopup", SettingPopup::TemplateName);
@@ -195,6 +198,7 @@ void RegisterScenes(engine::Runtime& runtime) {
     ExtraTimePopup::RegisterTemplate();
     OfferProgressionPopup::RegisterTemplate();
     ShopScreenV2::RegisterTemplate();
+    ShopScreen::RegisterTemplate();
     GameConfig::RegisterTemplate();
     LeaderboardPopup::RegisterTemplate();
     LuckyDrawPopup::RegisterTemplate();
@@ -214,6 +218,7 @@ void RegisterScenes(engine::Runtime& runtime) {
     runtime.RegisterScene(SceneName::MiniGame, [] { MiniGame::BuildMiniGame5Scene(); });
     runtime.RegisterScene(SceneName::MiniGame6, [] { MiniGame::BuildMiniGame6Scene(); });
     runtime.RegisterScene(SceneName::MiniGame7, [] { MiniGame7::BuildMiniGame7Scene(); });
+    runtime.RegisterScene(SceneName::ReviewScene, [] { BuildReviewScene(); });
 }
 int Run(engine::Runtime& runtime, const RunOptions& options) {
     if (runtime.sceneNames().empty()) {

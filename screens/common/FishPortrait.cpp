@@ -54,11 +54,18 @@ bool FishPortrait::Show(const std::string& id, int growthLevel) {
     FishAsset* asset = cm ? cm->FishAssetsConfig.FindFishAssetById(id) : nullptr;
     if (!asset) asset = cm ? cm->FishAssetsConfig.FindBossAssetById(id) : nullptr;
     gameObject()->SetActive(asset != nullptr);
-    if (!asset || !body) return false;
+    if (!asset) return false;
+    return ShowLook(*asset, growthLevel);
+}
+
+bool FishPortrait::ShowLook(const FishAsset& asset, int growthLevel) {
+    level = growthLevel;
+    gameObject()->SetActive(true);
+    if (!body) return false;
     Color bodyColor = Color::white(), accent = Color::black();
-    Color::TryParseHtml(asset->bodyColor, bodyColor);
-    Color::TryParseHtml(asset->accentColor, accent);
-    float ratio = HeightRatio(asset->silhouette);
+    Color::TryParseHtml(asset.bodyColor, bodyColor);
+    Color::TryParseHtml(asset.accentColor, accent);
+    float ratio = HeightRatio(asset.silhouette);
     body->sprite = FishSprite(ratio);
     bodyColor_ = bodyColor;
     accent_ = accent;

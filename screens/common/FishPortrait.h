@@ -4,6 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Graphic.h"
 
+class FishAsset;
+
 // A flat picture of a fish in its asset's colours, for screens: the silhouette, a fin in the
 // accent colour and an eye; a higher growth level draws it larger. It stands in wherever a
 // screen shows a fish and no fish view is built for it.
@@ -16,6 +18,8 @@ public:
 
     // Shows the fish of `id` (hidden when its asset is unknown). Returns whether it is shown.
     bool Show(const std::string& id, int growthLevel = 0);
+    // Shows a look that has no asset of its own (a legendary form, for example).
+    bool ShowLook(const FishAsset& asset, int growthLevel = 0);
     // Darkens the picture (white: the asset's own colours), e.g. for a locked fish.
     void SetShade(engine::Color shade);
     bool WantsUpdates() const override { return false; }

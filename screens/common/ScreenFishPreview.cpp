@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/core/Debug.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Draw2D.h"
 #include "engine/ui/RectTransform.h"
+#include "framework/Utils/Utils.h"
 #include "match/fish/view/FishBody.h"
 #include "match/fish/view/FishRenderTexture.h"
+#include "match/fish/view/ShopPrefabCustomItemView.h"
 #include "screens/common/FishPortrait.h"
 
 using namespace engine;
@@ -64,24 +67,57 @@ void ScreenFishPreview::Show(const std::string& id, const std::string& hatId, co
     fishId = id;
     level = growthLevel;
     EnsureRig();
+    RemoveObject();
     if (FishRender) {
         FishRender->Init(id, hatId, trailId);
         if (growthLevel != 0) FishRender->SetLevel(growthLevel);
     }
     bool live = ShowsBody();
-    if (FishRenderImg) FishRenderImg->SetEnabled(live);
-    if (camera_) camera_->SetEnabled(live);
+    ShowLive(live);
     if (fallback) {
         fallback->gameObject()->SetActive(!live);
         if (!live) fallback->Show(id, growthLevel);
     }
 }
 
+bool ScreenFishPreview::ShowObject(const std::string& templateName) {
+    fishId.clear();
+    EnsureRig();
+    if (FishRender) FishRender->Clear();
+    RemoveObject();
+    if (fallback) fallback->gameObject()->SetActive(false);
+    Transform* holder = FishRender && FishRender->FishParent ? FishRender->FishParent->transform() : nullptr;
+    GameObject* copy = holder && HasTemplate(templateName) ? Instantiate(templateName, holder) : nullptr;
+    if (!copy) {
+        Debug::LogError("[ScreenFishPreview] no template '" + templateName + "'; nothing shown");
+        ShowLive(false);
+        return false;
+    }
+    // An item alone is a fraction of a body's size: shown larger to fill the frame.
+    copy->transform()->SetLocalScale({2.5f, 2.5f, 1});
+    copy->transform()->SetLocalPosition({0, 0, 0});
+    Utils::SetLayerAllChild(copy, "UI", true);
+    ShopPrefabCustomItemView::InitAllUnder(copy, true);
+    object_.Reset(copy);
+    ShowLive(RenderDevice::active());
+    return true;
+}
+
+void ScreenFishPreview::RemoveObject() {
+    if (object_) DestroyImmediate(object_.get());
+    object_.Reset();
+}
+
+void ScreenFishPreview::ShowLive(bool live) {
+    if (FishRenderImg) FishRenderImg->SetEnabled(live);
+    if (camera_) camera_->SetEnabled(live);
+}
+
 void ScreenFishPreview::Clear() {
     fishId.clear();
+    RemoveObject();
     if (FishRender) FishRender->Clear();
-    if (FishRenderImg) FishRenderImg->SetEnabled(false);
-    if (camera_) camera_->SetEnabled(false);
+    ShowLive(false);
     if (fallback) fallback->gameObject()->SetActive(false);
 }
 

@@ -24,6 +24,11 @@ public:
 
     // Shows the fish with its hat and trail (empty ids: none) at a visual level.
     void Show(const std::string& id, const std::string& hatId = "", const std::string& trailId = "", int growthLevel = 0);
+    // Shows a copy of the template `templateName` alone (an item's preview object) instead of a fish,
+    // drawn like the fish on the "UI" layer. An unknown template is logged and shows nothing.
+    bool ShowObject(const std::string& templateName);
+    // The shown preview object; none while a fish (or nothing) is shown.
+    engine::GameObject* Object() const { return object_.get(); }
     // Shows nothing.
     void Clear();
     // The shown body; none while the portrait stands in.
@@ -43,4 +48,7 @@ private:
     engine::Ref<engine::GameObject> rig_;
     engine::Ref<engine::Camera> camera_;
     std::shared_ptr<engine::RenderTexture> texture_;
+    engine::Ref<engine::GameObject> object_;
+    void RemoveObject();
+    void ShowLive(bool live);
 };

@@ -39,6 +39,7 @@ void GameConfig::SetConsentDebug(bool v) { Write("consent_debug_settings", v, tr
 #include <cctype>
 #include <cstdlib>
 
+#include "data/config/Constants.h"
 #include "data/config/GameConfigManager.h"
 #include "data/user/UserDataService.h"
 #include "engine/core/Debug.h"
@@ -49,6 +50,7 @@ void GameConfig::SetConsentDebug(bool v) { Write("consent_debug_settings", v, tr
 #include "screens/common/ScreenKit.h"
 #include "screens/popups/LuckyDrawPopup.h"
 #include "screens/popups/RewardPopup.h"
+#include "screens/shop/ShopScreen.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -136,6 +138,22 @@ void GameConfig::OnClickShowLuckyDraw() {
     gui->ShowGUI(GUIName::GUI_LuckyDrawPopupHandler, {data});
 }
 
+void GameConfig::OnClickShowLegacyShop() {
+    OnCloseClicked();
+    auto* gui = Gui();
+    if (!gui) return;
+    gui->HideGUI(GUIName::GUI_SettingHandler, {});
+    gui->HideGUI(GUIName::GUI_ChoseFishHandler, {});
+    gui->ShowGUI(GUIName::GUI_ShopHandler, {std::make_shared<ShopScreen::Data>()});
+}
+
+void GameConfig::OnClickOpenReviewScene() {
+    OnCloseClicked();
+    if (auto* gui = Gui()) gui->CloseAll();
+    // Loaded at the end of the frame; the scene has its own way home.
+    SceneManager::LoadScene(SceneName::ReviewScene);
+}
+
 void GameConfig::OnCloseClicked() {
     if (auto* gui = Gui()) gui->HideGUI(GUIName::GUI_GameConfigHandler, {});
 }
@@ -176,6 +194,8 @@ void GameConfig::RegisterTemplate() {
             {"ClickAddCoin_1000", "DEV_ADD_COIN_1000", [s] { s->ClickAddCoin(1000); }},
             {"ClickAddCoin_10000", "DEV_ADD_COIN_10000", [s] { s->ClickAddCoin(10000); }},
             {"OnClickShowLuckyDraw", "DEV_SHOW_LUCKY_DRAW", [s] { s->OnClickShowLuckyDraw(); }},
+            {"OnClickShowLegacyShop", "DEV_SHOW_LEGACY_SHOP", [s] { s->OnClickShowLegacyShop(); }},
+            {"OnClickOpenReviewScene", "DEV_OPEN_REVIEW_SCENE", [s] { s->OnClickOpenReviewScene(); }},
         };
         float y = 480;
         for (const auto& e : entries) {

@@ -22,6 +22,8 @@ public:
     void UnlockAllClicked();
     void ClickAddCoin(int amount);
     void OnClickShowLuckyDraw();
+    void OnClickShowLegacyShop();
+    void OnClickOpenReviewScene();
     void OnCloseClicked();
 
     static constexpr const char* TemplateName = "GameConfig";

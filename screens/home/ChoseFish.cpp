@@ -19,6 +19,8 @@
 #include "framework/GUI/GUIName.h"
 #include "match/app/GameService.h"
 #include "screens/common/FishPortrait.h"
+#include "screens/shop/list/GUI_BladeItem.h"
+#include "screens/shop/list/GUI_FishItem.h"
 #include "screens/common/ScreenFishPreview.h"
 #include "screens/common/ScreenKit.h"
 #include "screens/home/HomeWidgets.h"
@@ -307,8 +309,10 @@ void ChoseFish::ShowFishCanUnlock(const std::string& fishId) {
     FishData* fish = config ? config->GetFishShopById(fishId) : nullptr;
     if (!fish) return;
     suggestedFishId_ = fishId;
-    if (fishCanUnlockPortrait) fishCanUnlockPortrait->Show(fishId, 0);
-    if (fishCanUnlockName) fishCanUnlockName->SetText(fish->ShopData.LocalizeName());
+    if (!fishCanUnlock) return;
+    // No choice callback: the cell's unlock and choice reach this screen through the bus.
+    fishCanUnlock->Init(fishId, fish->ShopData, config->GetFishIndexById(fishId), nullptr);
+    fishCanUnlock->ShowSpeicalEffect();
 }
 
 void ChoseFish::RefreshItemNames() {
@@ -318,7 +322,7 @@ void ChoseFish::RefreshItemNames() {
         return fish ? fish->ShopData.LocalizeName() : std::string();
     };
     if (txtFishName) txtFishName->SetText(nameOf(fishIddSelected()));
-    if (fishCanUnlockName && !suggestedFishId_.empty()) fishCanUnlockName->SetText(nameOf(suggestedFishId_));
+    if (fishCanUnlock && fishCanUnlock->mFishData && !suggestedFishId_.empty()) fishCanUnlock->ReloadObject();
 }
 
 void ChoseFish::ShowBladeCanUnlock(const std::string&) {

@@ -11,7 +11,8 @@
 #include "framework/GUI/GUIHandlerBase.h"
 #include "framework/Utils/MessageBus.h"
 
-class FishPortrait;
+class GUI_BladeItem;
+class GUI_FishItem;
 class ScreenFishPreview;
 namespace Korvalkit::Services {
 class GoogleNativeAdHelper;
@@ -35,9 +36,8 @@ public:
     engine::Ref<engine::GameObject> PopupUnlock;
     engine::Ref<engine::ui::Text> PopupUnlockText;
     // The suggested-fish cell and the hat cell that stays hidden.
-    engine::Ref<engine::GameObject> fishCanUnlock, bladeCanUnlock;
-    engine::Ref<FishPortrait> fishCanUnlockPortrait;
-    engine::Ref<engine::ui::Text> fishCanUnlockName;
+    engine::Ref<GUI_FishItem> fishCanUnlock;
+    engine::Ref<GUI_BladeItem> bladeCanUnlock;
     engine::Ref<Korvalkit::Services::GoogleNativeAdHelper> nativeAdItem;
     engine::Ref<engine::ui::Button> MapButton, leaderboardBtn;
     engine::Ref<engine::GameObject> btnSetting, topRightFunction, webFunction, btnfacebookLogin;

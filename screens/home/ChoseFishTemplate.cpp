@@ -6,6 +6,9 @@
 #include "framework/GUI/GUIName.h"
 #include "screens/battlepass/BattlePassGUIBtn.h"
 #include "screens/common/FishPortrait.h"
+#include "screens/shop/list/GUI_BladeItem.h"
+#include "screens/shop/list/GUI_FishItem.h"
+#include "screens/shop/list/ListShopTemplates.h"
 #include "screens/common/ScreenFishPreview.h"
 #include "screens/common/ScreenKit.h"
 #include "screens/home/ChoseFish.h"
@@ -212,13 +215,19 @@ void BuildCarousel(Transform* r, ChoseFish* s) {
 
 // The suggested fish on the left, the native ad on the right.
 void BuildSuggestions(Transform* r, ChoseFish* s) {
-    Image* cell = ScreenKit::Panel(r, "fishCanUnlock", {-265, -470}, {490, 170}, Palette::Card(), 30);
-    s->fishCanUnlock.Reset(cell->gameObject());
-    ScreenKit::Label(cell->transform(), "Caption", {70, 45}, {320, 50}, 34, Palette::Gold(), "UNLOCK_NEXT");
-    s->fishCanUnlockPortrait.Reset(FishPortrait::Create(cell->transform(), "Portrait", {-150, 0}, {170, 120}));
-    s->fishCanUnlockName.Reset(ScreenKit::Label(cell->transform(), "Name", {70, -25}, {320, 60}, 44, Palette::Text()));
-    s->bladeCanUnlock.Reset(ScreenKit::Panel(r, "bladeCanUnlock", {-265, -470}, {490, 170}, Palette::Card(), 30)->gameObject());
-    s->bladeCanUnlock->SetActive(false);
+    GameObject* suggestion = CreateUIObject("fishCanUnlock", r);
+    RectOf(suggestion)->SetLocalPosition({-265, -470, 0});
+    ScreenKit::Label(suggestion->transform(), "UnlockNextCaption", {0, 108}, {490, 44}, 32, Palette::Gold(), "UNLOCK_NEXT");
+    auto* fishCell = suggestion->AddComponent<GUI_FishItem>();
+    ListShopTemplates::BuildFishCell(fishCell, ListShopTemplates::HomeLayout());
+    fishCell->background->color = fishCell->bgNormal = Palette::Card();
+    s->fishCanUnlock.Reset(fishCell);
+    GameObject* hatSlot = CreateUIObject("bladeCanUnlock", r);
+    RectOf(hatSlot)->SetLocalPosition({-265, -470, 0});
+    auto* hatCell = hatSlot->AddComponent<GUI_BladeItem>();
+    ListShopTemplates::BuildBladeCell(hatCell, ListShopTemplates::HomeLayout());
+    s->bladeCanUnlock.Reset(hatCell);
+    hatSlot->SetActive(false);
 
     Image* ad = ScreenKit::Panel(r, "nativeAdItem", {265, -470}, {490, 170}, Color::FromBytes(235, 240, 245), 30);
     auto* helper = ad->gameObject()->AddComponent<Korvalkit::Services::GoogleNativeAdHelper>();

@@ -13,6 +13,7 @@
 #include "match/app/GameService.h"
 #include "screens/common/FishPortrait.h"
 #include "screens/common/ItemArt.h"
+#include "screens/common/ScreenFishPreview.h"
 #include "screens/common/ScreenKit.h"
 #include "services/ads/AdsMAXManager.h"
 #include "services/analytics/AnalyticService.h"
@@ -76,12 +77,31 @@ void ShopViewItem::ReloadObject() {
         portrait->gameObject()->SetActive(fish);
         if (fish) portrait->Show(Id, 2);
     }
-    if (FishFullImg) {
-        FishFullImg->SetEnabled(!fish);
-        if (!fish) pictureColor_ = ItemArt::Apply(FishFullImg.get(), type, Id);
+    auto* cm = GameConfigManager::Instance();
+    HatAsset* hat = cm && type == ShopItemType::Hat && !Id.empty() ? cm->FishAssetsConfig.FindHatAssetById(Id) : nullptr;
+    if (hat && hat->isPrefabView) {
+        InitBodyPrefab(hat->Hat);
+    } else {
+        // A recycled cell may hold another hat's preview object.
+        if (prefabView) prefabView->Clear();
+        if (FishFullImg) {
+            FishFullImg->SetEnabled(!fish);
+            if (!fish) pictureColor_ = ItemArt::Apply(FishFullImg.get(), type, Id);
+        }
     }
     CheckUnlockStatus();
     RefreshRarity();
+}
+
+void ShopViewItem::InitBodyPrefab(const std::string& body) {
+    if (!FishFullImg) return;
+    FishFullImg->SetEnabled(false);
+    pictureColor_ = Color::white();
+    if (!prefabView) {
+        Vector2 size = RectOf(FishFullImg->gameObject())->sizeDelta();
+        prefabView.Reset(ScreenFishPreview::Create(FishFullImg->transform(), "PreviewObject", {0, 0}, size));
+    }
+    prefabView->ShowObject(body);
 }
 
 void ShopViewItem::CheckUnlockStatus() {
@@ -126,6 +146,7 @@ void ShopViewItem::SetPicture(Color color) {
     Color c = pictureColor_;
     if (FishFullImg) FishFullImg->color = Color(c.r * color.r, c.g * color.g, c.b * color.b, c.a);
     if (portrait) portrait->SetShade(color);
+    if (prefabView && prefabView->FishRenderImg) prefabView->FishRenderImg->color = color;
 }
 
 void ShopViewItem::SetUnlockPrefab(int unlock) {

@@ -12,6 +12,7 @@
 #include "framework/Utils/MessageBus.h"
 
 class FishPortrait;
+class ScreenFishPreview;
 
 // One cell of the shop's grids ("FishItem2"): an item's name, picture and rarity look, its owned,
 // selected and focused marks, and the unlock controls of its unlock kind.
@@ -25,6 +26,7 @@ public:
     engine::Ref<engine::ui::Text> FishName;
     engine::Ref<engine::ui::Image> FishFullImg;
     engine::Ref<FishPortrait> portrait;  // the fish's picture
+    engine::Ref<ScreenFishPreview> prefabView;  // a hat's preview object, made on first need
     engine::Ref<engine::ui::Image> background;
     engine::Color bgNormal = engine::Color::FromBytes(12, 36, 66, 230);
     engine::Ref<engine::ui::Text> CoinUnlockAmountTxt;
@@ -70,6 +72,8 @@ public:
     void SetBattlePassLock();
     void SetUnlockPrefab(int unlock);
     void RefreshRarity();
+    // Shows a copy of the template `body` in place of the picture.
+    void InitBodyPrefab(const std::string& body);
 
     void OnEnable() override;
     void OnDisable() override;

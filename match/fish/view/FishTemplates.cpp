@@ -457,20 +457,25 @@ void FishTemplates::Register(const FishAssetsConfig& assets) {
     RegisterEffects();
 }
 
+FishAsset FishTemplates::LegendaryLook(const LegendaryFishData& l) {
+    // each form has its own proportions and colours
+    FishAsset a;
+    a.Id = l.Id;
+    a.Body = l.Prefab;
+    switch (l.form) {
+    case LegendaryFormType::Demon: a.silhouette = "shark", a.bodyColor = "#5A0F1E", a.accentColor = "#FF7B00"; break;
+    case LegendaryFormType::Angel: a.silhouette = "flat", a.bodyColor = "#F4F1FF", a.accentColor = "#FFD166"; break;
+    case LegendaryFormType::LunarShark: a.silhouette = "shark", a.bodyColor = "#2B3A67", a.accentColor = "#C9D6FF"; break;
+    case LegendaryFormType::Orce: a.silhouette = "long", a.bodyColor = "#111318", a.accentColor = "#F5F5F5"; break;
+    default: a.silhouette = "round", a.bodyColor = "#FFD166", a.accentColor = "#FFFFFF"; break;
+    }
+    return a;
+}
+
 void FishTemplates::RegisterLegendaryBodies(const std::vector<LegendaryFishData>& legends) {
     for (const auto& l : legends) {
         if (l.Prefab.empty()) continue;
-        // each form has its own proportions and colours
-        FishAsset a;
-        a.Id = l.Id;
-        a.Body = l.Prefab;
-        switch (l.form) {
-        case LegendaryFormType::Demon: a.silhouette = "shark", a.bodyColor = "#5A0F1E", a.accentColor = "#FF7B00"; break;
-        case LegendaryFormType::Angel: a.silhouette = "flat", a.bodyColor = "#F4F1FF", a.accentColor = "#FFD166"; break;
-        case LegendaryFormType::LunarShark: a.silhouette = "shark", a.bodyColor = "#2B3A67", a.accentColor = "#C9D6FF"; break;
-        case LegendaryFormType::Orce: a.silhouette = "long", a.bodyColor = "#111318", a.accentColor = "#F5F5F5"; break;
-        default: a.silhouette = "round", a.bodyColor = "#FFD166", a.accentColor = "#FFFFFF"; break;
-        }
+        FishAsset a = LegendaryLook(l);
         engine::RegisterTemplate(a.Body, [a](Transform* parent) { return BuildBody(a, parent); });
     }
 }

@@ -36,6 +36,8 @@ public:
     static void RegisterEffects();
     // One body per legendary fish record's `Prefab`.
     static void RegisterLegendaryBodies(const std::vector<LegendaryFishData>& legends);
+    // The body look of a legendary fish's form (its template is the fish's `Prefab`).
+    static FishAsset LegendaryLook(const LegendaryFishData& legend);
     // Adds what a body needs beyond its look (a boss's own component); set by the match.
     static inline std::function<void(const FishAsset&, engine::GameObject*)> DecorateBody;
 };

@@ -7,6 +7,7 @@
 #include "screens/common/ScreenKit.h"
 #include "screens/home/HomeWidgets.h"
 #include "screens/home/UpgradeFishPopup.h"
+#include "screens/shop/list/GUI_FishItem.h"
 #include "tests/screens/home/HomeFixture.h"
 
 using Korvalkit::GUI::GUIName;
@@ -99,8 +100,8 @@ TEST_F(HomeTest, BadgesCountOnlyWhatCanStillBeUnlocked) {
     home->Show({});
     EXPECT_EQ(home->fishNoti->txtNumberNotify->text(), "2");
     // the suggestion is the first unowned video fish
-    EXPECT_TRUE(home->fishCanUnlock->activeSelf() || home->nativeAdLoaded);
-    EXPECT_EQ(home->fishCanUnlockName->text(), "video");
+    EXPECT_TRUE(home->fishCanUnlock->gameObject()->activeSelf() || home->nativeAdLoaded);
+    EXPECT_EQ(home->fishCanUnlock->FishName->text(), "video");
 
     struct Case {
         int minimum, number;

@@ -1,11 +1,13 @@
 #include <algorithm>
 
 #include "engine/input/Input.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/core/Random.h"
 #include "engine/render/Renderers.h"
 #include "match/fish/view/DontOverrideSortOrder.h"
 #include "match/fish/view/FishBody.h"
 #include "match/fish/view/UIFishAnimation.h"
+#include "screens/common/ScreenFishPreview.h"
 #include "screens/debug/GameConfig.h"
 #include "screens/shop/FishPreview.h"
 #include "screens/shop/ShopScreenV2.h"
@@ -347,4 +349,28 @@ TEST_F(ShopTest, ATapWhileAVideoIsOnCountsNothingMore) {
     EXPECT_EQ(uds()->GetRewardAdUnlockCount("three", ShopItemType::Hat), 1);
     EXPECT_EQ(cell->TxtRewardAdCount->text(), "1/3");
     EXPECT_TRUE(cell->btnVideo->interactable());
+}
+
+TEST_F(ShopTest, APreviewObjectHatShowsItsTemplateInPlaceOfThePicture) {
+    fishConfig().HatDatas = {TestHat("crown", ItemRarity::Normal, ShopUnlockType::Free),
+                             TestHat("cap", ItemRarity::Normal, ShopUnlockType::Free)};
+    HatAsset* crown = GameConfigManager::Instance()->FishAssetsConfig.FindHatAssetById("crown");
+    ASSERT_NE(crown, nullptr);
+    crown->isPrefabView = true;
+    ShopScreenV2* shop = OpenShop(1);
+    ShopViewItem* cell = Cell(shop->hatTabGroup.get(), "crown");
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(cell->prefabView);
+    ASSERT_NE(cell->prefabView->Object(), nullptr);
+    EXPECT_EQ(cell->prefabView->Object()->layer, engine::LayerMask::NameToLayer("UI"));
+    EXPECT_FALSE(cell->FishFullImg->enabled());
+    // The same cell shown for a plain hat drops the object and shows the picture again.
+    cell->Init(std::make_shared<HatData>(fishConfig().HatDatas[1]), 2, nullptr);
+    EXPECT_EQ(cell->prefabView->Object(), nullptr);
+    EXPECT_TRUE(cell->FishFullImg->enabled());
+    // An unknown template is logged and shows nothing.
+    crown->Hat = "no_such_hat";
+    cell->Init(std::make_shared<HatData>(fishConfig().HatDatas[0]), 1, nullptr);
+    EXPECT_EQ(cell->prefabView->Object(), nullptr);
+    EXPECT_TRUE(Debug::HistoryContains("[ScreenFishPreview] no template 'no_such_hat'"));
 }
