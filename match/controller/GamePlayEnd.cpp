@@ -1,4 +1,5 @@
 // The end of a match: heads booked, revives, the result, the ad and the end screen.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "framework/GUI/GUIName.h"
 #include "match/app/GameService.h"
 #include "match/bots/BotManager.h"
+#include "match/controller/EndOfMatchKit.h"
 #include "match/controller/GamePlayManager.h"
 #include "match/hud/HudPanels.h"
 #include "match/hud/UIGamePlay.h"
@@ -24,31 +26,12 @@
 using Korvalkit::GUI::GUIManagerBase;
 using Korvalkit::GUI::GUIName;
 
+using namespace endofmatch;
+
 namespace {
 constexpr float kCharmShield = 3.f;
 
 const GamePlayConfig& Tuning() { return GameConfigManager::Instance()->GamePlayConfig; }
-
-GUIManagerBase* Gui() { return GUIManagerBase::instance(); }
-bool Registered(int id) {
-    GUIManagerBase* gui = Gui();
-    return gui && gui->HandlerAt(id);
-}
-bool Showing(int id) {
-    GUIManagerBase* gui = Gui();
-    Korvalkit::GUI::GUIHandlerBase* h = gui ? gui->HandlerAt(id) : nullptr;
-    return h && (h->status == Korvalkit::GUI::GUIStatus::Showing || h->status == Korvalkit::GUI::GUIStatus::Showed);
-}
-UserData* Record() {
-    auto* uds = UserDataService::Instance();
-    return uds ? uds->UserData() : nullptr;
-}
-void Analytics(const std::string& name) {
-    if (auto* a = AnalyticService::Instance()) a->LogEvent(name, ANALYTIC_MODULE::CLOUD);
-}
-void PlaySfx(const char* name) {
-    if (auto* audio = Korvalkit::Services::AudioController::Instance()) audio->PlaySFX(name, 1.f, false);
-}
 } // namespace
 
 void GamePlayManager::ShowFullAds(std::function<void()> onDone) {
@@ -130,21 +113,37 @@ engine::Routine GamePlayManager::AskForRevive(std::shared_ptr<int> answer) {
         *answer = 2;
         co_return;
     }
+    bool endless = IsEndless();
+    int left = 0;
+    if (endless) {
+        // Never below 0: past the cap the run has no revive to offer.
+        UserData* record = Record();
+        left = std::max(0, Tuning().EndlessReviveCap - (record ? record->reviveInEndless : 0));
+        if (left == 0) {
+            engine::Debug::Log("[GamePlayManager] no revives left in this endless run; counted as skipped");
+            *answer = 2;
+            co_return;
+        }
+    }
     auto data = std::make_shared<RevivePopupData>();
-    data->NumberOfReviveLeft = 0;
-    data->OnRevive = [this, answer] {
+    data->NumberOfReviveLeft = left;
+    data->OnRevive = [this, answer, endless] {
         if (*answer) return;
         *answer = 1;
+        if (endless)
+            if (UserData* record = Record()) {
+                ++record->reviveInEndless;
+                UserDataService::Instance()->Save(false);
+            }
         RevivePlayer(Tuning().ReviveShieldTimeout, true);
     };
     data->OnSkip = [answer] {
         if (!*answer) *answer = 2;
     };
     Gui()->ShowGUI(GUIName::GUI_ReviveHandler, {data});
-    while (!*answer) {
-        co_await engine::EndOfFrame();
-        if (!*answer && !Showing(GUIName::GUI_ReviveHandler)) *answer = 2;
-    }
+    auto answered = WaitForScreen(GUIName::GUI_ReviveHandler, [answer] { return *answer != 0; });
+    co_await answered;
+    if (!*answer) *answer = 2;
 }
 
 // The interstitial step, bounded in real time: an ad that never answers cannot hold the match.
@@ -190,6 +189,12 @@ engine::Routine GamePlayManager::EndRoutine(bool isDead) {
         uds->CoinChange(_collectedCoin, false);
     }
 
+    if (IsEndless()) {
+        co_await EndlessRoundEnd(isDead);
+        endRoutineRunning = false;
+        co_return;
+    }
+
     GameService* flow = GameService::Instance();
     bool win = !isDead && playerRanking == 1;
     MapData* played = GameConfigManager::Instance()->FishDataConfig.GetMapById(flow->CurrentSession.MapId);
@@ -205,17 +210,7 @@ engine::Routine GamePlayManager::EndRoutine(bool isDead) {
 
     RemovePlayer(0);
     if (win) {
-        curState = GameState::Win;
-        std::vector<engine::Ref<FishBehavior>> others;
-        for (auto& [id, fish] : playerList) others.push_back(fish);
-        for (auto& fish : others)
-            if (fish) fish->Killed();
-        co_await engine::WaitForSeconds(0.5f);
-        if (UIGame) UIGame->StarWinEffect();
-        if (PlayerController* p = Player.get()) p->SetActive(false);
-        if (auto* audio = Korvalkit::Services::AudioController::Instance()) audio->StopBgMusic();
-        PlaySfx("win");
-        co_await engine::WaitForSeconds(1.5f);
+        co_await PlayWin(false);
     } else if (!isDead) {
         if (PlayerController* p = Player.get()) p->SetActive(false);
     }
@@ -228,24 +223,35 @@ engine::Routine GamePlayManager::EndRoutine(bool isDead) {
     endRoutineRunning = false;
 }
 
+// The player came through: Win, every other fish killed, then the win effect, the fish hidden and
+// the music out.
+engine::Routine GamePlayManager::PlayWin(bool endlessRound) {
+    curState = GameState::Win;
+    std::vector<engine::Ref<FishBehavior>> others;
+    for (auto& [id, fish] : playerList) others.push_back(fish);
+    for (auto& fish : others)
+        if (fish) fish->Killed();
+    co_await engine::WaitForSeconds(0.5f);
+    if (UIGame) {
+        if (endlessRound) UIGame->StarWinEndlessEffect();
+        else UIGame->StarWinEffect();
+    }
+    if (PlayerController* p = Player.get()) p->SetActive(false);
+    if (auto* audio = Korvalkit::Services::AudioController::Instance()) audio->StopBgMusic();
+    PlaySfx("win");
+    co_await engine::WaitForSeconds(endlessRound ? 2.5f : 1.5f);
+}
+
 void GamePlayManager::ShowEndGame(bool isWin) {
     auto data = std::make_shared<EndGameV2Data>();
     data->IsWin = isWin;
     data->reviveTimes = totalRevive;
-    data->OnHome = [] {
-        if (GamePlayManager* m = GamePlayManager::Instance()) m->ClearAll();
-        GameService::Instance()->Home();
-    };
-    data->OnRetry = [] {
-        if (GamePlayManager* m = GamePlayManager::Instance()) m->ClearAll();
-        GameService* flow = GameService::Instance();
-        if (flow->TutorialSession() <= 0) flow->Replay();
-        else flow->RestartGamePlayWithNewSkin(true);
-    };
-    data->OnShop = [] {
-        if (GamePlayManager* m = GamePlayManager::Instance()) m->ClearAll();
-        GameService::Instance()->Shop(true);
-    };
+    data->OnHome = LeaveMatch([](GameService& flow) { flow.Home(); });
+    data->OnRetry = LeaveMatch([](GameService& flow) {
+        if (flow.TutorialSession() <= 0) flow.Replay();
+        else flow.RestartGamePlayWithNewSkin(true);
+    });
+    data->OnShop = LeaveMatch([](GameService& flow) { flow.Shop(true); });
     if (!Registered(GUIName::GUI_EndGameV2Handler)) {
         engine::Debug::Log("[GamePlayManager] no end screen; going home in 2 s");
         StartCoroutine(HomeWithoutEndScreen(data->OnHome));

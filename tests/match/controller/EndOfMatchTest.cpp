@@ -1,6 +1,5 @@
 #include "MatchFixture.h"
-
-#include <any>
+#include "StandInScreen.h"
 
 #include "data/screens/EndGameV2Data.h"
 #include "data/screens/RevivePopupData.h"
@@ -12,39 +11,9 @@
 #include "services/ads/AdsMAXManager.h"
 
 using Korvalkit::GUI::GUIName;
-using Korvalkit::GUI::GUIParams;
-
-namespace {
-// A screen's place in the registry that keeps the record it was shown with.
-template <class D>
-class StandInScreen : public Korvalkit::GUI::GUIHandlerBase {
-public:
-    bool Show(const GUIParams& p) override {
-        data = std::any_cast<std::shared_ptr<D>>(p.front());
-        status = Korvalkit::GUI::GUIStatus::Showed;
-        guiObject.Reset(gameObject());
-        ++shows;
-        return true;
-    }
-    void Hide(const GUIParams&) override { status = Korvalkit::GUI::GUIStatus::Hidden; }
-    std::shared_ptr<D> data;
-    int shows = 0;
-};
-
-template <class D>
-StandInScreen<D>* Install(int id) {
-    auto* gui = Korvalkit::GUI::GUIManagerBase::instance();
-    if (static_cast<int>(gui->listHandler.size()) < GUIName::Count) gui->listHandler.resize(GUIName::Count);
-    auto* h = engine::GameObject::Create("StandIn")->AddComponent<StandInScreen<D>>();
-    gui->listHandler[id].Reset(h);
-    return h;
-}
-// A build without that screen.
-void Unregister(int id) {
-    auto* gui = Korvalkit::GUI::GUIManagerBase::instance();
-    if (id < static_cast<int>(gui->listHandler.size())) gui->listHandler[id].Reset();
-}
-} // namespace
+using standin::Install;
+using standin::StandInScreen;
+using standin::Unregister;
 
 class EndOfMatchTest : public MatchTest {
 protected:
@@ -111,6 +80,7 @@ TEST_F(EndOfMatchTest, TimeOutSecondThenFirst) {
 TEST_F(EndOfMatchTest, CharmFirstScreenSecondAndHeadsBookedOnce) {
     GamePlayManager* gp = Play();
     ASSERT_NE(gp, nullptr);
+    NoBots();  // a bot that eats the fish between the test's deaths would slow the world down
     auto* revive = Install<RevivePopupData>(GUIName::GUI_ReviveHandler);
     auto* end = Install<EndGameV2Data>(GUIName::GUI_EndGameV2Handler);
     UserData& u = *UserDataService::Instance()->UserData();
