@@ -3,13 +3,16 @@
 #include <memory>
 #include <string>
 
+#include "data/config/Constants.h"
 #include "data/config/GameConfigManager.h"
 #include "data/config/RemoteConfig.h"
 #include "data/screens/EndGameV2Data.h"
 #include "data/screens/RevivePopupData.h"
+#include "data/screens/TryAndOfferData.h"
 #include "data/user/UserDataService.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
 #include "match/app/GameService.h"
@@ -44,8 +47,11 @@ void GamePlayManager::ShowFullAds(std::function<void()> onDone) {
         if (onDone) onDone();
         return;
     }
-    ads->ShowInterstitialAds([onDone](bool) {
+    ads->ShowInterstitialAds([onDone](bool shown) {
         if (onDone) onDone();
+        if (!shown) return;
+        const std::string& key = PlayerPrefKeys::InterAdsCount;
+        engine::PlayerPrefs::SetInt(key, engine::PlayerPrefs::GetInt(key, 0) + 1);
     });
 }
 
@@ -147,9 +153,11 @@ engine::Routine GamePlayManager::AskForRevive(std::shared_ptr<int> answer) {
 }
 
 // The interstitial step, bounded in real time: an ad that never answers cannot hold the match.
-engine::Routine GamePlayManager::WaitForAd() {
+// The trial offer, when asked for, comes up while the ad is on its way.
+engine::Routine GamePlayManager::WaitForAd(bool withOffer) {
     auto done = std::make_shared<bool>(false);
     ShowFullAds([done] { *done = true; });
+    if (withOffer) co_await OfferTrialFish();
     float waited = 0;
     while (!*done) {
         co_await engine::EndOfFrame();
@@ -160,6 +168,39 @@ engine::Routine GamePlayManager::WaitForAd() {
             *done = true;  // the late answer finds it set and changes nothing
         }
     }
+}
+
+// The trial fish, when one is set, offered for a video; closed or gone without an answer ends it.
+engine::Routine GamePlayManager::OfferTrialFish() {
+    if (tryFishId.empty()) co_return;
+    if (!Registered(GUIName::GUI_TryAndOfferHandler)) {
+        engine::Debug::Log("[GamePlayManager] no offer screen; counted as closed");
+        co_return;
+    }
+    auto done = std::make_shared<bool>(false);
+    auto data = std::make_shared<TryAndOfferData>();
+    data->PopupType = TryAndOfferData::Type::Offer;
+    data->FishId = tryFishId;
+    data->OnClose = [done] { *done = true; };
+    data->OnUnlock = [done, fish = tryFishId] {
+        auto* ads = AdsMAXManager::Instance();
+        if (!ads) {
+            *done = true;
+            return;
+        }
+        ads->ShowRewardVideoAds("Unlock_Fish", [done, fish](bool success) {
+            if (success)
+                if (auto* uds = UserDataService::Instance()) {
+                    uds->UnlockFish(fish);
+                    uds->Select(fish, ShopItemType::Fish);
+                    if (auto* gui = Gui()) gui->HideGUI(GUIName::GUI_TryAndOfferHandler);
+                }
+            *done = true;
+        });
+    };
+    Gui()->ShowGUI(GUIName::GUI_TryAndOfferHandler, {data});
+    auto answered = WaitForScreen(GUIName::GUI_TryAndOfferHandler, [done] { return *done; });
+    co_await answered;
 }
 
 engine::Routine GamePlayManager::EndRoutine(bool isDead) {
@@ -215,7 +256,7 @@ engine::Routine GamePlayManager::EndRoutine(bool isDead) {
         if (PlayerController* p = Player.get()) p->SetActive(false);
     }
 
-    co_await WaitForAd();
+    co_await WaitForAd(true);
     ShowEndGame(win);
     SetCurState(GameState::Pausing);
     co_await engine::WaitForSeconds(0.5f);

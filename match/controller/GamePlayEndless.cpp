@@ -158,7 +158,7 @@ engine::Routine GamePlayManager::EndlessRoundEnd(bool isDead) {
             record->isFinishEndless = false;
         }
     }
-    co_await WaitForAd();
+    co_await WaitForAd(false);
     ShowEndgameEndless(isDead);
     SetCurState(GameState::Pausing);
     if (uds) uds->Save(true);

@@ -206,7 +206,8 @@ private:
     engine::Routine EndRoutine(bool isDead);
     void BookHeads();
     engine::Routine AskForRevive(std::shared_ptr<int> answer);
-    engine::Routine WaitForAd();
+    engine::Routine WaitForAd(bool withOffer);
+    engine::Routine OfferTrialFish();
     engine::Routine PlayWin(bool endlessRound);
     engine::Routine HomeWithoutEndScreen(std::function<void()> onHome);
     void StartEndlessClock();
