@@ -284,6 +284,7 @@ engine::Routine GamePlayManager::PlayWin(bool endlessRound) {
 }
 
 void GamePlayManager::ShowEndGame(bool isWin) {
+    if (GamePlayHooks::SecretJungleOnEndGame) GamePlayHooks::SecretJungleOnEndGame();
     auto data = std::make_shared<EndGameV2Data>();
     data->IsWin = isWin;
     data->reviveTimes = totalRevive;

@@ -38,7 +38,11 @@ struct GamePlayHooks {
     static inline std::function<bool(std::function<void()> onFinished)> ShowEndlessGamePlayHint;
     // Told when the player's fish dies in an endless round (the hints count it). Unset: nothing.
     static inline std::function<void()> EndlessPlayerDead;
+    // Run before the end screen opens: the secret-jungle tutorial's end-of-match step, when its
+    // flag is set (the tutorial checks it). Unset: nothing.
+    static inline std::function<void()> SecretJungleOnEndGame;
     static void Reset() {
+        SecretJungleOnEndGame = nullptr;
         EnableFishBonus = nullptr;
         ShowEndlessGamePlayHint = nullptr;
         EndlessPlayerDead = nullptr;

@@ -4,6 +4,7 @@
 #include "data/screens/BonusMiniFishPopupData.h"
 #include "data/screens/EndGameEndlessData.h"
 #include "data/screens/RevivePopupData.h"
+#include "engine/render/Draw2D.h"
 #include "match/hud/UIGamePlay.h"
 
 using Korvalkit::GUI::GUIName;
@@ -227,4 +228,32 @@ TEST_F(EndlessRoundTest, OfflineWithoutMatchingWhileTutorialMatchesRemain) {
         EXPECT_EQ(GameService::Instance()->matchingScreensOpened, matching);  // offline either way
         EXPECT_EQ(Run().GameCountBetweenLevelProgress, between + (tutorialMatchesLeft ? 0 : 1));
     }
+}
+
+// With REEFBITE_ART_DIR set, an endless round is written for a person to judge: the first mini
+// fish's popup, the round's start with its mini fish, and the round won.
+TEST_F(EndlessRoundTest, ShowcaseForReview) {
+    const char* out = std::getenv("REEFBITE_ART_DIR");
+    if (!out) GTEST_SKIP() << "set REEFBITE_ART_DIR to write the pictures";
+    ASSERT_TRUE(engine::RenderDevice::InitSoftware(540, 960));
+    ASSERT_NE(Boot(), nullptr);
+    GameService* gs = GameService::Instance();
+    gs->CurrentSession.MapId = "default";
+    gs->CurrentSession.PlayerName = "Tester";
+    gs->CurrentSession.FishId = GameConfigManager::Instance()->FishDataConfig.FishDatas.front().Id;
+    gs->ContinueEndless();
+    auto* gui = Korvalkit::GUI::GUIManagerBase::instance();
+    ASSERT_TRUE(StepUntil([&] { return gui->IsShowed(GUIName::GUI_BonusMiniFishHandler); }, 8));
+    rt->StepFrames(20, kDt);
+    engine::RenderDevice::SavePNG(std::string(out) + "/endless_minifish.png");
+    gui->HideGUI(GUIName::GUI_BonusMiniFishHandler);
+    GamePlayManager* gp = GamePlayManager::Instance();
+    ASSERT_TRUE(StepUntil([&] { return gp->CurState() == GameState::Playing; }, 3));
+    rt->StepFrames(30, kDt);
+    engine::RenderDevice::SavePNG(std::string(out) + "/endless_round_start.png");
+    NoBots();
+    gp->SettimeGamePlay(0.05f);
+    rt->StepFrames(40, kDt);
+    engine::RenderDevice::SavePNG(std::string(out) + "/endless_round_won.png");
+    engine::RenderDevice::Shutdown();
 }
