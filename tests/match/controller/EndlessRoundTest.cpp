@@ -230,6 +230,30 @@ TEST_F(EndlessRoundTest, OfflineWithoutMatchingWhileTutorialMatchesRemain) {
     }
 }
 
+TEST_F(EndlessRoundTest, DevelopersMiniFishChoice) {
+    ASSERT_NE(Boot(), nullptr);
+    GamePlayManager* gp = ContinueEndless();
+    ASSERT_NE(gp, nullptr);
+    struct Case {
+        const char* stored;
+        const char* added;  // null: any configured mini fish; "" none
+    } cases[] = {{"mini_sumo", "mini_sumo"}, {"  ", nullptr}, {"shark", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        engine::PlayerPrefs::SetString("GetMiniFishIDByDev", c.stored);
+        Run().listEndlessMiniFish.clear();
+        gp->AddRandomMiniFish();
+        if (c.added && !*c.added) {
+            EXPECT_TRUE(Run().listEndlessMiniFish.empty());
+            continue;
+        }
+        ASSERT_EQ(Run().listEndlessMiniFish.size(), 1u);
+        const std::string& id = Run().listEndlessMiniFish.front();
+        if (c.added) EXPECT_EQ(id, c.added);
+        else EXPECT_NE(GameConfigManager::Instance()->FishDataConfig.GetMiniFishById(id), nullptr);
+    }
+}
+
 // With REEFBITE_ART_DIR set, an endless round is written for a person to judge: the first mini
 // fish's popup, the round's start with its mini fish, and the round won.
 TEST_F(EndlessRoundTest, ShowcaseForReview) {
