@@ -1,6 +1,8 @@
 // Whole matches, headless and offline, on the stepped clock: a scripted player steers the stick by
-// injected pointer events. One line per match; the same seed gives the same lines but the timings.
-//   bench_match_sim [--matches N] [--map ID] [--seconds S] [--seed N]
+// injected pointer events; it skips every revive offer and closes the mini-fish popups. One line per
+// match; the same seed gives the same lines but the timings. With --endless the matches are
+// consecutive endless rounds started through the flow, one line each.
+//   bench_match_sim [--matches N] [--map ID] [--seconds S] [--seed N] [--endless]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,12 +23,16 @@
 #include "engine/input/Input.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Canvas.h"
+#include "framework/GUI/GUIManagerBase.h"
+#include "framework/GUI/GUIName.h"
 #include "game/Scenes.h"
 #include "match/app/GameService.h"
 #include "match/bots/BotFairness.h"
 #include "match/bots/BotManager.h"
 #include "match/controller/GamePlayManager.h"
 #include "match/player/PlayerController.h"
+#include "screens/endgame/RevivePopup.h"
+#include "screens/popups/BonusMiniFishPopup.h"
 
 namespace {
 using engine::Vector2;
@@ -40,6 +46,7 @@ struct Options {
     std::string map = "default";
     float seconds = 120;
     long seed = 1;
+    bool endless = false;
 };
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -55,8 +62,9 @@ bool Parse(int argc, char** argv, Options& o) {
         else if (a == "--map" && next(v)) o.map = v;
         else if (a == "--seconds" && next(v)) o.seconds = static_cast<float>(std::atof(v.c_str()));
         else if (a == "--seed" && next(v)) o.seed = std::atol(v.c_str());
+        else if (a == "--endless") o.endless = true;
         else {
-            std::cerr << "usage: bench_match_sim [--matches N] [--map ID] [--seconds S] [--seed N]\n";
+            std::cerr << "usage: bench_match_sim [--matches N] [--map ID] [--seconds S] [--seed N] [--endless]\n";
             return false;
         }
     }
@@ -106,7 +114,32 @@ struct Result {
     int bosses = 0, bossesLeft = 0;  // bosses that came in and went out again
     double simMs = 0;
     BotFairness bots;
+    // Endless: the round in its run (1 first), its length, and the run after it.
+    int round = 0, levelAfter = 0, miniFish = 0;
+    float length = 0, pointsCarried = 0;
 };
+
+// The player's answers to the popups the end of a match or a round opens.
+void AnswerPopups() {
+    using Korvalkit::GUI::GUIName;
+    auto* gui = Korvalkit::GUI::GUIManagerBase::instance();
+    if (!gui) return;
+    if (gui->IsShowed(GUIName::GUI_ReviveHandler))
+        if (auto* revive = gui->GetGUI<RevivePopup>(GUIName::GUI_ReviveHandler)) revive->OnClickSkip();
+    if (gui->IsShowed(GUIName::GUI_BonusMiniFishHandler))
+        if (auto* popup = gui->GetGUI<BonusMiniFishPopup>(GUIName::GUI_BonusMiniFishHandler)) popup->OnCloseClicked();
+}
+
+// Starts the next endless round through the flow; null when no match scene came up.
+GamePlayManager* StartEndlessRound(engine::Runtime& rt) {
+    engine::Ref<GamePlayManager> previous(GamePlayManager::Instance());
+    GameService::Instance()->ContinueEndless();
+    for (int n = 0; n < 600; ++n) {
+        if (!previous && GamePlayManager::Instance()) return GamePlayManager::Instance();
+        rt.Step(kDt);
+    }
+    return nullptr;
+}
 
 Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
     Result r;
@@ -131,12 +164,21 @@ Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
             r.result = "lose";
     });
     auto start = std::chrono::steady_clock::now();
-    rt.LoadSceneNow("GamePlay");
-    GamePlayManager* gp = GamePlayManager::Instance();
+    UserData* run = UserDataService::Instance()->UserData();
+    GamePlayManager* gp = nullptr;
+    if (o.endless) {
+        gp = StartEndlessRound(rt);
+        r.round = run->levelEndless + 1;
+        r.length = GamePlayManager::EndlessRoundLength(run->levelEndless);
+    } else {
+        rt.LoadSceneNow("GamePlay");
+        gp = GamePlayManager::Instance();
+    }
     bool touching = false;
     Vector2 lastAt;
-    const int cap = static_cast<int>((o.seconds + 60) / kDt);
+    const int cap = static_cast<int>(((o.endless ? r.length : o.seconds) + 60) / kDt);
     while (!cleared && r.frames < cap) {
+        AnswerPopups();
         PlayerController* player = gp ? gp->Player.get() : nullptr;
         if (gp && player && gp->CurState() == GameState::Playing && player->IsInited()) {
             Steering s = Decide(gp, player);
@@ -179,6 +221,12 @@ Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
     }
     if (gp) r.rank = gp->PlayerRanking();
     if (gp) r.booked = static_cast<int>(gp->HeadsBooked());
+    if (o.endless) {
+        r.result = run->isFinishEndless ? "lose" : "win";
+        r.levelAfter = run->levelEndless;
+        r.miniFish = static_cast<int>(run->listEndlessMiniFish.size());
+        r.pointsCarried = run->pointEndless;
+    }
     if (touching) engine::Input::InjectPointer(0, engine::PointerAction::Up, kStickCentre);
     return r;
 }
@@ -217,6 +265,9 @@ int main(int argc, char** argv) {
             Result r = PlayOne(rt, o, i);
             frames += r.frames;
             ms += r.simMs;
+            if (o.endless)
+                std::printf("round=%d length_s=%.0f level_after=%d mini_fish=%d points_carried=%.0f ", r.round, r.length,
+                            r.levelAfter, r.miniFish, r.pointsCarried);
             std::printf("match=%d frames=%d sim_ms=%.1f ms_per_frame=%.4f fish=%d kills=%d player_rank=%d"
                         " pellets_peak=%d pellets_max=%d player_kills=%d head_list=%d"
                         " bots_peak=%d bots_max=%d curbot_end=%d rulebots_end=%d bot_wall_pct=%.2f"

@@ -173,6 +173,18 @@ void Wire() {
         if (auto* gui = Korvalkit::GUI::GUIManagerBase::instance())
             gui->ShowGUI(Korvalkit::GUI::GUIName::GUI_EndlessTutorialHandler, {EndlessTutorial::State::GameOver, data});
     };
+    // An endless round opens its start hint while one is due, and tells the hints of a death.
+    GamePlayHooks::ShowEndlessGamePlayHint = [](std::function<void()> onFinished) {
+        auto* gui = Korvalkit::GUI::GUIManagerBase::instance();
+        if (!EndlessTutorial::CanShowGamePlayTutorial() || !gui ||
+            !gui->HandlerAt(Korvalkit::GUI::GUIName::GUI_EndlessTutorialHandler))
+            return false;
+        auto data = std::make_shared<EndlessTutorial::Data>();
+        data->OnGamePlayFinished = std::move(onFinished);
+        gui->ShowGUI(Korvalkit::GUI::GUIName::GUI_EndlessTutorialHandler, {EndlessTutorial::State::GamePlay, data});
+        return true;
+    };
+    GamePlayHooks::EndlessPlayerDead = [] { EndlessTutorial::SetPlayerDead(); };
 }
 
 } // namespace game

@@ -469,7 +469,18 @@ void GameService::RestartGamePlayWithNewSkin(bool fromRetry) {
     Restart(fish, map, playerName);
 }
 
-void GameService::ShowGamePlay() {
+void GameService::ShowGamePlay() { ShowGamePlayAs(false); }
+
+void GameService::ContinueEndless() {
+    // A finished or capped run sends its end event once and starts anew.
+    if (auto* uds = UserDataService::Instance()) uds->CheckEndlessData();
+    ShowGamePlayEndless();
+}
+
+void GameService::ShowGamePlayEndless() { ShowGamePlayAs(true); }
+
+// Counts the match, draws the bots and loads the match scene, after the matching screen when due.
+void GameService::ShowGamePlayAs(bool endless) {
     if (engine::SceneManager::GetActiveScene().name == SceneName::GamePlay) engine::SceneManager::LoadScene(SceneName::Main);
     auto* uds = UserDataService::Instance();
     int played = 0;
@@ -477,7 +488,6 @@ void GameService::ShowGamePlay() {
         uds->SetUserPlayedCount(uds->UserPlayedCount() + 1);
         played = uds->UserPlayedCount();
     }
-    gameplayMode_ = ::GameMode::Offline;
     std::string country;
     if (auto* loc = Korvalkit::Services::LocationService::Instance()) country = loc->GetCountryCode();
     auto* cm = GameConfigManager::Instance();
@@ -485,10 +495,12 @@ void GameService::ShowGamePlay() {
         cm->BotLevelConfig.RandomBotAppear(played);
         cm->BotNameConfig.RandomNewBotName(country);
     }
+    if (endless && uds) uds->CheckEndlessData();
+    gameplayMode_ = endless ? ::GameMode::EndlessOffline : ::GameMode::Offline;
     if (IsFinishTutorial() && (RemoteConfigOrDefault().AB_Matching || TutorialSession() < 0)) {
         if (uds && uds->UserData()) uds->UserData()->GameCountBetweenLevelProgress += 1;
         if (engine::Application::internetReachability() != 0) {
-            gameplayMode_ = ::GameMode::Online;
+            gameplayMode_ = endless ? ::GameMode::EndlessOnline : ::GameMode::Online;
             if (auto* loc = Korvalkit::Services::LocationService::Instance()) loc->RefeshLocation();
             OpenMatchingScreen(cm ? cm->BotNameConfig.GetDistinctBotName() : std::vector<NameInfo>{});
             return;

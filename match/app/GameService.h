@@ -102,6 +102,9 @@ public:
     void Restart(const std::string& fishId, const std::string& mapId, const std::string& playerName);
     void RestartGamePlayWithNewSkin(bool fromRetry);
     void ShowGamePlay();
+    // An endless round: a finished run is closed and reset first.
+    void ContinueEndless();
+    void ShowGamePlayEndless();
     void StartLoadGamePlay();
     void Home();
     void Shop(bool fishtab);
@@ -128,6 +131,7 @@ private:
     void WriteFlag(std::optional<bool>& cache, const std::string& key, bool value);
     void OpenMiniGameScene(const std::string& scene);
     void OpenMatchingScreen(std::vector<NameInfo> names);
+    void ShowGamePlayAs(bool endless);
     bool BattlePassEnabled() const;
 
     ::GameMode gameplayMode_ = ::GameMode::Offline;

@@ -1,18 +1,23 @@
 // The end of a match: heads booked, revives, the result, the ad and the end screen.
+#include <algorithm>
 #include <memory>
 #include <string>
 
+#include "data/config/Constants.h"
 #include "data/config/GameConfigManager.h"
 #include "data/config/RemoteConfig.h"
 #include "data/screens/EndGameV2Data.h"
 #include "data/screens/RevivePopupData.h"
+#include "data/screens/TryAndOfferData.h"
 #include "data/user/UserDataService.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
 #include "match/app/GameService.h"
 #include "match/bots/BotManager.h"
+#include "match/controller/EndOfMatchKit.h"
 #include "match/controller/GamePlayManager.h"
 #include "match/hud/HudPanels.h"
 #include "match/hud/UIGamePlay.h"
@@ -25,31 +30,12 @@
 using Korvalkit::GUI::GUIManagerBase;
 using Korvalkit::GUI::GUIName;
 
+using namespace endofmatch;
+
 namespace {
 constexpr float kCharmShield = 3.f;
 
 const GamePlayConfig& Tuning() { return GameConfigManager::Instance()->GamePlayConfig; }
-
-GUIManagerBase* Gui() { return GUIManagerBase::instance(); }
-bool Registered(int id) {
-    GUIManagerBase* gui = Gui();
-    return gui && gui->HandlerAt(id);
-}
-bool Showing(int id) {
-    GUIManagerBase* gui = Gui();
-    Korvalkit::GUI::GUIHandlerBase* h = gui ? gui->HandlerAt(id) : nullptr;
-    return h && (h->status == Korvalkit::GUI::GUIStatus::Showing || h->status == Korvalkit::GUI::GUIStatus::Showed);
-}
-UserData* Record() {
-    auto* uds = UserDataService::Instance();
-    return uds ? uds->UserData() : nullptr;
-}
-void Analytics(const std::string& name) {
-    if (auto* a = AnalyticService::Instance()) a->LogEvent(name, ANALYTIC_MODULE::CLOUD);
-}
-void PlaySfx(const char* name) {
-    if (auto* audio = Korvalkit::Services::AudioController::Instance()) audio->PlaySFX(name, 1.f, false);
-}
 } // namespace
 
 void GamePlayManager::ShowFullAds(std::function<void()> onDone) {
@@ -62,8 +48,11 @@ void GamePlayManager::ShowFullAds(std::function<void()> onDone) {
         if (onDone) onDone();
         return;
     }
-    ads->ShowInterstitialAds([onDone](bool) {
+    ads->ShowInterstitialAds([onDone](bool shown) {
         if (onDone) onDone();
+        if (!shown) return;
+        const std::string& key = PlayerPrefKeys::InterAdsCount;
+        engine::PlayerPrefs::SetInt(key, engine::PlayerPrefs::GetInt(key, 0) + 1);
     });
 }
 
@@ -131,27 +120,45 @@ engine::Routine GamePlayManager::AskForRevive(std::shared_ptr<int> answer) {
         *answer = 2;
         co_return;
     }
+    bool endless = IsEndless();
+    int left = 0;
+    if (endless) {
+        // Never below 0: past the cap the run has no revive to offer.
+        UserData* record = Record();
+        left = std::max(0, Tuning().EndlessReviveCap - (record ? record->reviveInEndless : 0));
+        if (left == 0) {
+            engine::Debug::Log("[GamePlayManager] no revives left in this endless run; counted as skipped");
+            *answer = 2;
+            co_return;
+        }
+    }
     auto data = std::make_shared<RevivePopupData>();
-    data->NumberOfReviveLeft = 0;
-    data->OnRevive = [this, answer] {
+    data->NumberOfReviveLeft = left;
+    data->OnRevive = [this, answer, endless] {
         if (*answer) return;
         *answer = 1;
+        if (endless)
+            if (UserData* record = Record()) {
+                ++record->reviveInEndless;
+                UserDataService::Instance()->Save(false);
+            }
         RevivePlayer(Tuning().ReviveShieldTimeout, true);
     };
     data->OnSkip = [answer] {
         if (!*answer) *answer = 2;
     };
     Gui()->ShowGUI(GUIName::GUI_ReviveHandler, {data});
-    while (!*answer) {
-        co_await engine::EndOfFrame();
-        if (!*answer && !Showing(GUIName::GUI_ReviveHandler)) *answer = 2;
-    }
+    auto answered = WaitForScreen(GUIName::GUI_ReviveHandler, [answer] { return *answer != 0; });
+    co_await answered;
+    if (!*answer) *answer = 2;
 }
 
 // The interstitial step, bounded in real time: an ad that never answers cannot hold the match.
-engine::Routine GamePlayManager::WaitForAd() {
+// The trial offer, when asked for, comes up while the ad is on its way.
+engine::Routine GamePlayManager::WaitForAd(bool withOffer) {
     auto done = std::make_shared<bool>(false);
     ShowFullAds([done] { *done = true; });
+    if (withOffer) co_await OfferTrialFish();
     float waited = 0;
     while (!*done) {
         co_await engine::EndOfFrame();
@@ -162,6 +169,39 @@ engine::Routine GamePlayManager::WaitForAd() {
             *done = true;  // the late answer finds it set and changes nothing
         }
     }
+}
+
+// The trial fish, when one is set, offered for a video; closed or gone without an answer ends it.
+engine::Routine GamePlayManager::OfferTrialFish() {
+    if (tryFishId.empty()) co_return;
+    if (!Registered(GUIName::GUI_TryAndOfferHandler)) {
+        engine::Debug::Log("[GamePlayManager] no offer screen; counted as closed");
+        co_return;
+    }
+    auto done = std::make_shared<bool>(false);
+    auto data = std::make_shared<TryAndOfferData>();
+    data->PopupType = TryAndOfferData::Type::Offer;
+    data->FishId = tryFishId;
+    data->OnClose = [done] { *done = true; };
+    data->OnUnlock = [done, fish = tryFishId] {
+        auto* ads = AdsMAXManager::Instance();
+        if (!ads) {
+            *done = true;
+            return;
+        }
+        ads->ShowRewardVideoAds("Unlock_Fish", [done, fish](bool success) {
+            if (success)
+                if (auto* uds = UserDataService::Instance()) {
+                    uds->UnlockFish(fish);
+                    uds->Select(fish, ShopItemType::Fish);
+                    if (auto* gui = Gui()) gui->HideGUI(GUIName::GUI_TryAndOfferHandler);
+                }
+            *done = true;
+        });
+    };
+    Gui()->ShowGUI(GUIName::GUI_TryAndOfferHandler, {data});
+    auto answered = WaitForScreen(GUIName::GUI_TryAndOfferHandler, [done] { return *done; });
+    co_await answered;
 }
 
 engine::Routine GamePlayManager::EndRoutine(bool isDead) {
@@ -191,6 +231,12 @@ engine::Routine GamePlayManager::EndRoutine(bool isDead) {
         uds->CoinChange(_collectedCoin, false);
     }
 
+    if (IsEndless()) {
+        co_await EndlessRoundEnd(isDead);
+        endRoutineRunning = false;
+        co_return;
+    }
+
     GameService* flow = GameService::Instance();
     bool win = !isDead && playerRanking == 1;
     MapData* played = GameConfigManager::Instance()->FishDataConfig.GetMapById(flow->CurrentSession.MapId);
@@ -206,22 +252,12 @@ engine::Routine GamePlayManager::EndRoutine(bool isDead) {
 
     RemovePlayer(0);
     if (win) {
-        curState = GameState::Win;
-        std::vector<engine::Ref<FishBehavior>> others;
-        for (auto& [id, fish] : playerList) others.push_back(fish);
-        for (auto& fish : others)
-            if (fish) fish->Killed();
-        co_await engine::WaitForSeconds(0.5f);
-        if (UIGame) UIGame->StarWinEffect();
-        if (PlayerController* p = Player.get()) p->SetActive(false);
-        if (auto* audio = Korvalkit::Services::AudioController::Instance()) audio->StopBgMusic();
-        PlaySfx("win");
-        co_await engine::WaitForSeconds(1.5f);
+        co_await PlayWin(false);
     } else if (!isDead) {
         if (PlayerController* p = Player.get()) p->SetActive(false);
     }
 
-    co_await WaitForAd();
+    co_await WaitForAd(true);
     ShowEndGame(win);
     SetCurState(GameState::Pausing);
     co_await engine::WaitForSeconds(0.5f);
@@ -229,25 +265,36 @@ engine::Routine GamePlayManager::EndRoutine(bool isDead) {
     endRoutineRunning = false;
 }
 
+// The player came through: Win, every other fish killed, then the win effect, the fish hidden and
+// the music out.
+engine::Routine GamePlayManager::PlayWin(bool endlessRound) {
+    curState = GameState::Win;
+    std::vector<engine::Ref<FishBehavior>> others;
+    for (auto& [id, fish] : playerList) others.push_back(fish);
+    for (auto& fish : others)
+        if (fish) fish->Killed();
+    co_await engine::WaitForSeconds(0.5f);
+    if (UIGame) {
+        if (endlessRound) UIGame->StarWinEndlessEffect();
+        else UIGame->StarWinEffect();
+    }
+    if (PlayerController* p = Player.get()) p->SetActive(false);
+    if (auto* audio = Korvalkit::Services::AudioController::Instance()) audio->StopBgMusic();
+    PlaySfx("win");
+    co_await engine::WaitForSeconds(endlessRound ? 2.5f : 1.5f);
+}
+
 void GamePlayManager::ShowEndGame(bool isWin) {
     if (UITutorialSecretJungle::TutorialSecretJungle) UITutorialSecretJungle::OnEndGame();
     auto data = std::make_shared<EndGameV2Data>();
     data->IsWin = isWin;
     data->reviveTimes = totalRevive;
-    data->OnHome = [] {
-        if (GamePlayManager* m = GamePlayManager::Instance()) m->ClearAll();
-        GameService::Instance()->Home();
-    };
-    data->OnRetry = [] {
-        if (GamePlayManager* m = GamePlayManager::Instance()) m->ClearAll();
-        GameService* flow = GameService::Instance();
-        if (flow->TutorialSession() <= 0) flow->Replay();
-        else flow->RestartGamePlayWithNewSkin(true);
-    };
-    data->OnShop = [] {
-        if (GamePlayManager* m = GamePlayManager::Instance()) m->ClearAll();
-        GameService::Instance()->Shop(true);
-    };
+    data->OnHome = LeaveMatch([](GameService& flow) { flow.Home(); });
+    data->OnRetry = LeaveMatch([](GameService& flow) {
+        if (flow.TutorialSession() <= 0) flow.Replay();
+        else flow.RestartGamePlayWithNewSkin(true);
+    });
+    data->OnShop = LeaveMatch([](GameService& flow) { flow.Shop(true); });
     if (!Registered(GUIName::GUI_EndGameV2Handler)) {
         engine::Debug::Log("[GamePlayManager] no end screen; going home in 2 s");
         StartCoroutine(HomeWithoutEndScreen(data->OnHome));

@@ -101,8 +101,12 @@ engine::Routine GamePlayManager::StartRoutine() {
     playerList.clear();
     ranking.Clear();
 
-    float length = static_cast<float>(Flow()->TutorialSession() < 0 && map ? map->PlayTime : Tuning().TimeMatchTuutorial);
-    timeGamePlay_ = totalTimeGamePlay = length;
+    if (IsEndless()) {
+        StartEndlessClock();
+    } else {
+        float length = static_cast<float>(Flow()->TutorialSession() < 0 && map ? map->PlayTime : Tuning().TimeMatchTuutorial);
+        timeGamePlay_ = totalTimeGamePlay = length;
+    }
     totalRevive = 0;
     reviveCharmTime = 0;
     ToggleUIInput(GamePlayHooks::EnableUI ? GamePlayHooks::EnableUI() : true);
@@ -176,6 +180,17 @@ void GamePlayManager::CreatePlayer() {
     record.CountryCode = country;
     record.Point = 0;
     record.Name = session.PlayerName;
+    bool endless = IsEndless();
+    if (endless) {
+        // The run's mini fish and points come along; a new run brings its first mini fish.
+        UserData* run = UserDataService::Instance()->UserData();
+        if (run && run->levelEndless == 0 && run->listEndlessMiniFish.empty()) AddRandomMiniFish();
+        if (run) {
+            record.ListMiniFishId = run->listEndlessMiniFish;
+            record.Point = run->pointEndless;
+        }
+        engine::Debug::Log("PointEndless " + std::to_string(record.Point));
+    }
     int start = session.startScalePoint > 0 ? session.startScalePoint : Tuning().PlayerStartScalePoint;
 
     CameraController* cam = CameraController::Instance();
@@ -187,7 +202,10 @@ void GamePlayManager::CreatePlayer() {
         cam->FollowPlayer();
         cam->UpdateZoom(static_cast<int>(player->ScalePoint()));
     }
-    if (UIGame) UIGame->OnDefaultGameplay();
+    if (UIGame) {
+        if (endless) UIGame->OnEndlessGameplay();
+        else UIGame->OnDefaultGameplay();
+    }
     AddPlayer(0, player);
     UpdatePlayerEnergy(static_cast<int>(player->CurEnergy()), player->Data.FishData.MaxEnergy);
 }
@@ -248,6 +266,7 @@ engine::Routine GamePlayManager::TutorialAndReady() {
     while (curState != GameState::ReadyToPlay) co_await engine::EndOfFrame();
     ShowUIWithState(GameState::ReadyToPlay);
     if (CameraController* cam = CameraController::Instance()) cam->ResetZoom();
+    if (IsEndless()) co_await EndlessRoundBegin();
     if (auto* ads = AdsMAXManager::Instance()) ads->StartCount = true;
     if (auto* audio = Audio()) audio->PlaySFX("bgStartGame", 1.f, false);
     SubscribeHudInputs();

@@ -33,8 +33,15 @@ struct GamePlayHooks {
     static inline std::function<std::string(const std::string&)> MapAssetId;  // the id unchanged
     static inline std::function<bool()> EnableUI;                          // true
     static inline std::function<bool()> EnableFishBonus;                   // false
+    // The endless start hint, when the game has one: opens it if it is due and answers true, then
+    // runs `onFinished` once the player is through with it. Unset: no hint.
+    static inline std::function<bool(std::function<void()> onFinished)> ShowEndlessGamePlayHint;
+    // Told when the player's fish dies in an endless round (the hints count it). Unset: nothing.
+    static inline std::function<void()> EndlessPlayerDead;
     static void Reset() {
         EnableFishBonus = nullptr;
+        ShowEndlessGamePlayHint = nullptr;
+        EndlessPlayerDead = nullptr;
         AlgaeDistance = nullptr;
         ShouldUpdateAlgaePositions = nullptr;
         MapAssetId = nullptr;
@@ -172,6 +179,18 @@ public:
     size_t HeadsBooked() const { return headsBooked; }
     bool IsShowOffer() const { return !tryFishId.empty(); }
 
+    // ---- endless rounds ----
+    // Seconds of a round by the rounds completed before it; past the table a minute more each.
+    static float EndlessRoundLength(int levelEndless);
+    bool IsEndless() const;
+    // A survived round still brings a mini fish (the run is below its cap).
+    bool IsWaitForMiniFish() const;
+    // The run's first round starts with the mini fish it was given.
+    bool IsWaitForMiniFishFirstBonus() const;
+    // One mini fish more for the run: the developer's choice when set, else a random one.
+    void AddRandomMiniFish();
+    void ShowEndgameEndless(bool isDead);
+
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -193,8 +212,15 @@ private:
     engine::Routine EndRoutine(bool isDead);
     void BookHeads();
     engine::Routine AskForRevive(std::shared_ptr<int> answer);
-    engine::Routine WaitForAd();
+    engine::Routine WaitForAd(bool withOffer);
+    engine::Routine OfferTrialFish();
+    engine::Routine PlayWin(bool endlessRound);
     engine::Routine HomeWithoutEndScreen(std::function<void()> onHome);
+    void StartEndlessClock();
+    engine::Routine EndlessRoundBegin();
+    engine::Routine EndlessRoundEnd(bool isDead);
+    engine::Routine ShowBonusMiniFish(bool logClose);
+    engine::Routine WaitForEndlessHint();
     void BuildEnvironment();
     void CreatePlayer();
     void ShowPlayerSwimming();

@@ -1,9 +1,9 @@
 #include "MatchFixture.h"
-
-#include <any>
+#include "StandInScreen.h"
 
 #include "data/screens/EndGameV2Data.h"
 #include "data/screens/RevivePopupData.h"
+#include "data/screens/TryAndOfferData.h"
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
 #include "match/hud/UIControllerManager.h"
@@ -12,39 +12,9 @@
 #include "services/ads/AdsMAXManager.h"
 
 using Korvalkit::GUI::GUIName;
-using Korvalkit::GUI::GUIParams;
-
-namespace {
-// A screen's place in the registry that keeps the record it was shown with.
-template <class D>
-class StandInScreen : public Korvalkit::GUI::GUIHandlerBase {
-public:
-    bool Show(const GUIParams& p) override {
-        data = std::any_cast<std::shared_ptr<D>>(p.front());
-        status = Korvalkit::GUI::GUIStatus::Showed;
-        guiObject.Reset(gameObject());
-        ++shows;
-        return true;
-    }
-    void Hide(const GUIParams&) override { status = Korvalkit::GUI::GUIStatus::Hidden; }
-    std::shared_ptr<D> data;
-    int shows = 0;
-};
-
-template <class D>
-StandInScreen<D>* Install(int id) {
-    auto* gui = Korvalkit::GUI::GUIManagerBase::instance();
-    if (static_cast<int>(gui->listHandler.size()) < GUIName::Count) gui->listHandler.resize(GUIName::Count);
-    auto* h = engine::GameObject::Create("StandIn")->AddComponent<StandInScreen<D>>();
-    gui->listHandler[id].Reset(h);
-    return h;
-}
-// A build without that screen.
-void Unregister(int id) {
-    auto* gui = Korvalkit::GUI::GUIManagerBase::instance();
-    if (id < static_cast<int>(gui->listHandler.size())) gui->listHandler[id].Reset();
-}
-} // namespace
+using standin::Install;
+using standin::StandInScreen;
+using standin::Unregister;
 
 class EndOfMatchTest : public MatchTest {
 protected:
@@ -111,6 +81,7 @@ TEST_F(EndOfMatchTest, TimeOutSecondThenFirst) {
 TEST_F(EndOfMatchTest, CharmFirstScreenSecondAndHeadsBookedOnce) {
     GamePlayManager* gp = Play();
     ASSERT_NE(gp, nullptr);
+    NoBots();  // a bot that eats the fish between the test's deaths would slow the world down
     auto* revive = Install<RevivePopupData>(GUIName::GUI_ReviveHandler);
     auto* end = Install<EndGameV2Data>(GUIName::GUI_EndGameV2Handler);
     UserData& u = *UserDataService::Instance()->UserData();
@@ -217,6 +188,13 @@ TEST_F(EndOfMatchTest, InterstitialRule) {
     ads->CooldownIntervalAds = 50;  // below the first-show count
     gp->ShowFullAds([&] { ++calls; });
     EXPECT_EQ(calls, 2);
+    // Due: the ad shows, and a shown one is counted.
+    UserDataService::Instance()->SetUserPlayedCount(2);
+    platform::Hub::Get().script.Push("mediation.ShowInterstitial", platform::Outcome::ClosedAfter(0.5f));
+    gp->ShowFullAds([&] { ++calls; });
+    EXPECT_EQ(calls, 2);
+    ASSERT_TRUE(StepUntil([&] { return calls == 3; }, 3));
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("InterAdsCount", 0), 1);
 }
 
 TEST_F(EndOfMatchTest, AnInterstitialThatNeverAnswersEndsAfterSixtySeconds) {
@@ -232,4 +210,30 @@ TEST_F(EndOfMatchTest, AnInterstitialThatNeverAnswersEndsAfterSixtySeconds) {
     EXPECT_EQ(end->shows, 0);
     ASSERT_TRUE(StepUntil([&] { return end->shows == 1; }, 12));
     EXPECT_TRUE(Logged("no answer from the interstitial after 60 s"));
+}
+
+// The trial fish (nothing in the game sets one yet) is offered after the ad step; the video unlocks
+// and selects it, and the end screen follows.
+TEST_F(EndOfMatchTest, TrialOfferUnlocksByVideo) {
+    GamePlayManager* gp = Play();
+    ASSERT_NE(gp, nullptr);
+    auto* uds = UserDataService::Instance();
+    std::string locked;
+    for (const auto& fish : GameConfigManager::Instance()->FishDataConfig.FishDatas)
+        if (!uds->IsFishUnlocked(fish.Id)) locked = fish.Id;
+    ASSERT_FALSE(locked.empty());
+    auto* offer = Install<TryAndOfferData>(GUIName::GUI_TryAndOfferHandler);
+    auto* end = Install<EndGameV2Data>(GUIName::GUI_EndGameV2Handler);
+    gp->tryFishId = locked;
+    gp->SettimeGamePlay(0.05f);
+    ASSERT_TRUE(StepUntil([&] { return offer->shows == 1; }, 4));
+    EXPECT_EQ(offer->data->PopupType, TryAndOfferData::Type::Offer);
+    EXPECT_EQ(offer->data->FishId, locked);
+    rt->StepFrames(10, kDt);
+    EXPECT_EQ(end->shows, 0);  // the offer holds the end screen
+    uds->UserData()->skipAdsSession = 1;  // the video counts as watched (the tests run offline)
+    offer->data->OnUnlock();
+    ASSERT_TRUE(StepUntil([&] { return end->shows == 1; }, 5));
+    EXPECT_TRUE(uds->IsFishUnlocked(locked));
+    EXPECT_EQ(uds->UserData()->FishIdSelected, locked);
 }

@@ -10,6 +10,7 @@
 #include "data/config/GameConfigManager.h"
 #include "data/config/RemoteConfig.h"
 #include "data/user/UserDataService.h"
+#include "match/tutorial/EndlessTutorial.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -55,6 +56,8 @@ protected:
         for (const char* key : {"IsFinishTutorial", "IsFinishTutorialGoldenFish", "IsFinishTutorialSecretJungle"})
             engine::PlayerPrefs::SetInt(key, 1);
         engine::PlayerPrefs::SetInt(UserDataService::USER_PLAYED_COUNT, 20);
+        engine::PlayerPrefs::SetInt(EndlessTutorial::GamePlayCountKey, 3);  // both endless hints seen
+        EndlessTutorial::ResetCaches();
         engine::PlayerPrefs::Save();
     }
 
