@@ -323,7 +323,7 @@ void MapOcean::RegisterTemplate() {
             s->OnCloseClicked();
         }, 60);
 
-        s->choseMapPopup.Reset(BuildPopup<ChoseOceanPopup>(r, "ChoseOceanPopup", 1180));
+        s->choseMapPopup.Reset(BuildPopup<ChoseOceanPopup>(r, "ChoseOceanPopup", 1040));
         s->choseGoldenMapPopup.Reset(BuildGoldenPopup(r));
         s->choseMapCustomDescPopup.Reset(BuildCustomPopup(r));
         s->tutorial.Reset(BuildTutorial(r));

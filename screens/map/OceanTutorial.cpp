@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
+#include "screens/common/ScreenKit.h"
 #include "screens/endgame/EndGameV2.h"
 #include "screens/home/ChoseFish.h"
 #include "screens/map/ChoseOceanPopup.h"
@@ -27,6 +28,19 @@ std::string Localized(const std::string& key) {
     if (!ConfigHooks::GetLocalizedString) return key;
     std::string found = ConfigHooks::GetLocalizedString(key);
     return found.find("No translation found for") == std::string::npos ? found : key;
+}
+
+// A gold arrow bobbing over the copy, so the player sees where to tap.
+void AddPointer(GameObject* copy) {
+    auto* rect = RectOf(copy);
+    float y = (rect ? rect->sizeDelta().y / 2 : 60) + 70;
+    Text* arrow = ScreenKit::Label(copy->transform(), "Pointer", {0, y}, {120, 110}, 90, ScreenKit::Palette::Gold());
+    arrow->SetText("\xE2\x96\xBC");  // a triangle pointing down
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = "Bob";
+    clip->wrapMode = WrapMode::Loop;
+    clip->SetCurve("", "localPosition.y", AnimationCurve({{0, y}, {0.4f, y + 26}, {0.8f, y}}));
+    arrow->gameObject()->AddComponent<Animation>()->clip = clip;
 }
 
 template <class T>
@@ -127,6 +141,7 @@ void OceanTutorial::CopyButton(Button* target, GameObject* overlay, std::functio
     GameObject* copy = Instantiate(target->gameObject(), overlay->transform());
     if (!copy) return;
     copy->name = kCopyName;
+    AddPointer(copy);
     copy->transform()->SetLocalScale(target->transform()->localScale());
     copy->transform()->SetPosition(target->transform()->position());
     auto* group = target->GetComponent<CanvasGroup>();
