@@ -14,6 +14,7 @@
 #include "data/config/GameConfigManager.h"
 #include "data/user/UserDataService.h"
 #include "engine/core/Debug.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/input/Input.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/RenderSystem.h"
@@ -40,6 +41,7 @@
 #include "screens/endgame/EndGameV2.h"
 #include "screens/endgame/LegacyEndScreens.h"
 #include "screens/endgame/RevivePopup.h"
+#include "screens/map/MapOcean.h"
 #include "screens/progression/OfferProgressionPopup.h"
 #include "screens/debug/GameConfig.h"
 #include "screens/home/ChoseFish.h"
@@ -125,6 +127,7 @@ void BuildInitial() {
                                   LoadingAdsPopup::TemplateName);
     AddHandler<GameConfigHandler>(manager, GUIName::GUI_GameConfigHandler, "GameConfig", GameConfig::TemplateName);
     AddHandler<ChoseFishHandler>(manager, GUIName::GUI_ChoseFishHandler, "ChoseFish", ChoseFish::TemplateName);
+    AddHandler<MapOceanHandler>(manager, GUIName::GUI_MapOceanHandler, "MapOcean", MapOcean::TemplateName);
     AddHandler<BattlePassPopupHandler>(manager, GUIName::GUI_BattlePassPopupHandler, "BattlePassPopup", BattlePassPopup::TemplateName);
     AddHandler<UseFishPopupHandler>(manager, GUIName::GUI_UseFishPopupHandler, "UseFishPopup", UseFishPopup::TemplateName);
     AddHandler<ShopScreenV2Handler>(manager, GUIName::GUI_ShopScreenV2Handler, "ShopScreenV2", ShopScreenV2::TemplateName);
@@ -177,9 +180,12 @@ void RegisterScenes(engine::Runtime& runtime) {
     for (const char* name : {"UI", "MapUI"})
         if (std::find(sortingLayers.begin(), sortingLayers.end(), name) == sortingLayers.end()) sortingLayers.push_back(name);
     engine::SortingLayer::Define(sortingLayers);
+    // The ocean popups' boss previews: an object layer only their own cameras draw.
+    if (engine::LayerMask::NameToLayer("MapUI") < 0) engine::LayerMask::SetLayerName(13, "MapUI");
     Loading::RegisterTemplate();
     LoadingAdsPopup::RegisterTemplate();
     ChoseFish::RegisterTemplate();
+    MapOcean::RegisterTemplate();
     UpgradeFishPopup::RegisterTemplate();
     UseFishPopup::RegisterTemplate();
     SettingPopup::RegisterTemplate();

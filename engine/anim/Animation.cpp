@@ -258,7 +258,8 @@ void Animator::SetController(std::shared_ptr<AnimatorController> c) {
     Rebind();
 }
 void Animator::Awake() {
-    if (runtimeAnimatorController) Rebind();
+    // Parameters set before the first activation (a trigger on a hidden guide) are kept.
+    if (runtimeAnimatorController && !bound_) Rebind();
 }
 void Animator::OnEnable() {
     if (!keepStateOnDisable && bound_) Rebind();

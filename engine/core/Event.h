@@ -37,6 +37,11 @@ public:
         for (auto& s : slots_) s->live = false;
         slots_.clear();
     }
+    // Adds every handler of `other` as a handler of its own (a copied widget's listeners).
+    void CopyHandlersFrom(const Event& other) {
+        for (auto& slot : other.slots_)
+            if (slot->live) Add(slot->fn);
+    }
     size_t Count() const { return slots_.size(); }
     bool Empty() const { return slots_.empty(); }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -17,6 +18,24 @@ class Collision2D;
 class Collider2D;
 
 using RoutineId = int;
+
+// Originals and their copies while Instantiate copies an existing object.
+class CloneMap {
+public:
+    void Add(const Object* original, Object* copy) { copies_[original] = copy; }
+    Object* CopyOf(const Object* original) const {
+        auto it = copies_.find(original);
+        return it == copies_.end() ? nullptr : it->second;
+    }
+    // A reference into the copied tree moves to the copy; one outside it stays.
+    template <class R>
+    void Remap(R& ref) const {
+        if (auto* copy = CopyOf(ref.get())) ref.Reset(static_cast<decltype(ref.get())>(copy));
+    }
+
+private:
+    std::unordered_map<const Object*, Object*> copies_;
+};
 
 // Behaviour attached to a GameObject. Lifecycle: Awake (first time the object is active),
 // OnEnable, Start (before its first Update), Update, LateUpdate, OnDisable, OnDestroy.
@@ -73,6 +92,11 @@ public:
     virtual bool WantsUpdates() const { return true; }
     // Among the components of one object waking together, lower values wake first (default 0).
     virtual int WakeOrder() const { return 0; }
+    // Copying an object (Instantiate of an existing one): adds a copy of this component to `target`
+    // and returns it; null for components that are not copied.
+    virtual Component* CloneTo(GameObject* target) const { return nullptr; }
+    // After the whole tree is copied: references to originals inside it move to their copies.
+    virtual void RemapClone(const CloneMap& map) {}
 
 private:
     friend class GameObject;
@@ -156,6 +180,10 @@ public:
     uint64_t localVersion() const { return localVersion_; }
     // Engine side: a watcher hears every move until it stops watching (one transform at a time).
     void Watch(TransformWatcher* w);
+
+    // Copies: a fresh transform of the same kind, then the original's local pose (and layout).
+    virtual std::unique_ptr<Transform> NewOfSameKind() const { return std::make_unique<Transform>(); }
+    virtual void CopyPose(const Transform& from);
 
 protected:
     virtual void OnTransformChanged() {}
@@ -276,6 +304,9 @@ bool HasTemplate(const std::string& name);
 // Builds a copy of the named template under `parent` (null: a scene root); null when unknown.
 GameObject* Instantiate(const std::string& templateName, Transform* parent = nullptr, bool worldPositionStays = false);
 GameObject* Instantiate(const std::string& templateName, Vector3 position, float rotationZ, Transform* parent = nullptr);
+// Copies an existing object with its children under `parent`: names, layers, tags, activity, local
+// poses and every component that copies itself (listeners of a button's click included).
+GameObject* Instantiate(const GameObject* original, Transform* parent);
 
 // Searches of the loaded objects (active ones unless includeInactive), in creation order.
 std::vector<Component*> FindComponents(const std::function<bool(Component*)>& match, bool includeInactive, bool firstOnly);

@@ -811,6 +811,44 @@ GameObject* Instantiate(const std::string& templateName, Vector3 position, float
     return go;
 }
 
+namespace {
+GameObject* CopyTree(const GameObject* original, Transform* parent, CloneMap& map, std::vector<Component*>& copies) {
+    GameObject* go = GameObject::CreateWith(original->transform()->NewOfSameKind(), original->name, parent,
+                                            original->activeSelf());
+    go->layer = original->layer;
+    go->tag = original->tag;
+    go->transform()->CopyPose(*original->transform());
+    map.Add(original, go);
+    map.Add(original->transform(), go->transform());
+    for (const auto& c : original->components()) {
+        if (c.get() == original->transform() || c->destroyed()) continue;
+        Component* copy = c->CloneTo(go);
+        if (!copy) continue;
+        if (!c->enabled()) copy->SetEnabled(false);
+        map.Add(c.get(), copy);
+        copies.push_back(copy);
+    }
+    for (Transform* child : std::vector<Transform*>(original->transform()->children()))
+        if (child->alive() && !child->gameObject()->destroyed()) CopyTree(child->gameObject(), go->transform(), map, copies);
+    return go;
+}
+} // namespace
+
+GameObject* Instantiate(const GameObject* original, Transform* parent) {
+    if (!original || !original->alive() || original->destroyed()) {
+        Debug::LogError("[Engine] Instantiate: the object to copy is gone");
+        return nullptr;
+    }
+    auto& rt = Runtime::Current();
+    rt.BeginConstruction();
+    CloneMap map;
+    std::vector<Component*> copies;
+    GameObject* go = CopyTree(original, parent, map, copies);
+    for (Component* copy : copies) copy->RemapClone(map);
+    rt.EndConstruction();
+    return go;
+}
+
 std::vector<Component*> FindComponents(const std::function<bool(Component*)>& match, bool includeInactive,
                                        bool firstOnly) {
     std::vector<Component*> out;

@@ -185,6 +185,14 @@ Transform::~Transform() {
     }
 }
 
+void Transform::CopyPose(const Transform& from) {
+    localPosition_ = from.localPosition_;
+    localRotationZ_ = from.localRotationZ_;
+    localScale_ = from.localScale_;
+    localTilt_ = from.localTilt_;
+    Touch();
+}
+
 bool Transform::IsChildOf(const Transform* other) const {
     for (const Transform* t = this; t; t = t->parent_)
         if (t == other) return true;

@@ -85,16 +85,30 @@ private:
     std::shared_ptr<RenderTexture> rt_;
 };
 
+enum class SpriteMaskInteraction { None, VisibleInsideMask };
+
+// A world rectangle (`size` world units about its transform, scaled with it) that clips the sprite
+// renderers below it which are set to be visible inside a mask.
+class SpriteMask : public Component {
+public:
+    Vector2 size{1, 1};
+    bool WantsUpdates() const override { return false; }
+};
+
 class SpriteRenderer : public Renderer {
 public:
     std::shared_ptr<Sprite> sprite;
     bool flipX = false, flipY = false;
+    // VisibleInsideMask: drawn only inside the nearest enclosing SpriteMask (nothing without one).
+    SpriteMaskInteraction maskInteraction = SpriteMaskInteraction::None;
+    Component* CloneTo(GameObject* target) const override;
     Color color() const { return color_; }
     void SetColor(Color c) { color_ = c; }
     Rect bounds() const override;
     void Draw(const DrawContext& ctx) override;
 
 private:
+    void DrawSprite(const DrawContext& ctx, bool cached);
     Color color_ = Color::white();
 };
 

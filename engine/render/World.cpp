@@ -497,8 +497,37 @@ void Sprite::SetDrawCacheCapacity(size_t n) {
     c.Trim();
 }
 
+Component* SpriteRenderer::CloneTo(GameObject* target) const {
+    auto* to = target->AddComponent<SpriteRenderer>();
+    to->sprite = sprite;
+    to->flipX = flipX;
+    to->flipY = flipY;
+    to->maskInteraction = maskInteraction;
+    to->SetColor(color_);
+    to->sortingLayerName = sortingLayerName;
+    to->sortingOrder = sortingOrder;
+    return to;
+}
+
 void SpriteRenderer::Draw(const DrawContext& ctx) {
     if (!sprite) return;
+    if (maskInteraction == SpriteMaskInteraction::VisibleInsideMask) {
+        auto* mask = GetComponentInParent<SpriteMask>();
+        if (!mask) return;
+        Vector3 ms = mask->transform()->lossyScale();
+        Vector2 half(mask->size.x * std::fabs(ms.x) / 2, mask->size.y * std::fabs(ms.y) / 2);
+        Vector3 mc = mask->transform()->position();
+        Vector2 a = ctx.ToPixel({mc.x - half.x, mc.y + half.y}), b = ctx.ToPixel({mc.x + half.x, mc.y - half.y});
+        Draw2D::PushClip(Rect(a.x, a.y, b.x - a.x, b.y - a.y));
+        // Not through the draw cache: its pictures are made under the clip in force.
+        DrawSprite(ctx, false);
+        Draw2D::PopClip();
+        return;
+    }
+    DrawSprite(ctx, true);
+}
+
+void SpriteRenderer::DrawSprite(const DrawContext& ctx, bool cached) {
     auto tex = sprite->texture();
     if (!tex) return;
     Vector3 s = transform()->lossyScale();
@@ -510,7 +539,7 @@ void SpriteRenderer::Draw(const DrawContext& ctx) {
     Color tint = color_;
     int pw = static_cast<int>(std::lround(w)), ph = static_cast<int>(std::lround(h));
     auto& cache = SpriteDrawCache();
-    if (cache.capacity > 0 && !sprite->isLive() && pw >= 1 && ph >= 1 &&
+    if (cached && cache.capacity > 0 && !sprite->isLive() && pw >= 1 && ph >= 1 &&
         pw <= kMaxCachedSide && ph <= kMaxCachedSide) {
         if (auto ready = cache.Get(tex, color_, pw, ph)) {
             tex = ready;

@@ -181,3 +181,22 @@ void SafeAreaFitter::Apply() {
 }
 
 } // namespace engine::ui
+
+namespace engine::ui {
+
+Component* CanvasGroup::CloneTo(GameObject* target) const {
+    auto* to = target->AddComponent<CanvasGroup>();
+    to->alpha = alpha;
+    to->interactable = interactable;
+    to->blocksRaycasts = blocksRaycasts;
+    to->ignoreParentGroups = ignoreParentGroups;
+    return to;
+}
+
+Component* Mask::CloneTo(GameObject* target) const {
+    auto* to = target->AddComponent<Mask>();
+    to->showMaskGraphic = showMaskGraphic;
+    return to;
+}
+
+} // namespace engine::ui

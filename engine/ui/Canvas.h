@@ -74,6 +74,7 @@ public:
     bool blocksRaycasts = true;
     bool ignoreParentGroups = false;
     bool WantsUpdates() const override { return false; }
+    Component* CloneTo(GameObject* target) const override;
 
     // Combined values for an object from all groups on it and above it.
     static float EffectiveAlpha(const GameObject* go);
@@ -97,6 +98,7 @@ class Mask : public Component {
 public:
     bool showMaskGraphic = true;
     bool WantsUpdates() const override { return false; }
+    Component* CloneTo(GameObject* target) const override;
 };
 
 } // namespace engine::ui

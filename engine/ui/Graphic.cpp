@@ -434,3 +434,44 @@ void Text::Populate(DrawList& list) const {
 }
 
 } // namespace engine::ui
+
+namespace engine::ui {
+
+Component* Image::CloneTo(GameObject* target) const {
+    auto* to = target->AddComponent<Image>();
+    CopyGraphic(to);
+    to->sprite = sprite;
+    to->type = type;
+    to->fillMethod = fillMethod;
+    to->fillAmount = fillAmount;
+    to->fillOrigin = fillOrigin;
+    to->fillClockwise = fillClockwise;
+    to->preserveAspect = preserveAspect;
+    return to;
+}
+
+Component* RawImage::CloneTo(GameObject* target) const {
+    auto* to = target->AddComponent<RawImage>();
+    CopyGraphic(to);
+    to->texture = texture;
+    to->uvRect = uvRect;
+    return to;
+}
+
+Component* Text::CloneTo(GameObject* target) const {
+    auto* to = target->AddComponent<Text>();
+    CopyGraphic(to);
+    to->SetText(text_);
+    to->font = font;
+    to->fontSize = fontSize;
+    to->alignment = alignment;
+    to->supportRichText = supportRichText;
+    to->resizeTextForBestFit = resizeTextForBestFit;
+    to->resizeTextMinSize = resizeTextMinSize;
+    to->resizeTextMaxSize = resizeTextMaxSize;
+    to->lineSpacing = lineSpacing;
+    to->horizontalOverflow = horizontalOverflow;
+    return to;
+}
+
+} // namespace engine::ui

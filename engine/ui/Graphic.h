@@ -71,6 +71,14 @@ public:
     virtual bool IsRaycastLocationValid(Vector2 screen) const;
     // Tint used by selectables on top of `color`.
     Color tint = Color::white();
+
+protected:
+    // Copies: colour, tint and the raycast flag onto a graphic of the copied object.
+    void CopyGraphic(Graphic* to) const {
+        to->color = color;
+        to->tint = tint;
+        to->raycastTarget = raycastTarget;
+    }
 };
 
 enum class ImageType { Simple, Sliced, Filled };
@@ -91,6 +99,7 @@ public:
     // The rectangle actually covered (preserve aspect shrinks it to the sprite's shape).
     Rect DrawRect() const;
     void SetNativeSize();
+    Component* CloneTo(GameObject* target) const override;
 };
 
 // Shows a texture (a render texture from a camera, for example) by key.
@@ -99,6 +108,7 @@ public:
     TextureHandle texture;
     Rect uvRect{0, 0, 1, 1};
     void Populate(DrawList& list) const override;
+    Component* CloneTo(GameObject* target) const override;
 };
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
@@ -163,6 +173,7 @@ public:
     // Font size used when drawing (best fit shrinks it to fit the rectangle).
     int EffectiveFontSize() const;
     void Populate(DrawList& list) const override;
+    Component* CloneTo(GameObject* target) const override;
 
 private:
     float WidthAt(int size) const;

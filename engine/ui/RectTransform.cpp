@@ -27,6 +27,16 @@ void RectTransform::SyncAnchored() const {
     }
 }
 
+void RectTransform::CopyPose(const Transform& from) {
+    Transform::CopyPose(from);
+    auto* rect = dynamic_cast<const RectTransform*>(&from);
+    if (!rect) return;
+    SetAnchors(rect->anchorMin(), rect->anchorMax());
+    SetPivot(rect->pivot());
+    SetSizeDelta(rect->sizeDelta());
+    SetAnchoredPosition(rect->anchoredPosition());
+}
+
 Vector2 RectTransform::anchoredPosition() const {
     SyncAnchored();
     return anchored_;

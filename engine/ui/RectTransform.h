@@ -43,6 +43,9 @@ public:
     // Re-places this rectangle and its descendants after a parent size change.
     void ApplyLayout();
 
+    std::unique_ptr<Transform> NewOfSameKind() const override { return std::make_unique<RectTransform>(); }
+    void CopyPose(const Transform& from) override;
+
 private:
     Vector2 ParentSize() const;
     Vector2 AnchorReference() const;

@@ -311,3 +311,18 @@ void InputField::OnDestroy() {
 }
 
 } // namespace engine::ui
+
+namespace engine::ui {
+
+Component* Button::CloneTo(GameObject* target) const {
+    auto* to = target->AddComponent<Button>();
+    to->transition = transition;
+    to->colors = colors;
+    to->spriteState = spriteState;
+    to->targetGraphic = targetGraphic;
+    to->interactable_ = interactable_;
+    to->onClick.CopyHandlersFrom(onClick);
+    return to;
+}
+
+} // namespace engine::ui

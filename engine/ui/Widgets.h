@@ -73,6 +73,9 @@ public:
     void OnPointerDown(PointerEventData& e) override;
     void OnPointerUp(PointerEventData& e) override;
     void OnPointerExit(PointerEventData& e) override;
+    // A copy keeps the click's listeners; press feedback belongs to the copy's own components.
+    Component* CloneTo(GameObject* target) const override;
+    void RemapClone(const CloneMap& map) override { map.Remap(targetGraphic); }
 };
 
 class Toggle;

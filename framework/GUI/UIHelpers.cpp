@@ -37,6 +37,18 @@ void GMUIHelper::Start() {
     }
 }
 
+engine::Component* EffectButtonCtrl::CloneTo(engine::GameObject* target) const {
+    auto* to = target->AddComponent<EffectButtonCtrl>();
+    to->objBtnScale = objBtnScale;
+    to->graphicColor = graphicColor;
+    to->duration = duration;
+    to->scaleOption = scaleOption;
+    to->useAlpha = useAlpha;
+    to->useConstantAlpha = useConstantAlpha;
+    to->scaleAdd = scaleAdd;
+    return to;
+}
+
 void EffectButtonCtrl::Awake() {
     if (!objBtnScale) objBtnScale.Reset(transform());
     currentScale = scaleOption.useFixedValue ? scaleOption.fixedValue : objBtnScale->localScale();

@@ -90,6 +90,11 @@ public:
     void Press();
     void Return();
     void UpdateCurrentAlpha(float alpha) { currentA = alpha; }
+    Component* CloneTo(engine::GameObject* target) const override;
+    void RemapClone(const engine::CloneMap& map) override {
+        map.Remap(objBtnScale);
+        map.Remap(graphicColor);
+    }
 
 private:
     engine::Ref<engine::ui::Button> button_;

@@ -211,4 +211,14 @@ const std::vector<std::string>& Names() {
     }();
     return names;
 }
+
+bool ColorsOf(const std::string& templateName, OceanColors& out) {
+    for (const auto& look : Looks())
+        if (look.name == templateName) {
+            out = {look.surface, look.deep, look.floor, look.plant, look.drift};
+            return true;
+        }
+    return false;
+}
+
 } // namespace EnvironmentTemplates

@@ -3,6 +3,8 @@
 #include "data/config/GameConfigManager.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/Renderers.h"
+#include "match/arena/EnvironmentTemplates.h"
+#include "screens/common/ScreenKit.h"
 
 using namespace engine;
 
@@ -49,6 +51,36 @@ Color Apply(ui::Image* image, ShopItemType type, const std::string& id) {
     image->preserveAspect = true;
     image->color = color;
     return color;
+}
+
+Color OceanCover(ui::Image* disc, float d, const std::string& mapAssetId) {
+    EnvironmentTemplates::OceanColors colors;
+    EnvironmentTemplates::ColorsOf(EnvironmentTemplates::DefaultName, colors);
+    auto* cm = GameConfigManager::Instance();
+    MapAsset* asset = cm ? cm->FishAssetsConfig.FindMapAssetById(mapAssetId) : nullptr;
+    if (asset) EnvironmentTemplates::ColorsOf(asset->EnvPrefab, colors);
+    if (!disc) return colors.surface;
+    disc->color = colors.deep;
+    Transform* t = disc->transform();
+    std::string name = asset ? asset->Img : "cover";
+    auto part = [](ui::Image* image) { image->raycastTarget = false; };
+    part(ScreenKit::Disc(t, name, {0, d * 0.03f}, d * 0.88f, colors.surface));
+    // Light from the surface, the floor with its weed, and a few drifting pieces.
+    part(ScreenKit::Panel(t, "Light", {0, d * 0.24f}, {d * 0.56f, d * 0.12f}, Color(1, 1, 1, 0.18f), d * 0.06f));
+    part(ScreenKit::Panel(t, "Floor", {0, -d * 0.3f}, {d * 0.7f, d * 0.16f}, colors.floor, d * 0.08f));
+    const Vector3 weeds[] = {{-0.2f, -0.2f, 0.22f}, {-0.12f, -0.17f, 0.3f}, {0.22f, -0.19f, 0.24f}};
+    for (const Vector3& w : weeds)
+        part(ScreenKit::Panel(t, "Weed", {d * w.x, d * w.y}, {d * 0.05f, d * w.z}, colors.plant, d * 0.025f));
+    const Vector3 drift[] = {{-0.18f, 0.08f, 0.07f}, {0.16f, 0.14f, 0.05f}, {0.05f, -0.02f, 0.08f}};
+    for (const Vector3& p : drift) part(ScreenKit::Disc(t, "Drift", {d * p.x, d * p.y}, d * p.z, colors.drift));
+    return colors.surface;
+}
+
+void FishShape(ui::Image* image, Color color) {
+    if (!image) return;
+    image->sprite = Shape("fish", engine::Sprite::Fish(1.f, 0.6f), {200, 120});
+    image->preserveAspect = true;
+    image->color = color;
 }
 
 Color RarityColor(ItemRarity rarity) {

@@ -1,7 +1,7 @@
 #include "screens/endgame/EndGameEndless.h"
 
 #include "data/config/GameConfigManager.h"
-#include "data/screens/MapOceanPlacement.h"
+#include "screens/map/OceanTutorial.h"
 #include "data/user/UserDataService.h"
 #include "engine/core/Debug.h"
 #include "framework/GUI/GUIManagerBase.h"

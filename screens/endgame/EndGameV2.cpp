@@ -3,7 +3,7 @@
 #include "data/battlepass/XmasBattlePassManager.h"
 #include "data/config/RemoteConfig.h"
 #include "data/screens/LeaderboardPopupData.h"
-#include "data/screens/MapOceanPlacement.h"
+#include "screens/map/OceanTutorial.h"
 #include "data/user/UserDataService.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"

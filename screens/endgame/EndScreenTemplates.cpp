@@ -4,6 +4,7 @@
 #include "screens/common/ScreenKit.h"
 #include "screens/endgame/EndGameEndless.h"
 #include "screens/endgame/EndGameV2.h"
+#include "screens/map/OceanChild.h"
 #include "screens/progression/GUI_ContentProgression.h"
 
 using namespace engine;
@@ -74,8 +75,11 @@ void EndGameV2::RegisterTemplate() {
         s->EndgameCallback.Reset(EndScreen::BuildIntro(l.intro, {"Headline", "Progression"}, s->EndgameAnimController));
         Transform* b = l.buttonsTf;
         WaysOn(s, b, l, "RETRY");
-        ScreenKit::MakeButton(b, "OnMapOceanClicked", {-170, -725}, {310, 110}, Palette::Sea(), "OCEANS",
-                              [s] { s->OnMapOceanClicked(); }, 45);
+        Button* map = ScreenKit::MakeButton(b, "OnMapOceanClicked", {-170, -725}, {310, 110}, Palette::Sea(), "OCEANS",
+                                            [s] { s->OnMapOceanClicked(); }, 45);
+        MapButtonCount::AddTo(map->gameObject(), {140, 40});
+        // The panel shows it with the oceans and leads the map tutorial from it.
+        if (s->ContentProgression) s->ContentProgression->mapButton.Reset(map->gameObject());
         s->rankingBtn.Reset(ScreenKit::MakeButton(b, "OnRankingBtnClicked", {170, -725}, {310, 110}, Palette::Sea(),
                                                   "RANKING", [s] { s->OnRankingBtnClicked(); }, 45)
                                 ->gameObject());
@@ -106,8 +110,10 @@ void EndGameEndless::RegisterTemplate() {
         s->ContentProgression.Reset(panel);
         s->EndgameCallback.Reset(EndScreen::BuildIntro(l.intro, {"Headline", "Progression"}, s->EndgameAnimController));
         WaysOn(s, l.buttonsTf, l, "ENDLESS_CONTINUE");
-        ScreenKit::MakeButton(l.buttonsTf, "OnMapOceanClicked", {0, -725}, {310, 110}, Palette::Sea(), "OCEANS",
-                              [s] { s->OnMapOceanClicked(); }, 45);
+        Button* map = ScreenKit::MakeButton(l.buttonsTf, "OnMapOceanClicked", {0, -725}, {310, 110}, Palette::Sea(),
+                                            "OCEANS", [s] { s->OnMapOceanClicked(); }, 45);
+        MapButtonCount::AddTo(map->gameObject(), {140, 40});
+        if (s->ContentProgression) s->ContentProgression->mapButton.Reset(map->gameObject());
         return root;
     });
 }

@@ -6,7 +6,7 @@
 #include "data/config/GameConfigManager.h"
 #include "data/config/TextUtil.h"
 #include "data/screens/LeaderboardPopupData.h"
-#include "data/screens/MapOceanPlacement.h"
+#include "screens/map/OceanTutorial.h"
 #include "data/screens/ShopScreenV2Data.h"
 #include "data/screens/UpgradeFishPopupData.h"
 #include "data/screens/YesNoPopupData.h"

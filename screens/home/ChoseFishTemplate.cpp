@@ -14,6 +14,7 @@
 #include "screens/home/ChoseFish.h"
 #include "screens/home/HomeWidgets.h"
 #include "screens/home/PlayerNameInput.h"
+#include "screens/map/OceanChild.h"
 #include "services/ads/GoogleNativeAdHelper.h"
 
 using namespace engine;
@@ -132,6 +133,7 @@ void BuildPromotion(Transform* r) {
 void BuildSideButtons(Transform* r, ChoseFish* s) {
     s->MapButton.Reset(ScreenKit::MakeButton(r, "OnMapOceanClicked", {-420, 500}, {170, 170}, Color::FromBytes(30, 150, 170),
                                              "OCEANS", [s] { s->OnMapOceanClicked(); }, 40));
+    MapButtonCount::AddTo(s->MapButton->gameObject(), {65, 65});
     s->leaderboardBtn.Reset(ScreenKit::MakeButton(r, "OnLeaderboardClick", {-420, 300}, {170, 150},
                                                   Color::FromBytes(90, 110, 220), "RANKING",
                                                   [s] { s->OnLeaderboardClick(); }, 40));

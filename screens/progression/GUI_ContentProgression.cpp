@@ -5,7 +5,7 @@
 #include "data/config/GameConfigManager.h"
 #include "data/config/TextUtil.h"
 #include "data/progression/ProgressionManager.h"
-#include "data/screens/MapOceanPlacement.h"
+#include "screens/map/OceanTutorial.h"
 #include "data/screens/OfferProgressionPopupData.h"
 #include "data/user/UserDataService.h"
 #include "engine/anim/Tween.h"
