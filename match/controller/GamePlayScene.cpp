@@ -18,6 +18,7 @@
 #include "match/controller/TimeManager.h"
 #include "match/controller/UIName.h"
 #include "match/fish/view/FishRenderer.h"
+#include "match/goldenfish/GoldenFishTemplates.h"
 #include "match/hud/FadingJoystick.h"
 #include "match/hud/GamePlayHUD.h"
 #include "match/hud/HudPanels.h"
@@ -126,6 +127,7 @@ void Build() {
     SkillObjects::RegisterTemplates();
     BotTemplate::Register();
     BossTemplates::Register();
+    GoldenFishTemplates::RegisterAll();
     MinifishBehavior::RegisterTemplates(GameConfigManager::Instance()->FishDataConfig.MiniFishDatas);
 
     GameObject* controllerGo = GameObject::Create("GamePlayManager");
