@@ -51,6 +51,7 @@ PlayerController* BuildPlayer(GameObject* controller) {
     GameObject* go = GameObject::Create("Player", controller->transform());
     go->tag = "Player";
     auto* player = go->AddComponent<PlayerController>();
+    player->isPlayer = true;  // what the pick-up rules ask: coins, chests and challenge items count for it
     FishRenderer::AddTo(go);
     // What bots look for: a trigger around the fish, moving with the fish's own body.
     GameObject* detect = GameObject::Create("Detection", go->transform());
