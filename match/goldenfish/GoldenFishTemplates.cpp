@@ -21,6 +21,8 @@ using Booster = GoldenFish::GoldenFishBooster;
 
 namespace {
 
+constexpr Color kEye{0.12f, 0.08f, 0.05f, 1};
+
 enum class Look { Fish, Turtle, Puffer, Star, Armoured };
 
 struct Kind {
@@ -68,10 +70,10 @@ std::shared_ptr<engine::AnimatorController> GoldenController() {
         ctrl->name = "goldenFish";
         engine::AnimatorControllerLayer base;
         base.name = "Base";
-        base.states = {{"Idle", clip("Idle", "Tail", "localEulerZ", fishart::Wave(1.4f, -10, 10), true), 1, true},
-                       {"Swim", clip("Swim", "Tail", "localEulerZ", fishart::Wave(0.5f, -24, 24), true), 1, true},
-                       {"SwimFast", clip("SwimFast", "Tail", "localEulerZ", fishart::Wave(0.25f, -30, 30), true), 1, true},
-                       {"Flash", clip("Flash", "Body", "localScale", fishart::Wave(0.3f, 1, 1.35f), false), 1, false}};
+        base.states = {{"Idle", clip("Idle", "Art/Tail", "localEulerZ", fishart::Wave(1.4f, -10, 10), true), 1, true},
+                       {"Swim", clip("Swim", "Art/Tail", "localEulerZ", fishart::Wave(0.5f, -24, 24), true), 1, true},
+                       {"SwimFast", clip("SwimFast", "Art/Tail", "localEulerZ", fishart::Wave(0.25f, -30, 30), true), 1, true},
+                       {"Flash", clip("Flash", "Art/Body", "localScale", fishart::Wave(0.3f, 1, 1.35f), false), 1, false}};
         base.defaultState = "Swim";
         for (const char* t : {"SwimFast", "Flash"}) {
             engine::AnimatorTransition to;
@@ -101,7 +103,7 @@ void DrawLook(GameObject* view, Look look, const fishart::Palette& p) {
         AddSprite(view, "Body", Sprite::Ellipse(0.9f, 0.7f), p.body, 10, {0, 0});
         for (int i = 0; i < 3; ++i)
             AddSprite(view, "Plate" + std::to_string(i), Sprite::Circle(0.2f), p.light, 11, {-0.22f + 0.22f * i, 0.05f * (i % 2)});
-        AddSprite(view, "Eye", Sprite::Circle(0.08f), p.dark, 12, {0.56f, 0.05f});
+        AddSprite(view, "Eye", Sprite::Circle(0.08f), kEye, 12, {0.56f, 0.05f});
         break;
     case Look::Puffer:
         tail->transform()->SetLocalPosition({-0.4f, 0, 0});
@@ -109,7 +111,7 @@ void DrawLook(GameObject* view, Look look, const fishart::Palette& p) {
         AddSprite(view, "Spikes", StarShape(0.55f, 0.4f, 12), p.accent, 9, {0, 0});
         AddSprite(view, "Body", Sprite::Circle(0.85f), p.body, 10, {0, 0});
         AddSprite(view, "Belly", Sprite::Ellipse(0.55f, 0.3f), p.belly, 11, {0.05f, -0.2f});
-        AddSprite(view, "Eye", Sprite::Circle(0.14f), p.dark, 12, {0.22f, 0.12f});
+        AddSprite(view, "Eye", Sprite::Circle(0.14f), kEye, 12, {0.22f, 0.12f});
         break;
     case Look::Star:
         tail->transform()->SetLocalPosition({0, 0, 0});
@@ -121,14 +123,14 @@ void DrawLook(GameObject* view, Look look, const fishart::Palette& p) {
         AddSprite(tail, "Fin", Sprite::Polygon({{0, 0}, {-0.35f, 0.25f}, {-0.35f, -0.25f}}), p.accent, 9, {0, 0});
         AddSprite(view, "Body", Sprite::Fish(1.3f, 0.5f), p.body, 10, {0, 0});
         AddSprite(view, "Plate", Sprite::RoundedRect(0.45f, 0.5f, 0.12f), p.accent, 11, {0.32f, 0.02f});
-        AddSprite(view, "Eye", Sprite::Circle(0.1f), p.dark, 12, {0.42f, 0.08f});
+        AddSprite(view, "Eye", Sprite::Circle(0.1f), kEye, 12, {0.42f, 0.08f});
         break;
     case Look::Fish:
         tail->transform()->SetLocalPosition({-0.42f, 0, 0});
         AddSprite(tail, "Fin", Sprite::Polygon({{0, 0}, {-0.32f, 0.22f}, {-0.32f, -0.22f}}), p.accent, 9, {0, 0});
         AddSprite(view, "Body", Sprite::Fish(1.05f, 0.6f), p.body, 10, {0, 0});
         AddSprite(view, "Stripe", Sprite::Ellipse(0.12f, 0.5f), p.dark, 11, {0.05f, 0});
-        AddSprite(view, "Eye", Sprite::Circle(0.13f), p.dark, 12, {0.28f, 0.06f});
+        AddSprite(view, "Eye", Sprite::Circle(0.13f), kEye, 12, {0.28f, 0.06f});
         break;
     }
 }
@@ -149,9 +151,12 @@ GameObject* BuildGolden(Transform* parent, const GoldenFishAsset& asset) {
     fishart::Palette p = fishart::PaletteOf(asset.bodyColor, cursed ? "#3B1255" : "#B8860B");
     GameObject* root = GameObject::Create("Root", go->transform());
     GameObject* view = GameObject::Create("Renderer", root->transform());
-    auto* glow = fishart::AddSprite(view, "Glow", Sprite::Circle(1.5f), Color(p.body.r, p.body.g, p.body.b, 0.3f), 8, {0, 0});
+    // Drawn facing +x; the heading counts from up, so the art stands a quarter turn round.
+    GameObject* art = GameObject::Create("Art", view->transform());
+    art->transform()->SetLocalEulerZ(90);
+    auto* glow = fishart::AddSprite(art, "Glow", Sprite::Circle(1.5f), Color(1, 0.88f, 0.35f, 0.4f), 8, {0, 0});
     glow->transform()->SetLocalScale({1.2f, 0.9f, 1});
-    DrawLook(view, kind ? kind->look : Look::Fish, p);
+    DrawLook(art, kind ? kind->look : Look::Fish, p);
     auto* animator = view->AddComponent<engine::Animator>();
     animator->SetController(GoldenController());
 
