@@ -119,15 +119,15 @@ void BotManager::CheckSpawnMinigame() {
         break;
     case MiniGameMode::Minigame2CursedFish: {
         const auto& fishes = GameConfigManager::Instance()->FishAssetsConfig.MinigameFishAssets;
-        std::string name = fishes.empty() ? std::string() : fishes.front().FishBody;
-        engine::GameObject* go = name.empty() || !engine::HasTemplate(name) ? nullptr : engine::Instantiate(name, transform());
+        std::string body = fishes.empty() ? std::string() : fishes.front().FishBody;
+        engine::GameObject* go = body.empty() || !engine::HasTemplate(body) ? nullptr : engine::Instantiate(body, transform());
         GoldenFish* fish = go ? go->GetComponent<GoldenFish>() : nullptr;
         if (!fish) {
-            engine::Debug::LogError("[BotManager] no cursed fish \"" + name + "\"");
+            engine::Debug::LogError("[BotManager] no cursed fish \"" + body + "\"");
             break;
         }
         go->SetActive(true);
-        fish->Init(name, RandomPosition(), GoldenFishController::FishSpeed);
+        fish->Init(body, RandomPosition(), GoldenFishController::FishSpeed);
         minigame2GoldenFish = fish;
         break;
     }
@@ -186,20 +186,20 @@ engine::Routine BotManager::MiniGameUpdate(int generation) {
     case MiniGameMode::None:
         break;
     }
-    int time = kMinigameSeconds;
+    int secondsLeft = kMinigameSeconds;
     if (hud) {
         SetText(hud->txtMinigameExplain.get(), explain);
         SetText(hud->txtMinigameQuestCount1.get(), "0/" + std::to_string(minigameQuestAmount));
-        SetText(hud->txtMinigameTime.get(), std::to_string(time));
+        SetText(hud->txtMinigameTime.get(), std::to_string(secondsLeft));
         ShowPanel(hud.get());
     }
     while (true) {
         co_await engine::WaitForSeconds(1.f);
         if (!hud || !inMinigame || generation != minigameGeneration) co_return;
-        --time;
-        SetText(hud->txtMinigameTime.get(), std::to_string(time));
-        if (time <= 7) SetActive(hud->txtMinigameExplain ? hud->txtMinigameExplain->gameObject() : nullptr, false);
-        if (time <= 0) {
+        --secondsLeft;
+        SetText(hud->txtMinigameTime.get(), std::to_string(secondsLeft));
+        if (secondsLeft <= 7) SetActive(hud->txtMinigameExplain ? hud->txtMinigameExplain->gameObject() : nullptr, false);
+        if (secondsLeft <= 0) {
             engine::Debug::Log("minigame timeout");
             SetActive(hud->minigameRoot.get(), false);
             EndMinigame();

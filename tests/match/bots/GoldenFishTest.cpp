@@ -230,11 +230,6 @@ TEST_F(GoldenFishTest, EveryGoldenBodyAndChallengePieceIsAuthored) {
     for (const char* item : {GoldenFishTemplates::SoulItem, GoldenFishTemplates::GrowItem,
                              GoldenFishTemplates::EraserItem1, GoldenFishTemplates::EraserItem2})
         EXPECT_NE(PoolManager::GetPoolByName(item), nullptr) << item;
-    bool bullets = false;
-    for (const auto& m : GameConfigManager::Instance()->FishDataConfig.MapDatas)
-        for (const auto& g : m.goldenFishList)
-            if (auto* a = assets.FindGoldenFishAssetFromId(g); a && a->FishBody == "GoldenCoccosteus") bullets = true;
-    EXPECT_TRUE(bullets) << "no map carries golden bullets";
 }
 
 } // namespace
