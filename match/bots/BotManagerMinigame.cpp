@@ -294,8 +294,6 @@ engine::Routine BotManager::NotifyBossGone() {
     engine::Ref<UIGamePlay> hud(Hud());
     if (!hud) co_return;
     ShowPanel(hud.get());
-    SetActive(hud->blackFill.get(), false);
-    for (auto& icon : hud->minigameQuestIcon) SetActive(icon.get(), false);
     SetActive(hud->txtMinigameExplain ? hud->txtMinigameExplain->gameObject() : nullptr, true);
     SetText(hud->txtMinigameExplain.get(), Localize("MINIGAME4_CLEARED"));
     co_await engine::WaitForSeconds(kClearedSeconds);

@@ -154,7 +154,7 @@ GameObject* BuildGolden(Transform* parent, const GoldenFishAsset& asset) {
     // Drawn facing +x; the heading counts from up, so the art stands a quarter turn round.
     GameObject* art = GameObject::Create("Art", view->transform());
     art->transform()->SetLocalEulerZ(90);
-    auto* glow = fishart::AddSprite(art, "Glow", Sprite::Circle(1.5f), Color(1, 0.88f, 0.35f, 0.4f), 8, {0, 0});
+    auto* glow = fishart::AddSprite(art, "Glow", Sprite::Circle(1.5f), cursed ? Color(0.6f, 0.3f, 0.85f, 0.4f) : Color(1, 0.88f, 0.35f, 0.4f), 8, {0, 0});
     glow->transform()->SetLocalScale({1.2f, 0.9f, 1});
     DrawLook(art, kind ? kind->look : Look::Fish, p);
     auto* animator = view->AddComponent<engine::Animator>();
