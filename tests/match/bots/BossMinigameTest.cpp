@@ -84,14 +84,30 @@ TEST_F(BossMinigameTest, FiveSoulsLiveAndFourKill) {
     }
 }
 
-TEST_F(BossMinigameTest, TheTimeOutSparesAPlayerWhoseMatchIsOver) {
-    Play();
-    Challenge(Mode::Minigame1CollectSouls);
-    gp->Lose(false);  // the clock ends the match before the souls are in
-    ASSERT_NE(gp->CurState(), GameState::Playing);
-    Seconds(10.5f);
-    EXPECT_TRUE(Logged("minigame timeout"));
-    EXPECT_FALSE(player->isDead);
+// The time-out's death is for a living player in play: not one whose match the clock has ended,
+// nor one already dead (the revive offer open).
+TEST_F(BossMinigameTest, TheTimeOutSparesAPlayerWhoIsNotInPlay) {
+    for (bool died : {false, true}) {
+        SCOPED_TRACE(died);
+        Play();
+        Challenge(Mode::Minigame1CollectSouls);
+        Seconds(9.5f);  // a death this close to the time-out leaves the match up until then
+        engine::GameObject* clone = nullptr;
+        if (died) {
+            player->Killed();
+            clone = player->CloneFishBeforeKilled.get();
+            ASSERT_NE(clone, nullptr);
+        } else {
+            gp->Lose(false);  // the clock ends the match before the souls are in
+        }
+        ASSERT_NE(gp->CurState(), GameState::Playing);
+        ASSERT_TRUE(StepUntil([this] { return Logged("minigame timeout"); }, 5));
+        EXPECT_TRUE(Logged("minigame timeout"));
+        EXPECT_EQ(player->isDead, died);
+        EXPECT_EQ(player->CloneFishBeforeKilled.get(), clone);  // no second death
+        rt.reset();
+        logs.clear();
+    }
 }
 
 TEST_F(BossMinigameTest, GrowthChallengeWorksOnTheStoredPoints) {
