@@ -22,6 +22,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Canvas.h"
 #include "game/Scenes.h"
+#include "framework/Utils/XRandom.h"
 #include "match/app/GameService.h"
 #include "match/bots/BotFairness.h"
 #include "match/bots/BotManager.h"
@@ -113,6 +114,7 @@ struct Result {
 Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
     Result r;
     engine::Random::InitState(static_cast<uint32_t>(o.seed + index));
+    XRandom::Seed(static_cast<uint32_t>(o.seed + index));  // the weighted draws (golden kinds) too
     GameService* gs = GameService::Instance();
     gs->CurrentSession.MapId = o.map;
     gs->CurrentSession.PlayerName = "Player1";
