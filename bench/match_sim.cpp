@@ -26,10 +26,12 @@
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
 #include "game/Scenes.h"
+#include "framework/Utils/XRandom.h"
 #include "match/app/GameService.h"
 #include "match/bots/BotFairness.h"
 #include "match/bots/BotManager.h"
 #include "match/controller/GamePlayManager.h"
+#include "match/goldenfish/GoldenFishController.h"
 #include "match/player/PlayerController.h"
 #include "screens/endgame/RevivePopup.h"
 #include "screens/popups/BonusMiniFishPopup.h"
@@ -112,6 +114,7 @@ struct Result {
     std::string result = "none";  // win, timeout or lose, from the result event
     int booked = 0;               // heads booked by the end of the match
     int bosses = 0, bossesLeft = 0;  // bosses that came in and went out again
+    int golden = 0, minigames = 0;   // golden fish spawned, boss challenges laid out
     double simMs = 0;
     BotFairness bots;
     // Endless: the round in its run (1 first), its length, and the run after it.
@@ -144,6 +147,7 @@ GamePlayManager* StartEndlessRound(engine::Runtime& rt) {
 Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
     Result r;
     engine::Random::InitState(static_cast<uint32_t>(o.seed + index));
+    XRandom::Seed(static_cast<uint32_t>(o.seed + index));  // the weighted draws (golden kinds) too
     GameService* gs = GameService::Instance();
     gs->CurrentSession.MapId = o.map;
     gs->CurrentSession.PlayerName = "Player1";
@@ -202,7 +206,11 @@ Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
         ++r.frames;
         if (gp && gp->CurState() == GameState::Playing)
             if (BotManager* bots = BotManager::Instance()) r.bots.Frame(*bots, kDt);
-        if (BotManager* bots = BotManager::Instance()) r.bosses = bots->bossesEntered, r.bossesLeft = bots->bossesLeft;
+        if (BotManager* bots = BotManager::Instance()) {
+            r.bosses = bots->bossesEntered, r.bossesLeft = bots->bossesLeft;
+            r.minigames = bots->minigamesLaidOut;
+            if (auto* golden = bots->GetComponent<GoldenFishController>()) r.golden = golden->spawnedCount;
+        }
         if (gp) {
             int alive = 0;
             for (const auto& [id, fish] : gp->PlayerList()) alive += fish && !fish->isDead;
@@ -272,12 +280,12 @@ int main(int argc, char** argv) {
                         " pellets_peak=%d pellets_max=%d player_kills=%d head_list=%d"
                         " bots_peak=%d bots_max=%d curbot_end=%d rulebots_end=%d bot_wall_pct=%.2f"
                         " bot_jitter_per_min=%.2f bot_flee_pct=%.1f bot_chase_pct=%.1f result=%s heads=%d"
-                        " bosses=%d bosses_left=%d\n",
+                        " bosses=%d bosses_left=%d golden=%d minigames=%d\n",
                         i, r.frames, r.simMs, r.simMs / std::max(1, r.frames), r.fish, r.kills, r.rank, r.pelletsPeak,
                         GameConfigManager::Instance()->GamePlayConfig.MaxEnergy, r.kills, r.heads, r.bots.peak,
                         r.bots.maxBot, r.bots.curBotEnd, r.bots.ruleBotsEnd, r.bots.WallPct(), r.bots.JitterPerMin(kDt),
                         BotFairness::Pct(r.bots.fleeOk, r.bots.fleeUpdates), BotFairness::Pct(r.bots.chasesOk, r.bots.chases),
-                        r.result.c_str(), r.booked, r.bosses, r.bossesLeft);
+                        r.result.c_str(), r.booked, r.bosses, r.bossesLeft, r.golden, r.minigames);
             std::fflush(stdout);
         }
         if (rc == 0 && ms > 0)

@@ -37,8 +37,12 @@ const std::vector<MatchPoolRow>& MatchPools::Rows() {
         {"frontShield", "frontShield", 2, true},
         {"fish_golden_bullet", "fish_golden_bullet", 6, true},
         {"Bullet", "Bullet", 6, true},
-        // bosses
+        // bosses and their challenges
         {"boss", "boss", 1, true},
+        {"minigame1_item", "minigame1_item", 5, true},
+        {"minigame3_item", "minigame3_item", 3, true},
+        {"minigame4_item1", "minigame4_item1", 1, true},
+        {"minigame4_item2", "minigame4_item2", 1, true},
     };
     return rows;
 }

@@ -2,6 +2,7 @@
 
 #include "data/config/GameConfigManager.h"
 #include "engine/core/Time.h"
+#include "framework/Utils/Utils.h"
 #include "match/app/GameService.h"
 #include "match/arena/EnvironmentManager.h"
 
@@ -29,6 +30,22 @@ Rect CameraController::CameraBound() {
     Vector3 p = transform()->position();
     cameraBound = Rect(p.x, p.y, Width(), Height());
     return cameraBound;
+}
+
+bool CameraController::PlaceEdgeMarker(engine::GameObject* marker, Vector3 at, float z) {
+    if (!marker) return false;
+    Rect r = CameraBound();  // centre and half extents
+    bool inside = at.x >= r.x - r.width && at.x <= r.x + r.width && at.y >= r.y - r.height && at.y <= r.y + r.height;
+    if (inside) {
+        if (marker->activeSelf()) marker->SetActive(false);
+        return false;
+    }
+    if (!marker->activeSelf()) marker->SetActive(true);
+    Utils::SetGlobalScale(marker->transform(), {1, 1, 1});
+    float x = engine::Mathf::Clamp(at.x, r.x - r.width + EdgeInset, r.x + r.width - EdgeInset);
+    float y = engine::Mathf::Clamp(at.y, r.y - r.height + EdgeInset, r.y + r.height - EdgeInset);
+    marker->transform()->SetPosition({x, y, z});
+    return true;
 }
 
 Rect CameraController::CameraBound2() {

@@ -37,6 +37,12 @@ public:
     engine::Rect CameraBound();
     // The view grown by 5 on every side, as lower-left corner and size.
     engine::Rect CameraBound2();
+    // Off-screen markers sit this far inside the view's edge.
+    static constexpr float EdgeInset = 0.5f;
+    // Keeps `marker` at the view's edge while `at` lies outside the view: shown, world scale 1, at
+    // `at` clamped to the view shrunk by EdgeInset, with the depth `z`. Hidden while `at` is inside.
+    // Returns whether the marker shows.
+    bool PlaceEdgeMarker(engine::GameObject* marker, engine::Vector3 at, float z);
     bool IsVisible(const engine::GameObject* obj);
 
     // Aims at `target` (clamped to the arena's markers); forced jumps there, else eases by CameraSpeed.

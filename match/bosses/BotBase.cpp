@@ -125,6 +125,10 @@ void BotBase::SetState(FishState state) {
         engine::Debug::LogError("Can't found animator of " + gameObject()->name);
         animator.Reset(GetComponentInChildren<engine::Animator>(true));
     }
+    PlayState(state);
+}
+
+void BotBase::PlayState(FishState state) {
     switch (state) {
         case FishState::Idle:
             if (animator) animator->Play("fish_idle");
@@ -135,15 +139,18 @@ void BotBase::SetState(FishState state) {
         case FishState::Rush:
             if (animator) animator->SetTrigger("isRushing");
             break;
-        case FishState::Dead: {
-            Pool* pool = PoolManager::GetPoolByName("BittenEffect");
-            if (engine::GameObject* bite = pool ? pool->GetPooledObject(true) : nullptr) {
-                bite->transform()->SetPosition(transform()->position());
-                if (fishRenderer) bite->transform()->SetLocalScale(fishRenderer->localScale());
-            }
+        case FishState::Dead:
+            SpawnBiteEffect();
             break;
-        }
         case FishState::Eat:
             break;
+    }
+}
+
+void BotBase::SpawnBiteEffect() {
+    Pool* pool = PoolManager::GetPoolByName("BittenEffect");
+    if (engine::GameObject* bite = pool ? pool->GetPooledObject(true) : nullptr) {
+        bite->transform()->SetPosition(transform()->position());
+        if (fishRenderer) bite->transform()->SetLocalScale(fishRenderer->localScale());
     }
 }

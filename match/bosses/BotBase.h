@@ -30,6 +30,7 @@ public:
     virtual void ReturnToPool();
 
     bool IsDead() const { return isDead; }
+    // Stores the state and shows it (PlayState).
     void SetState(FishState state);
     // A uniform float in [5, 10].
     static float NextTimeInterval();
@@ -52,7 +53,10 @@ public:
 
 protected:
     // A new goal: the player's fish with a 20 % chance while it lives, otherwise a random point.
-    void RandomMove();
+    virtual void RandomMove();
+    // The animation of a state; a death also leaves a bite effect (SpawnBiteEffect).
+    virtual void PlayState(FishState state);
+    void SpawnBiteEffect();
     // One step along the heading, held inside the play area.
     void UpdatePosition(float dt);
     // Turns the root towards the goal angle by at most the tuning's rotate speed; mirrors the view.

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "framework/Utils/Pool.h"
 #include "match/app/GameService.h"
+#include "match/arena/CameraController.h"
 #include "match/arena/EnvironmentManager.h"
 #include "match/bosses/BossController.h"
 #include "match/bosses/BossTemplates.h"
@@ -16,6 +17,7 @@
 #include "match/bots/BotController.h"
 #include "match/controller/GamePlayManager.h"
 #include "match/fish/view/FishBody.h"
+#include "match/hud/UIGamePlay.h"
 #include "match/player/PlayerController.h"
 #include "match/tutorial/UITutorialSecretJungle.h"
 #include "services/audio/AudioController.h"
@@ -94,6 +96,7 @@ void BotManager::OnGameStateChanged(GameState state) {
     bossesEntered = bossesLeft = 0;
     bossSpawnInterval = GetSpawnBossInterval();
     InitBotWithRandomStar();
+    if (CurrentMapData && CurrentMapData->GetMapMode() == MapMode::GoldenFish) AddGoldenFishController(*CurrentMapData);
 }
 
 void BotManager::InitBotWithRandomStar() {
@@ -342,12 +345,21 @@ engine::Routine BotManager::ISpawnBoss() {
     if (!gp || gp->CurState() != GameState::Playing) co_return;
     if (auto* audio = Korvalkit::Services::AudioController::Instance()) audio->PlaySFX("siren", 1.f, false);
     co_await engine::WaitForSeconds(0.5f);
-    // The HUD's warning and the mini-game roll come with the HUD and the mini-games.
+    if (UIGamePlay* hud = gp->UIGame.get()) hud->StartBossAppearEffect();
     MapData* map = CurrentMapData;
+    RollMinigame(map);
+    engine::Ref<PlayerController> player(gp->Player.get());
     co_await engine::WaitForSeconds(1.f);
+    // The challenge that halves the player warns twice and zooms in before the boss comes.
+    if (currentMiniGame == MiniGameMode::Minigame3 && player) player->DoHitBulletEffect();
     co_await engine::WaitForSeconds(1.f);
+    if (currentMiniGame == MiniGameMode::Minigame3 && player) {
+        player->DoHitBulletEffect();
+        if (CameraController* cam = CameraController::Instance())
+            cam->UpdateZoom(static_cast<int>(player->ScalePoint() * 0.5f));
+    }
     co_await engine::WaitForSeconds(1.f);
-    SpawnBossNow(map);
+    if (SpawnBossNow(map) && map && map->enableMinigame) CheckSpawnMinigame();
 }
 
 BossController* BotManager::SpawnBossNow(MapData* map) {

@@ -8,11 +8,14 @@
 #include "data/config/GamePlayConfig.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
+#include "match/bots/MiniGameMode.h"
 #include "match/controller/GameState.h"
+#include "match/pickups/Collectable.h"
 
 class BossController;
 class BotController;
 class FishBehavior;
+class GoldenFish;
 class MapData;
 
 /*
@@ -81,6 +84,31 @@ public:
     // The behaviour level a new bot gets for the player's kills and level.
     const BotLevelBase& DrawBotLevel();
 
+    // ---- boss-time challenges (BotManagerMinigame.cpp) ----
+    static constexpr int kMinigameSeconds = 10;
+    MiniGameMode currentMiniGame = MiniGameMode::None;
+    int minigameQuestAmount = 1;
+    int currentMinigame1Point = 0;
+    engine::Ref<GoldenFish> minigame2GoldenFish;
+    int currentMinigame3Point = 0;
+    bool minigame4_collectItem1 = false;
+    bool minigame4_collectItem2 = false;
+    std::vector<engine::Ref<engine::GameObject>> minigameCollectItem;
+    bool inMinigame = false;
+    engine::RoutineId routineMinigame = 0;
+    // Challenges laid out in this match.
+    int minigamesLaidOut = 0;
+
+    // The roll for the next boss: a challenge on maps with enableMinigame, else None.
+    void RollMinigame(const MapData* map);
+    // Lays the rolled challenge out around the player and starts its countdown.
+    void CheckSpawnMinigame();
+    // Every pick-up of every fish; only the player's count, and only during a challenge.
+    void OnCollectItem(Collectable* collectable, Collectable::TypeCollect collectedItem, bool isPlayer);
+    void EndMinigame();
+    engine::GameObject* CreateItem(const std::string& poolName, engine::Vector3 position);
+    engine::Vector3 randomArrowPoint(engine::Vector3 center);
+
     void Awake() override;
     void OnEnable() override;
     void Update() override;
@@ -89,6 +117,13 @@ public:
 private:
     engine::Routine ICheckSpawnBots();
     engine::Routine ISpawnBoss();
+    engine::Routine MiniGameUpdate(int generation);
+    engine::Routine NotifyBossGone();
+    // Ends the running challenge; `penalty` false ends it without the time-out's death.
+    void FinishMinigame(bool penalty);
+    void AddGoldenFishController(const MapData& map);
+    // Counts challenges so that a countdown outlived by a newer one stops.
+    int minigameGeneration = 0;
     void LogOnce(const std::string& key, const std::string& line);
 
     static engine::Ref<BotManager> instance_;

@@ -18,6 +18,7 @@
 #include "match/controller/TimeManager.h"
 #include "match/controller/UIName.h"
 #include "match/fish/view/FishRenderer.h"
+#include "match/goldenfish/GoldenFishTemplates.h"
 #include "match/hud/FadingJoystick.h"
 #include "match/hud/GamePlayHUD.h"
 #include "match/hud/HudPanels.h"
@@ -53,6 +54,7 @@ PlayerController* BuildPlayer(GameObject* controller) {
     GameObject* go = GameObject::Create("Player", controller->transform());
     go->tag = "Player";
     auto* player = go->AddComponent<PlayerController>();
+    player->isPlayer = true;  // what the pick-up rules ask: coins, chests and challenge items count for it
     FishRenderer::AddTo(go);
     // What bots look for: a trigger around the fish, moving with the fish's own body.
     GameObject* detect = GameObject::Create("Detection", go->transform());
@@ -129,6 +131,7 @@ void Build() {
     SkillObjects::RegisterTemplates();
     BotTemplate::Register();
     BossTemplates::Register();
+    GoldenFishTemplates::RegisterAll();
     MinifishBehavior::RegisterTemplates(GameConfigManager::Instance()->FishDataConfig.MiniFishDatas);
 
     GameObject* controllerGo = GameObject::Create("GamePlayManager");

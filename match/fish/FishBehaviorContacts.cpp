@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "engine/physics/Physics2D.h"
 #include "framework/Utils/Pool.h"
+#include "match/bots/BotManager.h"
 #include "match/controller/GamePlayManager.h"
 #include "match/fish/FishBehavior.h"
 #include "match/arena/Magnet.h"
@@ -102,6 +103,7 @@ void FishBehavior::ActiveShieldRevive() {
 
 void FishBehavior::OnCollideCollectable(Collectable* collectable) {
     if (!collectable || !collectable->CanCatch()) return;
+    if (BotManager* bots = BotManager::Instance()) bots->OnCollectItem(collectable, collectable->myCollectType, isPlayer);
     engine::Vector3 mouth = transform()->position();
     switch (collectable->myCollectType) {
     case Collectable::TypeCollect::magnet:

@@ -284,9 +284,12 @@ void BuildMinigamePanel(Transform* parent, UIGamePlay* hud) {
     Picture(panel, kPanel, 40);
     hud->txtMinigameExplain = HudText(Node("Explain", panel->transform(), {0.5f, 1}, {0, -60}, {720, 80}), "", 44, kWhite);
     hud->txtMinigameTime = HudText(Node("Time", panel->transform(), {0.5f, 1}, {0, -140}, {300, 70}), "", 52, UIGamePlay::TimerYellow);
-    for (int i = 0; i < 3; ++i) {
-        GameObject* icon = Node("QuestIcon" + std::to_string(i + 1), panel->transform(), {0.5f, 0}, {-90.f + 90.f * i, 50}, {64, 64});
-        Picture(icon, kGold, 0, true);
+    // One icon per challenge, shown one at a time: souls, cursed fish, pearls, erasers.
+    const Color questColors[] = {Color(0.7f, 0.85f, 1, 1), Color::FromBytes(160, 90, 220), Color(0.35f, 0.95f, 0.55f, 1),
+                                 Color(1, 0.4f, 0.45f, 1)};
+    for (int i = 0; i < 4; ++i) {
+        GameObject* icon = Node("QuestIcon" + std::to_string(i + 1), panel->transform(), {0.5f, 0}, {0, 50}, {64, 64});
+        Picture(icon, questColors[i], 0, true);
         hud->minigameQuestIcon.emplace_back(icon);
     }
     hud->txtMinigameQuestCount1 = HudText(Node("Count1", panel->transform(), {0, 0}, {90, 50}, {120, 60}), "", 44, kWhite);

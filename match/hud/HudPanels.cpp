@@ -108,19 +108,5 @@ void SignTran::LateUpdate() {
     engine::GameObject* marker = sign.get();
     CameraController* cam = CameraController::Instance();
     if (!marker || !cam) return;
-    engine::Rect r = cam->CameraBound();  // centre and half extents
-    engine::Vector3 p = transform()->position();
-    bool outside = p.x < r.x - r.width || p.x > r.x + r.width || p.y < r.y - r.height || p.y > r.y + r.height;
-    if (!outside) {
-        if (marker->activeSelf()) marker->SetActive(false);
-        return;
-    }
-    if (!marker->activeSelf()) marker->SetActive(true);
-    engine::Transform* t = marker->transform();
-    engine::Vector3 parentScale = t->parent() ? t->parent()->lossyScale() : engine::Vector3{1, 1, 1};
-    auto inverse = [](float s) { return std::abs(s) > 1e-6f ? 1.f / s : 1.f; };
-    t->SetLocalScale({inverse(parentScale.x), inverse(parentScale.y), inverse(parentScale.z)});
-    float x = engine::Mathf::Clamp(p.x, r.x - r.width + EdgeInset, r.x + r.width - EdgeInset);
-    float y = engine::Mathf::Clamp(p.y, r.y - r.height + EdgeInset, r.y + r.height - EdgeInset);
-    t->SetPosition({x, y, t->position().z});
+    cam->PlaceEdgeMarker(marker, transform()->position(), marker->transform()->position().z);
 }

@@ -57,7 +57,6 @@ private:
 // Keeps `sign` at the edge of the play camera's view while this object is outside it.
 class SignTran : public engine::Component {
 public:
-    static constexpr float EdgeInset = 0.5f;
     engine::Ref<engine::GameObject> sign;
 
     void LateUpdate() override;

@@ -282,17 +282,7 @@ void FishRenderer::UpdateSign() {
     if (!cam) return;
     cameraBound = cam->CameraBound();
     Vector3 p = transform()->position();
-    float cx = cameraBound.x, cy = cameraBound.y, hw = cameraBound.width, hh = cameraBound.height;
-    bool inView = p.x >= cx - hw && p.x <= cx + hw && p.y >= cy - hh && p.y <= cy + hh;
-    if (inView) {
-        if (SignTran->activeSelf()) SignTran->SetActive(false);
-        return;
-    }
-    if (!SignTran->activeSelf()) SignTran->SetActive(true);
-    Utils::SetGlobalScale(SignTran->transform(), {1, 1, 1});
-    curTranPos = {engine::Mathf::Clamp(p.x, cx - (hw - 0.5f), cx + (hw - 0.5f)),
-                  engine::Mathf::Clamp(p.y, cy - (hh - 0.5f), cy + (hh - 0.5f)), p.z};
-    SignTran->transform()->SetPosition(curTranPos);
+    if (cam->PlaceEdgeMarker(SignTran.get(), p, p.z)) curTranPos = SignTran->transform()->position();
 }
 
 bool FishRenderer::TagTarget(float offsetY, Vector3& out) const {

@@ -168,6 +168,28 @@ TEST_F(Content, HatsTrailsAndSmallFishExist) {
     ASSERT_FALSE(assets().GoldenFishAssets.empty());
     for (const auto& g : assets().GoldenFishAssets) EXPECT_GT(g.weight, 0) << g.Id;
     ASSERT_FALSE(assets().MinigameFishAssets.empty());
+    EXPECT_FALSE(assets().MinigameFishAssets.front().FishBody.empty());
+    // Golden bodies name their pools: one body per asset.
+    std::set<std::string> bodies;
+    for (const auto& g : assets().GoldenFishAssets) {
+        EXPECT_TRUE(IsHexColor(g.bodyColor)) << g.Id;
+        EXPECT_TRUE(!g.FishBody.empty() && bodies.insert(g.FishBody).second) << g.Id;
+    }
+    // The table rule draws these three kinds: a map with the newer logic lists all of them.
+    auto* maps = const_cast<FishDataConfig&>(data()).GetMapById("lostship");
+    ASSERT_NE(maps, nullptr);
+    EXPECT_EQ(maps->GetMapMode(), MapMode::GoldenFish);
+    EXPECT_TRUE(maps->newGoldenFishLogic);
+    std::set<std::string> listed;
+    for (const auto& id : maps->goldenFishList)
+        if (auto* a = assets().FindGoldenFishAssetFromId(id)) listed.insert(a->FishBody);
+    for (const char* kind : {"GoldenTurtle", "GoldenPufferFish", "GoldenStarFish"}) EXPECT_TRUE(listed.count(kind)) << kind;
+    bool bullets = false;
+    for (const auto& m : data().MapDatas)
+        for (const auto& id : m.goldenFishList)
+            if (auto* a = assets().FindGoldenFishAssetFromId(id); a && a->FishBody == "GoldenCoccosteus") bullets = true;
+    EXPECT_TRUE(bullets) << "no map carries golden bullets";
+    EXPECT_TRUE(const_cast<FishDataConfig&>(data()).GetMapById("maya")->enableMinigame);
     EXPECT_FALSE(data().playerBulletData.bulletPrefab.empty());
     EXPECT_GT(data().playerBulletData.bulletSpeed, 0);
 }

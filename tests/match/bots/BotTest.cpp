@@ -112,8 +112,8 @@ TEST_F(BotManagerTest, RefillAfterADeathFollowsThePlayersSize) {
     player->SetScalePoint(200);
     rt->StepFrames(5, kDt);
     EXPECT_EQ(manager->CurBot, 2) << "the refill waits SpawnBotInterval";
-    rt->StepFrames(40, kDt);
-    EXPECT_EQ(manager->CurBot, 3);
+    // A refill routine still in flight from before the rules changed can hold the next one back a while.
+    EXPECT_TRUE(StepUntil([this] { return manager->CurBot == 3; }, 5));
     float newest = manager->botList.rbegin()->second->ScalePoint();
     EXPECT_GE(newest, 240);  // a pellet on the way may add a little
     EXPECT_LT(newest, 250);

@@ -188,6 +188,7 @@ EndlessTutorial* ShowEndless(EndlessTutorial::State state, std::shared_ptr<Endle
 TEST_F(MatchTest, EndlessStartHintsFollowTheRunsAndTheFirstDeath) {
     FinishTutorials();
     ASSERT_NE(Boot(), nullptr);
+    engine::PlayerPrefs::SetInt(EndlessTutorial::GamePlayCountKey, 0);  // a player new to endless runs
     EndlessTutorial::ResetCaches();
     struct Case {
         bool died;          // the player died in the previous round

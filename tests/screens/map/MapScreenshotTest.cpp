@@ -37,10 +37,9 @@ TEST_F(MapScreenshotTest, ALockedOceanAndTheGoldenPopup) {
     ASSERT_NE(golden, nullptr);
     golden->Show("lostship");
     DrawFrame("map_golden_popup.png");
-    // The small and big golden fish, no star; the boss drawn inside its frame.
-    EXPECT_TRUE(PixelNear(AtRef(-125, -410), 255, 196, 40, 40));
-    EXPECT_TRUE(PixelNear(AtRef(125, -410), 255, 196, 40, 40));
-    EXPECT_FALSE(PixelNear(AtRef(280, -410), 255, 196, 40, 60));
+    // The ocean's three golden fish in a centred row, nothing past its ends; the boss inside its frame.
+    for (float x : {-250.f, 0.f, 250.f}) EXPECT_TRUE(PixelNear(AtRef(x, -410), 255, 196, 40, 40)) << x;
+    EXPECT_FALSE(PixelNear(AtRef(400, -410), 255, 196, 40, 60));
     Px frame = AtRef(0, 660 - 420);
     EXPECT_FALSE(PixelNear(frame, 10, 44, 84, 12)) << "the boss frame shows only its background";
 }
