@@ -42,6 +42,8 @@
 #include "screens/leaderboard/LeaderboardPopup.h"
 #include "screens/home/UpgradeFishPopup.h"
 #include "screens/home/UseFishPopup.h"
+#include "screens/battlepass/BattlePassClaimRewardPopup.h"
+#include "screens/battlepass/BattlePassOutOfEnergyPopup.h"
 #include "screens/battlepass/BattlePassPopup.h"
 #include "screens/popups/BonusMiniFishPopup.h"
 #include "screens/popups/Loading.h"
@@ -127,6 +129,10 @@ void BuildInitial() {
     AddHandler<GameConfigHandler>(manager, GUIName::GUI_GameConfigHandler, "GameConfig", GameConfig::TemplateName);
     AddHandler<ChoseFishHandler>(manager, GUIName::GUI_ChoseFishHandler, "ChoseFish", ChoseFish::TemplateName);
     AddHandler<BattlePassPopupHandler>(manager, GUIName::GUI_BattlePassPopupHandler, "BattlePassPopup", BattlePassPopup::TemplateName);
+    AddHandler<BattlePassClaimRewardPopupHandler>(manager, GUIName::GUI_BattlePassClaimRewardPopupHandler,
+                                                  "BattlePassClaimRewardPopup", BattlePassClaimRewardPopup::TemplateName);
+    AddHandler<BattlePassOutOfEnergyPopupHandler>(manager, GUIName::GUI_BattlePassOutOfEnergyPopupHandler,
+                                                  "BattlePassOutOfEnergyPopup", BattlePassOutOfEnergyPopup::TemplateName);
     AddHandler<UseFishPopupHandler>(manager, GUIName::GUI_UseFishPopupHandler, "UseFishPopup", UseFishPopup::TemplateName);
     AddHandler<ShopScreenV2Handler>(manager, GUIName::GUI_ShopScreenV2Handler, "ShopScreenV2", ShopScreenV2::TemplateName);
     AddHandler<UpgradeFishPopupHandler>(manager, GUIName::GUI_UpgradeFishPopupHandler, "UpgradeFishPopup",
@@ -199,6 +205,8 @@ void RegisterScenes(engine::Runtime& runtime) {
     RewardPopup::RegisterTemplate();
     SevenDayRewardPopup::RegisterTemplate();
     BattlePassPopup::RegisterTemplate();
+    BattlePassClaimRewardPopup::RegisterTemplate();
+    BattlePassOutOfEnergyPopup::RegisterTemplate();
     // Start-up fills one pool per fish and boss body, so their templates come first.
     FishTemplates::RegisterAll();
     BossTemplates::Register();
