@@ -81,7 +81,7 @@ void EndGameV2::RegisterTemplate() {
                                                   "RANKING", [s] { s->OnRankingBtnClicked(); }, 45)
                                 ->gameObject());
         // The way into the battle pass from the end of a match.
-        Button* pass = ScreenKit::MakeButton(b, "OpenBattlePass", {-400, 860}, {200, 130}, Color::FromBytes(220, 90, 60),
+        Button* pass = ScreenKit::MakeButton(b, "OpenBattlePass", {-400, 880}, {200, 100}, Color::FromBytes(220, 90, 60),
                                              "BATTLE_PASS", nullptr, 36);
         auto* passBtn = pass->gameObject()->AddComponent<BattlePassGUIBtn>();
         passBtn->isHome = false;
