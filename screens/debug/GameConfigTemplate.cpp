@@ -275,12 +275,13 @@ void GameConfig::RegisterTemplate() {
         for (int i = 0; i < 4; ++i)
             ScreenKit::MakeButton(p, tools[i].action, {-360.f + 240.f * i, 500}, {225, 96}, Palette::Button(), tools[i].key,
                                   tools[i].run, 28);
-        RectTransform* out = ScrollArea(p, "Output", {0, -300}, {980, 1440});
+        RectTransform* out = ScrollArea(p, "Output", {0, -270}, {980, 1320});
         Text* text = ScreenKit::Label(out, "content", {0, 0}, {940, 200}, 26, Palette::Text());
         TopAnchored(text->rectTransform());
         text->rectTransform()->SetAnchoredPosition({0, -10});
         text->alignment = engine::ui::TextAnchor::UpperLeft;
         text->horizontalOverflow = HorizontalWrapMode::Wrap;
+        text->resizeTextForBestFit = false;  // long tables scroll instead of shrinking
         tool->content.Reset(text);
         tool->output.Reset(out->parent()->gameObject()->GetComponent<ScrollRect>());
         s->progressionTool.Reset(tool);

@@ -1,5 +1,7 @@
 #include "screens/debug/ProgressionConfigUI.h"
 
+#include <algorithm>
+
 #include "data/config/GameConfigManager.h"
 #include "data/progression/ProgressionManager.h"
 #include "engine/core/Debug.h"
@@ -20,10 +22,12 @@ void ProgressionConfigUI::SetContent(const std::string& text) {
     content->SetText(text);
     // The output grows with its text, so the scroll area can reach all of it.
     if (auto* rt = RectOf(content.get())) {
-        float height = std::max(content->preferredHeight() + 40.f, 200.f);
+        float height = content->preferredHeight() + 40.f;
         rt->SetSizeDelta({rt->sizeDelta().x, height});
+        // The scrolled holder is never shorter than its view, so a short text stays at the top.
+        float view = output && output->viewRect() ? output->viewRect()->sizeDelta().y : 0.f;
         if (auto* holder = RectOf(rt->parent() ? rt->parent()->gameObject() : nullptr))
-            holder->SetSizeDelta({holder->sizeDelta().x, height});
+            holder->SetSizeDelta({holder->sizeDelta().x, std::max(height + 20.f, view)});
     }
     if (output) output->SetVerticalNormalizedPosition(1);
 }
