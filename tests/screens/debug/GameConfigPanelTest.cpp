@@ -229,6 +229,15 @@ TEST_F(GameConfigPanelTest, PlayerInputsTakeNumbersOnlyAndLoweringTheProgression
     s->loginDay->SetText("3");
     Tap("SetLoginDay");
     EXPECT_EQ(uds()->CalendarDaysPlayed(), 3);
+
+    // A switch writes its stored value; the fish-bone button adds bones.
+    const bool head = GameConfig::EnableHead100();
+    s->HeadBonus100->SetIsOn(!head);
+    EXPECT_EQ(GameConfig::EnableHead100(), !head);
+    s->HeadBonus100->SetIsOn(head);
+    const int bones = record().xmasBattlePassData().CurrentFish;
+    Tap("AddXmasFish_10");
+    EXPECT_EQ(record().xmasBattlePassData().CurrentFish, bones + 10);
 }
 
 TEST_F(GameConfigPanelTest, ClearAllThenQuitLeavesTheStoreEmpty) {
