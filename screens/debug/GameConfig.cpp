@@ -178,9 +178,9 @@ void GameConfig::OnPassConfirmClicked() {
 
 // ---- match tuning ----
 
-InputField* GameConfig::TuningField(const std::string& name) const {
+InputField* GameConfig::TuningField(const std::string& fieldName) const {
     for (const auto& t : tuning_)
-        if (t.name == name) return t.field.get();
+        if (t.name == fieldName) return t.field.get();
     return nullptr;
 }
 
@@ -202,19 +202,19 @@ void GameConfig::FillTuning() {
         return i < rules.size() ? &rules[i] : nullptr;
     };
     std::vector<TuningInput> list;
-    auto add = [&list](std::string name, bool isInt, std::function<double()> get, std::function<void(double)> set) {
-        list.push_back({std::move(name), isInt, {}, std::move(get), std::move(set)});
+    auto add = [&list](std::string fieldName, bool isInt, std::function<double()> get, std::function<void(double)> set) {
+        list.push_back({std::move(fieldName), isInt, {}, std::move(get), std::move(set)});
     };
-    auto addValue = [&add](const std::string& name, auto& value) {
+    auto addValue = [&add](const std::string& fieldName, auto& value) {
         using F = std::decay_t<decltype(value)>;
         F* field = &value;
-        add(name, std::is_integral_v<F>, [field] { return static_cast<double>(*field); },
+        add(fieldName, std::is_integral_v<F>, [field] { return static_cast<double>(*field); },
             [field](double v) { *field = static_cast<F>(v); });
     };
     // An entry of a list that may be too short: without it the input stays empty and is skipped.
-    auto addEntry = [&add](const std::string& name, bool isInt, bool present, std::function<double()> get,
+    auto addEntry = [&add](const std::string& fieldName, bool isInt, bool present, std::function<double()> get,
                            std::function<void(double)> set) {
-        add(name, isInt, present ? std::move(get) : nullptr, std::move(set));
+        add(fieldName, isInt, present ? std::move(get) : nullptr, std::move(set));
     };
     addValue("mcDefaultPower", gp.PlayerStartScalePoint);
     addValue("minRush", gp.MiniRushDistance);

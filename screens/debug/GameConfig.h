@@ -101,7 +101,7 @@ public:
         std::function<void(double)> set;
     };
     const std::vector<TuningInput>& Tuning() const { return tuning_; }
-    engine::ui::InputField* TuningField(const std::string& name) const;
+    engine::ui::InputField* TuningField(const std::string& fieldName) const;
 
     static constexpr const char* TemplateName = "GameConfig";
     static void RegisterTemplate();
@@ -137,7 +137,7 @@ private:
     // Leaves for home: the panel and the settings popup hidden, the match cleared.
     void GoHome();
     // One labelled input of the match-tuning page, made at each show (in the template's file).
-    static engine::ui::InputField* MakeTuningRow(engine::ui::RectTransform* parent, const std::string& name, float y);
+    static engine::ui::InputField* MakeTuningRow(engine::ui::RectTransform* parent, const std::string& fieldName, float y);
     std::vector<TuningInput> tuning_;
     bool pausedMatch_ = false;
 };

@@ -129,11 +129,11 @@ void LayOutMenu(RectTransform* content, const std::vector<MenuRow>& rows) {
 
 } // namespace
 
-InputField* GameConfig::MakeTuningRow(RectTransform* parent, const std::string& name, float y) {
-    Text* label = PinTop(ScreenKit::Label(parent, name + "_Label", {0, 0}, {460, 80}, 34, Palette::Sand()), {-230, y});
+InputField* GameConfig::MakeTuningRow(RectTransform* parent, const std::string& fieldName, float y) {
+    Text* label = PinTop(ScreenKit::Label(parent, fieldName + "_Label", {0, 0}, {460, 80}, 34, Palette::Sand()), {-230, y});
     label->alignment = engine::ui::TextAnchor::MiddleLeft;
-    label->SetText(name);  // the tuning field's own name
-    return PinTop(MakeInput(parent, name, {0, 0}, {420, 84}, 36), {250, y});
+    label->SetText(fieldName);  // the tuning field's own name
+    return PinTop(MakeInput(parent, fieldName, {0, 0}, {420, 84}, 36), {250, y});
 }
 
 void GameConfig::RegisterTemplate() {
