@@ -4,6 +4,7 @@
 #include "data/config/RemoteConfig.h"
 #include "engine/core/Debug.h"
 #include "screens/battlepass/BattlePassClaimRewardPopup.h"
+#include "screens/battlepass/BattlePassOutOfEnergyPopup.h"
 #include "screens/battlepass/BattlePassPopup.h"
 #include "tests/screens/home/HomeFixture.h"
 
@@ -225,6 +226,12 @@ TEST_F(BattlePassPopupTest, TheRegenerationCountdownIsClampedAndHiddenAtFullEner
     pass().lastTimeRegenEnergy = now.AddSeconds(86400).ToString();
     Open();
     EXPECT_EQ(popup()->txtRegen->text(), "+50 in: 03:00:00");
+
+    // Each Init (also the out-of-energy popup's callback) restarts its routines instead of adding to them.
+    const size_t running = rt->RunningRoutineCount();
+    for (int n = 0; n < 3; ++n) popup()->Init();
+    rt->StepFrames(3, kDt);
+    EXPECT_EQ(rt->RunningRoutineCount(), running);
 }
 
 TEST_F(BattlePassPopupTest, WithoutAPassRecordTheScreenStaysClosed) {
@@ -261,4 +268,7 @@ TEST_F(BattlePassScreenshotTest, TheTrackIsDrawnOverTheHomeScreen) {
     screen->ClaimClick(2, true, nullptr);
     rt->StepFrames(10, kDt);
     DrawFrame("battlepass_claim.png");
+    gui->ShowGUI(GUIName::GUI_BattlePassOutOfEnergyPopupHandler, {std::any(std::make_shared<BattlePassOutOfEnergyPopupData>())});
+    rt->StepFrames(10, kDt);
+    DrawFrame("battlepass_out_of_energy.png");
 }
