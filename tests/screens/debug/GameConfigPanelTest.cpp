@@ -5,6 +5,8 @@
 #include "engine/device/Device.h"
 #include "screens/debug/ProgressionConfigUI.h"
 #include "match/controller/GamePlayManager.h"
+#include "platform/common/Hub.h"
+#include "platform/common/Overlay.h"
 #include "screens/popups/LuckyDrawPopup.h"
 #include "screens/debug/GameConfig.h"
 #include "tests/screens/home/HomeFixture.h"
@@ -238,6 +240,12 @@ TEST_F(GameConfigPanelTest, PlayerInputsTakeNumbersOnlyAndLoweringTheProgression
     const int bones = record().xmasBattlePassData().CurrentFish;
     Tap("AddXmasFish_10");
     EXPECT_EQ(record().xmasBattlePassData().CurrentFish, bones + 10);
+
+    // The mediation SDK's own debugger opens over the game.
+    Tap("OnClickShowMediationDebugger");
+    auto* debugger = platform::Hub::Get().Top<platform::DebuggerScreen>();
+    ASSERT_NE(debugger, nullptr);
+    debugger->Close();
 }
 
 TEST_F(GameConfigPanelTest, ClearAllThenQuitLeavesTheStoreEmpty) {
