@@ -49,6 +49,8 @@
 #include "screens/matchscreens/MatchScreenTemplates.h"
 #include "screens/home/UpgradeFishPopup.h"
 #include "screens/home/UseFishPopup.h"
+#include "screens/battlepass/BattlePassClaimRewardPopup.h"
+#include "screens/battlepass/BattlePassOutOfEnergyPopup.h"
 #include "screens/battlepass/BattlePassPopup.h"
 #include "screens/popups/BonusMiniFishPopup.h"
 #include "screens/popups/Loading.h"
@@ -129,6 +131,10 @@ void BuildInitial() {
     AddHandler<ChoseFishHandler>(manager, GUIName::GUI_ChoseFishHandler, "ChoseFish", ChoseFish::TemplateName);
     AddHandler<MapOceanHandler>(manager, GUIName::GUI_MapOceanHandler, "MapOcean", MapOcean::TemplateName);
     AddHandler<BattlePassPopupHandler>(manager, GUIName::GUI_BattlePassPopupHandler, "BattlePassPopup", BattlePassPopup::TemplateName);
+    AddHandler<BattlePassClaimRewardPopupHandler>(manager, GUIName::GUI_BattlePassClaimRewardPopupHandler,
+                                                  "BattlePassClaimRewardPopup", BattlePassClaimRewardPopup::TemplateName);
+    AddHandler<BattlePassOutOfEnergyPopupHandler>(manager, GUIName::GUI_BattlePassOutOfEnergyPopupHandler,
+                                                  "BattlePassOutOfEnergyPopup", BattlePassOutOfEnergyPopup::TemplateName);
     AddHandler<UseFishPopupHandler>(manager, GUIName::GUI_UseFishPopupHandler, "UseFishPopup", UseFishPopup::TemplateName);
     AddHandler<ShopScreenV2Handler>(manager, GUIName::GUI_ShopScreenV2Handler, "ShopScreenV2", ShopScreenV2::TemplateName);
     AddHandler<ShopHandler>(manager, GUIName::GUI_ShopHandler, "ShopScreen", ShopScreen::TemplateName);
@@ -212,6 +218,8 @@ void RegisterScenes(engine::Runtime& runtime) {
     SevenDayRewardPopup::RegisterTemplate();
     BattlePassPopup::RegisterTemplate();
     MatchScreenTemplates::RegisterAll();
+    BattlePassClaimRewardPopup::RegisterTemplate();
+    BattlePassOutOfEnergyPopup::RegisterTemplate();
     // Start-up fills one pool per fish and boss body, so their templates come first.
     FishTemplates::RegisterAll();
     BossTemplates::Register();

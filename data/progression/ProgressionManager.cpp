@@ -91,6 +91,17 @@ const ProgressionConfig::ProgressionV2* ProgressionManager::CurrentProgressItem(
     return found;
 }
 
+void ProgressionManager::ReplaceLevels(const std::vector<ProgressionConfig::ProgressionV2>& levels) {
+    ProgressionConfig& track =
+        !RemoteConfig::Current().EnableMiniGame ? progressionDefaultWithoutMinigame : progressionDefault;
+    const int currentLevel = _currentProgressUnlockItem ? _currentProgressUnlockItem->Level : -1;
+    // The old list is freed below: nothing may keep pointing into it.
+    _currentProgressUnlockItem = nullptr;
+    track.progressions = levels;
+    if (currentLevel >= 0) _currentProgressUnlockItem = track.GetProgressionByLevel(currentLevel);
+    engine::Debug::Log(std::string(kTag) + " levels replaced: " + std::to_string(track.Count()));
+}
+
 int ProgressionManager::CurrentVersion() const { return PlayerPrefsHelper::GetInt(VersionKey, -1); }
 
 void ProgressionManager::CurrentVersion(int value) {

@@ -42,6 +42,9 @@ public:
     void RefreshProgressStatus();
     void SetupNextProgress(int nextIndex);
     static void UnlockReward(const ProgressionConfig::Reward* reward);
+    // Replaces the levels of the track in use for this run (the developer's table tool). The current
+    // step is found again in the new list by its level; the save record is not touched.
+    void ReplaceLevels(const std::vector<ProgressionConfig::ProgressionV2>& levels);
 
 private:
     const ProgressionConfig::ProgressionV2* _currentProgressUnlockItem = nullptr;

@@ -30,6 +30,7 @@ struct Store {
     std::set<std::string> dirty;    // keys set since the last save
     std::set<std::string> deleted;  // keys deleted since the last save
     bool deleteAll = false;
+    bool sealed = false;            // cleared for good: nothing more reaches the file this run
 };
 
 Store& S() {
@@ -193,6 +194,12 @@ std::string ErrorText(sqlite3* db) { return std::string(sqlite3_errmsg(db)) + " 
 bool SaveLocked(Store& s) {
     EnsureOpen(s);
     if (!s.db) return false;
+    if (s.sealed) {
+        s.dirty.clear();
+        s.deleted.clear();
+        s.deleteAll = false;
+        return true;
+    }
     if (!s.deleteAll && s.dirty.empty() && s.deleted.empty()) return true;
     if (!Exec(s.db, "BEGIN IMMEDIATE;")) {
         Debug::LogError("[PlayerPrefs] save failed: " + ErrorText(s.db) + "; the changes stay in memory");
@@ -266,7 +273,7 @@ Value UpdateLocked(Store& s, const std::string& key, const std::function<Value(c
         s.deleted.erase(key);
         return v;
     };
-    if (!s.db) return inMemory();
+    if (!s.db || s.sealed) return inMemory();
     if (!Exec(s.db, "BEGIN IMMEDIATE;")) {
         Debug::LogError("[PlayerPrefs] cannot lock the store for \"" + key + "\": " + ErrorText(s.db) +
                         "; this run keeps the value in memory");
@@ -356,6 +363,19 @@ int PlayerPrefs::UpdateInt(const std::string& key, const std::function<int(std::
     return std::get<int>(v);
 }
 
+bool PlayerPrefs::DeleteAllAndSeal() {
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    EnsureOpen(s);
+    s.values.clear();
+    s.dirty.clear();
+    s.deleted.clear();
+    s.deleteAll = true;
+    bool ok = SaveLocked(s);
+    s.sealed = true;
+    return ok;
+}
+
 bool PlayerPrefs::Save() {
     auto& s = S();
     std::lock_guard lock(s.mutex);
@@ -373,6 +393,7 @@ void PlayerPrefs::Close() {
     s.dirty.clear();
     s.deleted.clear();
     s.deleteAll = false;
+    s.sealed = false;
 }
 
 fs::path PlayerPrefs::StorePath() { return Paths::DataDir() / "prefs.db"; }

@@ -20,6 +20,9 @@ public:
     static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
+    // Empties the store on disk at once; until Close, later changes stay in memory and are never
+    // written (the quit saves must not bring a cleared record back). False when the file was not cleared.
+    static bool DeleteAllAndSeal();
     // Writes pending changes; false (with a log line) when the store could not be written.
     static bool Save();
 

@@ -1,8 +1,34 @@
 #pragma once
-#include "data/screens/BattlePassOutOfEnergyPopupData.h"
+#include <memory>
 
-// The out-of-energy popup. The popup screen itself is built with the battle-pass screens.
-class BattlePassOutOfEnergyPopup {
+#include "data/screens/BattlePassOutOfEnergyPopupData.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Widgets.h"
+#include "framework/GUI/GUIBase.h"
+#include "framework/GUI/GUIHandlerBase.h"
+
+// Offers battle-pass energy for a rewarded video once the player has run out. The reward itself is
+// the record's callback: the popup changes no stored state.
+class BattlePassOutOfEnergyPopup : public Korvalkit::GUI::GUIBase {
 public:
     using Data = BattlePassOutOfEnergyPopupData;
+
+    engine::Ref<engine::ui::Text> rewardText;
+    engine::Ref<engine::ui::Button> adsButton;
+    std::shared_ptr<Data> data;
+
+    bool Show(const Korvalkit::GUI::GUIParams& parameter) override;
+    void OnClickAdsReward();
+    void OnClickClose();
+
+    static constexpr const char* TemplateName = "BattlePassOutOfEnergyPopup";
+    static void RegisterTemplate();
+
+private:
+    // One answer per showing: the button waits for it, and a paid one is used once.
+    int showing_ = 0;
+    bool videoPending_ = false;
+    bool paid_ = false;
 };
+
+class BattlePassOutOfEnergyPopupHandler : public Korvalkit::GUI::GUIHandlerBase {};

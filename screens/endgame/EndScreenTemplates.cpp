@@ -1,6 +1,7 @@
 // Templates of the two end screens that carry the progression panel.
 #include "engine/core/Runtime.h"
 #include "engine/ui/RectTransform.h"
+#include "screens/battlepass/BattlePassGUIBtn.h"
 #include "screens/common/ScreenKit.h"
 #include "screens/endgame/EndGameEndless.h"
 #include "screens/endgame/EndGameV2.h"
@@ -83,6 +84,12 @@ void EndGameV2::RegisterTemplate() {
         s->rankingBtn.Reset(ScreenKit::MakeButton(b, "OnRankingBtnClicked", {170, -725}, {310, 110}, Palette::Sea(),
                                                   "RANKING", [s] { s->OnRankingBtnClicked(); }, 45)
                                 ->gameObject());
+        // The way into the battle pass from the end of a match.
+        Button* pass = ScreenKit::MakeButton(b, "OpenBattlePass", {-400, 880}, {200, 100}, Color::FromBytes(220, 90, 60),
+                                             "BATTLE_PASS", nullptr, 36);
+        auto* passBtn = pass->gameObject()->AddComponent<BattlePassGUIBtn>();
+        passBtn->isHome = false;
+        pass->onClick.AddListener([passBtn] { passBtn->OpenBattlePass(); });
         GameObject* tutorial = Holder(root->transform(), "tutorialRoot");
         s->tutorialRoot.Reset(tutorial);
         s->secretJungleTut.Reset(ScreenKit::Label(tutorial->transform(), "secretJungleTut", {0, -330}, {900, 90}, 44,

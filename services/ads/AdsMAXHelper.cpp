@@ -28,6 +28,10 @@ const std::string& AdsMAXHelper::BannerAdUnitId() { return AdsSettings::Get().Ba
 const std::string& AdsMAXHelper::RewardedInterstitialAdUnitId() { return AdsSettings::Get().RewardedInterstitialAdUnitId; }
 const std::string& AdsMAXHelper::MRecAdUnitId() { return AdsSettings::Get().MRecAdUnitId; }
 
+void AdsMAXHelper::ShowMediationDebugger() {
+    engine::Contain("[Ads] ShowMediationDebugger: ", [] { Mediation::Get().ShowMediationDebugger(); });
+}
+
 void AdsMAXHelper::SetHasUserConsent(bool consent) { Mediation::Get().SetHasUserConsent(consent); }
 
 void AdsMAXHelper::Init() {

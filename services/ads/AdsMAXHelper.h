@@ -44,6 +44,8 @@ public:
     static void SetHasUserConsent(bool consent);
     void ShowInterstitial(std::function<void(bool)> callback);
     void ShowRewardedAd(std::function<void(bool)> callback);
+    // The mediation SDK's own debugger screen (developer panel).
+    void ShowMediationDebugger();
     void ToggleBannerVisibility(bool isShow);
     void SetLimitBannerWidth(bool isLimit);
     void SetBannerPosition(platform::ads::BannerPosition position);

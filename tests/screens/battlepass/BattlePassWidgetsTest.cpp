@@ -63,3 +63,18 @@ TEST_F(BattlePassWidgetsTest, TheButtonShowsWithThePassAndItsFaceAfterTheTutoria
     btn->OpenBattlePass();
     EXPECT_EQ(CountInAnalytics("bp_click_endgame"), 1);
 }
+
+TEST_F(BattlePassWidgetsTest, TheEndScreenCarriesThePassButtonForTheEndOfAMatch) {
+    SetPass(true);
+    engine::GameObject* end = engine::Instantiate("EndGameV2");
+    ASSERT_NE(end, nullptr);
+    auto* btn = end->GetComponentInChildren<BattlePassGUIBtn>(true);
+    ASSERT_NE(btn, nullptr);
+    EXPECT_EQ(btn->gameObject()->name, "OpenBattlePass");
+    EXPECT_FALSE(btn->isHome);
+    btn->OpenBattlePass();
+    rt->StepFrames(2, kDt);
+    EXPECT_TRUE(gui->IsShowed(Korvalkit::GUI::GUIName::GUI_BattlePassPopupHandler));
+    EXPECT_EQ(CountInAnalytics("bp_click_endgame"), 1);
+    engine::DestroyImmediate(end);
+}
