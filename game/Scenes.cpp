@@ -1,5 +1,6 @@
 #include "game/Scenes.h"
 #include "modes/minigame5/MiniGameScene.h"
+#include "modes/snake/SnakeParts.h"
 
 #include "engine/render/LogViewer.h"
 
@@ -203,6 +204,7 @@ void RegisterScenes(engine::Runtime& runtime) {
     FishTemplates::RegisterAll();
     BossTemplates::Register();
     PickupTemplates::Register();
+    SnakeParts::Register();
     Wire();
     runtime.RegisterScene(SceneName::Initial, [] { BuildInitial(); });
     // The home screen's host; the screen itself comes up through the registry.

@@ -1,6 +1,7 @@
 #include "engine/jobs/Jobs.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <string>
@@ -73,16 +74,31 @@ public:
         return true;
     }
     int count() const { return static_cast<int>(threads_.size()); }
-    ~Pool() {
-        for (auto& t : threads_) t.request_stop();
-        cv_.notify_all();
-        threads_.clear();
+    void Restart(int n) {
+        while (TryRunOne()) {
+        }
+        Stop();
+        Start(n);
     }
+    ~Pool() { Stop(); }
 
 private:
-    Pool() {
-        int n = std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
-        for (int i = 0; i < n; ++i) threads_.emplace_back([this](std::stop_token st) { Run(st); });
+    Pool() { Start(DefaultCount()); }
+    static int DefaultCount() {
+        if (const char* env = std::getenv("REEFBITE_JOB_WORKERS")) {
+            int n = std::atoi(env);
+            if (n >= 1) return n;
+            Debug::LogWarning(std::string("Jobs: REEFBITE_JOB_WORKERS=\"") + env + "\" is not a worker count; using the default");
+        }
+        return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
+    }
+    void Start(int n) {
+        for (int i = 0; i < std::max(1, n); ++i) threads_.emplace_back([this](std::stop_token st) { Run(st); });
+    }
+    void Stop() {
+        for (auto& t : threads_) t.request_stop();
+        cv_.notify_all();
+        threads_.clear();  // joins
     }
     void Run(std::stop_token st) {
         for (;;) {
@@ -106,6 +122,11 @@ private:
 } // namespace
 
 int JobSystem::WorkerCount() { return Pool::Instance().count(); }
+
+void JobSystem::SetWorkerCount(int n) {
+    if (Pool::Instance().count() == std::max(1, n)) return;
+    Pool::Instance().Restart(n);
+}
 
 JobHandle JobSystem::Run(int parts, std::function<void(int)> part, JobHandle dependsOn) {
     auto state = std::make_shared<detail::JobState>();
