@@ -182,8 +182,9 @@ void SnakeBehaviour::Cut(ISnakePlayer& victim, int at) {
     int n = list->TrailCount();
     fish->SetScalePoint(fish->ScalePoint() - static_cast<float>((n - at) * GameplaySnakeConfig::PointPerSnake));
     for (int index = n - 1; index >= at && index < list->TrailCount(); --index) {
-        SpawnSushi(list->GetBody(index), index, n - at);
-        list->RemoveAt(index);  // the entry goes; its segment was returned once already
+        Trail* segment = list->GetBody(index);
+        SpawnSushi(segment, index, n - at);  // returns the segment, once
+        list->RemoveBody(segment);
         ++cuts;
     }
 }

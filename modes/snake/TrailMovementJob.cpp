@@ -38,11 +38,13 @@ void TrailMovementJob::UpdatePath(TrailPoint* ring, int& start, int& length) con
 }
 
 void TrailMovementJob::UpdateBodies(TrailPoint* ring, int& start, int& length, int count) {
-    const float spacing = std::max(trailSpace * spaceScale, MinSpacing);
+    // In double, so that resuming each body's walk where the last one stopped picks what a walk of
+    // its own would pick.
+    const double spacing = std::max(trailSpace * spaceScale, MinSpacing);
     engine::Vector3* positions = positionsResult.begin();
     float* rotations = rotationsResult.begin();
     int index = length - 1;
-    float target = spacing;  // what is left of body i's distance at `index`
+    double target = spacing;  // what is left of body i's distance at `index`
     for (int i = 1; i < count; ++i) {
         while (index > 0 && target > ring[(start + index) & kMask].deltaDistance) {
             target -= ring[(start + index) & kMask].deltaDistance;
