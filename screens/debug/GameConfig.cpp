@@ -46,6 +46,7 @@ void GameConfig::SetConsentDebug(bool v) { Write("consent_debug_settings", v, tr
 #include "engine/ui/RectTransform.h"
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
+#include "match/app/GameService.h"
 #include "screens/common/ScreenKit.h"
 #include "screens/popups/LuckyDrawPopup.h"
 #include "screens/popups/RewardPopup.h"
@@ -136,6 +137,11 @@ void GameConfig::OnClickShowLuckyDraw() {
     gui->ShowGUI(GUIName::GUI_LuckyDrawPopupHandler, {data});
 }
 
+void GameConfig::ToggleSnakeMatches() {
+    GameService::PlaySnake = !GameService::PlaySnake;
+    engine::Debug::Log(std::string("[Snake] next matches ") + (GameService::PlaySnake ? "snake" : "normal"));
+}
+
 void GameConfig::OnCloseClicked() {
     if (auto* gui = Gui()) gui->HideGUI(GUIName::GUI_GameConfigHandler, {});
 }
@@ -176,6 +182,7 @@ void GameConfig::RegisterTemplate() {
             {"ClickAddCoin_1000", "DEV_ADD_COIN_1000", [s] { s->ClickAddCoin(1000); }},
             {"ClickAddCoin_10000", "DEV_ADD_COIN_10000", [s] { s->ClickAddCoin(10000); }},
             {"OnClickShowLuckyDraw", "DEV_SHOW_LUCKY_DRAW", [s] { s->OnClickShowLuckyDraw(); }},
+            {"OnClickToggleSnake", "DEV_SNAKE_MODE", [] { GameConfig::ToggleSnakeMatches(); }},
         };
         float y = 480;
         for (const auto& e : entries) {

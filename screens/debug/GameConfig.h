@@ -22,6 +22,8 @@ public:
     void UnlockAllClicked();
     void ClickAddCoin(int amount);
     void OnClickShowLuckyDraw();
+    // The snake variant for the matches that follow (this run only).
+    static void ToggleSnakeMatches();
     void OnCloseClicked();
 
     static constexpr const char* TemplateName = "GameConfig";

@@ -20,7 +20,7 @@ public:
 };
 
 // The fish fixture with the snake's pools: "SnakeTrail", "Sushi" and the test fish's bodies.
-class SnakeTest : public FishTest {
+class SnakeMatch : public FishTest {
 protected:
     void SetUp() override {
         FishTest::SetUp();
@@ -55,3 +55,6 @@ protected:
         for (int i = 0; i < frames; ++i) rt->Step(kDt);
     }
 };
+
+// The trail's suite: the same snakes, the job's own cases beside them.
+class SnakeTrail : public SnakeMatch {};

@@ -8,7 +8,7 @@
 
 using engine::Vector2;
 
-TEST_F(SnakeTest, LengthFollowsPointsOneSegmentPerFrameEndUpToTheCap) {
+TEST_F(SnakeMatch, LengthFollowsPointsOneSegmentPerFrameEndUpToTheCap) {
     struct Case {
         float points;
         int entries;
@@ -39,7 +39,7 @@ TEST_F(SnakeTest, LengthFollowsPointsOneSegmentPerFrameEndUpToTheCap) {
     EXPECT_EQ(s->TrailCount(), GameplaySnakeConfig::MaxTrailCount);
 }
 
-TEST_F(SnakeTest, RushDrainsTenPointsASecondShedsTheTailAndEndsAtFifty) {
+TEST_F(SnakeMatch, RushDrainsTenPointsASecondShedsTheTailAndEndsAtFifty) {
     StraightSnake* s = SpawnSnake(260);
     Settle(2);
     ASSERT_EQ(s->TrailCount(), 2);
@@ -61,7 +61,7 @@ TEST_F(SnakeTest, RushDrainsTenPointsASecondShedsTheTailAndEndsAtFifty) {
     EXPECT_FALSE(s->IsRushing());  // no rush starts at 50 points
 }
 
-TEST_F(SnakeTest, EnergyIsPointsAndTheBarShowsPointsOver200) {
+TEST_F(SnakeMatch, EnergyIsPointsAndTheBarShowsPointsOver200) {
     auto* hud = engine::GameObject::Create("HUD")->AddComponent<UIGamePlay>();
     hud->EnergySlider = engine::GameObject::Create("Energy")->AddComponent<engine::ui::Slider>();
     hud->EnergySlider->maxValue = 10;
@@ -87,7 +87,7 @@ engine::Collider2D* BodyCollider(Trail* segment) {
 void ExpectListsSound(const std::vector<ISnakePlayer*>& snakes) {
     std::set<Trail*> seen;
     for (ISnakePlayer* s : snakes)
-        for (Trail* t : SnakeTest::Segments(*s)) {
+        for (Trail* t : SnakeMatch::Segments(*s)) {
             EXPECT_TRUE(seen.insert(t).second) << "a segment in two lists";
             EXPECT_FALSE(t->IsDestroyed);
             EXPECT_TRUE(t->gameObject()->activeSelf());
@@ -97,7 +97,7 @@ void ExpectListsSound(const std::vector<ISnakePlayer*>& snakes) {
 }
 } // namespace
 
-TEST_F(SnakeTest, ACutLeavesOneSushiPerCutSegmentEachReturnedOnce) {
+TEST_F(SnakeMatch, ACutLeavesOneSushiPerCutSegmentEachReturnedOnce) {
     struct Case {
         int victimPoints, at;
     };
@@ -131,7 +131,7 @@ TEST_F(SnakeTest, ACutLeavesOneSushiPerCutSegmentEachReturnedOnce) {
     }
 }
 
-TEST_F(SnakeTest, AKillGrowsTheKillerFromSegmentsNoListHolds) {
+TEST_F(SnakeMatch, AKillGrowsTheKillerFromSegmentsNoListHolds) {
     StraightSnake* killer = SpawnSnake(600, {-10, 5}, 1);
     StraightSnake* victim = SpawnSnake(500, {10, -5}, 2);
     Settle(10);
@@ -150,7 +150,7 @@ TEST_F(SnakeTest, AKillGrowsTheKillerFromSegmentsNoListHolds) {
     EXPECT_EQ(Trail::ignoredReturns, ignored);
 }
 
-TEST_F(SnakeTest, TouchingAHeadSegmentKillsWithoutCredit) {
+TEST_F(SnakeMatch, TouchingAHeadSegmentKillsWithoutCredit) {
     StraightSnake* attacker = SpawnSnake(600, {-10, 5}, 1);
     StraightSnake* victim = SpawnSnake(300, {10, -5}, 2);
     Settle(5);
@@ -173,7 +173,7 @@ TEST_F(SnakeTest, TouchingAHeadSegmentKillsWithoutCredit) {
     EXPECT_EQ(big->TrailCount(), n);
 }
 
-TEST_F(SnakeTest, ABiggerSnakesChainAheadBlocksTheMoveAnEqualOnePasses) {
+TEST_F(SnakeMatch, ABiggerSnakesChainAheadBlocksTheMoveAnEqualOnePasses) {
     struct Case {
         int ownPoints, chainPoints;
         bool moves;
@@ -196,7 +196,7 @@ TEST_F(SnakeTest, ABiggerSnakesChainAheadBlocksTheMoveAnEqualOnePasses) {
     }
 }
 
-TEST_F(SnakeTest, ABodyBackFromASnakeHasItsLayersScaleAndCollidersAgain) {
+TEST_F(SnakeMatch, ABodyBackFromASnakeHasItsLayersScaleAndCollidersAgain) {
     StraightSnake* s = SpawnSnake(500);
     Settle(10);
     FishBody* own = s->GetFishBody();

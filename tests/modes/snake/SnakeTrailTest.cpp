@@ -58,7 +58,7 @@ void WalkEachBody(const std::vector<Point>& path, int count, float spacing, std:
 }
 } // namespace
 
-TEST(SnakeTrail, JobEdgeCases) {
+TEST_F(SnakeTrail, JobEdgeCases) {
     struct Case {
         const char* name;
         int count;
@@ -99,7 +99,7 @@ TEST(SnakeTrail, JobEdgeCases) {
     EXPECT_FLOAT_EQ(still.Path().back().rotation, 75);
 }
 
-TEST(SnakeTrail, PathKeepsOnePointBeyondTheLastBodyAndWrapsWhenFull) {
+TEST_F(SnakeTrail, PathKeepsOnePointBeyondTheLastBodyAndWrapsWhenFull) {
     JobRig rig;
     rig.count = 3;
     for (int f = 0; f <= 20; ++f) rig.Frame({0.25f * static_cast<float>(f), 0, 0});
@@ -117,7 +117,7 @@ TEST(SnakeTrail, PathKeepsOnePointBeyondTheLastBodyAndWrapsWhenFull) {
     EXPECT_EQ(ring.positions[999], Vector3(0, 0, 0));
 }
 
-TEST(SnakeTrail, OneWalkChoosesWhatEachBodysOwnWalkChooses) {
+TEST_F(SnakeTrail, OneWalkChoosesWhatEachBodysOwnWalkChooses) {
     for (unsigned seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 rng(seed);
@@ -142,8 +142,7 @@ TEST(SnakeTrail, OneWalkChoosesWhatEachBodysOwnWalkChooses) {
     }
 }
 
-TEST(SnakeTrail, FlipIsTheFlatFormOfEuler0_180_90) {
-    engine::Runtime rt;
+TEST_F(SnakeTrail, FlipIsTheFlatFormOfEuler0_180_90) {
     // Euler (x, y, z) turns about z, then x, then y; a body copy lies in the xy plane.
     auto rotate3d = [](float headingDeg, Vector3 p) {
         auto rz = [](float deg, Vector3 v) {
@@ -168,7 +167,7 @@ TEST(SnakeTrail, FlipIsTheFlatFormOfEuler0_180_90) {
     }
 }
 
-TEST_F(SnakeTest, SpacingFlipAndFreshBuffersAfterAReturnMidJob) {
+TEST_F(SnakeTrail, SpacingFlipAndFreshBuffersAfterAReturnMidJob) {
     StraightSnake* s = SpawnSnake(500);
     TrailMovement* list = s->TrailMovement();
     Settle(5);
@@ -203,7 +202,7 @@ TEST_F(SnakeTest, SpacingFlipAndFreshBuffersAfterAReturnMidJob) {
     }
 }
 
-TEST_F(SnakeTest, SameSegmentsWithOneAndManyWorkers) {
+TEST_F(SnakeTrail, SameSegmentsWithOneAndManyWorkers) {
     auto run = [this](int workers) {
         engine::JobSystem::SetWorkerCount(workers);
         engine::Random::InitState(42);
