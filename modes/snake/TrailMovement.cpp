@@ -210,18 +210,26 @@ void TrailMovement::LateUpdate() {
 void TrailMovement::Apply(int index, Trail* entry, float blend, Vector3 shipScale) {
     float z = std::fmod(rotationsResult[index], 360.f);
     if (z < 0) z += 360.f;
+    // Every write moves the whole body hierarchy: write only what changed.
     if (FishBody* body = entry->Body()) {
         // Euler (0, 180, 90) seen flat: x mirrored, the quarter turn the other way.
         bool flipped = z > 0 && z < 180;
         engine::Transform* tf = body->transform();
         Vector3 s = tf->localScale();
-        s.x = flipped ? -std::fabs(s.x) : std::fabs(s.x);
-        tf->SetLocalScale(s);
-        tf->SetLocalEulerZ(flipped ? -90.f : 90.f);
+        if ((s.x < 0) != flipped) {
+            s.x = -s.x;
+            tf->SetLocalScale(s);
+        }
+        float quarter = flipped ? -90.f : 90.f;
+        if (tf->localEulerZ() != quarter) tf->SetLocalEulerZ(quarter);
     }
     engine::Transform* tf = entry->transform();
-    tf->SetEulerZ(z);
+    Vector3 scale = shipScale * 0.7f;
+    if (tf->localScale() != scale) tf->SetLocalScale(scale);
+    if (tf->eulerZ() != z) tf->SetEulerZ(z);
     Vector3 p = positionsResult[index];
-    if (p.sqrMagnitude() >= 1e-10f) tf->SetPosition(Vector3::Lerp(tf->position(), p, blend));
-    tf->SetLocalScale(shipScale * 0.7f);
+    if (p.sqrMagnitude() >= 1e-10f) {
+        Vector3 at = tf->position();
+        if (at != p) tf->SetPosition(Vector3::Lerp(at, p, blend));
+    }
 }
