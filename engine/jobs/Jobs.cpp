@@ -56,11 +56,15 @@ public:
         return pool;
     }
     void Push(Task t) {
+        bool wake = false;
         {
             std::lock_guard lock(mutex_);
             queue_.push_back(std::move(t));
+            queued_.store(static_cast<int>(queue_.size()), std::memory_order_relaxed);
+            wake = sleepers_ > 0;
         }
-        cv_.notify_one();
+        // A worker still looking for work takes it without a wake-up call.
+        if (wake) cv_.notify_one();
     }
     bool TryRunOne() {
         Task t;
@@ -69,6 +73,7 @@ public:
             if (queue_.empty()) return false;
             t = std::move(queue_.front());
             queue_.pop_front();
+            queued_.store(static_cast<int>(queue_.size()), std::memory_order_relaxed);
         }
         t();
         return true;
@@ -102,17 +107,26 @@ private:
     }
     void Run(std::stop_token st) {
         for (;;) {
+            // Jobs come in bursts within a frame: look a little while before going to sleep.
+            for (int spin = 0; spin < kSpins && queued_.load(std::memory_order_relaxed) == 0 && !st.stop_requested(); ++spin)
+                std::this_thread::yield();
             Task t;
             {
                 std::unique_lock lock(mutex_);
+                ++sleepers_;
                 cv_.wait(lock, st, [this] { return !queue_.empty(); });
+                --sleepers_;
                 if (queue_.empty()) return; // stop requested
                 t = std::move(queue_.front());
                 queue_.pop_front();
+                queued_.store(static_cast<int>(queue_.size()), std::memory_order_relaxed);
             }
             t();
         }
     }
+    static constexpr int kSpins = 64;
+    std::atomic<int> queued_{0};
+    int sleepers_ = 0;  // guarded by mutex_
     std::mutex mutex_;
     std::condition_variable_any cv_;
     std::deque<Task> queue_;
