@@ -39,6 +39,7 @@ void TrailMovement::CheckRealloc() {
     rotationsResult = engine::NativeArray<float>(TrailMovementJob::ResultSlots);
     trailPath = engine::NativeArray<TrailMovementJob::TrailPoint>(TrailMovementJob::PathCapacity);
     pathRange = engine::NativeArray<int>(2);
+    pathDistances = engine::NativeArray<float>(TrailMovementJob::PathCapacity);
 }
 
 void TrailMovement::DisposeList() {
@@ -46,6 +47,7 @@ void TrailMovement::DisposeList() {
     if (nativeArrayDisposed) return;
     trailPath.Dispose();
     pathRange.Dispose();
+    pathDistances.Dispose();
     positionsResult.Dispose();
     rotationsResult.Dispose();
     nativeArrayDisposed = true;
@@ -186,6 +188,7 @@ void TrailMovement::Update() {
     job.rotationsResult = rotationsResult;
     job.trailPath = trailPath;
     job.pathRange = pathRange;
+    job.pathDistances = pathDistances;
     CompleteJob();  // one job per snake at a time, also if a frame skipped its late update
     jobHandle = engine::Schedule(job);
 }

@@ -28,6 +28,7 @@ public:
     engine::NativeArray<float> rotationsResult;
     engine::NativeArray<TrailMovementJob::TrailPoint> trailPath;
     engine::NativeArray<int> pathRange;
+    engine::NativeArray<float> pathDistances;
     engine::Vector3 currentDirection;
     bool isInited = false;
     engine::Ref<FishBehavior> ship;

@@ -8,16 +8,17 @@ constexpr int kMask = TrailMovementJob::PathCapacity - 1;
 
 void TrailMovementJob::Execute() {
     int count = std::min(trailCount, ResultSlots);
-    if (count < 2 || !trailPath.IsCreated() || !pathRange.IsCreated()) return;
+    if (count < 2 || !trailPath.IsCreated() || !pathRange.IsCreated() || !pathDistances.IsCreated()) return;
     TrailPoint* ring = trailPath.begin();
+    float* distances = pathDistances.begin();
     int start = pathRange[0], length = pathRange[1];
-    UpdatePath(ring, start, length);
-    UpdateBodies(ring, start, length, count);
+    UpdatePath(ring, distances, start, length);
+    UpdateBodies(ring, distances, start, length, count);
     pathRange[0] = start;
     pathRange[1] = length;
 }
 
-void TrailMovementJob::UpdatePath(TrailPoint* ring, int& start, int& length) const {
+void TrailMovementJob::UpdatePath(TrailPoint* ring, float* distances, int& start, int& length) const {
     if (length > 0) {
         TrailPoint& newest = ring[(start + length - 1) & kMask];
         float moved = engine::Vector3::Distance(newest.position, headPosition);
@@ -31,13 +32,16 @@ void TrailMovementJob::UpdatePath(TrailPoint* ring, int& start, int& length) con
             --length;
         }
         ring[(start + length) & kMask] = {headPosition, headRotation, moved};
+        distances[(start + length) & kMask] = moved;
     } else {
         ring[start & kMask] = {headPosition, headRotation, 0};
+        distances[start & kMask] = 0;
     }
     ++length;
 }
 
-void TrailMovementJob::UpdateBodies(TrailPoint* ring, int& start, int& length, int count) {
+void TrailMovementJob::UpdateBodies(const TrailPoint* ring, const float* distances, int& start, int& length,
+                                    int count) {
     // In double, so that resuming each body's walk where the last one stopped picks what a walk of
     // its own would pick.
     const double spacing = std::max(trailSpace * spaceScale, MinSpacing);
@@ -46,8 +50,8 @@ void TrailMovementJob::UpdateBodies(TrailPoint* ring, int& start, int& length, i
     int index = length - 1;
     double target = spacing;  // what is left of body i's distance at `index`
     for (int i = 1; i < count; ++i) {
-        while (index > 0 && target > ring[(start + index) & kMask].deltaDistance) {
-            target -= ring[(start + index) & kMask].deltaDistance;
+        while (index > 0 && target > distances[(start + index) & kMask]) {
+            target -= distances[(start + index) & kMask];
             --index;
         }
         // Unreached: this body and every one behind it keep their previous slots.

@@ -33,6 +33,8 @@ struct TrailMovementJob {
     engine::NativeArray<float> rotationsResult;
     engine::NativeArray<TrailPoint> trailPath;  // PathCapacity slots
     engine::NativeArray<int> pathRange;         // [0] ring index of the oldest point, [1] points held
+    // The points' deltaDistance again, packed: the walk reads only these, a fifth of the bytes.
+    engine::NativeArray<float> pathDistances;   // PathCapacity slots
 
     void Execute();
 
@@ -44,6 +46,6 @@ struct TrailMovementJob {
     }
 
 private:
-    void UpdatePath(TrailPoint* ring, int& start, int& length) const;
-    void UpdateBodies(TrailPoint* ring, int& start, int& length, int count);
+    void UpdatePath(TrailPoint* ring, float* distances, int& start, int& length) const;
+    void UpdateBodies(const TrailPoint* ring, const float* distances, int& start, int& length, int count);
 };

@@ -18,6 +18,7 @@ struct JobRig {
     engine::NativeArray<float> rotations{TrailMovementJob::ResultSlots};
     engine::NativeArray<Point> path{TrailMovementJob::PathCapacity};
     engine::NativeArray<int> range{2};
+    engine::NativeArray<float> distances{TrailMovementJob::PathCapacity};
     float spacing = 1, scale = 1;
     int count = 3;
 
@@ -32,6 +33,7 @@ struct JobRig {
         job.rotationsResult = rotations;
         job.trailPath = path;
         job.pathRange = range;
+        job.pathDistances = distances;
         job.Execute();
     }
     int PathLength() const { return range[1]; }
