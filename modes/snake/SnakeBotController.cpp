@@ -15,18 +15,18 @@ void SnakeBotController::TriggerScalePointChanged() {
     if (isInited) CheckTrailChanged();
 }
 
-void SnakeBotController::Init(const FishBase& data, engine::Vector2 position, bool isPlayerFish, int scalePoint) {
+void SnakeBotController::Init(const FishBase& data, engine::Vector2 position, bool isPlayerFish, int startPoint) {
     if (::TrailMovement* list = TrailMovement()) list->Init(this);
-    BotController::Init(data, position, isPlayerFish, scalePoint);
+    BotController::Init(data, position, isPlayerFish, startPoint);
     SnakeBehaviour::SnakeInit(*this, TrailMovement(), true);
     CheckTrailChanged();
 }
 
 void SnakeBotController::InitBot(const BotLevelBase& botLevel, const FishBase& fishData, engine::Vector2 position,
-                                 int scalePoint, int bossIndex) {
+                                 int startPoint, int bossIndex) {
     // The bot's set-up calls the fish's Init directly, so the snake's steps stand around it here.
     if (::TrailMovement* list = TrailMovement()) list->Init(this);
-    BotController::InitBot(botLevel, fishData, position, std::max(scalePoint, GameplaySnakeConfig::StartPoint), bossIndex);
+    BotController::InitBot(botLevel, fishData, position, std::max(startPoint, GameplaySnakeConfig::StartPoint), bossIndex);
     SnakeBehaviour::SnakeInit(*this, TrailMovement(), true);
     CheckTrailChanged();
 }

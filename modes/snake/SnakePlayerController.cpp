@@ -17,10 +17,10 @@ void SnakePlayerController::TriggerScalePointChanged() {
     CheckTrailChanged();
 }
 
-void SnakePlayerController::Init(const FishBase& data, engine::Vector2 position, bool isPlayerFish, int scalePoint) {
+void SnakePlayerController::Init(const FishBase& data, engine::Vector2 position, bool isPlayerFish, int startPoint) {
     if (::TrailMovement* list = TrailMovement()) list->Init(this);
     // A snake starts with a body to drag.
-    PlayerController::Init(data, position, isPlayerFish, std::max(scalePoint, GameplaySnakeConfig::StartPoint));
+    PlayerController::Init(data, position, isPlayerFish, std::max(startPoint, GameplaySnakeConfig::StartPoint));
     SnakeBehaviour::SnakeInit(*this, TrailMovement(), true);
 }
 
