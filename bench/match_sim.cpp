@@ -2,7 +2,10 @@
 // injected pointer events; it skips every revive offer and closes the mini-fish popups. One line per
 // match; the same seed gives the same lines but the timings. With --endless the matches are
 // consecutive endless rounds started through the flow, one line each.
-//   bench_match_sim [--matches N] [--map ID] [--seconds S] [--seed N] [--endless]
+//   bench_match_sim [--matches N] [--map ID] [--seconds S] [--seed N] [--endless] [--snake]
+// With --snake every fish is a snake; the line then ends with the chains' figures: the most
+// segments listed at once, sushi left, segments cut, returns of a segment already returned and
+// segments found in two lists at a frame end (both of the last two must stay 0).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +13,7 @@
 #include <iostream>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -35,6 +39,10 @@
 #include "match/player/PlayerController.h"
 #include "screens/endgame/RevivePopup.h"
 #include "screens/popups/BonusMiniFishPopup.h"
+#include "modes/snake/ISnakePlayer.h"
+#include "modes/snake/SnakeBehaviour.h"
+#include "modes/snake/Trail.h"
+#include "modes/snake/TrailMovement.h"
 
 namespace {
 using engine::Vector2;
@@ -49,6 +57,7 @@ struct Options {
     float seconds = 120;
     long seed = 1;
     bool endless = false;
+    bool snake = false;
 };
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -65,8 +74,9 @@ bool Parse(int argc, char** argv, Options& o) {
         else if (a == "--seconds" && next(v)) o.seconds = static_cast<float>(std::atof(v.c_str()));
         else if (a == "--seed" && next(v)) o.seed = std::atol(v.c_str());
         else if (a == "--endless") o.endless = true;
+        else if (a == "--snake") o.snake = true;
         else {
-            std::cerr << "usage: bench_match_sim [--matches N] [--map ID] [--seconds S] [--seed N] [--endless]\n";
+            std::cerr << "usage: bench_match_sim [--matches N] [--map ID] [--seconds S] [--seed N] [--endless] [--snake]\n";
             return false;
         }
     }
@@ -120,6 +130,7 @@ struct Result {
     // Endless: the round in its run (1 first), its length, and the run after it.
     int round = 0, levelAfter = 0, miniFish = 0;
     float length = 0, pointsCarried = 0;
+    int segmentsPeak = 0, sushi = 0, cuts = 0, doubleReturns = 0, sharedSegments = 0;
 };
 
 // The player's answers to the popups the end of a match or a round opens.
@@ -142,6 +153,23 @@ GamePlayManager* StartEndlessRound(engine::Runtime& rt) {
         rt.Step(kDt);
     }
     return nullptr;
+}
+
+// Segments listed by the match's snakes now; `shared` counts those in more than one list.
+int ListedSegments(GamePlayManager* gp, int& shared) {
+    std::set<Trail*> seen;
+    int listed = 0;
+    for (const auto& [id, ref] : gp->PlayerList()) {
+        auto* snake = dynamic_cast<ISnakePlayer*>(ref.get());
+        TrailMovement* list = snake ? snake->TrailMovement() : nullptr;
+        if (!list) continue;
+        for (const auto& t : list->Trails()) {
+            if (!t || t->isHead) continue;
+            ++listed;
+            if (!seen.insert(t.get()).second) ++shared;
+        }
+    }
+    return listed;
 }
 
 Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
@@ -167,6 +195,8 @@ Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
             line.find("EventName: game_lose_normal |") != std::string::npos)
             r.result = "lose";
     });
+    const int sushiBefore = SnakeBehaviour::sushiSpawned, cutsBefore = SnakeBehaviour::cuts;
+    const int returnsBefore = Trail::ignoredReturns;
     auto start = std::chrono::steady_clock::now();
     UserData* run = UserDataService::Instance()->UserData();
     GamePlayManager* gp = nullptr;
@@ -219,9 +249,13 @@ Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
             for (auto* child : gp->transform()->children())
                 pellets += child->gameObject()->activeSelf() && child->gameObject()->name == "energy";
             r.pelletsPeak = std::max(r.pelletsPeak, pellets);
+            if (o.snake) r.segmentsPeak = std::max(r.segmentsPeak, ListedSegments(gp, r.sharedSegments));
         }
     }
     r.simMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    r.sushi = SnakeBehaviour::sushiSpawned - sushiBefore;
+    r.cuts = SnakeBehaviour::cuts - cutsBefore;
+    r.doubleReturns = Trail::ignoredReturns - returnsBefore;
     engine::Debug::RemoveListener(listener);
     if (gp && gp->Player) {
         r.kills = gp->Player->CurKill;
@@ -253,6 +287,10 @@ int main(int argc, char** argv) {
     for (const char* key : {"IsFinishTutorial", "IsFinishTutorialGoldenFish", "IsFinishTutorialSecretJungle"})
         engine::PlayerPrefs::SetInt(key, 1);
     engine::PlayerPrefs::SetInt(UserDataService::USER_PLAYED_COUNT, 100);
+    if (o.snake) {
+        GameService::PlaySnake = true;
+        engine::PlayerPrefs::SetInt("GameplaySnakeTut", 1);  // the snake tutorial once seen
+    }
     engine::PlayerPrefs::Save();
     engine::Debug::SetEcho(false);
 
@@ -280,12 +318,16 @@ int main(int argc, char** argv) {
                         " pellets_peak=%d pellets_max=%d player_kills=%d head_list=%d"
                         " bots_peak=%d bots_max=%d curbot_end=%d rulebots_end=%d bot_wall_pct=%.2f"
                         " bot_jitter_per_min=%.2f bot_flee_pct=%.1f bot_chase_pct=%.1f result=%s heads=%d"
-                        " bosses=%d bosses_left=%d golden=%d minigames=%d\n",
+                        " bosses=%d bosses_left=%d golden=%d minigames=%d",
                         i, r.frames, r.simMs, r.simMs / std::max(1, r.frames), r.fish, r.kills, r.rank, r.pelletsPeak,
                         GameConfigManager::Instance()->GamePlayConfig.MaxEnergy, r.kills, r.heads, r.bots.peak,
                         r.bots.maxBot, r.bots.curBotEnd, r.bots.ruleBotsEnd, r.bots.WallPct(), r.bots.JitterPerMin(kDt),
                         BotFairness::Pct(r.bots.fleeOk, r.bots.fleeUpdates), BotFairness::Pct(r.bots.chasesOk, r.bots.chases),
                         r.result.c_str(), r.booked, r.bosses, r.bossesLeft, r.golden, r.minigames);
+            if (o.snake)
+                std::printf(" snake=1 segments_peak=%d sushi=%d cuts=%d double_returns=%d shared_segments=%d", r.segmentsPeak,
+                            r.sushi, r.cuts, r.doubleReturns, r.sharedSegments);
+            std::printf("\n");
             std::fflush(stdout);
         }
         if (rc == 0 && ms > 0)

@@ -2,6 +2,7 @@
 #include "modes/minigame5/MiniGameScene.h"
 #include "modes/minigame6/MiniGame6Scene.h"
 #include "modes/minigame7/MiniGame7Scene.h"
+#include "modes/snake/SnakeParts.h"
 
 #include "engine/render/LogViewer.h"
 
@@ -224,6 +225,7 @@ void RegisterScenes(engine::Runtime& runtime) {
     FishTemplates::RegisterAll();
     BossTemplates::Register();
     PickupTemplates::Register();
+    SnakeParts::Register();
     Wire();
     runtime.RegisterScene(SceneName::Initial, [] { BuildInitial(); });
     // The home screen's host; the screen itself comes up through the registry.

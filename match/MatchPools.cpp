@@ -3,8 +3,9 @@
 #include "engine/core/Debug.h"
 #include "framework/Utils/Pool.h"
 
-const std::vector<MatchPoolRow>& MatchPools::Rows() {
-    static const std::vector<MatchPoolRow> rows = {
+namespace {
+std::vector<MatchPoolRow>& Table() {
+    static std::vector<MatchPoolRow> rows = {
         // fish view
         {"playerName", "playerName", 12, true},
         {"playerLevel", "playerLevel", 12, true},
@@ -45,6 +46,17 @@ const std::vector<MatchPoolRow>& MatchPools::Rows() {
         {"minigame4_item2", "minigame4_item2", 1, true},
     };
     return rows;
+}
+} // namespace
+
+const std::vector<MatchPoolRow>& MatchPools::Rows() { return Table(); }
+
+void MatchPools::AddRows(const std::vector<MatchPoolRow>& rows) {
+    for (const auto& row : rows) {
+        bool listed = false;
+        for (const auto& r : Table()) listed = listed || r.name == row.name;
+        if (!listed) Table().push_back(row);
+    }
 }
 
 int MatchPools::Ensure() {

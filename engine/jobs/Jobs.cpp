@@ -1,6 +1,7 @@
 #include "engine/jobs/Jobs.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <string>
@@ -55,11 +56,15 @@ public:
         return pool;
     }
     void Push(Task t) {
+        bool wake = false;
         {
             std::lock_guard lock(mutex_);
             queue_.push_back(std::move(t));
+            queued_.store(static_cast<int>(queue_.size()), std::memory_order_relaxed);
+            wake = sleepers_ > 0;
         }
-        cv_.notify_one();
+        // A worker still looking for work takes it without a wake-up call.
+        if (wake) cv_.notify_one();
     }
     bool TryRunOne() {
         Task t;
@@ -68,35 +73,60 @@ public:
             if (queue_.empty()) return false;
             t = std::move(queue_.front());
             queue_.pop_front();
+            queued_.store(static_cast<int>(queue_.size()), std::memory_order_relaxed);
         }
         t();
         return true;
     }
     int count() const { return static_cast<int>(threads_.size()); }
-    ~Pool() {
-        for (auto& t : threads_) t.request_stop();
-        cv_.notify_all();
-        threads_.clear();
+    void Restart(int n) {
+        while (TryRunOne()) {
+        }
+        Stop();
+        Start(n);
     }
+    ~Pool() { Stop(); }
 
 private:
-    Pool() {
-        int n = std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
-        for (int i = 0; i < n; ++i) threads_.emplace_back([this](std::stop_token st) { Run(st); });
+    Pool() { Start(DefaultCount()); }
+    static int DefaultCount() {
+        if (const char* env = std::getenv("REEFBITE_JOB_WORKERS")) {
+            int n = std::atoi(env);
+            if (n >= 1) return n;
+            Debug::LogWarning(std::string("Jobs: REEFBITE_JOB_WORKERS=\"") + env + "\" is not a worker count; using the default");
+        }
+        return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
+    }
+    void Start(int n) {
+        for (int i = 0; i < std::max(1, n); ++i) threads_.emplace_back([this](std::stop_token st) { Run(st); });
+    }
+    void Stop() {
+        for (auto& t : threads_) t.request_stop();
+        cv_.notify_all();
+        threads_.clear();  // joins
     }
     void Run(std::stop_token st) {
         for (;;) {
+            // Jobs come in bursts within a frame: look a little while before going to sleep.
+            for (int spin = 0; spin < kSpins && queued_.load(std::memory_order_relaxed) == 0 && !st.stop_requested(); ++spin)
+                std::this_thread::yield();
             Task t;
             {
                 std::unique_lock lock(mutex_);
+                ++sleepers_;
                 cv_.wait(lock, st, [this] { return !queue_.empty(); });
+                --sleepers_;
                 if (queue_.empty()) return; // stop requested
                 t = std::move(queue_.front());
                 queue_.pop_front();
+                queued_.store(static_cast<int>(queue_.size()), std::memory_order_relaxed);
             }
             t();
         }
     }
+    static constexpr int kSpins = 64;
+    std::atomic<int> queued_{0};
+    int sleepers_ = 0;  // guarded by mutex_
     std::mutex mutex_;
     std::condition_variable_any cv_;
     std::deque<Task> queue_;
@@ -106,6 +136,11 @@ private:
 } // namespace
 
 int JobSystem::WorkerCount() { return Pool::Instance().count(); }
+
+void JobSystem::SetWorkerCount(int n) {
+    if (Pool::Instance().count() == std::max(1, n)) return;
+    Pool::Instance().Restart(n);
+}
 
 JobHandle JobSystem::Run(int parts, std::function<void(int)> part, JobHandle dependsOn) {
     auto state = std::make_shared<detail::JobState>();

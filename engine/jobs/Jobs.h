@@ -41,6 +41,9 @@ private:
 class JobSystem {
 public:
     static int WorkerCount();
+    // Restarts the pool with n worker threads (at least 1). Call only with no job in flight: queued
+    // work is finished first. The first start reads REEFBITE_JOB_WORKERS, else cores - 1.
+    static void SetWorkerCount(int n);
     // Queues `parts` calls of `part(i)` once `dependsOn` has completed.
     static JobHandle Run(int parts, std::function<void(int)> part, JobHandle dependsOn);
 };

@@ -117,6 +117,8 @@ public:
     bool OpenMiniGameByUnlockId(const std::string& unlockId);
     // Set before start-up (--minigame): opened where start-up would show home.
     static inline std::string StartMiniGame;
+    // The snake variant for this run's matches (`reefbite --snake`, the developer panel).
+    static inline bool PlaySnake = false;
     engine::Routine ILoadScene(std::string sceneName, std::function<void()> callback);
 
     // The start-up steps, run in order by Start.

@@ -20,7 +20,12 @@ engine::TextMesh* Label(engine::GameObject* parent, const char* name, float y, i
 
 engine::GameObject* Build(engine::Transform* parent) {
     engine::GameObject* go = engine::GameObject::Create(BotTemplate::Name, parent, false);
-    auto* bot = go->AddComponent<BotController>();
+    BotTemplate::AddParts(go, go->AddComponent<BotController>());
+    return go;
+}
+} // namespace
+
+void BotTemplate::AddParts(engine::GameObject* go, BotController* bot) {
     FishRenderer::AddTo(go);
     engine::GameObject* detect = engine::GameObject::Create("Detection", go->transform());
     detect->tag = "Fish";
@@ -32,9 +37,7 @@ engine::GameObject* Build(engine::Transform* parent) {
     bot->scalePointText = Label(go, "ScalePoint", -1.1f, 14, false);
     bot->enegeryDebug = Label(go, "EnergyDebug", 1.6f, 10, false);
     bot->statusDebug = Label(go, "StatusDebug", 2.0f, 10, false);
-    return go;
 }
-} // namespace
 
 void BotTemplate::Register() {
     if (!engine::HasTemplate(Name)) engine::RegisterTemplate(Name, Build);

@@ -14,6 +14,8 @@
 #include "match/bosses/BossTemplates.h"
 #include "match/bots/BotManager.h"
 #include "match/bots/BotTemplate.h"
+#include "engine/core/Debug.h"
+#include "match/app/GameService.h"
 #include "match/controller/GamePlayManager.h"
 #include "match/controller/TimeManager.h"
 #include "match/controller/UIName.h"
@@ -51,18 +53,20 @@ CameraController* BuildCamera() {
 }
 
 PlayerController* BuildPlayer(GameObject* controller) {
+    if (GameService::PlaySnake && engine::HasTemplate(GamePlayScene::SnakePlayerTemplate)) {
+        GameObject* snake = engine::Instantiate(GamePlayScene::SnakePlayerTemplate, controller->transform());
+        if (snake) snake->SetActive(true);
+        if (auto* player = snake ? snake->GetComponent<PlayerController>() : nullptr) {
+            player->isPlayer = true;
+            return player;
+        }
+        engine::Debug::LogError("[GamePlayScene] the snake player's template gave no player; the usual fish plays");
+    }
     GameObject* go = GameObject::Create("Player", controller->transform());
     go->tag = "Player";
     auto* player = go->AddComponent<PlayerController>();
     player->isPlayer = true;  // what the pick-up rules ask: coins, chests and challenge items count for it
-    FishRenderer::AddTo(go);
-    // What bots look for: a trigger around the fish, moving with the fish's own body.
-    GameObject* detect = GameObject::Create("Detection", go->transform());
-    detect->tag = "Player";
-    detect->layer = engine::LayerMask::NameToLayer("Player");
-    auto* circle = detect->AddComponent<engine::CircleCollider2D>();
-    circle->SetRadius(kDetectionRadius);
-    circle->SetIsTrigger(true);
+    GamePlayScene::AddPlayerParts(go);
     return player;
 }
 
@@ -125,7 +129,31 @@ FadingJoystick* BuildStick(engine::Transform* parent) {
 } // namespace
 
 namespace GamePlayScene {
+void AddPlayerParts(GameObject* go) {
+    FishRenderer::AddTo(go);
+    // What bots look for: a trigger around the fish, moving with the fish's own body.
+    GameObject* detect = GameObject::Create("Detection", go->transform());
+    detect->tag = "Player";
+    detect->layer = engine::LayerMask::NameToLayer("Player");
+    auto* circle = detect->AddComponent<engine::CircleCollider2D>();
+    circle->SetRadius(kDetectionRadius);
+    circle->SetIsTrigger(true);
+}
+
+void SetSnakeCollisionRows() {
+    int trail = engine::LayerMask::NameToLayer("Trail"), head = engine::LayerMask::NameToLayer("TrailHead");
+    int pickups = engine::LayerMask::NameToLayer("Collectable");
+    if (trail < 0 || head < 0) return;
+    for (int other = 0; other < 32; ++other) {
+        engine::Physics2D::IgnoreLayerCollision(trail, other, other != head && other != pickups);
+        engine::Physics2D::IgnoreLayerCollision(head, other, other == head);
+    }
+    // The row of "Trail" above wrote its meeting with "TrailHead" too; set it last.
+    engine::Physics2D::IgnoreLayerCollision(trail, head, false);
+}
+
 void Build() {
+    SetSnakeCollisionRows();
     EnvironmentTemplates::Register();
     Collectable::RegisterTemplates();
     SkillObjects::RegisterTemplates();

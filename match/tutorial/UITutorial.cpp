@@ -31,6 +31,24 @@ GameObject* StepPicture(engine::Transform* parent, int index, const std::string&
     Label(dialog->transform(), say, 44);
     return step;
 }
+// The snake variant's first picture: a fish dragging its chain of copies, and what to do with chains.
+GameObject* FishTrailPicture(engine::Transform* parent) {
+    GameObject* trail = engine::ui::CreateUIObject("step1FishTrail", parent);
+    engine::ui::RectOf(trail)->SetSizeDelta({700, 300});
+    engine::ui::RectOf(trail)->SetAnchoredPosition({60, 160});
+    float x = 220, size = 120;
+    for (int i = 0; i < 5; ++i, x -= size * 0.9f, size *= 0.82f)
+        Picture(trail->transform(), "segment", {size, size * 0.7f}, {x, 0}, Color::FromBytes(120, 180, 235, 235), true);
+    GameObject* caption = engine::ui::CreateUIObject("caption", trail->transform());
+    engine::ui::RectOf(caption)->SetSizeDelta({700, 80});
+    engine::ui::RectOf(caption)->SetAnchoredPosition({0, -120});
+    auto* t = caption->AddComponent<engine::ui::Text>();
+    t->SetText("Bite a chain to cut it into sushi!");
+    t->fontSize = 40;
+    t->color = Color::white();
+    trail->SetActive(false);
+    return trail;
+}
 } // namespace
 
 UITutorial* UITutorial::Build(const std::function<FadingJoystick*(engine::Transform*)>& makeStick) {
@@ -47,6 +65,7 @@ UITutorial* UITutorial::Build(const std::function<FadingJoystick*(engine::Transf
     Picture(tutorial->StepGameobject[1]->transform(), "hand", {140, 140}, {0, -620}, Color(1, 0.9f, 0.3f, 0.8f), true);
     GameObject* speed = Picture(tutorial->StepGameobject[2]->transform(), "btnSpeed", {10, 10}, {330, -620}, Color::clear(), false);
     Picture(speed->transform(), "effect_button_tutorial", {260, 260}, {0, 0}, Color(1, 0.9f, 0.3f, 0.5f), true);
+    tutorial->step1FishTrail = FishTrailPicture(tutorial->StepGameobject[0]->transform());
     tutorial->Joystick1 = makeStick(root->transform());
     tutorial->Joystick2 = makeStick(root->transform());
     tutorial->RushButton = Picture(root->transform(), "RushButton", {200, 200}, {330, -620}, Color::FromBytes(255, 200, 60), true);
@@ -76,6 +95,7 @@ void UITutorial::Init(GamePlayManager* gamePlayManager, FinishCallback callback)
     UITutorialBase::Init(gamePlayManager, std::move(callback));
     curTutorialStep = TutorialStep::step1_gameplay;
     joystick = Joystick1;
+    if (step1FishTrail) step1FishTrail->SetActive(gamePlayManager && gamePlayManager->GamePlaySnake());
     InitCurTutorialStep();
     OnRushAction.Remove(rushSubscription);
     rushSubscription = OnRushAction.Add([this](bool on) {

@@ -53,6 +53,7 @@ public:
 
     engine::Event<bool> OnRushAction;
     engine::Ref<engine::GameObject> MermaidPivot, RushButton;
+    engine::Ref<engine::GameObject> step1FishTrail;  // shown in the first picture of a snake match
     std::vector<engine::Ref<engine::GameObject>> StepGameobject;
     engine::Ref<FadingJoystick> Joystick1, Joystick2;
     engine::Ref<TutorialChangeFish> FishChange;

@@ -625,6 +625,11 @@ void GameConfig::OnClickShowLuckyDraw() {
     gui->ShowGUI(GUIName::GUI_LuckyDrawPopupHandler, {data});
 }
 
+void GameConfig::ToggleSnakeMatches() {
+    GameService::PlaySnake = !GameService::PlaySnake;
+    engine::Debug::Log(std::string("[Snake] next matches ") + (GameService::PlaySnake ? "snake" : "normal"));
+}
+
 void GameConfig::OnClickShowLegacyShop() {
     OnCloseClicked();
     auto* gui = Gui();

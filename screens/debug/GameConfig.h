@@ -93,6 +93,8 @@ public:
     void OnClickShowLuckyDraw();
     void OnClickShowLegacyShop();
     void OnClickOpenReviewScene();
+    // The snake variant for the matches that follow (this run only).
+    static void ToggleSnakeMatches();
 
     // A tuning input of the match-tuning page: its name, and how it reads and writes its value.
     struct TuningInput {

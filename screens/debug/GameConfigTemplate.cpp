@@ -192,8 +192,6 @@ void GameConfig::RegisterTemplate() {
             Btn("OnClickPlayMinigame6Lv2", "DEV_MINIGAME_6_LV2", [s] { s->OnClickPlayMinigame6Lv2(); }),
             Btn("OnClickPlayMinigame7", "DEV_MINIGAME_7", [s] { s->OnClickPlayMinigame7(); }),
             Btn("OnClickShowLuckyDraw", "DEV_SHOW_LUCKY_DRAW", [s] { s->OnClickShowLuckyDraw(); }),
-            Btn("OnClickShowLegacyShop", "DEV_SHOW_LEGACY_SHOP", [s] { s->OnClickShowLegacyShop(); }),
-            Btn("OnClickOpenReviewScene", "DEV_OPEN_REVIEW_SCENE", [s] { s->OnClickOpenReviewScene(); }),
             Btn("OnClickShowMediationDebugger", "DEV_MEDIATION_DEBUGGER", [s] { s->OnClickShowMediationDebugger(); }),
             Btn("OnShowConsentForm", "DEV_CONSENT_FORM", [s] { s->OnShowConsentForm(); }),
             Btn("OnResetConsentForm", "DEV_CONSENT_RESET", [s] { s->OnResetConsentForm(); }),
@@ -215,6 +213,9 @@ void GameConfig::RegisterTemplate() {
             Switch(s->ChestChestToggle, "ChestChestToggle", "DEV_CHEAT_CHEST"),
             Switch(s->ConsentDebugSettingsToggle, "ConsentDebugSettingsToggle", "DEV_CONSENT_DEBUG"),
             Switch(s->showReporterToggle, "showReporterToggle", "DEV_SHOW_REPORTER"),
+            Btn("OnClickShowLegacyShop", "DEV_SHOW_LEGACY_SHOP", [s] { s->OnClickShowLegacyShop(); }),
+            Btn("OnClickOpenReviewScene", "DEV_OPEN_REVIEW_SCENE", [s] { s->OnClickOpenReviewScene(); }),
+            Btn("OnClickToggleSnake", "DEV_SNAKE_MODE", [] { GameConfig::ToggleSnakeMatches(); }),
             Btn("ClearCacheClicked", "DEV_CLEAR_ALL", [s] { s->ClearCacheClicked(); }, danger),
         };
         LayOutMenu(list, rows);
