@@ -63,12 +63,14 @@ int main(int argc, char** argv) {
         engine::ui::UIScreen::SetSize(540, 960);
         game::RegisterScenes(rt);
         rt.LoadSceneNow("Initial");
-        for (int n = 0; n < 3600 && !(GameService::IsInstanceValid() && GameService::Instance()->startupDone); ++n) rt.Step(kDt);
+        for (int n = 0; n < 3600 && !(GameService::IsInstanceValid() && GameService::Instance()->startupDone); ++n)
+            rt.Step(kDt);
         engine::Random::InitState(7);
         GameConfigManager::Instance()->BotLevelConfig.RandomBotAppear(100);
         GameConfigManager::Instance()->BotNameConfig.RandomNewBotName("us");
         GameService::Instance()->CurrentSession.MapId = "default";
-        GameService::Instance()->CurrentSession.FishId = GameConfigManager::Instance()->FishDataConfig.FishDatas.front().Id;
+        GameService::Instance()->CurrentSession.FishId =
+            GameConfigManager::Instance()->FishDataConfig.FishDatas.front().Id;
         rt.LoadSceneNow("GamePlay");
         GamePlayManager* gp = GamePlayManager::Instance();
         for (int n = 0; n < 600 && gp && gp->CurState() != GameState::Playing; ++n) rt.Step(kDt);
@@ -77,20 +79,20 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "no match to measure\n");
             rc = 1;
         } else {
-            m->SetEnabled(false);  // the bench keeps the count itself
+            m->SetEnabled(false); // the bench keeps the count itself
             gp->SettimeGamePlay(1e6f);
             double decide = 0, frame = 0;
             BotController::decideSeconds = &decide;
             for (int n = 0; n < frames; ++n) {
                 Fill(*m, bots);
-                if (PlayerController* p = gp->Player.get()) p->importalTimeout = 1e6f;  // the match must not end
+                if (PlayerController* p = gp->Player.get()) p->importalTimeout = 1e6f; // the match must not end
                 auto start = std::chrono::steady_clock::now();
                 rt.Step(kDt);
                 frame += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             }
             BotController::decideSeconds = nullptr;
-            std::printf("bots=%d frames=%d decide_ms_per_frame=%.4f frame_ms=%.4f\n", bots, frames, decide * 1000 / frames,
-                        frame * 1000 / frames);
+            std::printf("bots=%d frames=%d decide_ms_per_frame=%.4f frame_ms=%.4f\n", bots, frames,
+                        decide * 1000 / frames, frame * 1000 / frames);
         }
     }
     engine::PlayerPrefs::Close();

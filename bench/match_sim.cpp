@@ -48,7 +48,7 @@ namespace {
 using engine::Vector2;
 constexpr float kDt = 1.f / 60.f;
 constexpr float kFleeRange = 8, kRushRange = 3;
-const Vector2 kStickCentre{145, 165};  // screen pixels: the HUD's stick, bottom left
+const Vector2 kStickCentre{145, 165}; // screen pixels: the HUD's stick, bottom left
 constexpr float kStickReach = 90;
 
 struct Options {
@@ -76,7 +76,8 @@ bool Parse(int argc, char** argv, Options& o) {
         else if (a == "--endless") o.endless = true;
         else if (a == "--snake") o.snake = true;
         else {
-            std::cerr << "usage: bench_match_sim [--matches N] [--map ID] [--seconds S] [--seed N] [--endless] [--snake]\n";
+            std::cerr
+                << "usage: bench_match_sim [--matches N] [--map ID] [--seconds S] [--seed N] [--endless] [--snake]\n";
             return false;
         }
     }
@@ -120,11 +121,11 @@ Steering Decide(GamePlayManager* gp, PlayerController* player) {
 
 struct Result {
     int frames = 0, fish = 0, kills = 0, rank = 0, heads = 0;
-    int pelletsPeak = 0;  // most live energy pellets at once
-    std::string result = "none";  // win, timeout or lose, from the result event
-    int booked = 0;               // heads booked by the end of the match
-    int bosses = 0, bossesLeft = 0;  // bosses that came in and went out again
-    int golden = 0, minigames = 0;   // golden fish spawned, boss challenges laid out
+    int pelletsPeak = 0;            // most live energy pellets at once
+    std::string result = "none";    // win, timeout or lose, from the result event
+    int booked = 0;                 // heads booked by the end of the match
+    int bosses = 0, bossesLeft = 0; // bosses that came in and went out again
+    int golden = 0, minigames = 0;  // golden fish spawned, boss challenges laid out
     double simMs = 0;
     BotFairness bots;
     // Endless: the round in its run (1 first), its length, and the run after it.
@@ -175,7 +176,7 @@ int ListedSegments(GamePlayManager* gp, int& shared) {
 Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
     Result r;
     engine::Random::InitState(static_cast<uint32_t>(o.seed + index));
-    XRandom::Seed(static_cast<uint32_t>(o.seed + index));  // the weighted draws (golden kinds) too
+    XRandom::Seed(static_cast<uint32_t>(o.seed + index)); // the weighted draws (golden kinds) too
     GameService* gs = GameService::Instance();
     gs->CurrentSession.MapId = o.map;
     gs->CurrentSession.PlayerName = "Player1";
@@ -278,7 +279,7 @@ int main(int argc, char** argv) {
     Options o;
     if (!Parse(argc, argv, o)) return 2;
     setenv("REEFBITE_OFFLINE", "1", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);  // no sound card needed
+    setenv("SDL_AUDIODRIVER", "dummy", 0); // no sound card needed
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     auto dir = std::filesystem::temp_directory_path() / ("reefbite_match_sim_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
@@ -289,7 +290,7 @@ int main(int argc, char** argv) {
     engine::PlayerPrefs::SetInt(UserDataService::USER_PLAYED_COUNT, 100);
     if (o.snake) {
         GameService::PlaySnake = true;
-        engine::PlayerPrefs::SetInt("GameplaySnakeTut", 1);  // the snake tutorial once seen
+        engine::PlayerPrefs::SetInt("GameplaySnakeTut", 1); // the snake tutorial once seen
     }
     engine::PlayerPrefs::Save();
     engine::Debug::SetEcho(false);
@@ -312,26 +313,28 @@ int main(int argc, char** argv) {
             frames += r.frames;
             ms += r.simMs;
             if (o.endless)
-                std::printf("round=%d length_s=%.0f level_after=%d mini_fish=%d points_carried=%.0f ", r.round, r.length,
-                            r.levelAfter, r.miniFish, r.pointsCarried);
-            std::printf("match=%d frames=%d sim_ms=%.1f ms_per_frame=%.4f fish=%d kills=%d player_rank=%d"
-                        " pellets_peak=%d pellets_max=%d player_kills=%d head_list=%d"
-                        " bots_peak=%d bots_max=%d curbot_end=%d rulebots_end=%d bot_wall_pct=%.2f"
-                        " bot_jitter_per_min=%.2f bot_flee_pct=%.1f bot_chase_pct=%.1f result=%s heads=%d"
-                        " bosses=%d bosses_left=%d golden=%d minigames=%d",
-                        i, r.frames, r.simMs, r.simMs / std::max(1, r.frames), r.fish, r.kills, r.rank, r.pelletsPeak,
-                        GameConfigManager::Instance()->GamePlayConfig.MaxEnergy, r.kills, r.heads, r.bots.peak,
-                        r.bots.maxBot, r.bots.curBotEnd, r.bots.ruleBotsEnd, r.bots.WallPct(), r.bots.JitterPerMin(kDt),
-                        BotFairness::Pct(r.bots.fleeOk, r.bots.fleeUpdates), BotFairness::Pct(r.bots.chasesOk, r.bots.chases),
-                        r.result.c_str(), r.booked, r.bosses, r.bossesLeft, r.golden, r.minigames);
+                std::printf("round=%d length_s=%.0f level_after=%d mini_fish=%d points_carried=%.0f ", r.round,
+                            r.length, r.levelAfter, r.miniFish, r.pointsCarried);
+            std::printf(
+                "match=%d frames=%d sim_ms=%.1f ms_per_frame=%.4f fish=%d kills=%d player_rank=%d"
+                " pellets_peak=%d pellets_max=%d player_kills=%d head_list=%d"
+                " bots_peak=%d bots_max=%d curbot_end=%d rulebots_end=%d bot_wall_pct=%.2f"
+                " bot_jitter_per_min=%.2f bot_flee_pct=%.1f bot_chase_pct=%.1f result=%s heads=%d"
+                " bosses=%d bosses_left=%d golden=%d minigames=%d",
+                i, r.frames, r.simMs, r.simMs / std::max(1, r.frames), r.fish, r.kills, r.rank, r.pelletsPeak,
+                GameConfigManager::Instance()->GamePlayConfig.MaxEnergy, r.kills, r.heads, r.bots.peak, r.bots.maxBot,
+                r.bots.curBotEnd, r.bots.ruleBotsEnd, r.bots.WallPct(), r.bots.JitterPerMin(kDt),
+                BotFairness::Pct(r.bots.fleeOk, r.bots.fleeUpdates), BotFairness::Pct(r.bots.chasesOk, r.bots.chases),
+                r.result.c_str(), r.booked, r.bosses, r.bossesLeft, r.golden, r.minigames);
             if (o.snake)
-                std::printf(" snake=1 segments_peak=%d sushi=%d cuts=%d double_returns=%d shared_segments=%d", r.segmentsPeak,
-                            r.sushi, r.cuts, r.doubleReturns, r.sharedSegments);
+                std::printf(" snake=1 segments_peak=%d sushi=%d cuts=%d double_returns=%d shared_segments=%d",
+                            r.segmentsPeak, r.sushi, r.cuts, r.doubleReturns, r.sharedSegments);
             std::printf("\n");
             std::fflush(stdout);
         }
         if (rc == 0 && ms > 0)
-            std::printf("# speed: %.0fx real time ((frames / 60) / (sim_ms / 1000))\n", (frames / 60.0) / (ms / 1000.0));
+            std::printf("# speed: %.0fx real time ((frames / 60) / (sim_ms / 1000))\n",
+                        (frames / 60.0) / (ms / 1000.0));
     }
     engine::PlayerPrefs::Close();
     std::filesystem::remove_all(dir);

@@ -213,11 +213,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&out);
     benchmark::Shutdown();
     double bare = out.T("BM_BareBox2DStep");
-    if (bare <= 0) return 0;  // filtered run: no summary
+    if (bare <= 0) return 0; // filtered run: no summary
     // The same step of the same course must touch the same pairs in all three scenes.
     std::printf("physics contacts_at_step_50 wrapper_kinematic=%g wrapper_dynamic=%g bare_box2d=%g\n",
-                out.C("BM_WrapperStep_KinematicFish.contacts_at_50"), out.C("BM_WrapperStep_DynamicFish.contacts_at_50"),
-                out.C("BM_BareBox2DStep.contacts_at_50"));
+                out.C("BM_WrapperStep_KinematicFish.contacts_at_50"),
+                out.C("BM_WrapperStep_DynamicFish.contacts_at_50"), out.C("BM_BareBox2DStep.contacts_at_50"));
     double allocs = std::max(out.C("BM_WrapperStep_KinematicFish.allocs_per_step"),
                              out.C("BM_WrapperStep_DynamicFish.allocs_per_step"));
     std::printf("physics dynamic_ratio=%.3f kinematic_ratio=%.3f queries_ms=%.3f allocs_per_step=%g contacts=%.1f\n",

@@ -36,7 +36,7 @@ void Frame(benchmark::State& state, bool rotated) {
             t->text = "Bot " + std::to_string(i) + " <color=#FFD000>" + std::to_string(i * 13) + "</color>";
             t->fontSize = 20;
         }
-        rt.Step(1.f / 60);  // warm the sprite and text caches
+        rt.Step(1.f / 60); // warm the sprite and text caches
         for (auto _ : state) rt.Step(1.f / 60);
     }
     RenderDevice::Shutdown();

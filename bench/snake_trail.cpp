@@ -26,7 +26,7 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kSnakes = 20, kEntries = 200;
-constexpr float kDt = 1.f / 60.f, kSpeed = 5, kPoints = 20'000;  // 20,000 points: spacing 5
+constexpr float kDt = 1.f / 60.f, kSpeed = 5, kPoints = 20'000; // 20,000 points: spacing 5
 
 struct Snake {
     FishBehavior* ship = nullptr;
@@ -77,7 +77,7 @@ void Wander(std::vector<Snake>& snakes, std::mt19937& rng) {
 Run Measure(int workers, int frames, unsigned seed) {
     engine::JobSystem::SetWorkerCount(workers);
     engine::Runtime rt;
-    rt.Step(kDt);  // the frame time the late updates read
+    rt.Step(kDt); // the frame time the late updates read
     ScaleConfig& curve = GameConfigManager::Instance()->ScaleConfig;
     curve.baseScale = 1;
     curve.levelByScales = {0, 100, 300, 1000};

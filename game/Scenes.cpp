@@ -104,7 +104,7 @@ void BuildInitial() {
     services->AddComponent<UserDataService>();
     services->AddComponent<FirebaseManager>();
     services->AddComponent<AnalyticService>();
-    services->AddComponent<UserPropertiesTracker>();  // foreground time into "total_time", on its own callbacks
+    services->AddComponent<UserPropertiesTracker>(); // foreground time into "total_time", on its own callbacks
     services->AddComponent<Korvalkit::Services::LocalizedManager>();
     services->AddComponent<Korvalkit::Services::LocationService>();
     services->AddComponent<Korvalkit::Services::AudioController>();
@@ -113,7 +113,7 @@ void BuildInitial() {
     services->AddComponent<Korvalkit::Services::RatingService>();
     services->AddComponent<AdsMAXHelper>();
     services->AddComponent<AdsMAXManager>();
-    services->AddComponent<GoogleMobileAdsHelper>();  // app-open ads and the launch interstitial run by themselves
+    services->AddComponent<GoogleMobileAdsHelper>(); // app-open ads and the launch interstitial run by themselves
     services->AddComponent<LeaderboardManager>();
     services->AddComponent<WebCommunication>();
     auto* flow = services->AddComponent<GameService>();
@@ -131,13 +131,18 @@ void BuildInitial() {
     AddHandler<GameConfigHandler>(manager, GUIName::GUI_GameConfigHandler, "GameConfig", GameConfig::TemplateName);
     AddHandler<ChoseFishHandler>(manager, GUIName::GUI_ChoseFishHandler, "ChoseFish", ChoseFish::TemplateName);
     AddHandler<MapOceanHandler>(manager, GUIName::GUI_MapOceanHandler, "MapOcean", MapOcean::TemplateName);
-    AddHandler<BattlePassPopupHandler>(manager, GUIName::GUI_BattlePassPopupHandler, "BattlePassPopup", BattlePassPopup::TemplateName);
+    AddHandler<BattlePassPopupHandler>(manager, GUIName::GUI_BattlePassPopupHandler, "BattlePassPopup",
+                                       BattlePassPopup::TemplateName);
     AddHandler<BattlePassClaimRewardPopupHandler>(manager, GUIName::GUI_BattlePassClaimRewardPopupHandler,
-                                                  "BattlePassClaimRewardPopup", BattlePassClaimRewardPopup::TemplateName);
+                                                  "BattlePassClaimRewardPopup",
+                                                  BattlePassClaimRewardPopup::TemplateName);
     AddHandler<BattlePassOutOfEnergyPopupHandler>(manager, GUIName::GUI_BattlePassOutOfEnergyPopupHandler,
-                                                  "BattlePassOutOfEnergyPopup", BattlePassOutOfEnergyPopup::TemplateName);
-    AddHandler<UseFishPopupHandler>(manager, GUIName::GUI_UseFishPopupHandler, "UseFishPopup", UseFishPopup::TemplateName);
-    AddHandler<ShopScreenV2Handler>(manager, GUIName::GUI_ShopScreenV2Handler, "ShopScreenV2", ShopScreenV2::TemplateName);
+                                                  "BattlePassOutOfEnergyPopup",
+                                                  BattlePassOutOfEnergyPopup::TemplateName);
+    AddHandler<UseFishPopupHandler>(manager, GUIName::GUI_UseFishPopupHandler, "UseFishPopup",
+                                    UseFishPopup::TemplateName);
+    AddHandler<ShopScreenV2Handler>(manager, GUIName::GUI_ShopScreenV2Handler, "ShopScreenV2",
+                                    ShopScreenV2::TemplateName);
     AddHandler<ShopHandler>(manager, GUIName::GUI_ShopHandler, "ShopScreen", ShopScreen::TemplateName);
     AddHandler<UpgradeFishPopupHandler>(manager, GUIName::GUI_UpgradeFishPopupHandler, "UpgradeFishPopup",
                                         UpgradeFishPopup::TemplateName);
@@ -149,7 +154,8 @@ void BuildInitial() {
     AddHandler<YesNoPopupHandler>(manager, GUIName::GUI_YesNoPopupHandler, "YesNoPopup", YesNoPopup::TemplateName);
     AddHandler<BonusMiniFishHandler>(manager, GUIName::GUI_BonusMiniFishHandler, "BonusMiniFishPopup",
                                      BonusMiniFishPopup::TemplateName);
-    AddHandler<LeaderboardHandler>(manager, GUIName::GUI_LeaderboardHandler, "LeaderboardPopup", LeaderboardPopup::TemplateName);
+    AddHandler<LeaderboardHandler>(manager, GUIName::GUI_LeaderboardHandler, "LeaderboardPopup",
+                                   LeaderboardPopup::TemplateName);
     AddHandler<PrideMonthPopupHandler>(manager, GUIName::GUI_PrideMonthPopupHandler, "PrideMonthPopup",
                                        PrideMonthPopup::TemplateName);
     AddHandler<EndGameV2Handler>(manager, GUIName::GUI_EndGameV2Handler, "EndGameV2", EndGameV2::TemplateName);
@@ -163,14 +169,16 @@ void BuildInitial() {
                                       ExtraTimePopup::TemplateName);
     AddHandler<OfferProgressionHandler>(manager, GUIName::GUI_OfferProgressionHandler, "OfferProgressionPopup",
                                         OfferProgressionPopup::TemplateName);
-    AddHandler<LuckyDrawPopupHandler>(manager, GUIName::GUI_LuckyDrawPopupHandler, "LuckyDrawPopup", LuckyDrawPopup::TemplateName);
+    AddHandler<LuckyDrawPopupHandler>(manager, GUIName::GUI_LuckyDrawPopupHandler, "LuckyDrawPopup",
+                                      LuckyDrawPopup::TemplateName);
     AddHandler<RewardPopupHandler>(manager, GUIName::GUI_RewardPopupHandler, "RewardPopup", RewardPopup::TemplateName);
     AddHandler<RandomNationalityHandler>(manager, GUIName::GUI_RandomNationalityHandler, "RandomNationality",
                                          RandomNationality::TemplateName);
     AddHandler<NpcTutorialHandler>(manager, GUIName::GUI_NpcTutorialHandler, "NpcTutorial", NpcTutorial::TemplateName);
     AddHandler<EndlessTutorialHandler>(manager, GUIName::GUI_EndlessTutorialHandler, "EndlessTutorial",
                                        EndlessTutorial::TemplateName);
-    AddHandler<SevenDayRewardPopupHandler>(manager, GUIName::GUI_SevenDayRewardPopupHandler, "SevenDayRewardPopup", SevenDayRewardPopup::TemplateName);
+    AddHandler<SevenDayRewardPopupHandler>(manager, GUIName::GUI_SevenDayRewardPopupHandler, "SevenDayRewardPopup",
+                                           SevenDayRewardPopup::TemplateName);
 
     // Attribution starts with the app; its key comes from the environment, never from the code.
     const char* key = std::getenv("REEFBITE_ATTRIBUTION_KEY");
@@ -185,7 +193,8 @@ void RegisterScenes(engine::Runtime& runtime) {
     // Screens put their fish previews on the sorting layers "UI" and "MapUI", drawn after the others.
     std::vector<std::string> sortingLayers = engine::SortingLayer::layers();
     for (const char* name : {"UI", "MapUI"})
-        if (std::find(sortingLayers.begin(), sortingLayers.end(), name) == sortingLayers.end()) sortingLayers.push_back(name);
+        if (std::find(sortingLayers.begin(), sortingLayers.end(), name) == sortingLayers.end())
+            sortingLayers.push_back(name);
     engine::SortingLayer::Define(sortingLayers);
     // The ocean popups' boss previews: an object layer only their own cameras draw.
     if (engine::LayerMask::NameToLayer("MapUI") < 0) engine::LayerMask::SetLayerName(13, "MapUI");
@@ -272,8 +281,7 @@ int Run(engine::Runtime& runtime, const RunOptions& options) {
     if (!options.screenshot.empty()) {
         if (engine::RenderDevice::SavePNG(options.screenshot))
             engine::Debug::Log("[Game] screenshot written: " + options.screenshot);
-        else
-            rc = 1;
+        else rc = 1;
         engine::RenderDevice::Present();
     }
     runtime.Quit();

@@ -9,9 +9,9 @@ namespace game {
 
 struct RunOptions {
     bool headless = false;
-    int frames = -1;  // stop after this many frames; -1 runs until quit
+    int frames = -1; // stop after this many frames; -1 runs until quit
     std::string screenshot;
-    std::vector<ScriptedInput> script;  // taps, keys and text on given frames
+    std::vector<ScriptedInput> script; // taps, keys and text on given frames
 };
 
 // Registers every scene of the game; the first registered one boots.

@@ -19,9 +19,7 @@ bool ParseInt(const std::string& s, int& out) {
     try {
         out = std::stoi(s);
         return true;
-    } catch (...) {
-        return false;
-    }
+    } catch (...) { return false; }
 }
 
 engine::KeyCode KeyByName(std::string name) {
@@ -79,8 +77,7 @@ bool ParseScriptedInput(const std::string& flag, const std::string& value, Scrip
             int x = 0, y = 0;
             if (comma != std::string::npos && ParseInt(part.substr(0, comma), x) && ParseInt(part.substr(comma + 1), y))
                 point = {static_cast<float>(x), static_cast<float>(y)};
-            else
-                name = part;
+            else name = part;
         };
         out.kind = ScriptedInput::Kind::Drag;
         side(what.substr(0, arrow), out.text, out.point);

@@ -12,9 +12,9 @@ namespace game {
 struct ScriptedInput {
     enum class Kind { TapObject, TapPoint, Key, Type, Drag };
     Kind kind = Kind::TapObject;
-    std::string text;       // object name, key name or typed text; a drag's start name
-    engine::Vector2 point;  // window pixels, top-left origin; a drag's start point
-    std::string toText;     // a drag's end name (empty: `toPoint`)
+    std::string text;      // object name, key name or typed text; a drag's start name
+    engine::Vector2 point; // window pixels, top-left origin; a drag's start point
+    std::string toText;    // a drag's end name (empty: `toPoint`)
     engine::Vector2 toPoint;
     int frame = 0;
 };

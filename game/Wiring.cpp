@@ -164,7 +164,8 @@ void Wire() {
         auto data = std::make_shared<NpcTutorial::Data>();
         data->OnFinish = [mapId] { MapOcean::SetFinishTutorialEvent(mapId); };
         data->OnClose = std::move(onClose);
-        if (auto* gui = Korvalkit::GUI::GUIManagerBase::instance()) gui->ShowGUI(Korvalkit::GUI::GUIName::GUI_NpcTutorialHandler, {data});
+        if (auto* gui = Korvalkit::GUI::GUIManagerBase::instance())
+            gui->ShowGUI(Korvalkit::GUI::GUIName::GUI_NpcTutorialHandler, {data});
     };
     EndHooks::CanShowGameOverTutorial = [] { return EndlessTutorial::CanShowGameOverTutorial(); };
     EndHooks::ShowEndlessGameOverHint = [](int round) {

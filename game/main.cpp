@@ -60,10 +60,12 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             // Where start-up would show home, the level opens as the reward popup's play button does.
             if (!next(GameService::StartMiniGame)) return false;
         } else if (a == "--help" || a == "-h") {
-            std::cout << "usage: reefbite [--headless] [--frames N] [--data-dir DIR] [--seed N] [--screenshot PATH] [--snake]\n"
-                         "                [--tap NAME@FRAME | --tap X,Y@FRAME] [--key escape@FRAME] [--type TEXT@FRAME]\n"
-                         "                [--drag FROM>TO@FRAME (names or X,Y)]\n"
-                         "                [--minigame minigame7_level2]\n";
+            std::cout
+                << "usage: reefbite [--headless] [--frames N] [--data-dir DIR] [--seed N] [--screenshot PATH] "
+                   "[--snake]\n"
+                   "                [--tap NAME@FRAME | --tap X,Y@FRAME] [--key escape@FRAME] [--type TEXT@FRAME]\n"
+                   "                [--drag FROM>TO@FRAME (names or X,Y)]\n"
+                   "                [--minigame minigame7_level2]\n";
             std::exit(0);
         } else {
             std::cerr << "reefbite: unknown argument " << a << "\n";

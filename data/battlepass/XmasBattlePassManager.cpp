@@ -23,9 +23,7 @@ UserDataService* Service() {
 
 } // namespace
 
-bool XmasBattlePassManager::IsEnable() {
-    return RemoteConfig::Current().EnableXmasBattlePass;
-}
+bool XmasBattlePassManager::IsEnable() { return RemoteConfig::Current().EnableXmasBattlePass; }
 
 const XmasBattlePassConfig& XmasBattlePassManager::Config() {
     static const XmasBattlePassConfig empty;

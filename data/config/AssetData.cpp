@@ -29,6 +29,4 @@ std::string MapData::LocalizeName() const {
     return LocalizeOrKeep(title, Title);
 }
 
-::MapMode MapData::GetMapMode() const {
-    return ConfigHooks::GetMapMode ? ConfigHooks::GetMapMode(MapMode) : MapMode;
-}
+::MapMode MapData::GetMapMode() const { return ConfigHooks::GetMapMode ? ConfigHooks::GetMapMode(MapMode) : MapMode; }

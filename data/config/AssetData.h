@@ -97,7 +97,7 @@ public:
     bool enableMinigame = false;
     ::MapMode MapMode = ::MapMode::Default;
     float BossSwimTime = 10;
-    std::vector<float> BossSwimTimeArray;   // empty: not authored
+    std::vector<float> BossSwimTimeArray; // empty: not authored
     std::vector<float> BossAppearIntervals{30, 60};
     std::string unlock_tracking_event;
     bool newGoldenFishLogic = false;
@@ -115,9 +115,9 @@ public:
     std::string playerPrefsTagKey() const { return "tag_" + Id + "_" + newTagVersion; }
 
     RB_FIELDS_BASE(AssetData, AssetId, Title, Message, BossId, BossScale, PlayTime, ShopData, SkipBossPhase,
-                   enableMinigame, MapMode, BossSwimTime, BossSwimTimeArray, BossAppearIntervals,
-                   unlock_tracking_event, newGoldenFishLogic, goldenFishList, minigameIds,
-                   UI_showChooseDecription, descriptionGameobjName, newTagVersion)
+                   enableMinigame, MapMode, BossSwimTime, BossSwimTimeArray, BossAppearIntervals, unlock_tracking_event,
+                   newGoldenFishLogic, goldenFishList, minigameIds, UI_showChooseDecription, descriptionGameobjName,
+                   newTagVersion)
 };
 
 class MiniFishData {
@@ -140,8 +140,8 @@ public:
     float bulletMaxDuration = 20;
     float bulletDamagePercent = 0.15f;
 
-    RB_FIELDS(collectGoldenBulletCount, collectItemBulletCount, shotEff, bulletPrefab, bulletSpeed,
-              bulletMaxDuration, bulletDamagePercent)
+    RB_FIELDS(collectGoldenBulletCount, collectItemBulletCount, shotEff, bulletPrefab, bulletSpeed, bulletMaxDuration,
+              bulletDamagePercent)
 };
 
 // One fish of a running match; never stored.
@@ -174,8 +174,8 @@ public:
     float AvoidInterval = 0;
     float AvoidRange = 0;
 
-    RB_FIELDS(Level, IntervalMin, IntervalMax, IntervalScan, Range, TargetFirst, PercentSwitchTarget,
-              CanActiveRush, RushRate, FreeMovingInterval, AvoidScanInterval, AvoidInterval, AvoidRange)
+    RB_FIELDS(Level, IntervalMin, IntervalMax, IntervalScan, Range, TargetFirst, PercentSwitchTarget, CanActiveRush,
+              RushRate, FreeMovingInterval, AvoidScanInterval, AvoidInterval, AvoidRange)
 };
 
 class BotAppearInfo {

@@ -61,8 +61,8 @@ void BotLevelConfig::RandomBotAppear(int userPlayedCount, int progressionLevel) 
         while (candidates.size() < target) {
             const FishAsset& a = assets[engine::Random::Range(0, static_cast<int>(assets.size()))];
             if (!Acceptable(a)) continue;
-            bool taken = std::any_of(candidates.begin(), candidates.end(),
-                                     [&](const BotAppearInfo& c) { return c.Id == a.Id; });
+            bool taken =
+                std::any_of(candidates.begin(), candidates.end(), [&](const BotAppearInfo& c) { return c.Id == a.Id; });
             if (taken) continue;
             BotAppearInfo info;
             info.Id = a.Id;

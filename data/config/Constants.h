@@ -12,7 +12,7 @@ public:
     static inline const std::string MiniGame = "MiniGame";
     static inline const std::string MiniGame6 = "MiniGame6";
     static inline const std::string MiniGame7 = "MiniGame7";
-    static inline const std::string ReviewScene = "ReviewScene";  // art review, from the developer panel
+    static inline const std::string ReviewScene = "ReviewScene"; // art review, from the developer panel
 };
 // Object tags tested on contacts.
 class TagName {

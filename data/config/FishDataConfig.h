@@ -56,6 +56,6 @@ public:
     // Returns whether anything changed.
     bool CheckAssetInProgression(const std::function<bool(const std::string&)>& isInProgression);
 
-    RB_FIELDS(FishDatas, LegendaryFishDatas, HatDatas, TrailDatas, BossDatas, MapDatas, CloneSmallBoss,
-              MiniFishDatas, playerBulletData, TutorialHat, TutorialTrail, tutorailRewards)
+    RB_FIELDS(FishDatas, LegendaryFishDatas, HatDatas, TrailDatas, BossDatas, MapDatas, CloneSmallBoss, MiniFishDatas,
+              playerBulletData, TutorialHat, TutorialTrail, tutorailRewards)
 };

@@ -105,8 +105,7 @@ void GameConfigManager::LoadFishDataConfig() {
     }
     // A new save takes its fish and map from entry 0: an override without them would break it.
     if (fresh.FishDatas.empty() || fresh.MapDatas.empty()) {
-        engine::Debug::LogError(std::string(kTag) +
-                                " fish data override has no fish or no map, kept the authored one");
+        engine::Debug::LogError(std::string(kTag) + " fish data override has no fish or no map, kept the authored one");
         return;
     }
     FishDataConfig = std::move(fresh);

@@ -69,9 +69,8 @@ public:
     // Rules of a difficulty level, the level clamped to the authored ones.
     const std::vector<BotSpawnRule>& GetBotSpawnRuleByLevel(int level) const;
 
-    RB_FIELDS(MaxBot, SpawnBotInterval, BotSpawnedPerInterval, SpawnRulesByLevels, BossSwimTime,
-              BossAppearIntervals, decreaseDifficultyLevelWhenLoseDuration, decreaseDificultyLevelWhenLoseTime,
-              bossHatId, botNotWearHat)
+    RB_FIELDS(MaxBot, SpawnBotInterval, BotSpawnedPerInterval, SpawnRulesByLevels, BossSwimTime, BossAppearIntervals,
+              decreaseDifficultyLevelWhenLoseDuration, decreaseDificultyLevelWhenLoseTime, bossHatId, botNotWearHat)
 };
 
 class GamePlayConfig {
@@ -170,19 +169,18 @@ public:
               EngergyValue, ScalePointValue, MiniRushDistance, TimeMatch, TimeMatchTuutorial, TotalRevivePerMap,
               TimeplayToRevive, TimeoutRevive, TimetoSkipRevive, cameraZoomConfigs, TimeDeadAnim, ZoomDeadFactor,
               MaxNumberHeadAnim, IsDebug, EnergyValue, EnergyPerKillFactor, ScalePerKill, MaxScale, MaxScaleBoss,
-              ComboInfo, MinScaleSpeed, MaxScaleSpeed, StepScaleSpeed, goldenFishImortalTime,
-              goldenFishx3PointTime, goldenFishSurikenTime, goldenFishMaxStackX3, EndlessCapLevel,
-              EndlessReviveCap, ExpandPerKillTimeout, ExpandPerKillSize, DartFloatingTimeout,
-              IntervalDartFloating, DartForwardSpeed, DartForwardTimeout, IntervalInkFloating, InkFloatingTimeout,
-              PreExpandSkill, ReviveShieldTimeout, NumberAlgaesToGainSize, SizeGainAfterEatAlgaes,
-              NumberAlgaesToGainSpeed, SpeedGainAfterEatAlgaes, NumberKillToGainSize,
+              ComboInfo, MinScaleSpeed, MaxScaleSpeed, StepScaleSpeed, goldenFishImortalTime, goldenFishx3PointTime,
+              goldenFishSurikenTime, goldenFishMaxStackX3, EndlessCapLevel, EndlessReviveCap, ExpandPerKillTimeout,
+              ExpandPerKillSize, DartFloatingTimeout, IntervalDartFloating, DartForwardSpeed, DartForwardTimeout,
+              IntervalInkFloating, InkFloatingTimeout, PreExpandSkill, ReviveShieldTimeout, NumberAlgaesToGainSize,
+              SizeGainAfterEatAlgaes, NumberAlgaesToGainSpeed, SpeedGainAfterEatAlgaes, NumberKillToGainSize,
               SizePercentGainAfterKillEnemies, NumberKillToResetSize, NumberKillToGainShield,
               TimeoutShieldFromKillEnemies, TimeoutShieldFromKillBoss, PercentFullManaToActiveSkill,
-              SpeedGainWhenFullEnergy, PercentEnergyCost, NumberSushiToActiveGainSpeed,
-              SpeedPercentGainAfterEatSushi, NumberKillToGainShield_2, TimeoutShieldFromKillEnemies_2,
-              ChillyWaveTimeout, IntervalChillyWaveFloating, ChillyWaveDebuffDuration,
-              ChillyWaveReduceSpeedPercent, IntervalRushSpawnClone, CloneRushSpawnScale, CloneRushSpawnAILevel,
-              IntervalRushSpawnTrailBuffSpeed, TrailBuffSpeedTimeout, TrailBuffDelay, SpeedGainFromTrailBuffSpeed,
-              TrailBuffSpeedDuration, GainPercentPointLevel1, GainPercentPointLevel2, GainPercentPointLevel3,
-              PercentVisionAtLevel1, PercentVisionAtLevel2, PercentVisionAtLevel3, VacuumAlgaeSuckSpeed)
+              SpeedGainWhenFullEnergy, PercentEnergyCost, NumberSushiToActiveGainSpeed, SpeedPercentGainAfterEatSushi,
+              NumberKillToGainShield_2, TimeoutShieldFromKillEnemies_2, ChillyWaveTimeout, IntervalChillyWaveFloating,
+              ChillyWaveDebuffDuration, ChillyWaveReduceSpeedPercent, IntervalRushSpawnClone, CloneRushSpawnScale,
+              CloneRushSpawnAILevel, IntervalRushSpawnTrailBuffSpeed, TrailBuffSpeedTimeout, TrailBuffDelay,
+              SpeedGainFromTrailBuffSpeed, TrailBuffSpeedDuration, GainPercentPointLevel1, GainPercentPointLevel2,
+              GainPercentPointLevel3, PercentVisionAtLevel1, PercentVisionAtLevel2, PercentVisionAtLevel3,
+              VacuumAlgaeSuckSpeed)
 };

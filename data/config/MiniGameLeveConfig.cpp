@@ -17,7 +17,7 @@ GameConfigManager* Manager() { return GameConfigManager::Instance(); }
 } // namespace
 
 MiniGameLeveConfig::MiniGameLevelConfig* MiniGameLeveConfig::GetLevelConfig(const std::string& minigame,
-                                                                             const std::string& level) {
+                                                                            const std::string& level) {
     engine::Debug::Log("GetLevelConfig: " + minigame + " -- " + level);
     if (minigame == MiniGame5) return FindById(levels, level);
     if (minigame == MiniGame7) return FindById(miniGame7LevelConfigs, level);

@@ -122,10 +122,9 @@ public:
         std::string DescriptionKey() const override { return descriptionKey; }
         std::string UnlockType() const override { return unlockType; }
         std::string UnlockValue() const override { return unlockValue; }
-        RB_FIELDS(id, descriptionKey, playerPoint, startCamOffset, playerStartPosition, bossPosition, bossFlipX,
-                  bossId, bossPoint, bossIndex, bossNeedEatFirst, tutorialFishUniqueId, unlockType, unlockValue,
-                  mapPrefab, nodes, playerEndDirection, camBoundPosition, camBoundPoint, cameraConfig,
-                  bossHoldInfo)
+        RB_FIELDS(id, descriptionKey, playerPoint, startCamOffset, playerStartPosition, bossPosition, bossFlipX, bossId,
+                  bossPoint, bossIndex, bossNeedEatFirst, tutorialFishUniqueId, unlockType, unlockValue, mapPrefab,
+                  nodes, playerEndDirection, camBoundPosition, camBoundPoint, cameraConfig, bossHoldInfo)
     };
 
     class MiniGame7LevelConfig : public MiniGameLevelConfig {

@@ -7,9 +7,7 @@
 #include "data/config/RemoteConfig.h"
 #include "data/config/TextUtil.h"
 
-std::string ShopItem::LocalizeName() const {
-    return LocalizeOrKeep(Name, Name);
-}
+std::string ShopItem::LocalizeName() const { return LocalizeOrKeep(Name, Name); }
 
 int32_t ShopItem::ValidateUnlockValueByRewardAd(const ShopItem& shopItem) {
     bool byAdNumber = FirebaseConfig().AB_UnlockByAdNumber;

@@ -7,5 +7,5 @@ struct EndGameV2Data {
     std::function<void()> OnHome;
     std::function<void()> OnRetry;
     std::function<void()> OnShop;
-    int reviveTimes = 0;  // not read by the screen
+    int reviveTimes = 0; // not read by the screen
 };

@@ -6,5 +6,5 @@ struct ExtraTimePopupData {
     int point = 0;
     std::function<void()> OnSkip;
     std::function<void()> OnRevive;
-    int NumberOfReviveLeft = 0;  // not read by the popup
+    int NumberOfReviveLeft = 0; // not read by the popup
 };

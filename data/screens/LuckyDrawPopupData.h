@@ -6,9 +6,9 @@
 
 // One entry of the lucky-draw dial, and the bonus taken from it.
 struct LuckyDrawBonusData {
-    std::string type;     // "coin" or "fish"
-    float value = 0;      // the multiplier
-    int baseAmount = 0;   // the amount multiplied
+    std::string type;   // "coin" or "fish"
+    float value = 0;    // the multiplier
+    int baseAmount = 0; // the amount multiplied
     int total() const { return static_cast<int>(value * static_cast<float>(baseAmount)); }
     RB_FIELDS(type, value, baseAmount)
 };

@@ -5,5 +5,5 @@
 struct RevivePopupData {
     std::function<void()> OnRevive;
     std::function<void()> OnSkip;
-    int NumberOfReviveLeft = 0;  // not read by the popup
+    int NumberOfReviveLeft = 0; // not read by the popup
 };

@@ -5,7 +5,7 @@
 
 // The reward list popup's record: a title and rows drawn from the reward catalogue.
 struct RewardPopupItem {
-    std::string viewId;  // catalogue id
+    std::string viewId; // catalogue id
     int rewardAmount = 0;
 };
 struct RewardPopupData {

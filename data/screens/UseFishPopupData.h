@@ -8,5 +8,5 @@ struct UseFishPopupData {
     std::function<void()> OnClose;
     std::string Title;
     std::string UnlockId;
-    std::string UnlockType;  // "Fish", "Hat", "Trail" or "Ocean"
+    std::string UnlockType; // "Fish", "Hat", "Trail" or "Ocean"
 };

@@ -28,7 +28,7 @@ public:
     static engine::DateTime GetLastDayOfWeek(const engine::DateTime& day, DayOfWeek firstDay = DayOfWeek::Monday);
     static engine::DateTime GetLastDayOfWeek(const engine::DateTime& day, const std::string& firstDayName);
     static std::pair<engine::DateTime, engine::DateTime> WeekDateRange(const engine::DateTime& day,
-                                                                        const std::string& firstDayName);
+                                                                       const std::string& firstDayName);
     // Weekday by name, letter case ignored; false for a name that is no weekday.
     static bool ParseDayOfWeek(const std::string& name, DayOfWeek& out);
 

@@ -16,8 +16,7 @@ UserXmasBattlePassData& UserData::xmasBattlePassData() {
     return *_xmasBattlePassData2023;
 }
 
-void UserData::SetDefault(const std::string& firstFishId, const std::string& firstMapId,
-                          const std::string& localeId) {
+void UserData::SetDefault(const std::string& firstFishId, const std::string& firstMapId, const std::string& localeId) {
     GameCountBetweenLevelProgress = 0;
     DifficultyLevel = 0;
     Level = 1;
@@ -47,9 +46,7 @@ void UserData::AddFishIdPlayed(const std::string& fishAssetId) { AddOnce(Tutoria
 
 bool UserData::Claimed7DayReward(const std::string& id) const { return Contains(sevenDayRewardClaimed, id); }
 
-bool UserData::Claimed7DayWithCoin(const std::string& id) const {
-    return Contains(sevenDayRewardClaimedWithCoin, id);
-}
+bool UserData::Claimed7DayWithCoin(const std::string& id) const { return Contains(sevenDayRewardClaimedWithCoin, id); }
 
 void UserData::Claim7DayReward(const std::string& id, bool withCoin) {
     AddOnce(sevenDayRewardClaimed, id);

@@ -105,18 +105,16 @@ public:
     bool FromJson(const std::string& json);
 
     RB_FIELDS_BASE(Korvalkit::GameData::UserDataBase, Level, LoseMatch, DifficultyLevel, Coin, lastTimeCollectChest,
-                   TutorialFishPlayedList, PlayerName, FishIdSelected, HatIdSelected, TrailIdSelected,
-                   MapIdSelected, MiniGame5LevelSelected, MiniGame6LevelSelected, MiniGame7LevelSelected,
-                   LegendaryIdSelected, IsActiveMapOcean, EnableMusic, EnableSound, EnableHaptic,
-                   EnableDynamicController, EnableDynamicBooster, EnableSwapControllerBooster, listFishUnlocked,
-                   listFishPassProgression, listHatUnlocked, listHatPassProgression, listTrailUnlocked,
-                   listTrailPassProgression, listMapUnlocked, listMapPassProgression,
-                   listMiniGamePassProgression, listRewardAdUnlock, progressionLevel, currentProgression,
-                   listEndlessMiniFish, levelEndless, isFinishEndless, pointEndless, reviveInEndless,
-                   isPlayingEndless, isFireEventEndless, pointHighestEndless, timestampHighestEndless,
-                   weekCurrentEndless, IsConvertedOldData, GameCountBetweenLevelProgress,
-                   prideMonthRewardAdCount, leaderboardData, UName, LocaleId, WinCount,
-                   game_count_last_level_up, x2CoinSessions, x2FishBoneSessions, skipAdsSession,
-                   _xmasBattlePassData, _xmasBattlePassData2023, sevenDayRewardClaimed,
-                   sevenDayRewardClaimedWithCoin)
+                   TutorialFishPlayedList, PlayerName, FishIdSelected, HatIdSelected, TrailIdSelected, MapIdSelected,
+                   MiniGame5LevelSelected, MiniGame6LevelSelected, MiniGame7LevelSelected, LegendaryIdSelected,
+                   IsActiveMapOcean, EnableMusic, EnableSound, EnableHaptic, EnableDynamicController,
+                   EnableDynamicBooster, EnableSwapControllerBooster, listFishUnlocked, listFishPassProgression,
+                   listHatUnlocked, listHatPassProgression, listTrailUnlocked, listTrailPassProgression,
+                   listMapUnlocked, listMapPassProgression, listMiniGamePassProgression, listRewardAdUnlock,
+                   progressionLevel, currentProgression, listEndlessMiniFish, levelEndless, isFinishEndless,
+                   pointEndless, reviveInEndless, isPlayingEndless, isFireEventEndless, pointHighestEndless,
+                   timestampHighestEndless, weekCurrentEndless, IsConvertedOldData, GameCountBetweenLevelProgress,
+                   prideMonthRewardAdCount, leaderboardData, UName, LocaleId, WinCount, game_count_last_level_up,
+                   x2CoinSessions, x2FishBoneSessions, skipAdsSession, _xmasBattlePassData, _xmasBattlePassData2023,
+                   sevenDayRewardClaimed, sevenDayRewardClaimedWithCoin)
 };

@@ -51,11 +51,11 @@ bool HasItem(const std::string& id, ShopItemType type) {
     if (!m) return false;
     const FishDataConfig& c = m->FishDataConfig;
     switch (type) {
-        case ShopItemType::Fish: return c.HasFish(id);
-        case ShopItemType::Hat: return c.HasHat(id);
-        case ShopItemType::Trail: return c.HasTrail(id);
-        case ShopItemType::Map: return c.HasMap(id);
-        default: return false;
+    case ShopItemType::Fish: return c.HasFish(id);
+    case ShopItemType::Hat: return c.HasHat(id);
+    case ShopItemType::Trail: return c.HasTrail(id);
+    case ShopItemType::Map: return c.HasMap(id);
+    default: return false;
     }
 }
 
@@ -186,7 +186,7 @@ double UserDataService::DayUserPlayed() {
 }
 
 int UserDataService::CalendarDaysPlayed() {
-    DayUserPlayed();  // stores the first day when there is none yet
+    DayUserPlayed(); // stores the first day when there is none yet
     engine::DateTime today = DateTimeUtil::UtcNow().Date();
     engine::DateTime first;
     if (!engine::DateTime::TryParse(PlayerPrefsHelper::GetString(DAY_USER_PLAYED, today.ToShortDateString()), first))
@@ -293,11 +293,11 @@ void UserDataService::UnlockMap(const std::string& id, bool logEvent) {
 void UserDataService::Unlock(const std::string& id, ShopItemType type) {
     if (id.empty()) return;
     switch (type) {
-        case ShopItemType::Fish: UnlockFish(id); break;
-        case ShopItemType::Hat: UnlockHat(id); break;
-        case ShopItemType::Map: UnlockMap(id, true); break;
-        case ShopItemType::Trail: UnlockTrail(id); break;
-        default: break;
+    case ShopItemType::Fish: UnlockFish(id); break;
+    case ShopItemType::Hat: UnlockHat(id); break;
+    case ShopItemType::Map: UnlockMap(id, true); break;
+    case ShopItemType::Trail: UnlockTrail(id); break;
+    default: break;
     }
 }
 
@@ -317,11 +317,11 @@ bool UserDataService::IsMapUnlocked(const std::string& id) const {
 bool UserDataService::IsUnlocked(const std::string& id, ShopItemType type) const {
     if (id.empty()) return false;
     switch (type) {
-        case ShopItemType::Fish: return IsFishUnlocked(id);
-        case ShopItemType::Hat: return IsHatUnlocked(id);
-        case ShopItemType::Map: return IsMapUnlocked(id);
-        case ShopItemType::Trail: return IsTrailUnlocked(id);
-        default: return false;
+    case ShopItemType::Fish: return IsFishUnlocked(id);
+    case ShopItemType::Hat: return IsHatUnlocked(id);
+    case ShopItemType::Map: return IsMapUnlocked(id);
+    case ShopItemType::Trail: return IsTrailUnlocked(id);
+    default: return false;
     }
 }
 
@@ -378,11 +378,11 @@ bool UserDataService::IsPassMiniGameProgress(const std::string& id) const {
 bool UserDataService::IsPassProgression(const std::string& id, ShopItemType type) const {
     if (id.empty()) return false;
     switch (type) {
-        case ShopItemType::Fish: return IsFishPassProgresison(id);
-        case ShopItemType::Hat: return IsHatPassProgression(id);
-        case ShopItemType::Map: return IsMapPassProgression(id);
-        case ShopItemType::Trail: return IsTrailPassProgression(id);
-        default: return false;
+    case ShopItemType::Fish: return IsFishPassProgresison(id);
+    case ShopItemType::Hat: return IsHatPassProgression(id);
+    case ShopItemType::Map: return IsMapPassProgression(id);
+    case ShopItemType::Trail: return IsTrailPassProgression(id);
+    default: return false;
     }
 }
 
@@ -391,24 +391,24 @@ bool UserDataService::IsPassProgression(const std::string& id, ShopItemType type
 void UserDataService::Select(const std::string& id, ShopItemType type) {
     if (!userData) return;
     switch (type) {
-        case ShopItemType::Fish:
-            if (id.empty() || id == userData->FishIdSelected) return;
-            userData->FishIdSelected = id;
-            UpdateLeaderboardFishId(id);
-            break;
-        case ShopItemType::Hat:
-            if (id == userData->HatIdSelected) return;
-            userData->HatIdSelected = id;
-            break;
-        case ShopItemType::Map:
-            if (id.empty() || id == userData->MapIdSelected) return;
-            userData->MapIdSelected = id;
-            break;
-        case ShopItemType::Trail:
-            if (id == userData->TrailIdSelected) return;
-            userData->TrailIdSelected = id;
-            break;
-        default: return;
+    case ShopItemType::Fish:
+        if (id.empty() || id == userData->FishIdSelected) return;
+        userData->FishIdSelected = id;
+        UpdateLeaderboardFishId(id);
+        break;
+    case ShopItemType::Hat:
+        if (id == userData->HatIdSelected) return;
+        userData->HatIdSelected = id;
+        break;
+    case ShopItemType::Map:
+        if (id.empty() || id == userData->MapIdSelected) return;
+        userData->MapIdSelected = id;
+        break;
+    case ShopItemType::Trail:
+        if (id == userData->TrailIdSelected) return;
+        userData->TrailIdSelected = id;
+        break;
+    default: return;
     }
     Save(true);
     OnSelectedChanged.Invoke();
@@ -523,7 +523,8 @@ bool UserDataService::IsRewardAdUnlock(const std::string& id, ShopItemType type,
 void UserDataService::CountRewardAdUnlock(const std::string& id, ShopItemType type, int value) {
     if (!userData) return;
     auto& list = userData->listRewardAdUnlock;
-    auto it = std::find_if(list.begin(), list.end(), [&](const RewardAdUnlock& r) { return r.id == id && r.type == type; });
+    auto it =
+        std::find_if(list.begin(), list.end(), [&](const RewardAdUnlock& r) { return r.id == id && r.type == type; });
     if (it != list.end()) {
         it->count += value;
     } else {
@@ -543,7 +544,8 @@ void UserDataService::CoinChange(int changeAmount, bool force) {
     userData->Coin += changeAmount;
     SetDirty();
     if (force) Save(true);
-    engine::Contain("[UserDataService] CoinChanged: ", [] { MessageBus::Annouce(Message(MessageBusType::CoinChanged)); });
+    engine::Contain("[UserDataService] CoinChanged: ",
+                    [] { MessageBus::Annouce(Message(MessageBusType::CoinChanged)); });
 }
 
 void UserDataService::CollectChest(int coinAmount) {
@@ -659,8 +661,7 @@ void UserDataService::SetUserID(const std::string& uniqueIdentifier, const std::
 
 UserPoint* UserDataService::GetMyUserPoint() {
     if (!userData) return nullptr;
-    if (!userData->leaderboardData)
-        SetUserID(engine::SystemInfo::deviceUniqueIdentifier(), userData->PlayerName);
+    if (!userData->leaderboardData) SetUserID(engine::SystemInfo::deviceUniqueIdentifier(), userData->PlayerName);
     return &*userData->leaderboardData;
 }
 

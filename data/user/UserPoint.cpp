@@ -7,7 +7,10 @@
 
 UserPoint::UserPoint(std::string userId_, std::string userName_, int64_t point_, int64_t timestamp_,
                      std::optional<std::map<std::string, engine::json::Json>> otherData)
-    : userId(std::move(userId_)), userName(std::move(userName_)), point(point_), timestamp(timestamp_),
+    : userId(std::move(userId_)),
+      userName(std::move(userName_)),
+      point(point_),
+      timestamp(timestamp_),
       data(std::move(otherData)) {}
 
 bool UserPoint::Equals(const UserPoint& other) const {

@@ -26,8 +26,9 @@ AnimationCurve AnimationCurve::Constant(float t0, float t1, float v) { return An
 int AnimationCurve::AddKey(float time, float value) { return AddKey(Keyframe{time, value, 0, 0}); }
 int AnimationCurve::AddKey(const Keyframe& k) {
     for (auto& e : keys_)
-        if (e.time == k.time) return -1;  // one key per time
-    auto it = std::upper_bound(keys_.begin(), keys_.end(), k.time, [](float t, const Keyframe& e) { return t < e.time; });
+        if (e.time == k.time) return -1; // one key per time
+    auto it =
+        std::upper_bound(keys_.begin(), keys_.end(), k.time, [](float t, const Keyframe& e) { return t < e.time; });
     it = keys_.insert(it, k);
     return static_cast<int>(it - keys_.begin());
 }
@@ -60,7 +61,7 @@ float AnimationCurve::Evaluate(float t) const {
     float dt = b.time - a.time;
     if (dt <= 0) return b.value;
     float m0 = a.outTangent * dt, m1 = b.inTangent * dt;
-    if (!std::isfinite(m0) || !std::isfinite(m1)) return a.value;  // stepped key
+    if (!std::isfinite(m0) || !std::isfinite(m1)) return a.value; // stepped key
     float s = (t - a.time) / dt, s2 = s * s, s3 = s2 * s;
     return (2 * s3 - 3 * s2 + 1) * a.value + (s3 - 2 * s2 + s) * m0 + (-2 * s3 + 3 * s2) * b.value + (s3 - s2) * m1;
 }
@@ -106,20 +107,36 @@ bool GetProp(GameObject* go, const std::string& p, float& out) {
         else return false;
         char ch = p[6];
         out = ch == 'r' ? c.r : ch == 'g' ? c.g : ch == 'b' ? c.b : c.a;
-    } else
-        return false;
+    } else return false;
     return true;
 }
 void SetProp(GameObject* go, const std::string& p, float v) {
     Transform* t = go->transform();
-    if (p == "localPosition.x") { auto q = t->localPosition(); q.x = v; t->SetLocalPosition(q); }
-    else if (p == "localPosition.y") { auto q = t->localPosition(); q.y = v; t->SetLocalPosition(q); }
-    else if (p == "localScale") { auto q = t->localScale(); q.x = v; q.y = v; t->SetLocalScale(q); }
-    else if (p == "localScale.x") { auto q = t->localScale(); q.x = v; t->SetLocalScale(q); }
-    else if (p == "localScale.y") { auto q = t->localScale(); q.y = v; t->SetLocalScale(q); }
-    else if (p == "localEulerZ") t->SetLocalEulerZ(v);
-    else if (p == "active") { if (go->activeSelf() != (v > 0.5f)) go->SetActive(v > 0.5f); }
-    else if (p.rfind("color.", 0) == 0 && p.size() == 7) {
+    if (p == "localPosition.x") {
+        auto q = t->localPosition();
+        q.x = v;
+        t->SetLocalPosition(q);
+    } else if (p == "localPosition.y") {
+        auto q = t->localPosition();
+        q.y = v;
+        t->SetLocalPosition(q);
+    } else if (p == "localScale") {
+        auto q = t->localScale();
+        q.x = v;
+        q.y = v;
+        t->SetLocalScale(q);
+    } else if (p == "localScale.x") {
+        auto q = t->localScale();
+        q.x = v;
+        t->SetLocalScale(q);
+    } else if (p == "localScale.y") {
+        auto q = t->localScale();
+        q.y = v;
+        t->SetLocalScale(q);
+    } else if (p == "localEulerZ") t->SetLocalEulerZ(v);
+    else if (p == "active") {
+        if (go->activeSelf() != (v > 0.5f)) go->SetActive(v > 0.5f);
+    } else if (p.rfind("color.", 0) == 0 && p.size() == 7) {
         auto apply = [&](Color c) {
             char ch = p[6];
             (ch == 'r' ? c.r : ch == 'g' ? c.g : ch == 'b' ? c.b : c.a) = v;
@@ -137,7 +154,7 @@ void AnimationClip::SampleAnimation(GameObject* root, float time, float weight) 
         GameObject* go = root;
         if (!b.path.empty()) {
             Transform* t = root->transform()->Find(b.path);
-            if (!t) continue;  // missing bones are skipped, as a partial rig should still play
+            if (!t) continue; // missing bones are skipped, as a partial rig should still play
             go = t->gameObject();
         }
         float v = b.curve.Evaluate(time);
@@ -244,7 +261,7 @@ void Animation::Update() {
         s.time += dt * s.speed;
         bool looping = s.wrapMode == WrapMode::Loop || s.wrapMode == WrapMode::PingPong;
         FireClipEvents(*s.clip, gameObject(), prev, s.time, looping, &onEvent);
-        if (!gameObject() || !alive()) return;  // an event destroyed us
+        if (!gameObject() || !alive()) return; // an event destroyed us
         s.clip->SampleAnimation(gameObject(), WrapTime(s.time, s.length(), s.wrapMode));
         if (!looping && s.wrapMode != WrapMode::ClampForever && s.time >= s.length()) s.enabled = false;
     }
@@ -333,12 +350,11 @@ int Animator::GetLayerIndex(const std::string& layerName) const {
     return -1;
 }
 std::string Animator::GetLayerName(int i) const {
-    if (!runtimeAnimatorController || i < 0 || i >= static_cast<int>(runtimeAnimatorController->layers.size())) return "";
+    if (!runtimeAnimatorController || i < 0 || i >= static_cast<int>(runtimeAnimatorController->layers.size()))
+        return "";
     return runtimeAnimatorController->layers[i].name;
 }
-float Animator::GetLayerWeight(int i) const {
-    return i >= 0 && i < layerCount() ? layers_[i].weight : 0;
-}
+float Animator::GetLayerWeight(int i) const { return i >= 0 && i < layerCount() ? layers_[i].weight : 0; }
 void Animator::SetLayerWeight(int i, float w) {
     if (i < 0 || i >= layerCount()) {
         Debug::LogWarning("[Animator] layer index out of range: " + std::to_string(i));
@@ -471,7 +487,8 @@ void Animator::Update() {
 
 bool SkeletonAnimation::SetAnimation(int, const std::string& animName, bool lp) {
     if (!skeletonDataAsset || !skeletonDataAsset->HasAnimation(animName)) {
-        Debug::LogWarning("[Skeleton] animation not found: " + animName + " on " + (gameObject() ? gameObject()->name : ""));
+        Debug::LogWarning("[Skeleton] animation not found: " + animName + " on " +
+                          (gameObject() ? gameObject()->name : ""));
         return false;
     }
     current_ = skeletonDataAsset->animations.at(animName);

@@ -26,7 +26,7 @@ public:
     static AnimationCurve Constant(float t0, float t1, float v);
 
     float Evaluate(float time) const;
-    int AddKey(float time, float value);  // index of the new key
+    int AddKey(float time, float value); // index of the new key
     int AddKey(const Keyframe& k);
     void RemoveKey(int index);
     int length() const { return static_cast<int>(keys_.size()); }
@@ -57,7 +57,7 @@ public:
 // Animated properties: "localPosition.x|y", "localScale.x|y", "localScale" (both), "localEulerZ",
 // "color.r|g|b|a" (sprite renderer or text mesh), "active" (> 0.5 shows the object).
 struct AnimationBinding {
-    std::string path;      // child path from the animated object ("" for itself)
+    std::string path; // child path from the animated object ("" for itself)
     std::string property;
     AnimationCurve curve;
 };
@@ -98,7 +98,7 @@ struct AnimationState {
 // Plays clips by name on its object.
 class Animation : public Component {
 public:
-    std::shared_ptr<AnimationClip> clip;  // default clip
+    std::shared_ptr<AnimationClip> clip; // default clip
     bool playAutomatically = true;
     void AddClip(std::shared_ptr<AnimationClip> c, const std::string& name);
     void RemoveClip(const std::string& name);
@@ -131,11 +131,11 @@ struct AnimatorCondition {
     float threshold = 0;
 };
 struct AnimatorTransition {
-    std::string from;  // "" = any state
+    std::string from; // "" = any state
     std::string to;
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 1;  // normalized
+    float exitTime = 1; // normalized
     bool canTransitionToSelf = false;
 };
 struct AnimatorState {
@@ -148,7 +148,7 @@ struct AnimatorControllerLayer {
     std::string name;
     float defaultWeight = 1;
     std::vector<AnimatorState> states;
-    std::string defaultState;  // first state when empty
+    std::string defaultState; // first state when empty
     std::vector<AnimatorTransition> transitions;
 };
 enum class AnimatorControllerParameterType { Float, Int, Bool, Trigger };
@@ -166,7 +166,7 @@ struct AnimatorController {
 
 struct AnimatorStateInfo {
     std::string name;
-    float normalizedTime = 0;  // whole loops included, like the engine reports
+    float normalizedTime = 0; // whole loops included, like the engine reports
     float length = 0;
     float speed = 1;
     bool loop = false;
@@ -240,7 +240,7 @@ struct SkeletonData {
 class SkeletonAnimation : public Component {
 public:
     std::shared_ptr<SkeletonData> skeletonDataAsset;
-    std::string AnimationName;  // the animation playing (or to play first)
+    std::string AnimationName; // the animation playing (or to play first)
     bool loop = true;
     float timeScale = 1;
     // Plays `name` now on track 0; false (logged) when the skeleton has no such animation.
@@ -251,7 +251,7 @@ public:
     void Initialize(bool overwrite);
     float trackTime() const { return time_; }
     bool isComplete() const;
-    Event<const std::string&> complete;  // a one-shot ended or a loop wrapped
+    Event<const std::string&> complete; // a one-shot ended or a loop wrapped
     Event<const AnimationEvent&> onEvent;
 
     void Start() override;

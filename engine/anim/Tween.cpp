@@ -246,12 +246,11 @@ float EaseValue(Ease e, float t) {
 }
 
 Ease EaseFromName(const std::string& name) {
-    static const char* names[] = {"unset", "linear", "insine", "outsine", "inoutsine", "inquad", "outquad",
-                                  "inoutquad", "incubic", "outcubic", "inoutcubic", "inquart", "outquart",
-                                  "inoutquart", "inquint", "outquint", "inoutquint", "inexpo", "outexpo",
-                                  "inoutexpo", "incirc", "outcirc", "inoutcirc", "inelastic", "outelastic",
-                                  "inoutelastic", "inback", "outback", "inoutback", "inbounce", "outbounce",
-                                  "inoutbounce"};
+    static const char* names[] = {
+        "unset",      "linear",       "insine",     "outsine",   "inoutsine", "inquad",     "outquad",   "inoutquad",
+        "incubic",    "outcubic",     "inoutcubic", "inquart",   "outquart",  "inoutquart", "inquint",   "outquint",
+        "inoutquint", "inexpo",       "outexpo",    "inoutexpo", "incirc",    "outcirc",    "inoutcirc", "inelastic",
+        "outelastic", "inoutelastic", "inback",     "outback",   "inoutback", "inbounce",   "outbounce", "inoutbounce"};
     std::string n;
     for (char c : name) n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (size_t i = 0; i < std::size(names); ++i)
@@ -262,7 +261,10 @@ Ease EaseFromName(const std::string& name) {
 
 // ---- handle ---------------------------------------------------------------------------------
 
-Tween& Tween::SetEase(Ease e) { if (d_) d_->ease = e; return *this; }
+Tween& Tween::SetEase(Ease e) {
+    if (d_) d_->ease = e;
+    return *this;
+}
 Tween& Tween::SetLoops(int loops, LoopType type) {
     if (d_) {
         d_->loops = loops == 0 ? 1 : loops;
@@ -270,19 +272,54 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
     }
     return *this;
 }
-Tween& Tween::SetDelay(float s) { if (d_) d_->delay = std::max(0.f, s); return *this; }
-Tween& Tween::SetUpdate(bool u) { if (d_) d_->unscaled = u; return *this; }
-Tween& Tween::SetAutoKill(bool a) { if (d_) d_->autoKill = a; return *this; }
-Tween& Tween::SetTarget(const void* t) { if (d_) d_->target = t; return *this; }
-Tween& Tween::SetId(const std::string& id) { if (d_) d_->id = id; return *this; }
-Tween& Tween::SetLink(const Object* o) { if (d_ && o) d_->lives.push_back(o->token()); return *this; }
-Tween& Tween::OnStart(std::function<void()> fn) { if (d_) d_->onStart = std::move(fn); return *this; }
-Tween& Tween::OnUpdate(std::function<void()> fn) { if (d_) d_->onUpdate = std::move(fn); return *this; }
-Tween& Tween::OnComplete(std::function<void()> fn) { if (d_) d_->onComplete = std::move(fn); return *this; }
-Tween& Tween::OnKill(std::function<void()> fn) { if (d_) d_->onKill = std::move(fn); return *this; }
-Tween& Tween::OnStepComplete(std::function<void()> fn) { if (d_) d_->onStepComplete = std::move(fn); return *this; }
+Tween& Tween::SetDelay(float s) {
+    if (d_) d_->delay = std::max(0.f, s);
+    return *this;
+}
+Tween& Tween::SetUpdate(bool u) {
+    if (d_) d_->unscaled = u;
+    return *this;
+}
+Tween& Tween::SetAutoKill(bool a) {
+    if (d_) d_->autoKill = a;
+    return *this;
+}
+Tween& Tween::SetTarget(const void* t) {
+    if (d_) d_->target = t;
+    return *this;
+}
+Tween& Tween::SetId(const std::string& id) {
+    if (d_) d_->id = id;
+    return *this;
+}
+Tween& Tween::SetLink(const Object* o) {
+    if (d_ && o) d_->lives.push_back(o->token());
+    return *this;
+}
+Tween& Tween::OnStart(std::function<void()> fn) {
+    if (d_) d_->onStart = std::move(fn);
+    return *this;
+}
+Tween& Tween::OnUpdate(std::function<void()> fn) {
+    if (d_) d_->onUpdate = std::move(fn);
+    return *this;
+}
+Tween& Tween::OnComplete(std::function<void()> fn) {
+    if (d_) d_->onComplete = std::move(fn);
+    return *this;
+}
+Tween& Tween::OnKill(std::function<void()> fn) {
+    if (d_) d_->onKill = std::move(fn);
+    return *this;
+}
+Tween& Tween::OnStepComplete(std::function<void()> fn) {
+    if (d_) d_->onStepComplete = std::move(fn);
+    return *this;
+}
 
-void Tween::Kill(bool complete) { if (d_) KillData(*d_, complete); }
+void Tween::Kill(bool complete) {
+    if (d_) KillData(*d_, complete);
+}
 void Tween::Complete() {
     if (!d_ || d_->killed) return;
     if (d_->autoKill) KillData(*d_, true);
@@ -291,8 +328,12 @@ void Tween::Complete() {
         d_->playing = false;
     }
 }
-void Tween::Pause() { if (d_) d_->playing = false; }
-void Tween::Play() { if (d_ && !d_->killed && !d_->complete) d_->playing = true; }
+void Tween::Pause() {
+    if (d_) d_->playing = false;
+}
+void Tween::Play() {
+    if (d_ && !d_->killed && !d_->complete) d_->playing = true;
+}
 void Tween::Restart() {
     if (!d_ || d_->killed) return;
     d_->delayElapsed = 0;
@@ -327,33 +368,56 @@ const void* Tween::target() const { return d_ ? d_->target : nullptr; }
 // ---- factories ------------------------------------------------------------------------------
 
 Tween Tween::Move(Transform* t, Vector3 to, float d) {
-    return TransformTween(t, [t] { return t->position(); }, [t](Vector3 p) { t->SetPosition(p); }, to, d);
+    return TransformTween(
+        t, [t] { return t->position(); }, [t](Vector3 p) { t->SetPosition(p); }, to, d);
 }
 Tween Tween::MoveX(Transform* t, float to, float d) {
     if (!t) return {};
     return ToFloat([t] { return t->position().x; },
-                   [t](float x) { auto p = t->position(); p.x = x; t->SetPosition(p); }, to, d, t, t);
+                   [t](float x) {
+                       auto p = t->position();
+                       p.x = x;
+                       t->SetPosition(p);
+                   },
+                   to, d, t, t);
 }
 Tween Tween::MoveY(Transform* t, float to, float d) {
     if (!t) return {};
     return ToFloat([t] { return t->position().y; },
-                   [t](float y) { auto p = t->position(); p.y = y; t->SetPosition(p); }, to, d, t, t);
+                   [t](float y) {
+                       auto p = t->position();
+                       p.y = y;
+                       t->SetPosition(p);
+                   },
+                   to, d, t, t);
 }
 Tween Tween::LocalMove(Transform* t, Vector3 to, float d) {
-    return TransformTween(t, [t] { return t->localPosition(); }, [t](Vector3 p) { t->SetLocalPosition(p); }, to, d);
+    return TransformTween(
+        t, [t] { return t->localPosition(); }, [t](Vector3 p) { t->SetLocalPosition(p); }, to, d);
 }
 Tween Tween::LocalMoveX(Transform* t, float to, float d) {
     if (!t) return {};
     return ToFloat([t] { return t->localPosition().x; },
-                   [t](float x) { auto p = t->localPosition(); p.x = x; t->SetLocalPosition(p); }, to, d, t, t);
+                   [t](float x) {
+                       auto p = t->localPosition();
+                       p.x = x;
+                       t->SetLocalPosition(p);
+                   },
+                   to, d, t, t);
 }
 Tween Tween::LocalMoveY(Transform* t, float to, float d) {
     if (!t) return {};
     return ToFloat([t] { return t->localPosition().y; },
-                   [t](float y) { auto p = t->localPosition(); p.y = y; t->SetLocalPosition(p); }, to, d, t, t);
+                   [t](float y) {
+                       auto p = t->localPosition();
+                       p.y = y;
+                       t->SetLocalPosition(p);
+                   },
+                   to, d, t, t);
 }
 Tween Tween::Scale(Transform* t, Vector3 to, float d) {
-    return TransformTween(t, [t] { return t->localScale(); }, [t](Vector3 s) { t->SetLocalScale(s); }, to, d);
+    return TransformTween(
+        t, [t] { return t->localScale(); }, [t](Vector3 s) { t->SetLocalScale(s); }, to, d);
 }
 Tween Tween::Scale(Transform* t, float to, float d) { return Scale(t, Vector3(to, to, to), d); }
 Tween Tween::Rotate(Transform* t, float toZ, float d) {
@@ -383,7 +447,9 @@ static Tween JumpImpl(Transform* t, Vector3 to, float power, int jumps, float du
     return Tween(d);
 }
 Tween Tween::Jump(Transform* t, Vector3 to, float power, int n, float d) { return JumpImpl(t, to, power, n, d, false); }
-Tween Tween::LocalJump(Transform* t, Vector3 to, float power, int n, float d) { return JumpImpl(t, to, power, n, d, true); }
+Tween Tween::LocalJump(Transform* t, Vector3 to, float power, int n, float d) {
+    return JumpImpl(t, to, power, n, d, true);
+}
 
 Tween Tween::PunchScale(Transform* t, Vector3 punch, float duration, int vibrato, float elasticity) {
     if (!t) return {};
@@ -409,12 +475,12 @@ Tween Tween::ToFloat(std::function<float()> g, std::function<void(float)> s, flo
                      const Object* life) {
     return MakeValue<float>(std::move(g), std::move(s), to, d, tg, life);
 }
-Tween Tween::ToVector2(std::function<Vector2()> g, std::function<void(Vector2)> s, Vector2 to, float d,
-                       const void* tg, const Object* life) {
+Tween Tween::ToVector2(std::function<Vector2()> g, std::function<void(Vector2)> s, Vector2 to, float d, const void* tg,
+                       const Object* life) {
     return MakeValue<Vector2>(std::move(g), std::move(s), to, d, tg, life);
 }
-Tween Tween::ToVector3(std::function<Vector3()> g, std::function<void(Vector3)> s, Vector3 to, float d,
-                       const void* tg, const Object* life) {
+Tween Tween::ToVector3(std::function<Vector3()> g, std::function<void(Vector3)> s, Vector3 to, float d, const void* tg,
+                       const Object* life) {
     return MakeValue<Vector3>(std::move(g), std::move(s), to, d, tg, life);
 }
 Tween Tween::ToColor(std::function<Color()> g, std::function<void(Color)> s, Color to, float d, const void* tg,
@@ -493,7 +559,7 @@ void Tween::UpdateAll(float scaled, float unscaled) {
     if (!m) return;
     size_t n = m->active.size();
     for (size_t i = 0; i < n && i < m->active.size(); ++i) {
-        auto d = m->active[i];  // keep alive through callbacks
+        auto d = m->active[i]; // keep alive through callbacks
         Step(*d, d->unscaled ? unscaled : scaled);
     }
     std::erase_if(m->active, [](const std::shared_ptr<TweenData>& d) { return d->killed || d->nested; });
@@ -539,7 +605,7 @@ Sequence& Sequence::Join(const Tween& t) {
 Sequence& Sequence::Insert(float at, const Tween& t) {
     if (!d_) return *this;
     Adopt(d_, t, std::max(0.f, at));
-    SortTimeline(*d_);  // forward playback visits the timeline in time order
+    SortTimeline(*d_); // forward playback visits the timeline in time order
     return *this;
 }
 Sequence& Sequence::Prepend(const Tween& t) {

@@ -12,11 +12,38 @@ namespace engine {
 class Camera;
 
 enum class Ease {
-    Unset, Linear,
-    InSine, OutSine, InOutSine, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic,
-    InQuart, OutQuart, InOutQuart, InQuint, OutQuint, InOutQuint, InExpo, OutExpo, InOutExpo,
-    InCirc, OutCirc, InOutCirc, InElastic, OutElastic, InOutElastic, InBack, OutBack, InOutBack,
-    InBounce, OutBounce, InOutBounce,
+    Unset,
+    Linear,
+    InSine,
+    OutSine,
+    InOutSine,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InQuart,
+    OutQuart,
+    InOutQuart,
+    InQuint,
+    OutQuint,
+    InOutQuint,
+    InExpo,
+    OutExpo,
+    InOutExpo,
+    InCirc,
+    OutCirc,
+    InOutCirc,
+    InElastic,
+    OutElastic,
+    InOutElastic,
+    InBack,
+    OutBack,
+    InOutBack,
+    InBounce,
+    OutBounce,
+    InOutBounce,
 };
 enum class LoopType { Restart, Yoyo, Incremental };
 
@@ -35,7 +62,7 @@ public:
     explicit Tween(std::shared_ptr<TweenData> d) : d_(std::move(d)) {}
 
     Tween& SetEase(Ease e);
-    Tween& SetLoops(int loops, LoopType type = LoopType::Restart);  // -1 loops forever
+    Tween& SetLoops(int loops, LoopType type = LoopType::Restart); // -1 loops forever
     Tween& SetDelay(float seconds);
     Tween& SetUpdate(bool unscaledTime);
     Tween& SetAutoKill(bool autoKill);
@@ -87,8 +114,12 @@ public:
     template <class T>
     static Tween ColorTo(T* obj, Color to, float duration) {
         if (!obj) return {};
-        if constexpr (requires { obj->SetColor(Color{}); obj->color(); }) {
-            return ToColor([obj] { return obj->color(); }, [obj](Color c) { obj->SetColor(c); }, to, duration, obj, obj);
+        if constexpr (requires {
+                          obj->SetColor(Color{});
+                          obj->color();
+                      }) {
+            return ToColor([obj] { return obj->color(); }, [obj](Color c) { obj->SetColor(c); }, to, duration, obj,
+                           obj);
         } else {
             return ToColor([obj] { return obj->color; }, [obj](Color c) { obj->color = c; }, to, duration, obj, obj);
         }
@@ -96,11 +127,18 @@ public:
     template <class T>
     static Tween Fade(T* obj, float to, float duration) {
         if (!obj) return {};
-        if constexpr (requires { obj->SetAlpha(0.f); obj->alpha(); }) {
-            return ToFloat([obj] { return obj->alpha(); }, [obj](float a) { obj->SetAlpha(a); }, to, duration, obj, obj);
+        if constexpr (requires {
+                          obj->SetAlpha(0.f);
+                          obj->alpha();
+                      }) {
+            return ToFloat([obj] { return obj->alpha(); }, [obj](float a) { obj->SetAlpha(a); }, to, duration, obj,
+                           obj);
         } else if constexpr (requires { obj->alpha = 0.f; }) {
             return ToFloat([obj] { return obj->alpha; }, [obj](float a) { obj->alpha = a; }, to, duration, obj, obj);
-        } else if constexpr (requires { obj->SetColor(Color{}); obj->color(); }) {
+        } else if constexpr (requires {
+                                 obj->SetColor(Color{});
+                                 obj->color();
+                             }) {
             return ToFloat([obj] { return obj->color().a; },
                            [obj](float a) {
                                Color c = obj->color();
@@ -109,7 +147,8 @@ public:
                            },
                            to, duration, obj, obj);
         } else {
-            return ToFloat([obj] { return obj->color.a; }, [obj](float a) { obj->color.a = a; }, to, duration, obj, obj);
+            return ToFloat([obj] { return obj->color.a; }, [obj](float a) { obj->color.a = a; }, to, duration, obj,
+                           obj);
         }
     }
 
@@ -147,7 +186,7 @@ class Sequence : public Tween {
 public:
     Sequence();
     Sequence& Append(const Tween& t);
-    Sequence& Join(const Tween& t);  // starts with the last appended/joined tween
+    Sequence& Join(const Tween& t); // starts with the last appended/joined tween
     Sequence& Insert(float atPosition, const Tween& t);
     Sequence& Prepend(const Tween& t);
     Sequence& AppendInterval(float seconds);

@@ -81,8 +81,13 @@ bool TryOpen() {
 
 // A 16-bit mono WAV in memory, so the mixer converts it to the device format itself.
 std::vector<Uint8> MakeWav(const std::vector<Sint16>& pcm) {
-    auto put32 = [](std::vector<Uint8>& b, uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<Uint8>(v >> (8 * i))); };
-    auto put16 = [](std::vector<Uint8>& b, uint16_t v) { b.push_back(static_cast<Uint8>(v)); b.push_back(static_cast<Uint8>(v >> 8)); };
+    auto put32 = [](std::vector<Uint8>& b, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<Uint8>(v >> (8 * i)));
+    };
+    auto put16 = [](std::vector<Uint8>& b, uint16_t v) {
+        b.push_back(static_cast<Uint8>(v));
+        b.push_back(static_cast<Uint8>(v >> 8));
+    };
     std::vector<Uint8> b;
     uint32_t dataBytes = static_cast<uint32_t>(pcm.size() * 2);
     b.insert(b.end(), {'R', 'I', 'F', 'F'});
@@ -119,7 +124,8 @@ std::vector<Sint16> Synthesise(const std::string& name, float& seconds) {
         float v;
         if (music) {
             v = (std::sin(2 * 3.14159265f * freq * t) + std::sin(2 * 3.14159265f * freq * 1.25f * t) +
-                 std::sin(2 * 3.14159265f * freq * 1.5f * t)) / 3.f;
+                 std::sin(2 * 3.14159265f * freq * 1.5f * t)) /
+                3.f;
         } else {
             float phase = std::fmod(freq * t, 1.f);
             switch (shape) {
@@ -127,7 +133,9 @@ std::vector<Sint16> Synthesise(const std::string& name, float& seconds) {
             case 1: v = phase < 0.5f ? 1.f : -1.f; break;
             case 2: v = 4.f * std::fabs(phase - 0.5f) - 1.f; break;
             default:
-                noise ^= noise << 13; noise ^= noise >> 17; noise ^= noise << 5;
+                noise ^= noise << 13;
+                noise ^= noise >> 17;
+                noise ^= noise << 5;
                 v = static_cast<float>(noise & 0xffff) / 32768.f - 1.f;
             }
         }
@@ -229,9 +237,18 @@ void AudioSystem::Shutdown() {
 }
 
 bool AudioSystem::IsSilent() { return !Init(); }
-int AudioSystem::sampleRate() { Init(); return gRate; }
-int AudioSystem::framesPerBuffer() { Init(); return gFrames; }
-int AudioSystem::outputChannels() { Init(); return gChannelsOut; }
+int AudioSystem::sampleRate() {
+    Init();
+    return gRate;
+}
+int AudioSystem::framesPerBuffer() {
+    Init();
+    return gFrames;
+}
+int AudioSystem::outputChannels() {
+    Init();
+    return gChannelsOut;
+}
 
 void AudioSystem::SetSampleCallback(SampleCallback callback) {
     Init();
@@ -244,15 +261,22 @@ void AudioSystem::PlayMusic(const std::shared_ptr<AudioClip>& clip, bool loop, f
     gMusic = clip;
     if (!Init() || !clip || !clip->chunk()) return;
     int loops = loop ? -1 : 0;
-    if (fadeInSeconds > 0.f) Mix_FadeInChannel(kMusicChannel, clip->chunk(), loops, static_cast<int>(fadeInSeconds * 1000));
+    if (fadeInSeconds > 0.f)
+        Mix_FadeInChannel(kMusicChannel, clip->chunk(), loops, static_cast<int>(fadeInSeconds * 1000));
     else Mix_PlayChannel(kMusicChannel, clip->chunk(), loops);
     gOwner[kMusicChannel] = gNextPlayId++;
 }
 
 void AudioSystem::FadeOutMusic(float seconds) {
     std::lock_guard lock(gMutex);
-    if (!gOpen) { gMusic.reset(); return; }
-    if (seconds <= 0.f) { StopMusic(); return; }
+    if (!gOpen) {
+        gMusic.reset();
+        return;
+    }
+    if (seconds <= 0.f) {
+        StopMusic();
+        return;
+    }
     Mix_FadeOutChannel(kMusicChannel, static_cast<int>(seconds * 1000));
 }
 

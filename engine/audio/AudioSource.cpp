@@ -56,7 +56,8 @@ AudioSource::~AudioSource() {
 double AudioSource::Now() const { return Time::unscaledTime(); }
 
 bool AudioSource::Owns(const Voice& v) const {
-    return v.channel >= 0 && v.channel < kChannels && v.playId != 0 && gOwner[static_cast<size_t>(v.channel)] == v.playId;
+    return v.channel >= 0 && v.channel < kChannels && v.playId != 0 &&
+           gOwner[static_cast<size_t>(v.channel)] == v.playId;
 }
 
 void AudioSource::Halt(Voice& v) {
@@ -171,9 +172,7 @@ void AudioSource::Update() {
         if (cb) cb();
 }
 
-void AudioSource::OnDisable() {
-    Stop();
-}
+void AudioSource::OnDisable() { Stop(); }
 
 void AudioSource::OnDestroy() {
     Stop();

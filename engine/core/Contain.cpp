@@ -9,9 +9,7 @@ void LogContained(std::string_view where, std::exception_ptr error) noexcept {
         try {
             if (error) std::rethrow_exception(error);
             Debug::LogError(std::string(where) + "unknown error");
-        } catch (const std::exception& e) {
-            Debug::LogError(std::string(where) + e.what());
-        } catch (...) {
+        } catch (const std::exception& e) { Debug::LogError(std::string(where) + e.what()); } catch (...) {
             Debug::LogError(std::string(where) + "unknown error");
         }
     } catch (...) {

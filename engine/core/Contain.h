@@ -28,8 +28,7 @@ bool Contain(Where&& where, F&& f) noexcept {
             std::string text;
             try {
                 text = std::forward<Where>(where)();
-            } catch (...) {
-            }
+            } catch (...) {}
             LogContained(text, std::current_exception());
         } else {
             LogContained(where, std::current_exception());

@@ -28,7 +28,7 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d) {
     m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     y = static_cast<int>(yy + (m <= 2));
 }
-const int64_t kYear1Days = DaysFromCivil(1, 1, 1);  // days from 1970 to 0001-01-01 (negative)
+const int64_t kYear1Days = DaysFromCivil(1, 1, 1); // days from 1970 to 0001-01-01 (negative)
 
 bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 int DaysInMonth(int y, int m) {
@@ -64,7 +64,8 @@ DateTime DateTime::UtcNow() {
         std::lock_guard lock(gClockMutex);
         if (gClock) return gClock();
     }
-    auto secs = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    auto secs =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     return DateTime(static_cast<int64_t>(secs) - kYear1Days * 86400);
 }
 void DateTime::SetUtcNowOverride(std::function<DateTime()> clock) {
@@ -77,9 +78,21 @@ void DateTime::Civil(int& y, int& m, int& d) const {
     int64_t days = seconds_ / 86400 + kYear1Days;
     CivilFromDays(days, y, m, d);
 }
-int DateTime::Year() const { int y, m, d; Civil(y, m, d); return y; }
-int DateTime::Month() const { int y, m, d; Civil(y, m, d); return m; }
-int DateTime::Day() const { int y, m, d; Civil(y, m, d); return d; }
+int DateTime::Year() const {
+    int y, m, d;
+    Civil(y, m, d);
+    return y;
+}
+int DateTime::Month() const {
+    int y, m, d;
+    Civil(y, m, d);
+    return m;
+}
+int DateTime::Day() const {
+    int y, m, d;
+    Civil(y, m, d);
+    return d;
+}
 int DateTime::DayOfWeek() const {
     // 0001-01-01 was a Monday.
     return static_cast<int>((seconds_ / 86400 + 1) % 7);
@@ -93,7 +106,7 @@ int DateTime::DayOfYear() const {
 int DateTime::WeekOfYearFirstDayMonday() const {
     int y = Year();
     DateTime jan1 = FromParts(y, 1, 1);
-    int offset = (jan1.DayOfWeek() + 6) % 7;  // days since the Monday that starts week 1
+    int offset = (jan1.DayOfWeek() + 6) % 7; // days since the Monday that starts week 1
     return (DayOfYear() - 1 + offset) / 7 + 1;
 }
 
@@ -132,7 +145,8 @@ bool DateTime::TryParse(const std::string& text, DateTime& out) {
     }
     h = mi = s = 0;
     n = 0;
-    if (std::sscanf(text.c_str(), "%2d/%2d/%4d%n", &mo, &d, &y, &n) == 3 && n == static_cast<int>(text.size()) && valid()) {
+    if (std::sscanf(text.c_str(), "%2d/%2d/%4d%n", &mo, &d, &y, &n) == 3 && n == static_cast<int>(text.size()) &&
+        valid()) {
         out = FromParts(y, mo, d);
         return true;
     }
@@ -147,8 +161,8 @@ bool DateTime::TryParse(const std::string& text, DateTime& out) {
     }
     h = mi = s = 0;
     n = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n%c", &y, &mo, &d, &n, &tail) == 3 && n == static_cast<int>(text.size()) &&
-        valid()) {
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n%c", &y, &mo, &d, &n, &tail) == 3 &&
+        n == static_cast<int>(text.size()) && valid()) {
         out = FromParts(y, mo, d);
         return true;
     }

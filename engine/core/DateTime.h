@@ -26,8 +26,8 @@ public:
     int Hour() const { return static_cast<int>((seconds_ % 86400) / 3600); }
     int Minute() const { return static_cast<int>((seconds_ % 3600) / 60); }
     int Second() const { return static_cast<int>(seconds_ % 60); }
-    int DayOfWeek() const;  // 0 Sunday .. 6 Saturday
-    int DayOfYear() const;  // 1-based
+    int DayOfWeek() const; // 0 Sunday .. 6 Saturday
+    int DayOfYear() const; // 1-based
     DateTime Date() const { return DateTime(seconds_ - seconds_ % 86400); }
 
     DateTime AddSeconds(int64_t s) const { return DateTime(seconds_ + s); }

@@ -55,9 +55,12 @@ public:
     const std::string& tag() const;
     bool CompareTag(const std::string& t) const;
 
-    template <class T> T* GetComponent() const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const;
 
     // Routines run while the component is enabled on an active object; they stop when it is
     // disabled or destroyed. Starting one on an inactive object logs and does nothing.
@@ -104,7 +107,7 @@ private:
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
-    bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
+    bool enabledCalled_ = false; // OnEnable delivered and OnDisable not yet
     bool started_ = false;
     bool destroyed_ = false;
     bool pendingDestroy_ = false;
@@ -124,7 +127,7 @@ protected:
 private:
     friend class Transform;
     TransformWatcher* nextWatcher_ = nullptr;
-    Transform* watched_ = nullptr;  // cleared when the transform goes first
+    Transform* watched_ = nullptr; // cleared when the transform goes first
 };
 
 // Position, rotation (degrees about z) and scale, with a parent and ordered children.
@@ -134,11 +137,20 @@ public:
     bool WantsUpdates() const override { return false; }
 
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; Touch(); }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        Touch();
+    }
     float localEulerZ() const { return localRotationZ_; }
-    void SetLocalEulerZ(float degrees) { localRotationZ_ = degrees; Touch(); }
+    void SetLocalEulerZ(float degrees) {
+        localRotationZ_ = degrees;
+        Touch();
+    }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; Touch(); }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        Touch();
+    }
     // Turns about x and y in degrees, seen flat: the local y axis shrinks by cos(x), the x axis by cos(y).
     Vector2 localTilt() const { return localTilt_; }
     void SetLocalTilt(Vector2 degrees);
@@ -303,13 +315,15 @@ void RegisterTemplate(const std::string& name, TemplateFactory factory);
 bool HasTemplate(const std::string& name);
 // Builds a copy of the named template under `parent` (null: a scene root); null when unknown.
 GameObject* Instantiate(const std::string& templateName, Transform* parent = nullptr, bool worldPositionStays = false);
-GameObject* Instantiate(const std::string& templateName, Vector3 position, float rotationZ, Transform* parent = nullptr);
+GameObject* Instantiate(const std::string& templateName, Vector3 position, float rotationZ,
+                        Transform* parent = nullptr);
 // Copies an existing object with its children under `parent`: names, layers, tags, activity, local
 // poses and every component that copies itself (listeners of a button's click included).
 GameObject* Instantiate(const GameObject* original, Transform* parent);
 
 // Searches of the loaded objects (active ones unless includeInactive), in creation order.
-std::vector<Component*> FindComponents(const std::function<bool(Component*)>& match, bool includeInactive, bool firstOnly);
+std::vector<Component*> FindComponents(const std::function<bool(Component*)>& match, bool includeInactive,
+                                       bool firstOnly);
 
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
@@ -319,7 +333,8 @@ T* FindObjectOfType(bool includeInactive = false) {
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
-    for (auto* c : FindComponents([](Component* candidate) { return dynamic_cast<T*>(candidate) != nullptr; }, includeInactive, false))
+    for (auto* c : FindComponents([](Component* candidate) { return dynamic_cast<T*>(candidate) != nullptr; },
+                                  includeInactive, false))
         out.push_back(dynamic_cast<T*>(c));
     return out;
 }
@@ -354,7 +369,9 @@ T* GameObject::GetComponentInParent(bool includeInactive) const {
     return nullptr;
 }
 template <class T>
-T* Component::GetComponent() const { return gameObject_ ? gameObject_->GetComponent<T>() : nullptr; }
+T* Component::GetComponent() const {
+    return gameObject_ ? gameObject_->GetComponent<T>() : nullptr;
+}
 template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
     return gameObject_ ? gameObject_->GetComponentInChildren<T>(includeInactive) : nullptr;

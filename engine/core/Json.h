@@ -24,27 +24,42 @@
 // Member names in JSON are the field names. Reading starts from the existing (or constructor) values
 // and overwrites the members present; nested records and lists are built fresh from their text.
 #define RB_FIELD_VISIT_(f) rbV(#f, rbSelf.f);
-#define RB_FIELDS(...)                                                              \
-    template <class RbSelf, class RbV>                                              \
-    static void RbVisit(RbSelf& rbSelf, RbV& rbV) {                                 \
-        RB_FOR_EACH(RB_FIELD_VISIT_, __VA_ARGS__)                                   \
-    }                                                                               \
-    template <class RbV> void VisitFields(RbV& v) { RbVisit(*this, v); }           \
-    template <class RbV> void VisitFields(RbV& v) const { RbVisit(*this, v); }
-#define RB_FIELDS_BASE(Base, ...)                                                   \
-    template <class RbSelf, class RbV>                                              \
-    static void RbVisit(RbSelf& rbSelf, RbV& rbV) {                                 \
+#define RB_FIELDS(...)                              \
+    template <class RbSelf, class RbV>              \
+    static void RbVisit(RbSelf& rbSelf, RbV& rbV) { \
+        RB_FOR_EACH(RB_FIELD_VISIT_, __VA_ARGS__)   \
+    }                                               \
+    template <class RbV>                            \
+    void VisitFields(RbV& v) {                      \
+        RbVisit(*this, v);                          \
+    }                                               \
+    template <class RbV>                            \
+    void VisitFields(RbV& v) const {                \
+        RbVisit(*this, v);                          \
+    }
+#define RB_FIELDS_BASE(Base, ...)                                                      \
+    template <class RbSelf, class RbV>                                                 \
+    static void RbVisit(RbSelf& rbSelf, RbV& rbV) {                                    \
         using RbBaseT = std::conditional_t<std::is_const_v<RbSelf>, const Base, Base>; \
-        Base::RbVisit(static_cast<RbBaseT&>(rbSelf), rbV);                          \
-        RB_FOR_EACH(RB_FIELD_VISIT_, __VA_ARGS__)                                   \
-    }                                                                               \
-    template <class RbV> void VisitFields(RbV& v) { RbVisit(*this, v); }           \
-    template <class RbV> void VisitFields(RbV& v) const { RbVisit(*this, v); }
+        Base::RbVisit(static_cast<RbBaseT&>(rbSelf), rbV);                             \
+        RB_FOR_EACH(RB_FIELD_VISIT_, __VA_ARGS__)                                      \
+    }                                                                                  \
+    template <class RbV>                                                               \
+    void VisitFields(RbV& v) {                                                         \
+        RbVisit(*this, v);                                                             \
+    }                                                                                  \
+    template <class RbV>                                                               \
+    void VisitFields(RbV& v) const {                                                   \
+        RbVisit(*this, v);                                                             \
+    }
 // A record with no stored fields of its own (its base may have some).
-#define RB_NO_FIELDS()                                                              \
-    template <class RbSelf, class RbV> static void RbVisit(RbSelf&, RbV&) {}        \
-    template <class RbV> void VisitFields(RbV&) {}                                  \
-    template <class RbV> void VisitFields(RbV&) const {}
+#define RB_NO_FIELDS()                    \
+    template <class RbSelf, class RbV>    \
+    static void RbVisit(RbSelf&, RbV&) {} \
+    template <class RbV>                  \
+    void VisitFields(RbV&) {}             \
+    template <class RbV>                  \
+    void VisitFields(RbV&) const {}
 
 namespace engine::json {
 
@@ -55,14 +70,22 @@ struct NullVisitor {
     void operator()(const char*, U&) {}
 };
 template <class T>
-struct IsRecord : std::bool_constant<requires(T& t, NullVisitor& v) { t.VisitFields(v); }> {};
+    struct IsRecord : std::bool_constant < requires(T& t, NullVisitor& v) {
+    t.VisitFields(v);
+} > {};
 
-template <class T> struct IsVector : std::false_type {};
-template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
-template <class T> struct IsMap : std::false_type {};
-template <class V, class C, class A> struct IsMap<std::map<std::string, V, C, A>> : std::true_type {};
-template <class T> struct IsOptional : std::false_type {};
-template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsMap : std::false_type {};
+template <class V, class C, class A>
+struct IsMap<std::map<std::string, V, C, A>> : std::true_type {};
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
 
 // Floats are written with their shortest text, so 0.1f reads "0.1" rather than its double expansion.
 inline double FloatToJsonNumber(float f) {
@@ -73,23 +96,31 @@ inline double FloatToJsonNumber(float f) {
     return d;
 }
 
-template <class T> Json ToJson(const T& value);
+template <class T>
+Json ToJson(const T& value);
 // Paths of stored members whose value had the wrong JSON type for their field ("Coin",
 // "leaderboardData.point", "listFishUnlocked[2]"); such a member keeps the field's prior value.
 using Mistyped = std::vector<std::string>;
-template <class T> bool ReadValue(const Json& j, T& value, Mistyped* mistyped, const std::string& path);
-template <class T> void ReadInto(const Json& j, T& value) { ReadValue(j, value, nullptr, ""); }
+template <class T>
+bool ReadValue(const Json& j, T& value, Mistyped* mistyped, const std::string& path);
+template <class T>
+void ReadInto(const Json& j, T& value) {
+    ReadValue(j, value, nullptr, "");
+}
 
 struct Writer {
     Json* out;
     template <class T>
-    void operator()(const char* name, const T& v) { (*out)[name] = ToJson(v); }
+    void operator()(const char* name, const T& v) {
+        (*out)[name] = ToJson(v);
+    }
 };
 struct Reader {
     const Json* in;
     Mistyped* mistyped;
     std::string prefix;
-    explicit Reader(const Json* j, Mistyped* m = nullptr, std::string p = {}) : in(j), mistyped(m), prefix(std::move(p)) {}
+    explicit Reader(const Json* j, Mistyped* m = nullptr, std::string p = {})
+        : in(j), mistyped(m), prefix(std::move(p)) {}
     template <class T>
     void operator()(const char* name, T& v) {
         auto it = in->find(name);
@@ -121,10 +152,13 @@ Json ToJson(const T& value) {
     } else if constexpr (std::is_same_v<T, Vector2>) {
         return Json{{"x", FloatToJsonNumber(value.x)}, {"y", FloatToJsonNumber(value.y)}};
     } else if constexpr (std::is_same_v<T, Vector3>) {
-        return Json{{"x", FloatToJsonNumber(value.x)}, {"y", FloatToJsonNumber(value.y)}, {"z", FloatToJsonNumber(value.z)}};
+        return Json{
+            {"x", FloatToJsonNumber(value.x)}, {"y", FloatToJsonNumber(value.y)}, {"z", FloatToJsonNumber(value.z)}};
     } else if constexpr (std::is_same_v<T, Color>) {
-        return Json{{"r", FloatToJsonNumber(value.r)}, {"g", FloatToJsonNumber(value.g)},
-                    {"b", FloatToJsonNumber(value.b)}, {"a", FloatToJsonNumber(value.a)}};
+        return Json{{"r", FloatToJsonNumber(value.r)},
+                    {"g", FloatToJsonNumber(value.g)},
+                    {"b", FloatToJsonNumber(value.b)},
+                    {"a", FloatToJsonNumber(value.a)}};
     } else if constexpr (IsVector<T>::value) {
         Json j = Json::array();
         for (const auto& e : value) j.push_back(ToJson(e));
@@ -135,7 +169,10 @@ Json ToJson(const T& value) {
         return j;
     } else if constexpr (IsOptional<T>::value) {
         return value ? ToJson(*value) : Json(nullptr);
-    } else if constexpr (requires { value.get(); typename T::element_type; }) {
+    } else if constexpr (requires {
+                             value.get();
+                             typename T::element_type;
+                         }) {
         // Shared/unique pointers to records: null or the record.
         return value ? ToJson(*value) : Json(nullptr);
     } else {
@@ -183,12 +220,15 @@ bool ReadValue(const Json& j, T& value, Mistyped* mistyped, const std::string& p
             if (fits) value = static_cast<T>(i);
         } else if (j.is_number_float()) {
             double d = j.get<double>();
-            fits = std::isfinite(d) && d > static_cast<double>(L::min()) - 1.0 && d < static_cast<double>(L::max()) + 1.0;
+            fits =
+                std::isfinite(d) && d > static_cast<double>(L::min()) - 1.0 && d < static_cast<double>(L::max()) + 1.0;
             if (fits) value = static_cast<T>(d);
         } else {
             return false;
         }
-        if (!fits) Debug::LogWarning("[Json] number " + j.dump() + " is out of range for its field; kept " + std::to_string(value));
+        if (!fits)
+            Debug::LogWarning("[Json] number " + j.dump() + " is out of range for its field; kept " +
+                              std::to_string(value));
         return fits;
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!j.is_number()) return false;
@@ -259,7 +299,10 @@ bool ReadValue(const Json& j, T& value, Mistyped* mistyped, const std::string& p
         bool typed = ReadValue(j, item, mistyped, path);
         value = std::move(item);
         return typed;
-    } else if constexpr (requires { value.get(); typename T::element_type; }) {
+    } else if constexpr (requires {
+                             value.get();
+                             typename T::element_type;
+                         }) {
         using E = typename T::element_type;
         if (j.is_null()) {
             value.reset();
@@ -309,9 +352,7 @@ inline std::optional<Json> Parse(std::string_view text, const std::string& tag =
     } else {
         try {
             return Json::parse(text);
-        } catch (const std::exception& e) {
-            reason = e.what();
-        }
+        } catch (const std::exception& e) { reason = e.what(); }
     }
     Debug::LogWarning("[" + tag + "] not valid JSON: " + reason);
     if (why) *why = reason;

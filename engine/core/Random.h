@@ -13,7 +13,7 @@ public:
     static void InitState(uint32_t seed);
     static int Range(int minInclusive, int maxExclusive);
     static float Range(float minInclusive, float maxInclusive);
-    static float value();  // [0, 1]
+    static float value(); // [0, 1]
     static Vector2 insideUnitCircle();
     static Vector2 onUnitCircle();
     static std::mt19937& Engine();

@@ -11,7 +11,7 @@ struct RoutineWait {
     Kind kind = Kind::None;
     double until = 0;
     int frame = 0;
-    bool late = false;  // set during the end-of-frame pass
+    bool late = false; // set during the end-of-frame pass
     std::function<bool()> pred;
 };
 
@@ -91,7 +91,7 @@ namespace detail {
 void SetWait(Routine::Handle h, RoutineWait::Kind kind, double until, std::function<bool()> pred);
 // Takes ownership of `pred` (deletes it).
 void SetWaitOwned(Routine::Handle h, RoutineWait::Kind kind, std::function<bool()>* pred);
-}
+} // namespace detail
 
 // Game time (scaled by the time scale).
 struct WaitForSeconds {

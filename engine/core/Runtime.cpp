@@ -72,7 +72,7 @@ Runtime::~Runtime() {
 Runtime& Runtime::Current() {
     if (!current_) {
         // Game code may run before a runtime exists (static helpers); give it one rather than crash.
-        new Runtime();  // installs itself as current; lives for the rest of the process
+        new Runtime(); // installs itself as current; lives for the rest of the process
         Debug::LogWarning("[Engine] no runtime; created a default one");
     }
     return *current_;
@@ -257,7 +257,8 @@ void Runtime::WakeComponent(Component* c) {
     // Siblings that ask to wake earlier go first (they may destroy the object before the rest wake).
     std::vector<Component*> earlier;
     for (auto& s : c->gameObject_->components_)
-        if (s.get() != c && !s->awoken_ && !s->destroyed_ && s->WakeOrder() < c->WakeOrder()) earlier.push_back(s.get());
+        if (s.get() != c && !s->awoken_ && !s->destroyed_ && s->WakeOrder() < c->WakeOrder())
+            earlier.push_back(s.get());
     std::stable_sort(earlier.begin(), earlier.end(),
                      [](Component* a, Component* b) { return a->WakeOrder() < b->WakeOrder(); });
     for (auto* s : earlier) WakeComponent(s);
@@ -496,11 +497,11 @@ bool WaitReady(const RoutineWait& w, bool endOfFrame) {
     if (w.kind == K::None) return true;
     if (w.frame >= Time::frameCount()) return false;
     switch (w.kind) {
-        case K::Seconds: return Time::timeAsDouble() >= w.until - 1e-9;
-        case K::Realtime: return Time::realtimeSinceStartupAsDouble() >= w.until - 1e-9;
-        case K::Until: return !w.pred || w.pred();
-        case K::While: return !w.pred || !w.pred();
-        default: return true;
+    case K::Seconds: return Time::timeAsDouble() >= w.until - 1e-9;
+    case K::Realtime: return Time::realtimeSinceStartupAsDouble() >= w.until - 1e-9;
+    case K::Until: return !w.pred || w.pred();
+    case K::While: return !w.pred || !w.pred();
+    default: return true;
     }
 }
 bool gEndOfFramePass = false;
@@ -616,7 +617,7 @@ Routine AsyncLoad(std::shared_ptr<AsyncOperation> op, std::string name) {
     op->progress = 0.5f;
     co_await NextFrame();
     op->progress = 0.9f;
-    auto activationAllowed = [op] { return op->allowSceneActivation; };  // named: see Routine.h
+    auto activationAllowed = [op] { return op->allowSceneActivation; }; // named: see Routine.h
     co_await WaitUntil(activationAllowed);
     Runtime::Current().RequestSceneLoad(name, [op] {
         op->progress = 1.f;
@@ -681,7 +682,8 @@ GameObject* GameObject::CreateWith(std::unique_ptr<Transform> transform, const s
         go->transform_->parent_ = parent;
         parent->children_.push_back(go->transform_);
     }
-    go->activeInHierarchy_ = active && (!go->transform_->parent_ || go->transform_->parent_->gameObject()->activeInHierarchy_);
+    go->activeInHierarchy_ =
+        active && (!go->transform_->parent_ || go->transform_->parent_->gameObject()->activeInHierarchy_);
     return go;
 }
 
@@ -759,7 +761,9 @@ void Component::SetEnabled(bool value) {
     if (gameObject_) Runtime::Current().OnComponentEnabledChanged(this);
 }
 
-RoutineId Component::StartCoroutine(Routine routine) { return Runtime::Current().StartRoutine(std::move(routine), this); }
+RoutineId Component::StartCoroutine(Routine routine) {
+    return Runtime::Current().StartRoutine(std::move(routine), this);
+}
 void Component::StopCoroutine(RoutineId id) { Runtime::Current().StopRoutine(id); }
 void Component::StopAllCoroutines() { Runtime::Current().StopRoutinesOf(this); }
 RoutineId Component::Invoke(std::function<void()> action, float delay) {
@@ -778,7 +782,8 @@ void DontDestroyOnLoad(Object* obj) {
         if (auto* c = dynamic_cast<Component*>(obj)) go = c->gameObject();
     if (!go || !go->alive()) return;
     Transform* root = go->transform()->root();
-    if (root != go->transform()) Debug::LogWarning("DontDestroyOnLoad only works for root GameObjects; keeping its root");
+    if (root != go->transform())
+        Debug::LogWarning("DontDestroyOnLoad only works for root GameObjects; keeping its root");
     root->gameObject()->dontDestroyOnLoad_ = true;
 }
 
@@ -813,8 +818,8 @@ GameObject* Instantiate(const std::string& templateName, Vector3 position, float
 
 namespace {
 GameObject* CopyTree(const GameObject* original, Transform* parent, CloneMap& map, std::vector<Component*>& copies) {
-    GameObject* go = GameObject::CreateWith(original->transform()->NewOfSameKind(), original->name, parent,
-                                            original->activeSelf());
+    GameObject* go =
+        GameObject::CreateWith(original->transform()->NewOfSameKind(), original->name, parent, original->activeSelf());
     go->layer = original->layer;
     go->tag = original->tag;
     go->transform()->CopyPose(*original->transform());
@@ -829,7 +834,8 @@ GameObject* CopyTree(const GameObject* original, Transform* parent, CloneMap& ma
         copies.push_back(copy);
     }
     for (Transform* child : std::vector<Transform*>(original->transform()->children()))
-        if (child->alive() && !child->gameObject()->destroyed()) CopyTree(child->gameObject(), go->transform(), map, copies);
+        if (child->alive() && !child->gameObject()->destroyed())
+            CopyTree(child->gameObject(), go->transform(), map, copies);
     return go;
 }
 } // namespace

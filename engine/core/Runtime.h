@@ -49,9 +49,9 @@ public:
     // Application state.
     bool isPlaying() const { return playing_; }
     bool isQuitting() const { return quitting_; }
-    void SetPaused(bool paused);  // delivers OnApplicationPause, then asks the stores to save on pause
+    void SetPaused(bool paused); // delivers OnApplicationPause, then asks the stores to save on pause
     bool paused() const { return paused_; }
-    void Quit();                  // delivers OnApplicationQuit, asks the stores to save, stops the loop
+    void Quit(); // delivers OnApplicationQuit, asks the stores to save, stops the loop
     bool quitRequested() const { return quitRequested_; }
     int targetFrameRate = -1;
 
@@ -119,7 +119,7 @@ public:
     int NextSceneHandle() { return ++sceneHandleCounter_; }
     bool constructing() const { return constructionDepth_ > 0; }
 
-    Event<Scene, int> sceneLoaded;    // (scene, load mode: 0 single)
+    Event<Scene, int> sceneLoaded; // (scene, load mode: 0 single)
     Event<Scene> sceneUnloaded;
 
 private:
@@ -147,7 +147,7 @@ private:
     std::vector<Component*> behaviours_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> pendingWake_;
-    std::vector<Object*> graveyard_;  // destroyed components, freed at the end of the frame
+    std::vector<Object*> graveyard_; // destroyed components, freed at the end of the frame
     bool garbage_ = false;
     struct DelayedDestroy {
         std::weak_ptr<int> token;

@@ -207,7 +207,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     Vector3 wp = position();
     float wr = eulerZ();
-    Vector3 ws = parent_ ? Vector3::Scale(localScale_, parent_->lossyScale()) : localScale_;  // own tilt stays its own
+    Vector3 ws = parent_ ? Vector3::Scale(localScale_, parent_->lossyScale()) : localScale_; // own tilt stays its own
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());

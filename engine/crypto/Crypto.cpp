@@ -28,7 +28,8 @@ bool AesRun(bool encrypt, const Bytes& in, const Bytes& key, const Bytes& iv, By
     int n1 = 0, n2 = 0;
     if (EVP_CipherUpdate(ctx.get(), buf.data(), &n1, in.data(), static_cast<int>(in.size())) != 1 ||
         EVP_CipherFinal_ex(ctx.get(), buf.data() + n1, &n2) != 1) {
-        Debug::LogError(encrypt ? "Crypto: AES encryption failed" : "Crypto: AES decryption failed (wrong key or damaged data)");
+        Debug::LogError(encrypt ? "Crypto: AES encryption failed"
+                                : "Crypto: AES decryption failed (wrong key or damaged data)");
         return false;
     }
     buf.resize(static_cast<size_t>(n1 + n2));

@@ -26,12 +26,14 @@ int gWidth = 1280, gHeight = 720;
 std::optional<Rect> gSafeArea;
 std::string gClipboard;
 
-const char* kNames[] = {"Afrikaans", "Arabic", "Basque", "Belarusian", "Bulgarian", "Catalan", "Chinese", "Czech",
-                        "Danish", "Dutch", "English", "Estonian", "Faroese", "Finnish", "French", "German", "Greek",
-                        "Hebrew", "Hungarian", "Icelandic", "Indonesian", "Italian", "Japanese", "Korean", "Latvian",
-                        "Lithuanian", "Norwegian", "Polish", "Portuguese", "Romanian", "Russian", "SerboCroatian",
-                        "Slovak", "Slovenian", "Spanish", "Swedish", "Thai", "Turkish", "Ukrainian", "Vietnamese",
-                        "ChineseSimplified", "ChineseTraditional", "Unknown", "Hindi"};
+const char* kNames[] = {
+    "Afrikaans",  "Arabic",   "Basque",  "Belarusian",    "Bulgarian",  "Catalan",           "Chinese",
+    "Czech",      "Danish",   "Dutch",   "English",       "Estonian",   "Faroese",           "Finnish",
+    "French",     "German",   "Greek",   "Hebrew",        "Hungarian",  "Icelandic",         "Indonesian",
+    "Italian",    "Japanese", "Korean",  "Latvian",       "Lithuanian", "Norwegian",         "Polish",
+    "Portuguese", "Romanian", "Russian", "SerboCroatian", "Slovak",     "Slovenian",         "Spanish",
+    "Swedish",    "Thai",     "Turkish", "Ukrainian",     "Vietnamese", "ChineseSimplified", "ChineseTraditional",
+    "Unknown",    "Hindi"};
 } // namespace
 
 const char* ToString(SystemLanguage language) {
@@ -53,20 +55,23 @@ SystemLanguage Device::ParseLocale(const std::string& posix) {
             region.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(posix[i++]))));
     }
     if (lang == "zh") {
-        bool traditional = region == "TW" || region == "HK" || region == "MO" || posix.find("Hant") != std::string::npos;
+        bool traditional =
+            region == "TW" || region == "HK" || region == "MO" || posix.find("Hant") != std::string::npos;
         return traditional ? L::ChineseTraditional : L::ChineseSimplified;
     }
     static const std::map<std::string, L> table = {
-        {"af", L::Afrikaans}, {"ar", L::Arabic}, {"eu", L::Basque}, {"be", L::Belarusian}, {"bg", L::Bulgarian},
-        {"ca", L::Catalan}, {"cs", L::Czech}, {"da", L::Danish}, {"nl", L::Dutch}, {"en", L::English},
-        {"et", L::Estonian}, {"fo", L::Faroese}, {"fi", L::Finnish}, {"fr", L::French}, {"de", L::German},
-        {"el", L::Greek}, {"he", L::Hebrew}, {"iw", L::Hebrew}, {"hu", L::Hungarian}, {"is", L::Icelandic},
-        {"id", L::Indonesian}, {"in", L::Indonesian}, {"it", L::Italian}, {"ja", L::Japanese}, {"ko", L::Korean},
-        {"lv", L::Latvian}, {"lt", L::Lithuanian}, {"no", L::Norwegian}, {"nb", L::Norwegian}, {"nn", L::Norwegian},
-        {"pl", L::Polish}, {"pt", L::Portuguese}, {"ro", L::Romanian}, {"ru", L::Russian}, {"sh", L::SerboCroatian},
-        {"sr", L::SerboCroatian}, {"hr", L::SerboCroatian}, {"bs", L::SerboCroatian}, {"sk", L::Slovak},
-        {"sl", L::Slovenian}, {"es", L::Spanish}, {"sv", L::Swedish}, {"th", L::Thai}, {"tr", L::Turkish},
-        {"uk", L::Ukrainian}, {"vi", L::Vietnamese}, {"hi", L::Hindi}};
+        {"af", L::Afrikaans},     {"ar", L::Arabic},        {"eu", L::Basque},        {"be", L::Belarusian},
+        {"bg", L::Bulgarian},     {"ca", L::Catalan},       {"cs", L::Czech},         {"da", L::Danish},
+        {"nl", L::Dutch},         {"en", L::English},       {"et", L::Estonian},      {"fo", L::Faroese},
+        {"fi", L::Finnish},       {"fr", L::French},        {"de", L::German},        {"el", L::Greek},
+        {"he", L::Hebrew},        {"iw", L::Hebrew},        {"hu", L::Hungarian},     {"is", L::Icelandic},
+        {"id", L::Indonesian},    {"in", L::Indonesian},    {"it", L::Italian},       {"ja", L::Japanese},
+        {"ko", L::Korean},        {"lv", L::Latvian},       {"lt", L::Lithuanian},    {"no", L::Norwegian},
+        {"nb", L::Norwegian},     {"nn", L::Norwegian},     {"pl", L::Polish},        {"pt", L::Portuguese},
+        {"ro", L::Romanian},      {"ru", L::Russian},       {"sh", L::SerboCroatian}, {"sr", L::SerboCroatian},
+        {"hr", L::SerboCroatian}, {"bs", L::SerboCroatian}, {"sk", L::Slovak},        {"sl", L::Slovenian},
+        {"es", L::Spanish},       {"sv", L::Swedish},       {"th", L::Thai},          {"tr", L::Turkish},
+        {"uk", L::Ukrainian},     {"vi", L::Vietnamese},    {"hi", L::Hindi}};
     auto it = table.find(lang);
     return it == table.end() ? L::Unknown : it->second;
 }
@@ -160,8 +165,14 @@ void SystemInfo::SetGraphicsDeviceName(const std::string& name) {
     gGraphicsName = name;
 }
 
-int Screen::width() { std::lock_guard lock(gMutex); return gWidth; }
-int Screen::height() { std::lock_guard lock(gMutex); return gHeight; }
+int Screen::width() {
+    std::lock_guard lock(gMutex);
+    return gWidth;
+}
+int Screen::height() {
+    std::lock_guard lock(gMutex);
+    return gHeight;
+}
 
 Rect Screen::safeArea() {
     std::lock_guard lock(gMutex);

@@ -44,7 +44,8 @@ struct InputSystem : RuntimeService {
         text.clear();
         scroll = {};
         // ended touches leave; the rest read as stationary until they move
-        std::erase_if(touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+        std::erase_if(touches,
+                      [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
         for (auto& t : touches) {
             t.phase = TouchPhase::Stationary;
             t.deltaPosition = {};
@@ -127,8 +128,7 @@ struct InputSystem : RuntimeService {
                 t->phase = p.action == PointerAction::Up ? TouchPhase::Ended : TouchPhase::Canceled;
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
 
@@ -160,13 +160,31 @@ float ScreenH() { return RenderDevice::active() ? static_cast<float>(RenderDevic
 
 } // namespace
 
-bool Input::GetMouseButtonDown(int b) { auto* s = SysIf(); return s && Button(s->buttonDown, b); }
-bool Input::GetMouseButton(int b) { auto* s = SysIf(); return s && Button(s->buttonHeld, b); }
-bool Input::GetMouseButtonUp(int b) { auto* s = SysIf(); return s && Button(s->buttonUp, b); }
-Vector3 Input::mousePosition() { auto* s = SysIf(); return s ? Vector3(s->mouse) : Vector3{}; }
-Vector2 Input::mouseScrollDelta() { auto* s = SysIf(); return s ? s->scroll : Vector2{}; }
+bool Input::GetMouseButtonDown(int b) {
+    auto* s = SysIf();
+    return s && Button(s->buttonDown, b);
+}
+bool Input::GetMouseButton(int b) {
+    auto* s = SysIf();
+    return s && Button(s->buttonHeld, b);
+}
+bool Input::GetMouseButtonUp(int b) {
+    auto* s = SysIf();
+    return s && Button(s->buttonUp, b);
+}
+Vector3 Input::mousePosition() {
+    auto* s = SysIf();
+    return s ? Vector3(s->mouse) : Vector3{};
+}
+Vector2 Input::mouseScrollDelta() {
+    auto* s = SysIf();
+    return s ? s->scroll : Vector2{};
+}
 
-int Input::touchCount() { auto* s = SysIf(); return s ? static_cast<int>(s->touches.size()) : 0; }
+int Input::touchCount() {
+    auto* s = SysIf();
+    return s ? static_cast<int>(s->touches.size()) : 0;
+}
 Touch Input::GetTouch(int i) {
     auto* s = SysIf();
     if (!s || i < 0 || i >= static_cast<int>(s->touches.size())) {
@@ -177,25 +195,45 @@ Touch Input::GetTouch(int i) {
 }
 bool Input::touchSupported() { return SDL_GetNumTouchDevices() > 0; }
 
-bool Input::GetKeyDown(KeyCode k) { auto* s = SysIf(); return s && Key(s->keyDown, k); }
-bool Input::GetKey(KeyCode k) { auto* s = SysIf(); return s && Key(s->keyHeld, k); }
-bool Input::GetKeyUp(KeyCode k) { auto* s = SysIf(); return s && Key(s->keyUp, k); }
+bool Input::GetKeyDown(KeyCode k) {
+    auto* s = SysIf();
+    return s && Key(s->keyDown, k);
+}
+bool Input::GetKey(KeyCode k) {
+    auto* s = SysIf();
+    return s && Key(s->keyHeld, k);
+}
+bool Input::GetKeyUp(KeyCode k) {
+    auto* s = SysIf();
+    return s && Key(s->keyUp, k);
+}
 bool Input::anyKey() {
     auto* s = SysIf();
     if (!s) return false;
-    for (bool b : s->keyHeld) if (b) return true;
+    for (bool b : s->keyHeld)
+        if (b) return true;
     return s->buttonHeld[0] || s->buttonHeld[1] || s->buttonHeld[2];
 }
 bool Input::anyKeyDown() {
     auto* s = SysIf();
     if (!s) return false;
-    for (bool b : s->keyDown) if (b) return true;
+    for (bool b : s->keyDown)
+        if (b) return true;
     return s->buttonDown[0] || s->buttonDown[1] || s->buttonDown[2];
 }
 
-std::string Input::inputString() { auto* s = SysIf(); return s ? s->text : std::string(); }
-std::string Input::compositionString() { auto* s = SysIf(); return s ? s->composition : std::string(); }
-int Input::compositionCursor() { auto* s = SysIf(); return s ? s->compositionCursor : 0; }
+std::string Input::inputString() {
+    auto* s = SysIf();
+    return s ? s->text : std::string();
+}
+std::string Input::compositionString() {
+    auto* s = SysIf();
+    return s ? s->composition : std::string();
+}
+int Input::compositionCursor() {
+    auto* s = SysIf();
+    return s ? s->compositionCursor : 0;
+}
 void Input::StartTextInput() {
     if (auto* s = SysIf()) s->textActive = true;
     if (RenderDevice::window()) SDL_StartTextInput();
@@ -207,7 +245,10 @@ void Input::StopTextInput() {
     }
     if (RenderDevice::window()) SDL_StopTextInput();
 }
-bool Input::textInputActive() { auto* s = SysIf(); return s && s->textActive; }
+bool Input::textInputActive() {
+    auto* s = SysIf();
+    return s && s->textActive;
+}
 
 void Input::InjectPointer(int id, PointerAction action, Vector2 position, int button) {
     Queued q{Queued::Pointer};
@@ -246,8 +287,10 @@ KeyCode Input::FromSdlKey(int k) {
     if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
     if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
     switch (k) {
-    case SDLK_ESCAPE: case SDLK_AC_BACK: return KeyCode::Escape;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Return;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return KeyCode::Escape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyCode::Return;
     case SDLK_BACKSPACE: return KeyCode::Backspace;
     case SDLK_DELETE: return KeyCode::Delete;
     case SDLK_TAB: return KeyCode::Tab;
@@ -295,7 +338,7 @@ void Input::PumpSDL() {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID) break;  // fingers arrive as finger events
+            if (e.button.which == SDL_TOUCH_MOUSEID) break; // fingers arrive as finger events
             queuePointer(0, e.type == SDL_MOUSEBUTTONDOWN ? PointerAction::Down : PointerAction::Up,
                          {e.button.x * sx, h - e.button.y * sy}, sdlButton(e.button.button));
             break;
@@ -305,8 +348,8 @@ void Input::PumpSDL() {
             break;
         case SDL_MOUSEWHEEL: {
             Queued q{Queued::Scroll};
-            q.pointer = PointerEvent{0, PointerAction::Scroll, s.mouse, 0,
-                                     {static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)}};
+            q.pointer = PointerEvent{
+                0, PointerAction::Scroll, s.mouse, 0, {static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)}};
             s.queue.push_back(q);
             break;
         }
@@ -318,7 +361,8 @@ void Input::PumpSDL() {
             if (it == s.fingerIds.end()) {
                 // the first finger down plays the mouse's role
                 bool mouseFree = true;
-                for (auto& [f, i] : s.fingerIds) if (i == 0) mouseFree = false;
+                for (auto& [f, i] : s.fingerIds)
+                    if (i == 0) mouseFree = false;
                 id = mouseFree ? 0 : s.nextFinger++;
                 s.fingerIds[e.tfinger.fingerId] = id;
             } else {
@@ -326,7 +370,8 @@ void Input::PumpSDL() {
             }
             Vector2 pos{e.tfinger.x * RenderDevice::width(), h - e.tfinger.y * RenderDevice::height()};
             PointerAction a = e.type == SDL_FINGERDOWN ? PointerAction::Down
-                              : e.type == SDL_FINGERUP ? PointerAction::Up : PointerAction::Move;
+                              : e.type == SDL_FINGERUP ? PointerAction::Up
+                                                       : PointerAction::Move;
             queuePointer(id, a, pos, 0);
             if (e.type == SDL_FINGERUP) s.fingerIds.erase(e.tfinger.fingerId);
             break;
@@ -369,8 +414,7 @@ void Input::PumpSDL() {
             s.queue.push_back(q);
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
 }

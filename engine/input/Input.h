@@ -9,12 +9,72 @@ namespace engine {
 
 enum class KeyCode {
     None = 0,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-    Escape, Return, Backspace, Delete, Tab, Space,
-    LeftArrow, RightArrow, UpArrow, DownArrow, Home, End,
-    LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Alpha0,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    Escape,
+    Return,
+    Backspace,
+    Delete,
+    Tab,
+    Space,
+    LeftArrow,
+    RightArrow,
+    UpArrow,
+    DownArrow,
+    Home,
+    End,
+    LeftShift,
+    RightShift,
+    LeftControl,
+    RightControl,
+    LeftAlt,
+    RightAlt,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
     Count
 };
 
@@ -22,7 +82,7 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
     int fingerId = 0;
-    Vector2 position;       // screen pixels, origin bottom-left
+    Vector2 position; // screen pixels, origin bottom-left
     Vector2 deltaPosition;
     TouchPhase phase = TouchPhase::Began;
     int tapCount = 1;
@@ -34,8 +94,8 @@ enum class PointerAction { Down, Move, Up, Cancel, Scroll };
 struct PointerEvent {
     int id = 0;
     PointerAction action = PointerAction::Down;
-    Vector2 position;  // screen pixels, origin bottom-left
-    int button = 0;    // mouse button: 0 left, 1 right, 2 middle
+    Vector2 position; // screen pixels, origin bottom-left
+    int button = 0;   // mouse button: 0 left, 1 right, 2 middle
     Vector2 scroll;
 };
 

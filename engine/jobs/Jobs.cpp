@@ -80,8 +80,7 @@ public:
     }
     int count() const { return static_cast<int>(threads_.size()); }
     void Restart(int n) {
-        while (TryRunOne()) {
-        }
+        while (TryRunOne()) {}
         Stop();
         Start(n);
     }
@@ -93,7 +92,8 @@ private:
         if (const char* env = std::getenv("REEFBITE_JOB_WORKERS")) {
             int n = std::atoi(env);
             if (n >= 1) return n;
-            Debug::LogWarning(std::string("Jobs: REEFBITE_JOB_WORKERS=\"") + env + "\" is not a worker count; using the default");
+            Debug::LogWarning(std::string("Jobs: REEFBITE_JOB_WORKERS=\"") + env +
+                              "\" is not a worker count; using the default");
         }
         return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
     }
@@ -103,12 +103,13 @@ private:
     void Stop() {
         for (auto& t : threads_) t.request_stop();
         cv_.notify_all();
-        threads_.clear();  // joins
+        threads_.clear(); // joins
     }
     void Run(std::stop_token st) {
         for (;;) {
             // Jobs come in bursts within a frame: look a little while before going to sleep.
-            for (int spin = 0; spin < kSpins && queued_.load(std::memory_order_relaxed) == 0 && !st.stop_requested(); ++spin)
+            for (int spin = 0; spin < kSpins && queued_.load(std::memory_order_relaxed) == 0 && !st.stop_requested();
+                 ++spin)
                 std::this_thread::yield();
             Task t;
             {
@@ -126,7 +127,7 @@ private:
     }
     static constexpr int kSpins = 64;
     std::atomic<int> queued_{0};
-    int sleepers_ = 0;  // guarded by mutex_
+    int sleepers_ = 0; // guarded by mutex_
     std::mutex mutex_;
     std::condition_variable_any cv_;
     std::deque<Task> queue_;

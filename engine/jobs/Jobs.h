@@ -52,7 +52,8 @@ public:
 template <class Job>
 JobHandle Schedule(const Job& job, JobHandle dependsOn = {}) {
     auto shared = std::make_shared<Job>(job);
-    return JobSystem::Run(1, [shared](int) { shared->Execute(); }, dependsOn);
+    return JobSystem::Run(
+        1, [shared](int) { shared->Execute(); }, dependsOn);
 }
 
 // Runs job.Execute(i) for i in [0, count), `batch` indices per worker task.
@@ -62,10 +63,13 @@ JobHandle ScheduleParallel(const Job& job, int count, int batch, JobHandle depen
     if (batch <= 0) batch = 1;
     int parts = (count + batch - 1) / batch;
     auto shared = std::make_shared<Job>(job);
-    return JobSystem::Run(parts, [shared, count, batch](int p) {
-        int end = std::min(count, (p + 1) * batch);
-        for (int i = p * batch; i < end; ++i) shared->Execute(i);
-    }, dependsOn);
+    return JobSystem::Run(
+        parts,
+        [shared, count, batch](int p) {
+            int end = std::min(count, (p + 1) * batch);
+            for (int i = p * batch; i < end; ++i) shared->Execute(i);
+        },
+        dependsOn);
 }
 
 } // namespace engine

@@ -59,8 +59,8 @@ fs::path FirstExisting(std::initializer_list<const char*> candidates) {
 
 fs::path FindFontNamed(const std::string& fileName) {
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator("/usr/share/fonts", ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator("/usr/share/fonts", ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (it->path().filename() == fileName) return it->path();
     }
     return {};

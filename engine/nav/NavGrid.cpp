@@ -12,12 +12,12 @@ namespace engine {
 namespace {
 constexpr int kMaxCells = 4 * 1024 * 1024;
 constexpr float kSqrt2 = 1.41421356f;
-}
+} // namespace
 
 NavGrid::NavGrid(int width, int height, Vector2 origin, float cellSize) : origin_(origin) {
     if (width <= 0 || height <= 0 || !(cellSize > 0.f) || static_cast<long long>(width) * height > kMaxCells) {
-        Debug::LogError("NavGrid: bad grid " + std::to_string(width) + "x" + std::to_string(height) +
-                        " cell " + std::to_string(cellSize) + "; using an empty grid");
+        Debug::LogError("NavGrid: bad grid " + std::to_string(width) + "x" + std::to_string(height) + " cell " +
+                        std::to_string(cellSize) + "; using an empty grid");
         return;
     }
     width_ = width;
@@ -79,10 +79,18 @@ bool NavGrid::NearestWalkable(int& x, int& y) const {
                 if (std::max(std::abs(dx), std::abs(dy)) != r) continue;
                 if (!IsWalkable(cx + dx, cy + dy)) continue;
                 int d = dx * dx + dy * dy;
-                if (best < 0 || d < best) { best = d; bx = cx + dx; by = cy + dy; }
+                if (best < 0 || d < best) {
+                    best = d;
+                    bx = cx + dx;
+                    by = cy + dy;
+                }
             }
         }
-        if (best >= 0) { x = bx; y = by; return true; }
+        if (best >= 0) {
+            x = bx;
+            y = by;
+            return true;
+        }
     }
     return false;
 }
@@ -138,8 +146,14 @@ PathStatus NavGrid::FindPath(Vector2 from, Vector2 to, std::vector<Vector2>& pat
         closed[cur] = 1;
         int cx = cur % width_, cy = cur / width_;
         float ch = h(cx, cy);
-        if (ch < bestH) { bestH = ch; best = cur; }
-        if (cur == target) { found = true; break; }
+        if (ch < bestH) {
+            bestH = ch;
+            best = cur;
+        }
+        if (cur == target) {
+            found = true;
+            break;
+        }
         for (int dy = -1; dy <= 1; ++dy) {
             for (int dx = -1; dx <= 1; ++dx) {
                 if (!dx && !dy) continue;

@@ -40,8 +40,9 @@ void PathMover::SearchPath() {
     for (size_t i = 1; i < found.size(); ++i) path_.push_back(found[i]);
     if (status_ == PathStatus::Invalid) path_.clear();
     // A path with nowhere to go (already there, or stuck with no better cell) is at its end.
-    reachedEnd_ = status_ != PathStatus::Invalid &&
-                  (path_.empty() || (path_.size() == 1 && Vector2::Distance(position_, path_[0]) <= endReachedDistance));
+    reachedEnd_ =
+        status_ != PathStatus::Invalid &&
+        (path_.empty() || (path_.size() == 1 && Vector2::Distance(position_, path_[0]) <= endReachedDistance));
 }
 
 float PathMover::remainingDistance() const {

@@ -19,12 +19,18 @@ public:
     // True halts movement until cleared; SetDestination clears it.
     bool isStopped = false;
 
-    void SetGrid(std::shared_ptr<const NavGrid> grid) { grid_ = std::move(grid); pathDirty_ = hasDestination_; }
+    void SetGrid(std::shared_ptr<const NavGrid> grid) {
+        grid_ = std::move(grid);
+        pathDirty_ = hasDestination_;
+    }
     const NavGrid* grid() const { return grid_.get(); }
 
     Vector2 position() const { return position_; }
     // Moves at once, e.g. when the scene repositions the object; the path is searched again.
-    void SetPosition(Vector2 p) { position_ = p; pathDirty_ = hasDestination_; }
+    void SetPosition(Vector2 p) {
+        position_ = p;
+        pathDirty_ = hasDestination_;
+    }
     // Jumps to `p`; with clearPath the current path is dropped and reachedEndOfPath is false until a new one.
     void Teleport(Vector2 p, bool clearPath = true);
     void Warp(Vector2 p) { Teleport(p, true); }

@@ -200,7 +200,8 @@ int WebRequest::InFlight() { return Pool::Instance().inFlight.load(); }
 bool WebRequest::WaitIdle(float maxSeconds) {
     auto& pool = Pool::Instance();
     std::unique_lock lock(pool.idleMutex);
-    return pool.idleCv.wait_for(lock, std::chrono::duration<float>(maxSeconds), [&] { return pool.inFlight.load() == 0; });
+    return pool.idleCv.wait_for(lock, std::chrono::duration<float>(maxSeconds),
+                                [&] { return pool.inFlight.load() == 0; });
 }
 
 NetworkReachability Reachability::Current() {

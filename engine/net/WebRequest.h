@@ -34,7 +34,11 @@ public:
     static bool WaitIdle(float maxSeconds);
 };
 
-enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
+enum class NetworkReachability {
+    NotReachable = 0,
+    ReachableViaCarrierDataNetwork = 1,
+    ReachableViaLocalAreaNetwork = 2
+};
 
 // Whether the machine looks connected. Never contacts the network: it checks the interfaces.
 // REEFBITE_OFFLINE=1 or SetReachabilityOverride forces an answer for tests.

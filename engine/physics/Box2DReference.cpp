@@ -12,7 +12,10 @@ struct Box2DReferenceScene::Impl : b2ContactListener {
     std::vector<b2Body*> fish;
     float arena = 40, t = 0;
     int begins = 0, touching = 0;
-    void BeginContact(b2Contact*) override { ++begins; ++touching; }
+    void BeginContact(b2Contact*) override {
+        ++begins;
+        ++touching;
+    }
     void EndContact(b2Contact*) override { --touching; }
 };
 

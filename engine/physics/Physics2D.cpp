@@ -18,12 +18,22 @@ namespace {
 constexpr float kDeg = 57.29577951f;
 inline b2Vec2 B(Vector2 v) { return {v.x, v.y}; }
 inline Vector2 V(const b2Vec2& v) { return {v.x, v.y}; }
-inline Collider2D* ColliderOf(const b2Fixture* f) { return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer); }
+inline Collider2D* ColliderOf(const b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+}
 
 std::array<std::string, 32> DefaultLayerNames() {
     std::array<std::string, 32> n{};
-    n[0] = "Default"; n[1] = "TransparentFX"; n[2] = "Ignore Raycast"; n[4] = "Water"; n[5] = "UI";
-    n[8] = "Fish"; n[9] = "Player"; n[10] = "Collectable"; n[11] = "Trail"; n[12] = "TrailHead";
+    n[0] = "Default";
+    n[1] = "TransparentFX";
+    n[2] = "Ignore Raycast";
+    n[4] = "Water";
+    n[5] = "UI";
+    n[8] = "Fish";
+    n[9] = "Player";
+    n[10] = "Collectable";
+    n[11] = "Trail";
+    n[12] = "TrailHead";
     return n;
 }
 std::array<std::string, 32>& LayerNames() {
@@ -108,7 +118,11 @@ public:
                 r->world_ = nullptr;
                 r->StopWatching();
             }
-        for (auto* j : joints_) if (j) { j->joint_ = nullptr; j->registered_ = false; }
+        for (auto* j : joints_)
+            if (j) {
+                j->joint_ = nullptr;
+                j->registered_ = false;
+            }
     }
 
     // The last world found is remembered with its runtime: queries run hundreds of times a frame.
@@ -314,10 +328,12 @@ public:
     static bool SameShapes(const std::vector<Collider2D::WorldShape>& a, const std::vector<Collider2D::WorldShape>& b) {
         if (a.size() != b.size()) return false;
         for (size_t i = 0; i < a.size(); ++i) {
-            if (a[i].kind != b[i].kind || std::fabs(a[i].radius - b[i].radius) > 1e-5f || a[i].points.size() != b[i].points.size())
+            if (a[i].kind != b[i].kind || std::fabs(a[i].radius - b[i].radius) > 1e-5f ||
+                a[i].points.size() != b[i].points.size())
                 return false;
             for (size_t k = 0; k < a[i].points.size(); ++k)
-                if (std::fabs(a[i].points[k].x - b[i].points[k].x) > 1e-5f || std::fabs(a[i].points[k].y - b[i].points[k].y) > 1e-5f)
+                if (std::fabs(a[i].points[k].x - b[i].points[k].x) > 1e-5f ||
+                    std::fabs(a[i].points[k].y - b[i].points[k].y) > 1e-5f)
                     return false;
         }
         return true;
@@ -346,7 +362,7 @@ public:
                         const Vector2& b = p[(i + 1) % n];
                         area += a.x * b.y - a.y * b.x;
                     }
-                    if (std::fabs(area) < 1e-4f) return;  // degenerate: Box2D would reject it
+                    if (std::fabs(area) < 1e-4f) return; // degenerate: Box2D would reject it
                     b2Vec2 v[b2_maxPolygonVertices];
                     for (int i = 0; i < n; ++i) v[i] = B(p[i]);
                     b2PolygonShape ps;
@@ -379,7 +395,8 @@ public:
         uint64_t pose = 0;
         if (!c->dirty_) {
             // Moving with its body changes nothing in the body's frame.
-            if (c->body_ && PoseKey(c, pose) && pose == c->seenPose_ && c->body_->transform()->lossyScale() == c->seenScale_)
+            if (c->body_ && PoseKey(c, pose) && pose == c->seenPose_ &&
+                c->body_->transform()->lossyScale() == c->seenScale_)
                 return;
             if (!c->body_ && c->ownStatic_ && t->version() == c->seenVersion_) return;
         }
@@ -502,7 +519,8 @@ public:
             if (bp.x == r->syncedPos_.x && bp.y == r->syncedPos_.y && b->GetAngle() == r->syncedAngle_) continue;
             Transform* t = r->transform();
             Vector3 p = t->position();
-            if (std::fabs(p.x - bp.x) > 1e-6f || std::fabs(p.y - bp.y) > 1e-6f) t->SetPosition(Vector3(bp.x, bp.y, p.z));
+            if (std::fabs(p.x - bp.x) > 1e-6f || std::fabs(p.y - bp.y) > 1e-6f)
+                t->SetPosition(Vector3(bp.x, bp.y, p.z));
             float deg = b->GetAngle() * kDeg;
             if (std::fabs(Mathf::DeltaAngle(t->eulerZ(), deg)) > 1e-4f) t->SetEulerZ(deg);
             r->seenVersion_ = t->version();
@@ -516,14 +534,14 @@ public:
     // touching fixture contacts, and the dispatch after the step turns count changes into events.
     struct Pair {
         uint64_t key = 0;
-        Collider2D* a = nullptr;  // the lower instance id
+        Collider2D* a = nullptr; // the lower instance id
         Collider2D* b = nullptr;
-        int touching = 0;       // Box2D contacts touching now
-        bool reported = false;  // enter delivered, exit not yet
-        bool trigger = false;   // kind of the reported contact
-        bool entered = false;   // entered in this dispatch (no stay yet)
-        bool gone = false;      // ended by a collider leaving; dropped at the next dispatch
-        int pointCount = 0;     // first contact points, for the collision enter
+        int touching = 0;      // Box2D contacts touching now
+        bool reported = false; // enter delivered, exit not yet
+        bool trigger = false;  // kind of the reported contact
+        bool entered = false;  // entered in this dispatch (no stay yet)
+        bool gone = false;     // ended by a collider leaving; dropped at the next dispatch
+        int pointCount = 0;    // first contact points, for the collision enter
         ContactPoint2D points[b2_maxManifoldPoints];
     };
     enum Kind { Enter, Stay, Exit };
@@ -532,7 +550,7 @@ public:
         Collider2D* a;
         Collider2D* b;
         bool trigger;
-        int pair;  // index in pairs_ (enters and stays check it is still live)
+        int pair; // index in pairs_ (enters and stays check it is still live)
     };
 
     static bool Order(Collider2D*& a, Collider2D*& b) {
@@ -541,7 +559,8 @@ public:
         return true;
     }
     Pair* FindPair(uint64_t key) {
-        auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key, [](const Pair& p, uint64_t k) { return p.key < k; });
+        auto it =
+            std::lower_bound(pairs_.begin(), pairs_.end(), key, [](const Pair& p, uint64_t k) { return p.key < k; });
         if (it != pairs_.end() && it->key == key) return &*it;
         for (auto& p : fresh_)
             if (p.key == key) return &p;
@@ -569,7 +588,7 @@ public:
         if (!p->reported && p->pointCount == 0 && !ct->GetFixtureA()->IsSensor() && !ct->GetFixtureB()->IsSensor()) {
             b2WorldManifold wm;
             ct->GetWorldManifold(&wm);
-            Vector2 n = V(wm.normal);  // from the first fixture to the second
+            Vector2 n = V(wm.normal); // from the first fixture to the second
             if (flip) n = n * -1.f;
             p->pointCount = ct->GetManifold()->pointCount;
             for (int i = 0; i < p->pointCount; ++i) p->points[i] = {V(wm.points[i]), n};
@@ -585,7 +604,8 @@ public:
     }
     // Solid contacts of two non-dynamic bodies (kinematic ones run as dynamic) are seen, never solved.
     void PreSolve(b2Contact* ct, const b2Manifold*) override {
-        if (!DynamicBody(ct->GetFixtureA()->GetBody()) && !DynamicBody(ct->GetFixtureB()->GetBody())) ct->SetEnabled(false);
+        if (!DynamicBody(ct->GetFixtureA()->GetBody()) && !DynamicBody(ct->GetFixtureB()->GetBody()))
+            ct->SetEnabled(false);
     }
     static bool Reportable(const Pair& p, bool trigger) {
         return trigger || IsDynamic(p.a->body_) || IsDynamic(p.b->body_);
@@ -599,7 +619,8 @@ public:
         auto keep = [](const Pair& p) { return !p.gone && (p.touching > 0 || p.reported); };
         size_t i = 0, k = 0;
         while (i < pairs_.size() || k < fresh_.size()) {
-            const Pair& p = k == fresh_.size() || (i < pairs_.size() && pairs_[i].key < fresh_[k].key) ? pairs_[i++] : fresh_[k++];
+            const Pair& p =
+                k == fresh_.size() || (i < pairs_.size() && pairs_[i].key < fresh_[k].key) ? pairs_[i++] : fresh_[k++];
             if (keep(p)) merged_.push_back(p);
         }
         fresh_.clear();
@@ -625,7 +646,8 @@ public:
                     r->restoreVelocity_ = true;
                     Vector2 d = r->movePos_ - V(b->GetPosition());
                     // Box2D caps a step's travel; longer moves jump instead of sweeping.
-                    if (r->hasMove_ && d.magnitude() > 0.9f * b2_maxTranslation) b->SetTransform(B(r->movePos_), b->GetAngle());
+                    if (r->hasMove_ && d.magnitude() > 0.9f * b2_maxTranslation)
+                        b->SetTransform(B(r->movePos_), b->GetAngle());
                     else if (r->hasMove_) b->SetLinearVelocity(B(d * (1.f / dt)));
                     if (r->hasMoveRot_)
                         b->SetAngularVelocity(Mathf::DeltaAngle(b->GetAngle() * kDeg, r->moveRot_) / kDeg / dt);
@@ -743,16 +765,17 @@ public:
             if (go->destroyed()) return;
             Component* comp = go->components()[i].get();
             if (comp->destroyed()) continue;
-            Contain([comp] { return "[Physics2D] contact handler of " + comp->name + " threw: "; }, [&] {
-                if (e.trigger) {
-                    if (e.kind == Enter) comp->OnTriggerEnter2D(other);
-                    else if (e.kind == Stay) comp->OnTriggerStay2D(other);
-                    else comp->OnTriggerExit2D(other);
-                } else {
-                    if (e.kind == Enter) comp->OnCollisionEnter2D(&col);
-                    else if (e.kind == Exit) comp->OnCollisionExit2D(&col);
-                }
-            });
+            Contain([comp] { return "[Physics2D] contact handler of " + comp->name + " threw: "; },
+                    [&] {
+                        if (e.trigger) {
+                            if (e.kind == Enter) comp->OnTriggerEnter2D(other);
+                            else if (e.kind == Stay) comp->OnTriggerStay2D(other);
+                            else comp->OnTriggerExit2D(other);
+                        } else {
+                            if (e.kind == Enter) comp->OnCollisionEnter2D(&col);
+                            else if (e.kind == Exit) comp->OnCollisionExit2D(&col);
+                        }
+                    });
         }
     }
     static void Deliver(const Ev& e, const Pair* pair, Collider2D* self, Collider2D* other) {
@@ -781,7 +804,8 @@ public:
                     b2Vec2 f(std::cos(a) * ae->forceMagnitude, std::sin(a) * ae->forceMagnitude);
                     f -= b->GetMass() * ae->drag * b->GetLinearVelocity();
                     b->ApplyForceToCenter(f, true);
-                    if (ae->angularDrag > 0) b->ApplyTorque(-ae->angularDrag * b->GetInertia() * b->GetAngularVelocity(), true);
+                    if (ae->angularDrag > 0)
+                        b->ApplyTorque(-ae->angularDrag * b->GetInertia() * b->GetAngularVelocity(), true);
                 }
                 if (auto* be = area->GetComponent<BuoyancyEffector2D>()) {
                     Transform* t = be->transform();
@@ -798,7 +822,8 @@ public:
                     }
                     if (!any) continue;
                     float h = box.upperBound.y - box.lowerBound.y;
-                    float frac = h > 1e-6f ? std::clamp((surface - box.lowerBound.y) / h, 0.f, 1.f) : (box.lowerBound.y < surface ? 1.f : 0.f);
+                    float frac = h > 1e-6f ? std::clamp((surface - box.lowerBound.y) / h, 0.f, 1.f)
+                                           : (box.lowerBound.y < surface ? 1.f : 0.f);
                     if (frac <= 0) continue;
                     b2Vec2 g = world_.GetGravity();
                     b2Vec2 f = -be->density * frac * b->GetMass() * b->GetGravityScale() * g;
@@ -828,7 +853,11 @@ public:
         id.SetIdentity();
         probe.ComputeAABB(&box, id, 0);
         struct Q : b2QueryCallback {
-            const PhysicsWorld* w; const b2Shape* probe; int mask; b2Transform id; Vector2 centre;
+            const PhysicsWorld* w;
+            const b2Shape* probe;
+            int mask;
+            b2Transform id;
+            Vector2 centre;
             std::vector<std::pair<float, Collider2D*>>* out;
             bool Touches(b2Fixture* g) const {
                 const b2Shape* s = g->GetShape();
@@ -855,7 +884,12 @@ public:
             }
         } q;
         hits_.clear();
-        q.w = this; q.probe = &probe; q.mask = mask; q.id = id; q.centre = centre; q.out = &hits_;
+        q.w = this;
+        q.probe = &probe;
+        q.mask = mask;
+        q.id = id;
+        q.centre = centre;
+        q.out = &hits_;
         world_.QueryAABB(&q, box);
         auto nearer = [](const std::pair<float, Collider2D*>& x, const std::pair<float, Collider2D*>& y) {
             return x.first != y.first ? x.first < y.first : x.second->GetInstanceID() < y.second->GetInstanceID();
@@ -872,7 +906,9 @@ public:
     std::vector<Collider2D*> PointAll(Vector2 p, int mask) {
         if (Physics2D::autoSyncTransforms) Sync();
         struct Q : b2QueryCallback {
-            const PhysicsWorld* w; b2Vec2 p; int mask;
+            const PhysicsWorld* w;
+            b2Vec2 p;
+            int mask;
             std::vector<Collider2D*> out;
             bool ReportFixture(b2Fixture* g) override {
                 if (!w->Accept(g, mask) || !g->TestPoint(p)) return true;
@@ -881,7 +917,9 @@ public:
                 return true;
             }
         } q;
-        q.w = this; q.p = B(p); q.mask = mask;
+        q.w = this;
+        q.p = B(p);
+        q.mask = mask;
         b2AABB box;
         box.lowerBound = q.p - b2Vec2(1e-4f, 1e-4f);
         box.upperBound = q.p + b2Vec2(1e-4f, 1e-4f);
@@ -899,7 +937,9 @@ public:
         if (Physics2D::queriesStartInColliders)
             for (auto* c : PointAll(origin, mask)) hits.push_back({c, origin, dir * -1.f, 0, 0});
         struct R : b2RayCastCallback {
-            const PhysicsWorld* w; int mask; float distance;
+            const PhysicsWorld* w;
+            int mask;
+            float distance;
             std::vector<RaycastHit2D>* hits;
             float ReportFixture(b2Fixture* f, const b2Vec2& pt, const b2Vec2& n, float frac) override {
                 if (!w->Accept(f, mask)) return -1;
@@ -913,10 +953,14 @@ public:
                 return 1;
             }
         } r;
-        r.w = this; r.mask = mask; r.distance = distance; r.hits = &hits;
+        r.w = this;
+        r.mask = mask;
+        r.distance = distance;
+        r.hits = &hits;
         world_.RayCast(&r, B(origin), B(origin + dir * distance));
         std::sort(hits.begin(), hits.end(), [](auto& a, auto& b) {
-            return a.fraction != b.fraction ? a.fraction < b.fraction : a.collider->GetInstanceID() < b.collider->GetInstanceID();
+            return a.fraction != b.fraction ? a.fraction < b.fraction
+                                            : a.collider->GetInstanceID() < b.collider->GetInstanceID();
         });
         return hits;
     }
@@ -924,8 +968,7 @@ public:
     // Existing contacts between those layers are filtered again.
     void RefilterLayers(int a, int b) {
         for (auto* c : colliders_)
-            if (c && (c->gameObject()->layer == a || c->gameObject()->layer == b))
-                Refilter(c);
+            if (c && (c->gameObject()->layer == a || c->gameObject()->layer == b)) Refilter(c);
     }
 
     b2World world_;
@@ -941,7 +984,7 @@ public:
     std::vector<std::pair<float, Collider2D*>> hits_;
     bool dispatching_ = false;
     bool jointsDirty_ = false;
-    bool pairsEnded_ = false;  // some pair may be dead: the next merge drops it
+    bool pairsEnded_ = false; // some pair may be dead: the next merge drops it
     bool holes_ = false;
     int effectors_ = 0;
     int hook_ = -1;
@@ -998,7 +1041,10 @@ void CircleCollider2D::BuildShapes(std::vector<WorldShape>& out) const {
     w.radius = radius_ * std::max(std::fabs(s.x), std::fabs(s.y));
     out.push_back(std::move(w));
 }
-void BoxCollider2D::SetSize(Vector2 s) { size_ = s; MarkDirty(); }
+void BoxCollider2D::SetSize(Vector2 s) {
+    size_ = s;
+    MarkDirty();
+}
 void BoxCollider2D::BuildShapes(std::vector<WorldShape>& out) const {
     Transform* t = transform();
     Vector2 h = size_ * 0.5f, o = offset();
@@ -1008,7 +1054,10 @@ void BoxCollider2D::BuildShapes(std::vector<WorldShape>& out) const {
         w.points.push_back(Vector2(t->TransformPoint(Vector3(o + c))));
     out.push_back(std::move(w));
 }
-void PolygonCollider2D::SetPoints(std::vector<Vector2> pts) { points_ = std::move(pts); MarkDirty(); }
+void PolygonCollider2D::SetPoints(std::vector<Vector2> pts) {
+    points_ = std::move(pts);
+    MarkDirty();
+}
 void PolygonCollider2D::BuildShapes(std::vector<WorldShape>& out) const {
     Transform* t = transform();
     WorldShape w;
@@ -1072,7 +1121,10 @@ void Rigidbody2D::SetVelocity(Vector2 v) {
     if (b2body_) b2body_->SetLinearVelocity(B(v));
 }
 float Rigidbody2D::angularVelocity() const { return b2body_ ? b2body_->GetAngularVelocity() * kDeg : pendingAngular_; }
-void Rigidbody2D::SetAngularVelocity(float d) { pendingAngular_ = d; if (b2body_) b2body_->SetAngularVelocity(d / kDeg); }
+void Rigidbody2D::SetAngularVelocity(float d) {
+    pendingAngular_ = d;
+    if (b2body_) b2body_->SetAngularVelocity(d / kDeg);
+}
 void Rigidbody2D::SetMass(float m) {
     if (!(m > 0)) {
         Debug::LogWarning("[Physics2D] mass must be positive on " + name);
@@ -1112,15 +1164,24 @@ void Rigidbody2D::SetAngularDrag(float d) {
     angularDrag_ = d;
     ApplyType();
 }
-void Rigidbody2D::SetFreezeRotation(bool f) { freezeRotation_ = f; if (b2body_) b2body_->SetFixedRotation(f); }
+void Rigidbody2D::SetFreezeRotation(bool f) {
+    freezeRotation_ = f;
+    if (b2body_) b2body_->SetFixedRotation(f);
+}
 void Rigidbody2D::SetSimulated(bool s) {
     simulated_ = s;
     if (b2body_) b2body_->SetEnabled(s);
 }
 Vector2 Rigidbody2D::position() const { return b2body_ ? V(b2body_->GetPosition()) : Vector2(transform()->position()); }
 float Rigidbody2D::rotation() const { return b2body_ ? b2body_->GetAngle() * kDeg : transform()->eulerZ(); }
-void Rigidbody2D::MovePosition(Vector2 p) { hasMove_ = true; movePos_ = p; }
-void Rigidbody2D::MoveRotation(float d) { hasMoveRot_ = true; moveRot_ = d; }
+void Rigidbody2D::MovePosition(Vector2 p) {
+    hasMove_ = true;
+    movePos_ = p;
+}
+void Rigidbody2D::MoveRotation(float d) {
+    hasMoveRot_ = true;
+    moveRot_ = d;
+}
 void Rigidbody2D::AddForce(Vector2 f, ForceMode2D mode) {
     if (!b2body_ || type_ != RigidbodyType2D::Dynamic) return;
     if (mode == ForceMode2D::Impulse) b2body_->ApplyLinearImpulseToCenter(B(f), true);
@@ -1131,7 +1192,9 @@ void Rigidbody2D::AddTorque(float t, ForceMode2D mode) {
     if (mode == ForceMode2D::Impulse) b2body_->ApplyAngularImpulse(t, true);
     else b2body_->ApplyTorque(t, true);
 }
-void Rigidbody2D::WakeUp() { if (b2body_) b2body_->SetAwake(true); }
+void Rigidbody2D::WakeUp() {
+    if (b2body_) b2body_->SetAwake(true);
+}
 bool Rigidbody2D::IsAwake() const { return b2body_ && b2body_->IsAwake(); }
 
 // ---------------- joints ----------------
@@ -1149,9 +1212,19 @@ void Joint2D::MarkDirty() {
     dirty_ = true;
     if (auto* w = PhysicsWorld::Find()) w->jointsDirty_ = true;
 }
-void Joint2D::SetConnectedBody(Rigidbody2D* rb) { connected_ = rb; MarkDirty(); }
-void Joint2D::SetAnchor(Vector2 a) { anchor_ = a; MarkDirty(); }
-void Joint2D::SetConnectedAnchor(Vector2 a) { connectedAnchor_ = a; autoConfigureConnectedAnchor = false; MarkDirty(); }
+void Joint2D::SetConnectedBody(Rigidbody2D* rb) {
+    connected_ = rb;
+    MarkDirty();
+}
+void Joint2D::SetAnchor(Vector2 a) {
+    anchor_ = a;
+    MarkDirty();
+}
+void Joint2D::SetConnectedAnchor(Vector2 a) {
+    connectedAnchor_ = a;
+    autoConfigureConnectedAnchor = false;
+    MarkDirty();
+}
 
 namespace {
 // World point of this joint's anchor and the matching local anchor on the other body.
@@ -1199,9 +1272,13 @@ b2Joint* FixedJoint2D::Create(b2Body* self, b2Body* other) {
 
 // Effectors are counted so the step skips the pair scan when there are none.
 void AreaEffector2D::OnEnable() { PhysicsWorld::Get().effectors_++; }
-void AreaEffector2D::OnDisable() { if (auto* w = PhysicsWorld::Find()) w->effectors_--; }
+void AreaEffector2D::OnDisable() {
+    if (auto* w = PhysicsWorld::Find()) w->effectors_--;
+}
 void BuoyancyEffector2D::OnEnable() { PhysicsWorld::Get().effectors_++; }
-void BuoyancyEffector2D::OnDisable() { if (auto* w = PhysicsWorld::Find()) w->effectors_--; }
+void BuoyancyEffector2D::OnDisable() {
+    if (auto* w = PhysicsWorld::Find()) w->effectors_--;
+}
 
 // ---------------- Physics2D ----------------
 
@@ -1252,7 +1329,9 @@ Collider2D* Physics2D::OverlapPoint(Vector2 p, int mask) {
     auto all = OverlapPointAll(p, mask);
     return all.empty() ? nullptr : all.front();
 }
-std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 p, int mask) { return PhysicsWorld::Get().PointAll(p, mask); }
+std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 p, int mask) {
+    return PhysicsWorld::Get().PointAll(p, mask);
+}
 RaycastHit2D Physics2D::Raycast(Vector2 o, Vector2 d, float dist, int mask) {
     auto all = RaycastAll(o, d, dist, mask);
     return all.empty() ? RaycastHit2D{} : all.front();

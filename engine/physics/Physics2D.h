@@ -20,11 +20,13 @@ class PhysicsWorld;
 // Named layer table (32 layers) shared by the whole game.
 class LayerMask {
 public:
-    static int NameToLayer(const std::string& name);  // -1 when unknown
-    static std::string LayerToName(int layer);         // "" when unnamed
+    static int NameToLayer(const std::string& name); // -1 when unknown
+    static std::string LayerToName(int layer);       // "" when unnamed
     static int GetMask(std::initializer_list<std::string> names);
     template <class... S>
-    static int GetMask(const S&... names) { return GetMask({std::string(names)...}); }
+    static int GetMask(const S&... names) {
+        return GetMask({std::string(names)...});
+    }
     static void SetLayerName(int layer, const std::string& name);
     static void ResetNames();
 };
@@ -59,7 +61,7 @@ protected:
     friend class PhysicsWorld;
     struct WorldShape {
         enum Kind { Circle, Polygon, Chain } kind = Circle;
-        std::vector<Vector2> points;  // centre for a circle
+        std::vector<Vector2> points; // centre for a circle
         float radius = 0;
     };
     virtual void BuildShapes(std::vector<WorldShape>& out) const = 0;
@@ -68,19 +70,19 @@ private:
     void OnWatchedTransformMoved() override;
     bool isTrigger_ = false;
     Vector2 offset_{};
-    Rigidbody2D* body_ = nullptr;  // owner of the fixtures, when not static
-    b2Body* b2body_ = nullptr;     // the body the fixtures are on
-    b2Body* ownStatic_ = nullptr;  // own static body when there is no rigidbody
+    Rigidbody2D* body_ = nullptr; // owner of the fixtures, when not static
+    b2Body* b2body_ = nullptr;    // the body the fixtures are on
+    b2Body* ownStatic_ = nullptr; // own static body when there is no rigidbody
     std::vector<b2Fixture*> fixtures_;
-    std::vector<WorldShape> local_;  // shapes in the body's frame, as last built
-    uint64_t seenVersion_ = ~0ull;   // world pose version (static colliders)
-    uint64_t seenPose_ = ~0ull;      // local pose versions up to the body, as last built
-    Vector3 seenScale_{};            // the body's scale, as last built
+    std::vector<WorldShape> local_; // shapes in the body's frame, as last built
+    uint64_t seenVersion_ = ~0ull;  // world pose version (static colliders)
+    uint64_t seenPose_ = ~0ull;     // local pose versions up to the body, as last built
+    Vector3 seenScale_{};           // the body's scale, as last built
     int seenLayer_ = 0;
     bool dirty_ = true;
     bool registered_ = false;
-    bool queued_ = false;  // in the world's list of colliders to sync
-    int index_ = -1;       // slot in the world's list
+    bool queued_ = false; // in the world's list of colliders to sync
+    int index_ = -1;      // slot in the world's list
     PhysicsWorld* world_ = nullptr;
 };
 
@@ -88,8 +90,10 @@ class CircleCollider2D : public Collider2D {
 public:
     float radius() const { return radius_; }
     void SetRadius(float r);
+
 protected:
     void BuildShapes(std::vector<WorldShape>& out) const override;
+
 private:
     float radius_ = 0.5f;
 };
@@ -98,8 +102,10 @@ class BoxCollider2D : public Collider2D {
 public:
     Vector2 size() const { return size_; }
     void SetSize(Vector2 s);
+
 protected:
     void BuildShapes(std::vector<WorldShape>& out) const override;
+
 private:
     Vector2 size_{1, 1};
 };
@@ -108,8 +114,10 @@ class PolygonCollider2D : public Collider2D {
 public:
     const std::vector<Vector2>& points() const { return points_; }
     void SetPoints(std::vector<Vector2> pts);
+
 protected:
     void BuildShapes(std::vector<WorldShape>& out) const override;
+
 private:
     std::vector<Vector2> points_{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
 };
@@ -119,8 +127,10 @@ public:
     const std::vector<Vector2>& points() const { return points_; }
     void SetPoints(std::vector<Vector2> pts);
     int pointCount() const { return static_cast<int>(points_.size()); }
+
 protected:
     void BuildShapes(std::vector<WorldShape>& out) const override;
+
 private:
     std::vector<Vector2> points_{{-0.5f, 0}, {0.5f, 0}};
 };
@@ -141,7 +151,7 @@ public:
     void SetGravityScale(float g);
     Vector2 velocity() const;
     void SetVelocity(Vector2 v);
-    float angularVelocity() const;  // degrees per second
+    float angularVelocity() const; // degrees per second
     void SetAngularVelocity(float degPerSec);
     float mass() const { return mass_; }
     void SetMass(float m);
@@ -155,7 +165,7 @@ public:
     void SetSimulated(bool s);
 
     Vector2 position() const;
-    float rotation() const;  // degrees
+    float rotation() const; // degrees
     // Moves through the next step (kinematic bodies sweep, so contacts happen on the way).
     void MovePosition(Vector2 p);
     void MoveRotation(float degrees);
@@ -185,13 +195,13 @@ private:
     Vector2 savedVelocity_{};
     float savedAngular_ = 0;
     bool restoreVelocity_ = false;
-    uint64_t delta_ = 0;  // transform versions added by the last write-back
+    uint64_t delta_ = 0; // transform versions added by the last write-back
     b2Body* b2body_ = nullptr;
     uint64_t seenVersion_ = ~0ull;
-    Vector2 syncedPos_{};     // body pose when it last matched the transform
-    float syncedAngle_ = 0;   // radians
+    Vector2 syncedPos_{};   // body pose when it last matched the transform
+    float syncedAngle_ = 0; // radians
     bool registered_ = false;
-    bool queued_ = false;  // in the world's list of bodies to sync
+    bool queued_ = false; // in the world's list of bodies to sync
     int index_ = -1;
     PhysicsWorld* world_ = nullptr;
 };
@@ -203,8 +213,8 @@ struct ContactPoint2D {
 };
 class Collision2D {
 public:
-    Collider2D* collider = nullptr;       // the other collider
-    Collider2D* otherCollider = nullptr;  // the receiver's own collider
+    Collider2D* collider = nullptr;      // the other collider
+    Collider2D* otherCollider = nullptr; // the receiver's own collider
     Rigidbody2D* rigidbody = nullptr;
     Rigidbody2D* otherRigidbody = nullptr;
     Vector2 relativeVelocity;
@@ -231,9 +241,9 @@ public:
     bool WantsUpdates() const override { return false; }
     Rigidbody2D* connectedBody() const { return connected_.get(); }
     void SetConnectedBody(Rigidbody2D* rb);
-    Vector2 anchor() const { return anchor_; }  // local to this body
+    Vector2 anchor() const { return anchor_; } // local to this body
     void SetAnchor(Vector2 a);
-    Vector2 connectedAnchor() const { return connectedAnchor_; }  // local to the connected body (world when none)
+    Vector2 connectedAnchor() const { return connectedAnchor_; } // local to the connected body (world when none)
     void SetConnectedAnchor(Vector2 a);
     bool autoConfigureConnectedAnchor = true;
     bool enableCollision = false;
@@ -258,10 +268,11 @@ protected:
 class HingeJoint2D : public Joint2D {
 public:
     bool useLimits = false;
-    float lowerAngle = 0, upperAngle = 0;  // degrees
+    float lowerAngle = 0, upperAngle = 0; // degrees
     bool useMotor = false;
-    float motorSpeed = 0, maxMotorTorque = 10000;  // degrees per second
+    float motorSpeed = 0, maxMotorTorque = 10000; // degrees per second
     float jointAngle() const;
+
 protected:
     b2Joint* Create(b2Body* self, b2Body* other) override;
 };
@@ -269,6 +280,7 @@ protected:
 class FixedJoint2D : public Joint2D {
 public:
     float frequency = 0, dampingRatio = 0;
+
 protected:
     b2Joint* Create(b2Body* self, b2Body* other) override;
 };
@@ -279,7 +291,7 @@ public:
     bool WantsUpdates() const override { return false; }
     void OnEnable() override;
     void OnDisable() override;
-    float forceAngle = 0;  // degrees, world space
+    float forceAngle = 0; // degrees, world space
     float forceMagnitude = 0;
     float drag = 0, angularDrag = 0;
 };
@@ -290,17 +302,17 @@ public:
     bool WantsUpdates() const override { return false; }
     void OnEnable() override;
     void OnDisable() override;
-    float surfaceLevel = 0;  // local y of the surface
+    float surfaceLevel = 0; // local y of the surface
     float density = 1;
     float linearDrag = 1, angularDrag = 1;
-    float flowAngle = 0;  // degrees
+    float flowAngle = 0; // degrees
     float flowMagnitude = 0;
 };
 
 // Timings of the last fixed step, for profiling.
 struct PhysicsStepStats {
     double syncUs = 0, stepUs = 0, dispatchUs = 0;
-    int touchingPairs = 0;  // collider pairs in contact after the step
+    int touchingPairs = 0; // collider pairs in contact after the step
 };
 
 class Physics2D {

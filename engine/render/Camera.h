@@ -25,12 +25,12 @@ enum class CameraClearFlags { SolidColor, Nothing };
 // or the target texture); viewport points run 0..1 over the camera's rect.
 class Camera : public Component {
 public:
-    float orthographicSize = 5;  // half the view height in world units
+    float orthographicSize = 5; // half the view height in world units
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
-    int cullingMask = ~0;         // bit per object layer
-    float depth = 0;              // lower draws first
-    Rect rect{0, 0, 1, 1};        // normalized viewport on the output
+    int cullingMask = ~0;  // bit per object layer
+    float depth = 0;       // lower draws first
+    Rect rect{0, 0, 1, 1}; // normalized viewport on the output
     std::shared_ptr<RenderTexture> targetTexture;
 
     // Camera tagged "MainCamera" that is enabled, else the first enabled camera.
@@ -72,8 +72,8 @@ private:
 struct DrawContext {
     const Camera* camera = nullptr;
     Vector2 camPos;
-    float ppu = 1;       // pixels per world unit
-    Rect viewport;       // pixel rect of the camera, top-left origin
+    float ppu = 1; // pixels per world unit
+    Rect viewport; // pixel rect of the camera, top-left origin
     Vector2 ToPixel(Vector2 world) const {
         return {viewport.x + viewport.width * 0.5f + (world.x - camPos.x) * ppu,
                 viewport.y + viewport.height * 0.5f - (world.y - camPos.y) * ppu};

@@ -22,7 +22,7 @@ namespace {
 struct Device {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Surface* surface = nullptr;  // software target when there is no window
+    SDL_Surface* surface = nullptr; // software target when there is no window
     bool headless = false;
     bool ownsVideo = false;
     int width = 0, height = 0;
@@ -51,7 +51,7 @@ const char* kCjkBold = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
 struct TextCache {
     bool ttfReady = false;
     bool ttfFailed = false;
-    std::map<std::tuple<int, int, bool>, TTF_Font*> fonts;  // (family, px, bold)
+    std::map<std::tuple<int, int, bool>, TTF_Font*> fonts; // (family, px, bold)
     struct Entry {
         TextureHandle tex;
         std::list<std::string>::iterator lru;
@@ -390,7 +390,8 @@ bool RenderDevice::Init(const Options& o) {
     }
     d.ownsVideo = true;
     Uint32 flags = headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    d.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    d.window =
+        SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
     if (!d.window) {
         Debug::LogError(std::string("[Render] window failed: ") + SDL_GetError());
         Shutdown();
@@ -445,7 +446,7 @@ bool RenderDevice::InitSoftware(int w, int h) {
 void RenderDevice::Shutdown() {
     auto& d = Dev();
     Text().Reset();
-    Layouts().map.clear();  // widths depend on the fonts just closed
+    Layouts().map.clear(); // widths depend on the fonts just closed
     Layouts().lru.clear();
     d.target.reset();
     d.clips.clear();
@@ -669,7 +670,7 @@ void Draw2D::FillPolygon(const std::vector<Vector2>& pts, Color c) {
             clipped = true;
             break;
         }
-        if (!clipped) break;  // degenerate: fan the rest
+        if (!clipped) break; // degenerate: fan the rest
     }
     for (size_t i = 1; i + 1 < idx.size(); ++i) tris.insert(tris.end(), {pts[idx[0]], pts[idx[i]], pts[idx[i + 1]]});
     FillTriangles(tris, c);
@@ -702,16 +703,17 @@ void Draw2D::DrawPolyline(const std::vector<Vector2>& pts, float width, Color c,
         for (size_t i = 1; i < pts.size() - (closed ? 0 : 1); ++i) FillCircle(pts[i], hw, c);
 }
 
-void Draw2D::DrawTexture(const TextureHandle& tex, const Rect& dst, Color tint, const Rect& uv, float rot, Vector2 pivot,
-                         bool flipX, bool flipY) {
+void Draw2D::DrawTexture(const TextureHandle& tex, const Rect& dst, Color tint, const Rect& uv, float rot,
+                         Vector2 pivot, bool flipX, bool flipY) {
     auto& d = Dev();
     if (!d.renderer || !tex || !tex->sdl()) return;
-    if (tex == d.target) return;  // cannot sample the texture being drawn into
+    if (tex == d.target) return; // cannot sample the texture being drawn into
     SDL_Texture* t = tex->sdl();
     SDL_Color s = ToSdl(tint);
     SDL_SetTextureColorMod(t, s.r, s.g, s.b);
     SDL_SetTextureAlphaMod(t, s.a);
-    SDL_Rect src{static_cast<int>(std::lround(uv.x * tex->width())), static_cast<int>(std::lround(uv.y * tex->height())),
+    SDL_Rect src{static_cast<int>(std::lround(uv.x * tex->width())),
+                 static_cast<int>(std::lround(uv.y * tex->height())),
                  std::max(1, static_cast<int>(std::lround(uv.width * tex->width()))),
                  std::max(1, static_cast<int>(std::lround(uv.height * tex->height())))};
     SDL_FRect fr{dst.x, dst.y, dst.width, dst.height};

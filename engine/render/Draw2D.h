@@ -40,7 +40,7 @@ class RenderDevice {
 public:
     struct Options {
         int width = 540, height = 960;
-        bool headless = false;  // offscreen video driver + software renderer
+        bool headless = false; // offscreen video driver + software renderer
         std::string title = "Reefbite";
     };
     // Opens a window with the accelerated renderer, or the offscreen driver when headless
@@ -53,13 +53,13 @@ public:
     static bool headless();
     static SDL_Renderer* renderer();
     static SDL_Window* window();
-    static int width();   // output size in pixels
+    static int width(); // output size in pixels
     static int height();
-    static int generation();  // bumps on every Init/Shutdown; stale textures compare against it
+    static int generation(); // bumps on every Init/Shutdown; stale textures compare against it
     // Called when the window is resized.
     static void OnResized(int w, int h);
 
-    static TextureHandle CreateTexture(SDL_Surface* surface);  // does not free the surface
+    static TextureHandle CreateTexture(SDL_Surface* surface); // does not free the surface
     static TextureHandle CreateRenderTarget(int w, int h);
     // Reads back the current target's pixels; (r,g,b,a) bytes.
     static bool ReadPixel(int x, int y, uint8_t rgba[4]);
@@ -74,19 +74,25 @@ public:
 };
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 struct TextStyle {
-    float fontSize = 24;          // pixels
+    float fontSize = 24; // pixels
     Color color = Color::white();
-    TextAnchor alignment = TextAnchor::UpperLeft;  // where `pos` sits on the text block
-    float maxWidth = 0;           // > 0 wraps at word boundaries to this width
+    TextAnchor alignment = TextAnchor::UpperLeft; // where `pos` sits on the text block
+    float maxWidth = 0;                           // > 0 wraps at word boundaries to this width
     float lineSpacing = 1;
-    bool richText = true;         // honour <color=#RRGGBB>...</color>
-    std::string locale;           // "ja"/"ko" pick the CJK font; empty picks by the text's characters
+    bool richText = true; // honour <color=#RRGGBB>...</color>
+    std::string locale;   // "ja"/"ko" pick the CJK font; empty picks by the text's characters
     bool bold = false;
 };
 

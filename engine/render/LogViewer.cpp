@@ -21,14 +21,14 @@ void LogViewer::OnEnable() {
         Draw2D::FillRect({0, h - lineH * n - 8, Draw2D::width(), lineH * n + 8}, {0, 0, 0, 0.7f});
         TextStyle style;
         style.fontSize = v->fontSize;
-        style.richText = false;  // log lines carry outside text
+        style.richText = false; // log lines carry outside text
         style.color = {0.85f, 1.f, 0.85f, 1};
         float y = h - lineH * n - 4;
         for (size_t i = lines.size() - n; i < lines.size(); ++i, y += lineH) {
             std::string line = lines[i];
             if (line.size() > 160) {
                 size_t cut = 157;
-                while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;  // keep UTF-8 whole
+                while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut; // keep UTF-8 whole
                 line = line.substr(0, cut) + "...";
             }
             Draw2D::DrawText(line, {4, y}, style);

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-void DrawWorldCameras(RenderSystem& rs);  // World.cpp
+void DrawWorldCameras(RenderSystem& rs); // World.cpp
 
 RenderSystem::RenderSystem() {
     hook_ = Runtime::Current().AddHook(Phase::Render, [this] { RenderFrame(); });
@@ -39,8 +39,7 @@ void RenderSystem::SetOverlaySortKey(int id, int sortKey) {
 void RenderSystem::RemoveOverlay(int id) {
     for (auto& o : overlays_)
         if (o.id == id) o.removed = true;
-    if (!drawingOverlays_)
-        std::erase_if(overlays_, [](const Overlay& o) { return o.removed; });
+    if (!drawingOverlays_) std::erase_if(overlays_, [](const Overlay& o) { return o.removed; });
 }
 
 void RenderSystem::DrawOverlays() {

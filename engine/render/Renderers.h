@@ -33,7 +33,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
     bool WantsUpdates() const override { return false; }
-    uint64_t drawSeq = 0;  // registration order, the last tie-break
+    uint64_t drawSeq = 0; // registration order, the last tie-break
 };
 
 // Sorts every renderer below it as one unit at its own layer and order.
@@ -54,16 +54,17 @@ public:
     static std::shared_ptr<Sprite> Circle(float diameter = 1);
     static std::shared_ptr<Sprite> Ellipse(float width, float height);
     static std::shared_ptr<Sprite> RoundedRect(float width, float height, float radius);
-    static std::shared_ptr<Sprite> Polygon(const std::vector<Vector2>& points);  // world-unit points about the pivot
+    static std::shared_ptr<Sprite> Polygon(const std::vector<Vector2>& points); // world-unit points about the pivot
     // Side view of a fish facing +x: body, tail and a dorsal fin.
     static std::shared_ptr<Sprite> Fish(float length = 1, float height = 0.6f);
     // PNG under the assets' "sprites" folder, by name without extension; null (logged) when missing.
     static std::shared_ptr<Sprite> Load(const std::string& name, float pixelsPerUnit = 100);
-    static std::shared_ptr<Sprite> FromRenderTexture(const std::shared_ptr<RenderTexture>& rt, float pixelsPerUnit = 100);
+    static std::shared_ptr<Sprite> FromRenderTexture(const std::shared_ptr<RenderTexture>& rt,
+                                                     float pixelsPerUnit = 100);
 
     SpriteShape shape = SpriteShape::Square;
     std::string name;
-    Vector2 size{1, 1};        // world units
+    Vector2 size{1, 1}; // world units
     Vector2 pivot{0.5f, 0.5f};
     std::vector<Vector2> points;
 
@@ -77,7 +78,7 @@ public:
 
     // Sprites drawn ready-made at their on-screen size and tint, least recently used dropped first.
     static size_t DrawCacheSize();
-    static void SetDrawCacheCapacity(size_t entries);  // 0 turns the cache off
+    static void SetDrawCacheCapacity(size_t entries); // 0 turns the cache off
 
 private:
     TextureHandle tex_;
@@ -130,7 +131,7 @@ public:
 
 class TrailRenderer : public Renderer {
 public:
-    float time = 0.5f;  // seconds a point lives
+    float time = 0.5f; // seconds a point lives
     float minVertexDistance = 0.05f;
     float startWidth = 0.2f, endWidth = 0;
     Color startColor = Color::white(), endColor = Color(1, 1, 1, 0);
@@ -163,13 +164,13 @@ public:
         float startLifetime = 1;
         float startSpeed = 2;
         float startSize = 0.2f;
-        float startSizeMax = -1;  // > 0 picks sizes between startSize and this
+        float startSizeMax = -1; // > 0 picks sizes between startSize and this
         Color startColor = Color::white();
         float gravityModifier = 0;
         int maxParticles = 500;
         ParticleSystemSimulationSpace simulationSpace = ParticleSystemSimulationSpace::World;
         ParticleSystemScalingMode scalingMode = ParticleSystemScalingMode::Local;
-        Color endColor = Color(1, 1, 1, 0);  // colour over lifetime ends here
+        Color endColor = Color(1, 1, 1, 0); // colour over lifetime ends here
         float endSizeFactor = 1;
     } main;
     struct Burst {
@@ -183,7 +184,7 @@ public:
     } emission;
     struct ShapeModule {
         float radius = 0.1f;
-        float angle = 360;  // spread in degrees around the transform's up
+        float angle = 360; // spread in degrees around the transform's up
     } shape;
 
     void Play(bool withChildren = true);
@@ -201,7 +202,7 @@ public:
     ParticleSystemRenderer* renderer() const;
 
     struct Particle {
-        Vector2 pos, vel;  // simulation space
+        Vector2 pos, vel; // simulation space
         float size, life, age;
     };
     const std::vector<Particle>& particles() const { return particles_; }
@@ -227,7 +228,7 @@ private:
 
 class ParticleSystemRenderer : public Renderer {
 public:
-    float maxParticleSize = 0.5f;  // fraction of the view height
+    float maxParticleSize = 0.5f; // fraction of the view height
     Rect bounds() const override;
     void Draw(const DrawContext& ctx) override;
 };
@@ -243,7 +244,7 @@ public:
     TextAnchor anchor = TextAnchor::MiddleCenter;
     TextAlignment alignment = TextAlignment::Center;
     bool richText = true;
-    std::string locale;  // font choice; empty picks by the characters
+    std::string locale; // font choice; empty picks by the characters
     Color color() const { return color_; }
     void SetColor(Color c) { color_ = c; }
     Rect bounds() const override;

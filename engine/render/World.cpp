@@ -27,7 +27,7 @@ std::vector<std::string>& LayerNames() {
     static std::vector<std::string> names{"Default"};
     return names;
 }
-}  // namespace
+} // namespace
 
 // ---- sorting layers -------------------------------------------------------------------------
 
@@ -147,7 +147,7 @@ Keyed KeyFor(Renderer* r) {
     for (Transform* t = r->transform(); t; t = t->parent()) {
         if (auto* g = t->gameObject()->GetComponent<SortingGroup>(); g && g->isActiveAndEnabled()) group = g;
     }
-    float z = -r->transform()->position().z;  // farther (larger z) first
+    float z = -r->transform()->position().z; // farther (larger z) first
     if (!group) return {{L, r->sortingOrder, 0, 0, 0, z, r->drawSeq}, r};
     return {{SortingLayer::GetLayerValueFromName(group->sortingLayerName), group->sortingOrder,
              static_cast<uint64_t>(group->GetInstanceID()), L, r->sortingOrder, z, r->drawSeq},
@@ -180,7 +180,7 @@ void Camera::Render() {
     Draw2D::SetTarget(target);
     float H = static_cast<float>(outputHeight());
     Rect pr = pixelRect();
-    Rect vp(pr.x, H - pr.y - pr.height, pr.width, pr.height);  // top-left origin
+    Rect vp(pr.x, H - pr.y - pr.height, pr.width, pr.height); // top-left origin
     bool full = rect == Rect(0, 0, 1, 1);
     if (clearFlags == CameraClearFlags::SolidColor) {
         if (full) Draw2D::Clear(backgroundColor);
@@ -203,7 +203,7 @@ void DrawWorldCameras(RenderSystem& rs) {
         if (c->isActiveAndEnabled()) cams.push_back(c);
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) {
         bool ta = a->targetTexture != nullptr, tb = b->targetTexture != nullptr;
-        if (ta != tb) return ta;  // off-screen cameras first so their textures are fresh
+        if (ta != tb) return ta; // off-screen cameras first so their textures are fresh
         return a->depth < b->depth;
     });
     bool screenCleared = false;
@@ -256,7 +256,7 @@ std::vector<Vector2> FishOutline(float L, float H) {
     std::vector<Vector2> pts;
     float cx = 0.1f * L, rx = 0.4f * L, ry = 0.5f * H * 0.8f;
     for (int i = 0; i <= 24; ++i) {
-        float a = Mathf::PI * (-0.85f + 1.7f * i / 24.f);  // from lower back round the nose to upper back
+        float a = Mathf::PI * (-0.85f + 1.7f * i / 24.f); // from lower back round the nose to upper back
         pts.push_back({cx + std::cos(a) * rx, std::sin(a) * ry});
     }
     std::reverse(pts.begin(), pts.end());
@@ -365,7 +365,7 @@ TextureHandle Sprite::texture() {
     Draw2D::Clear(Color(1, 1, 1, 0));
     Color white = Color::white();
     float sx = w / size.x, sy = h / size.y;
-    auto px = [&](Vector2 p) {  // sprite-local (pivot origin, y up) to texture pixels
+    auto px = [&](Vector2 p) { // sprite-local (pivot origin, y up) to texture pixels
         return Vector2((p.x + pivot.x * size.x) * sx, h - (p.y + pivot.y * size.y) * sy);
     };
     switch (shape) {
@@ -386,9 +386,8 @@ TextureHandle Sprite::texture() {
         for (auto& q : FishOutline(size.x, size.y)) body.push_back(px(q));
         Draw2D::FillPolygon(body, white);
         float L = size.x, H = size.y;
-        Draw2D::FillPolygon({px({-0.22f * L, 0}), px({-0.5f * L, 0.45f * H}), px({-0.42f * L, 0}),
-                             px({-0.5f * L, -0.45f * H})},
-                            white);
+        Draw2D::FillPolygon(
+            {px({-0.22f * L, 0}), px({-0.5f * L, 0.45f * H}), px({-0.42f * L, 0}), px({-0.5f * L, -0.45f * H})}, white);
         Draw2D::FillPolygon({px({-0.05f * L, 0.35f * H}), px({0.1f * L, 0.5f * H}), px({0.2f * L, 0.35f * H})}, white);
         break;
     }
@@ -539,8 +538,8 @@ void SpriteRenderer::DrawSprite(const DrawContext& ctx, bool cached) {
     Color tint = color_;
     int pw = static_cast<int>(std::lround(w)), ph = static_cast<int>(std::lround(h));
     auto& cache = SpriteDrawCache();
-    if (cached && cache.capacity > 0 && !sprite->isLive() && pw >= 1 && ph >= 1 &&
-        pw <= kMaxCachedSide && ph <= kMaxCachedSide) {
+    if (cached && cache.capacity > 0 && !sprite->isLive() && pw >= 1 && ph >= 1 && pw <= kMaxCachedSide &&
+        ph <= kMaxCachedSide) {
         if (auto ready = cache.Get(tex, color_, pw, ph)) {
             tex = ready;
             tint = Color::white();
@@ -558,9 +557,7 @@ void LineRenderer::SetPosition(int i, Vector3 p) {
     }
     positions[i] = p;
 }
-Vector3 LineRenderer::GetPosition(int i) const {
-    return i >= 0 && i < positionCount() ? positions[i] : Vector3{};
-}
+Vector3 LineRenderer::GetPosition(int i) const { return i >= 0 && i < positionCount() ? positions[i] : Vector3{}; }
 Rect LineRenderer::bounds() const {
     if (positions.empty()) return Rect();
     float minx = 1e30f, miny = 1e30f, maxx = -1e30f, maxy = -1e30f;
@@ -613,9 +610,9 @@ void TrailRenderer::Draw(const DrawContext& ctx) {
         ages.push_back(0);
     }
     for (size_t i = 0; i + 1 < pts.size(); ++i) {
-        float a = Mathf::Clamp01((ages[i] + ages[i + 1]) / 2);  // 0 at the head, 1 at the tail end
-        Draw2D::DrawLine(ctx.ToPixel(pts[i]), ctx.ToPixel(pts[i + 1]), ctx.ToPixels(Mathf::Lerp(startWidth, endWidth, a)),
-                         Color::Lerp(startColor, endColor, a));
+        float a = Mathf::Clamp01((ages[i] + ages[i + 1]) / 2); // 0 at the head, 1 at the tail end
+        Draw2D::DrawLine(ctx.ToPixel(pts[i]), ctx.ToPixel(pts[i + 1]),
+                         ctx.ToPixels(Mathf::Lerp(startWidth, endWidth, a)), Color::Lerp(startColor, endColor, a));
     }
 }
 
@@ -623,7 +620,7 @@ void TrailRenderer::Draw(const DrawContext& ctx) {
 
 namespace {
 std::minstd_rand& ParticleRng() {
-    static std::minstd_rand rng(12345);  // visual only: keeps the game's seeded generator untouched
+    static std::minstd_rand rng(12345); // visual only: keeps the game's seeded generator untouched
     return rng;
 }
 float Rand01() { return std::uniform_real_distribution<float>(0.f, 1.f)(ParticleRng()); }
@@ -772,7 +769,7 @@ void ParticleSystem::Update() {
     Advance(Time::deltaTime());
 }
 
-Rect ParticleSystemRenderer::bounds() const { return Rect(); }  // drawn whenever visible
+Rect ParticleSystemRenderer::bounds() const { return Rect(); } // drawn whenever visible
 
 void ParticleSystemRenderer::Draw(const DrawContext& ctx) {
     auto* ps = GetComponent<ParticleSystem>();
@@ -824,7 +821,7 @@ void TextMesh::Draw(const DrawContext& ctx) {
     int col = static_cast<int>(anchor) % 3, row = static_cast<int>(anchor) / 3;
     float left = at.x - size.x * col * 0.5f, top = at.y - size.y * row * 0.5f;
     int acol = static_cast<int>(alignment);
-    st.alignment = static_cast<TextAnchor>(acol);  // upper row, aligned column
+    st.alignment = static_cast<TextAnchor>(acol); // upper row, aligned column
     Draw2D::DrawText(text, {left + size.x * acol * 0.5f, top}, st);
 }
 

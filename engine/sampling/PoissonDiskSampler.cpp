@@ -37,7 +37,8 @@ std::vector<Vector2> PoissonDiskSampler::Sample(const Rect& area, float minDista
         for (int y = std::max(0, cy - 2); y <= std::min(h - 1, cy + 2); ++y)
             for (int x = std::max(0, cx - 2); x <= std::min(w - 1, cx + 2); ++x) {
                 int i = grid[static_cast<size_t>(y) * w + x];
-                if (i >= 0 && (points[static_cast<size_t>(i)] - p).sqrMagnitude() < minDistance * minDistance) return false;
+                if (i >= 0 && (points[static_cast<size_t>(i)] - p).sqrMagnitude() < minDistance * minDistance)
+                    return false;
             }
         return true;
     };

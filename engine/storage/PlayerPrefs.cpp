@@ -27,10 +27,10 @@ struct Store {
     bool opened = false;
     fs::path path;
     std::map<std::string, Value> values;
-    std::set<std::string> dirty;    // keys set since the last save
-    std::set<std::string> deleted;  // keys deleted since the last save
+    std::set<std::string> dirty;   // keys set since the last save
+    std::set<std::string> deleted; // keys deleted since the last save
     bool deleteAll = false;
-    bool sealed = false;            // cleared for good: nothing more reaches the file this run
+    bool sealed = false; // cleared for good: nothing more reaches the file this run
 };
 
 Store& S() {
@@ -72,11 +72,17 @@ bool LoadAll(sqlite3* db, std::map<std::string, Value>& out) {
 // no permission): the store must then be left alone, not moved aside as unreadable.
 bool IsPassingFault(int code) {
     switch (code & 0xff) {
-    case SQLITE_BUSY: case SQLITE_LOCKED: case SQLITE_CANTOPEN: case SQLITE_IOERR: case SQLITE_PERM:
-    case SQLITE_READONLY: case SQLITE_FULL: case SQLITE_NOMEM: case SQLITE_AUTH: case SQLITE_PROTOCOL:
-        return true;
-    default:
-        return false;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_FULL:
+    case SQLITE_NOMEM:
+    case SQLITE_AUTH:
+    case SQLITE_PROTOCOL: return true;
+    default: return false;
     }
 }
 
@@ -189,7 +195,9 @@ bool BindAndPut(sqlite3_stmt* put, const std::string& key, const Value& value) {
 }
 
 // SQLite's own text for the last failure, read before a rollback replaces it with "not an error".
-std::string ErrorText(sqlite3* db) { return std::string(sqlite3_errmsg(db)) + " (code " + std::to_string(sqlite3_extended_errcode(db)) + ")"; }
+std::string ErrorText(sqlite3* db) {
+    return std::string(sqlite3_errmsg(db)) + " (code " + std::to_string(sqlite3_extended_errcode(db)) + ")";
+}
 
 bool SaveLocked(Store& s) {
     EnsureOpen(s);
@@ -210,9 +218,9 @@ bool SaveLocked(Store& s) {
     sqlite3_stmt* del = nullptr;
     sqlite3_stmt* put = nullptr;
     ok = ok && sqlite3_prepare_v2(s.db, "DELETE FROM prefs WHERE key = ?1", -1, &del, nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_prepare_v2(s.db,
-                                  "INSERT OR REPLACE INTO prefs (key, type, ival, fval, sval) VALUES (?1, ?2, ?3, ?4, ?5)",
-                                  -1, &put, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_prepare_v2(
+                   s.db, "INSERT OR REPLACE INTO prefs (key, type, ival, fval, sval) VALUES (?1, ?2, ?3, ?4, ?5)", -1,
+                   &put, nullptr) == SQLITE_OK;
     for (auto& key : s.deleted) {
         if (!ok) break;
         sqlite3_bind_text(del, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -247,7 +255,8 @@ bool SaveLocked(Store& s) {
 std::optional<Value> ReadStored(sqlite3* db, const std::string& key) {
     sqlite3_stmt* st = nullptr;
     std::optional<Value> out;
-    if (sqlite3_prepare_v2(db, "SELECT type, ival, fval, sval FROM prefs WHERE key = ?1", -1, &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, "SELECT type, ival, fval, sval FROM prefs WHERE key = ?1", -1, &st, nullptr) !=
+        SQLITE_OK)
         return out;
     sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(st) == SQLITE_ROW) {
@@ -256,7 +265,8 @@ std::optional<Value> ReadStored(sqlite3* db, const std::string& key) {
         else if (type == 1) out = static_cast<float>(sqlite3_column_double(st, 2));
         else {
             const unsigned char* t = sqlite3_column_text(st, 3);
-            out = std::string(t ? reinterpret_cast<const char*>(t) : "", static_cast<size_t>(sqlite3_column_bytes(st, 3)));
+            out = std::string(t ? reinterpret_cast<const char*>(t) : "",
+                              static_cast<size_t>(sqlite3_column_bytes(st, 3)));
         }
     }
     sqlite3_finalize(st);
@@ -281,9 +291,9 @@ Value UpdateLocked(Store& s, const std::string& key, const std::function<Value(c
     }
     Value v = update(ReadStored(s.db, key));
     sqlite3_stmt* put = nullptr;
-    bool ok = sqlite3_prepare_v2(s.db,
-                                 "INSERT OR REPLACE INTO prefs (key, type, ival, fval, sval) VALUES (?1, ?2, ?3, ?4, ?5)",
-                                 -1, &put, nullptr) == SQLITE_OK &&
+    bool ok = sqlite3_prepare_v2(
+                  s.db, "INSERT OR REPLACE INTO prefs (key, type, ival, fval, sval) VALUES (?1, ?2, ?3, ?4, ?5)", -1,
+                  &put, nullptr) == SQLITE_OK &&
               BindAndPut(put, key, v);
     std::string why = ok ? "" : ErrorText(s.db);
     sqlite3_finalize(put);

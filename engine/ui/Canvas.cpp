@@ -65,7 +65,7 @@ float Canvas::scaleFactor() const {
 }
 
 void Canvas::Awake() {
-    EventSystem::Current();  // pointers reach the UI as soon as a canvas exists
+    EventSystem::Current(); // pointers reach the UI as soon as a canvas exists
     UpdateRoot();
 }
 
@@ -116,7 +116,8 @@ std::vector<Canvas*> Canvas::SortedCanvases() {
     std::vector<Canvas*> out;
     for (auto* c : FindObjectsOfType<Canvas>())
         if (c->enabled() && (c->isRootCanvas() || c->overrideSorting)) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
     return out;
 }
 
@@ -125,7 +126,7 @@ std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
     std::function<void(const GameObject*, bool)> walk = [&](const GameObject* go, bool top) {
         if (!go->activeInHierarchy()) return;
         if (!top)
-            if (auto* c = go->GetComponent<Canvas>(); c && c->overrideSorting) return;  // draws itself
+            if (auto* c = go->GetComponent<Canvas>(); c && c->overrideSorting) return; // draws itself
         for (auto* g : go->GetComponents<Graphic>())
             if (g->enabled()) out.push_back(g);
         for (auto* child : go->transform()->children()) walk(child->gameObject(), false);

@@ -60,7 +60,7 @@ public:
     // 0 matches the width, 1 the height, between blends them logarithmically.
     float matchWidthOrHeight = 0.f;
     bool constantPixelSize = false;
-    float scaleFactor = 1.f;  // used with constantPixelSize
+    float scaleFactor = 1.f; // used with constantPixelSize
 
     float ComputeScale(Vector2 screen) const;
     bool WantsUpdates() const override { return false; }

@@ -9,11 +9,15 @@ namespace engine::ui {
 EventSystem::EventSystem() {
     pointerConnection_ = Input::pointerEvents().Add([this](const PointerEvent& p) {
         switch (p.action) {
-            case PointerAction::Down: if (p.button == 0) ProcessPointer(p.id, p.position, PointerPhase::Down); break;
-            case PointerAction::Move: ProcessPointer(p.id, p.position, PointerPhase::Move); break;
-            case PointerAction::Up:
-            case PointerAction::Cancel: if (p.button == 0) ProcessPointer(p.id, p.position, PointerPhase::Up); break;
-            case PointerAction::Scroll: break;
+        case PointerAction::Down:
+            if (p.button == 0) ProcessPointer(p.id, p.position, PointerPhase::Down);
+            break;
+        case PointerAction::Move: ProcessPointer(p.id, p.position, PointerPhase::Move); break;
+        case PointerAction::Up:
+        case PointerAction::Cancel:
+            if (p.button == 0) ProcessPointer(p.id, p.position, PointerPhase::Up);
+            break;
+        case PointerAction::Scroll: break;
         }
     });
     hook_ = Runtime::Current().AddHook(Phase::PreUpdate, [this] { ReadTextInput(); });

@@ -50,7 +50,7 @@ DrawCommand BaseCommand(const Graphic& g) {
 } // namespace
 
 Rect UnturnedScreenRect(const RectTransform* rt, float& rotation, Vector2& pivot) {
-    auto c = rt->GetWorldCorners();  // bottom-left, top-left, top-right, bottom-right
+    auto c = rt->GetWorldCorners(); // bottom-left, top-left, top-right, bottom-right
     Vector2 ex(c[3].x - c[0].x, c[3].y - c[0].y), ey(c[1].x - c[0].x, c[1].y - c[0].y);
     float angle = std::atan2(ex.y, ex.x) * Mathf::Rad2Deg;
     Vector3 p = rt->TransformPoint({0, 0, 0});
@@ -124,10 +124,12 @@ void Image::Populate(DrawList& list) const {
             // Linear fills are cut here so any renderer draws them right.
             if (c.fillMethod == 1) {
                 float w = c.rect.width * c.fillAmount;
-                c.rect = fillOrigin == 1 ? Rect{c.rect.xMax() - w, c.rect.y, w, c.rect.height} : Rect{c.rect.x, c.rect.y, w, c.rect.height};
+                c.rect = fillOrigin == 1 ? Rect{c.rect.xMax() - w, c.rect.y, w, c.rect.height}
+                                         : Rect{c.rect.x, c.rect.y, w, c.rect.height};
             } else if (c.fillMethod == 2) {
                 float h = c.rect.height * c.fillAmount;
-                c.rect = fillOrigin == 1 ? Rect{c.rect.x, c.rect.yMax() - h, c.rect.width, h} : Rect{c.rect.x, c.rect.y, c.rect.width, h};
+                c.rect = fillOrigin == 1 ? Rect{c.rect.x, c.rect.yMax() - h, c.rect.width, h}
+                                         : Rect{c.rect.x, c.rect.y, c.rect.width, h};
             }
         }
         list.commands.push_back(std::move(c));
@@ -157,7 +159,8 @@ std::vector<TextRun> ParseRichText(const std::string& text, Color base) {
             Color c;
             if (end != std::string::npos) {
                 std::string v = text.substr(i + 7, end - i - 7);
-                if (!v.empty() && (v.front() == '"' || v.front() == '\'')) v = v.substr(1, v.size() >= 2 ? v.size() - 2 : 0);
+                if (!v.empty() && (v.front() == '"' || v.front() == '\''))
+                    v = v.substr(1, v.size() >= 2 ? v.size() - 2 : 0);
                 if (Color::TryParseHtml(v, c)) {
                     flush();
                     stack.push_back(c);
@@ -265,7 +268,7 @@ float Text::preferredHeight() const {
 }
 
 namespace {
-const Color kUntagged(-1, -1, -1, -1);  // no markup colour can be negative
+const Color kUntagged(-1, -1, -1, -1); // no markup colour can be negative
 // Breakable pieces of a line: a word, a run of spaces, one CJK character, or a line break.
 struct Piece {
     std::string text;
@@ -332,7 +335,7 @@ TextLayout Text::LayOut(int size, float width) const {
         float w = Fonts::MeasureWidth(fontName, size, p.text);
         auto& line = out.lines.back();
         if (wrap && !line.runs.empty() && line.width + w > width + 0.01f) {
-            if (p.kind == Piece::Space) continue;  // a break eats the spaces it falls on
+            if (p.kind == Piece::Space) continue; // a break eats the spaces it falls on
             // Trailing spaces of the broken line do not count.
             auto& last = line.runs.back().text;
             size_t keep = last.find_last_not_of(' ');
@@ -353,16 +356,25 @@ TextLayout Text::LayOut(int size, float width) const {
 
 bool Text::LayoutKey::operator==(const LayoutKey& o) const {
     return text == o.text && font == o.font && fontSize == o.fontSize && minSize == o.minSize && maxSize == o.maxSize &&
-           measure == o.measure &&
-           bestFit == o.bestFit && rich == o.rich && wrap == o.wrap && width == o.width && height == o.height &&
-           lineSpacing == o.lineSpacing;
+           measure == o.measure && bestFit == o.bestFit && rich == o.rich && wrap == o.wrap && width == o.width &&
+           height == o.height && lineSpacing == o.lineSpacing;
 }
 
 const TextLayout& Text::layout() const {
     auto* rt = rectTransform();
     Vector2 sz = rt ? rt->size() : Vector2{};
-    LayoutKey key{text_, ResolvedFont(), fontSize, resizeTextMinSize, resizeTextMaxSize, Fonts::MeasureGeneration(),
-                  resizeTextForBestFit, supportRichText, horizontalOverflow == HorizontalWrapMode::Wrap, sz.x, sz.y, lineSpacing};
+    LayoutKey key{text_,
+                  ResolvedFont(),
+                  fontSize,
+                  resizeTextMinSize,
+                  resizeTextMaxSize,
+                  Fonts::MeasureGeneration(),
+                  resizeTextForBestFit,
+                  supportRichText,
+                  horizontalOverflow == HorizontalWrapMode::Wrap,
+                  sz.x,
+                  sz.y,
+                  lineSpacing};
     if (hasLayout_ && key == layoutKey_) return layout_;
     float width = key.wrap ? sz.x : 0;
     if (!resizeTextForBestFit || !rt) {
@@ -404,7 +416,7 @@ void Text::Populate(DrawList& list) const {
     float lineH = px * lineSpacing;
     float total = lineH * static_cast<float>(lay.lines.size());
     int a = static_cast<int>(alignment);
-    int col = a % 3, row = a / 3;  // row 0 upper, 1 middle, 2 lower
+    int col = a % 3, row = a / 3; // row 0 upper, 1 middle, 2 lower
     float top = row == 0 ? area.yMax() : row == 1 ? area.center().y + total / 2 : area.yMin() + total;
     Rect clip;
     bool hasClip = ClipOf(gameObject(), clip);

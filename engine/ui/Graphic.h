@@ -24,13 +24,13 @@ using SpritePtr = std::shared_ptr<Sprite>;
 // One thing to draw, in screen pixels (origin bottom-left), already faded by canvas groups.
 struct DrawCommand {
     enum class Kind { Quad, Text } kind = Kind::Quad;
-    Rect rect;             // destination, before its turn
-    float rotation = 0;    // quads: degrees counter-clockwise about `pivot` (screen pixels)
+    Rect rect;          // destination, before its turn
+    float rotation = 0; // quads: degrees counter-clockwise about `pivot` (screen pixels)
     Vector2 pivot;
     Color color;
-    SpritePtr sprite;      // quads: null means a flat colour
+    SpritePtr sprite; // quads: null means a flat colour
     // Filled quads: the visible part; radial fills are approximated by the renderer (or drawn flat).
-    int fillMethod = 0;    // 0 none, 1 horizontal, 2 vertical, 3 radial 360
+    int fillMethod = 0; // 0 none, 1 horizontal, 2 vertical, 3 radial 360
     float fillAmount = 1.f;
     int fillOrigin = 0;
     bool fillClockwise = true;
@@ -38,7 +38,7 @@ struct DrawCommand {
     std::string text;
     std::string font;
     int fontSize = 0;
-    int alignment = 0;     // TextAnchor
+    int alignment = 0; // TextAnchor
     bool hasClip = false;
     Rect clip;
     int sortingOrder = 0;
@@ -90,7 +90,7 @@ public:
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     float fillAmount = 1.f;
-    int fillOrigin = 0;       // horizontal: 0 left 1 right; vertical: 0 bottom 1 top; radial: 0 bottom,1 right,2 top,3 left
+    int fillOrigin = 0; // horizontal: 0 left 1 right; vertical: 0 bottom 1 top; radial: 0 bottom,1 right,2 top,3 left
     bool fillClockwise = true;
     bool preserveAspect = false;
 
@@ -111,7 +111,17 @@ public:
     Component* CloneTo(GameObject* target) const override;
 };
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 // A run of text with one colour, from "<color=#RRGGBB>..</color>" markup.
 struct TextRun {
@@ -141,7 +151,7 @@ enum class HorizontalWrapMode { Wrap, Overflow };
 struct TextLayout {
     struct Line {
         std::vector<TextRun> runs;
-        std::vector<float> runWidths;  // reference units at `size`
+        std::vector<float> runWidths; // reference units at `size`
         float width = 0;
     };
     std::vector<Line> lines;
@@ -153,7 +163,7 @@ public:
     Text() { raycastTarget = false; }
     void SetText(const std::string& t) { text_ = t; }
     const std::string& text() const { return text_; }
-    std::string font;  // empty: the current locale's font
+    std::string font; // empty: the current locale's font
     int fontSize = 40;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool supportRichText = true;

@@ -55,7 +55,7 @@ void HorizontalOrVerticalLayoutGroup::Rebuild() {
 
     int a = static_cast<int>(childAlignment);
     int col = a % 3, row = a / 3;
-    float alongAlign = vertical_ ? row * 0.5f : col * 0.5f;  // 0 start, 0.5 middle, 1 end
+    float alongAlign = vertical_ ? row * 0.5f : col * 0.5f; // 0 start, 0.5 middle, 1 end
     float acrossAlign = vertical_ ? col * 0.5f : (2 - row) * 0.5f;
     float cursor = std::max(0.f, available - total) * alongAlign;
 

@@ -40,7 +40,8 @@ void LocalizedText::UpdateString(const std::string& value) {
 }
 
 void LocalizedText::OnEnable() {
-    if (!connection_) connection_ = UILocalization::LocaleChanged().Add([self = Ref<LocalizedText>(this)](const std::string&) {
+    if (!connection_)
+        connection_ = UILocalization::LocaleChanged().Add([self = Ref<LocalizedText>(this)](const std::string&) {
             if (self) self->RefreshString();
         });
     RefreshString();

@@ -23,7 +23,7 @@ class LocalizedText : public Component {
 public:
     std::string table;
     std::string key;
-    Ref<Text> target;  // null: the Text on this object
+    Ref<Text> target; // null: the Text on this object
     // Raised with the resolved text after each lookup.
     Event<const std::string&> onUpdateString;
 

@@ -13,7 +13,8 @@ Vector2 RectTransform::AnchorReference() const {
     Vector2 ps = ParentSize();
     Vector2 pmin{0, 0};
     if (auto* p = dynamic_cast<RectTransform*>(parent())) pmin = p->rect().min();
-    Vector2 a{anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x, anchorMin_.y + (anchorMax_.y - anchorMin_.y) * pivot_.y};
+    Vector2 a{anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x,
+              anchorMin_.y + (anchorMax_.y - anchorMin_.y) * pivot_.y};
     return {pmin.x + ps.x * a.x, pmin.y + ps.y * a.y};
 }
 
@@ -58,11 +59,32 @@ void RectTransform::ApplyLayout() {
         if (auto* rt = dynamic_cast<RectTransform*>(c)) rt->ApplyLayout();
 }
 
-void RectTransform::SetAnchorMin(Vector2 v) { SyncAnchored(); anchorMin_ = v; ApplyLayout(); }
-void RectTransform::SetAnchorMax(Vector2 v) { SyncAnchored(); anchorMax_ = v; ApplyLayout(); }
-void RectTransform::SetAnchors(Vector2 mn, Vector2 mx) { SyncAnchored(); anchorMin_ = mn; anchorMax_ = mx; ApplyLayout(); }
-void RectTransform::SetPivot(Vector2 v) { SyncAnchored(); pivot_ = v; ApplyLayout(); }
-void RectTransform::SetSizeDelta(Vector2 v) { SyncAnchored(); sizeDelta_ = v; ApplyLayout(); }
+void RectTransform::SetAnchorMin(Vector2 v) {
+    SyncAnchored();
+    anchorMin_ = v;
+    ApplyLayout();
+}
+void RectTransform::SetAnchorMax(Vector2 v) {
+    SyncAnchored();
+    anchorMax_ = v;
+    ApplyLayout();
+}
+void RectTransform::SetAnchors(Vector2 mn, Vector2 mx) {
+    SyncAnchored();
+    anchorMin_ = mn;
+    anchorMax_ = mx;
+    ApplyLayout();
+}
+void RectTransform::SetPivot(Vector2 v) {
+    SyncAnchored();
+    pivot_ = v;
+    ApplyLayout();
+}
+void RectTransform::SetSizeDelta(Vector2 v) {
+    SyncAnchored();
+    sizeDelta_ = v;
+    ApplyLayout();
+}
 void RectTransform::SetAnchoredPosition(Vector2 v) {
     anchored_ = v;
     Place();
@@ -99,8 +121,10 @@ Rect RectTransform::WorldRect() const {
     auto c = GetWorldCorners();
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
     for (auto& p : c) {
-        x0 = std::min(x0, p.x); x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y); y1 = std::max(y1, p.y);
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
     }
     return Rect::MinMaxRect(x0, y0, x1, y1);
 }

@@ -113,7 +113,7 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
     if (!content || !viewRect()) return;
     dragging_ = true;
     velocity = {};
-    dragStartPointer_ = e.pressPosition;  // the content follows the finger from where it touched
+    dragStartPointer_ = e.pressPosition; // the content follows the finger from where it touched
     dragStartContent_ = content->anchoredPosition();
     prevContent_ = dragStartContent_;
 }
@@ -276,7 +276,8 @@ void LoopScrollView::MovePanelToItemIndex(int index) {
     float contentLen = vertical ? ContentSize().y : ContentSize().x;
     float off = Mathf::Clamp(paddingStart + line * Stride(), 0.f, std::max(0.f, contentLen - viewLen));
     velocity = {};
-    SetContentPosition(vertical ? Vector2{content->anchoredPosition().x, off} : Vector2{-off, content->anchoredPosition().y});
+    SetContentPosition(vertical ? Vector2{content->anchoredPosition().x, off}
+                                : Vector2{-off, content->anchoredPosition().y});
     UpdateShown(false);
 }
 

@@ -11,11 +11,14 @@ namespace engine::ui {
 enum class MovementType { Unrestricted, Elastic, Clamped };
 
 // Drags a content rectangle inside a viewport, with inertia and elastic edges.
-class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler,
+class ScrollRect : public Component,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler,
                    public IPointerDownHandler {
 public:
     Ref<RectTransform> content;
-    Ref<RectTransform> viewport;  // null: this object's rectangle
+    Ref<RectTransform> viewport; // null: this object's rectangle
     bool horizontal = false;
     bool vertical = true;
     MovementType movementType = MovementType::Elastic;
@@ -79,7 +82,7 @@ public:
 
     Vector2 itemSize{200, 200};
     Vector2 spacing{0, 0};
-    int columns = 1;  // cells per row (per column when scrolling horizontally)
+    int columns = 1; // cells per row (per column when scrolling horizontally)
     float paddingStart = 0.f;
     float paddingEnd = 0.f;
     float paddingSide = 0.f;
@@ -113,7 +116,7 @@ private:
     void UpdateShown(bool rebuildAll);
     void Recycle(LoopItem* item);
     int Lines() const;
-    float Stride() const;  // along the scroll axis
+    float Stride() const; // along the scroll axis
 
     Provider provider_;
     int count_ = 0;
@@ -124,14 +127,18 @@ private:
 };
 
 // Pages side by side that snap to the centred one; dots show the current page.
-class SimpleScrollSnap : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler,
-                         public IPointerDownHandler, public IPointerUpHandler {
+class SimpleScrollSnap : public Component,
+                         public IBeginDragHandler,
+                         public IDragHandler,
+                         public IEndDragHandler,
+                         public IPointerDownHandler,
+                         public IPointerUpHandler {
 public:
-    Ref<RectTransform> content;      // its children are the pages
-    Ref<Transform> pagination;       // its children are the dots (Toggle or UIVisualState 1 = current)
-    bool infinitelyScroll = false;   // next after the last goes to the first
-    float snapSpeed = 10.f;          // fraction of the remaining distance per second
-    float swipeVelocityThreshold = 200.f;  // pixels per second that turn the page
+    Ref<RectTransform> content;           // its children are the pages
+    Ref<Transform> pagination;            // its children are the dots (Toggle or UIVisualState 1 = current)
+    bool infinitelyScroll = false;        // next after the last goes to the first
+    float snapSpeed = 10.f;               // fraction of the remaining distance per second
+    float swipeVelocityThreshold = 200.f; // pixels per second that turn the page
     UIEvent<int> onPanelChanged;
 
     void Setup();
@@ -147,8 +154,14 @@ public:
     void GoToPreviousPanel();
     RectTransform* Panel(int i) const { return i >= 0 && i < NumberOfPanels() ? panels_[i].get() : nullptr; }
 
-    void OnPointerDown(PointerEventData& e) override { pressed_ = true; snapping_ = false; }
-    void OnPointerUp(PointerEventData& e) override { pressed_ = false; if (!dragging_) GoToPanel(CenteredPanel()); }
+    void OnPointerDown(PointerEventData& e) override {
+        pressed_ = true;
+        snapping_ = false;
+    }
+    void OnPointerUp(PointerEventData& e) override {
+        pressed_ = false;
+        if (!dragging_) GoToPanel(CenteredPanel());
+    }
     void OnBeginDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
     void OnEndDrag(PointerEventData& e) override;

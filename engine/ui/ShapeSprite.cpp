@@ -17,11 +17,13 @@ SpritePtr ShapeSprite(const std::string& kind, Vector2 size, float radius) {
     if (!RenderDevice::active()) return nullptr;
     using Key = std::tuple<std::string, int, int, int, int>;
     static std::map<Key, SpritePtr> cache;
-    Key key{kind, static_cast<int>(size.x), static_cast<int>(size.y), static_cast<int>(radius), RenderDevice::generation()};
+    Key key{kind, static_cast<int>(size.x), static_cast<int>(size.y), static_cast<int>(radius),
+            RenderDevice::generation()};
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     std::shared_ptr<engine::Sprite> shape =
-        kind == "disc" ? engine::Sprite::Ellipse(size.x * kUnitsPerRef, size.y * kUnitsPerRef)
-                       : engine::Sprite::RoundedRect(size.x * kUnitsPerRef, size.y * kUnitsPerRef, radius * kUnitsPerRef);
+        kind == "disc"
+            ? engine::Sprite::Ellipse(size.x * kUnitsPerRef, size.y * kUnitsPerRef)
+            : engine::Sprite::RoundedRect(size.x * kUnitsPerRef, size.y * kUnitsPerRef, radius * kUnitsPerRef);
     TextureHandle texture = shape ? shape->texture() : nullptr;
     if (!texture) return nullptr;
     auto sprite = std::make_shared<Sprite>(Sprite{kind, size, texture});

@@ -27,7 +27,8 @@ Vector2 OnScreenStick::ScreenPointToAnchoredPosition(Vector2 screen) const {
 
 void OnScreenStick::OnPointerDown(PointerEventData& e) {
     held_ = true;
-    if (mode == StickMode::Dynamic && background) background->SetAnchoredPosition(ScreenPointToAnchoredPosition(e.position));
+    if (mode == StickMode::Dynamic && background)
+        background->SetAnchoredPosition(ScreenPointToAnchoredPosition(e.position));
     OnDrag(e);
 }
 

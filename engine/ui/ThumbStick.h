@@ -15,9 +15,9 @@ public:
     Ref<RectTransform> handle;
     StickMode mode = StickMode::Fixed;
     StickAxis axisOptions = StickAxis::Both;
-    float handleRange = 1.f;  // knob travel in ring radii
-    float deadZone = 0.f;     // deflections below this read as zero
-    float moveThreshold = 1.f;  // dynamic: ring follows beyond this many radii
+    float handleRange = 1.f;   // knob travel in ring radii
+    float deadZone = 0.f;      // deflections below this read as zero
+    float moveThreshold = 1.f; // dynamic: ring follows beyond this many radii
     bool snapX = false, snapY = false;
 
     Vector2 Direction() const { return {Horizontal(), Vertical()}; }

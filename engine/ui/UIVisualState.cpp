@@ -15,7 +15,8 @@ void UIVisualState::SetState(int index, bool force) {
     if (!force && index == current_) return;
     const Look& look = looks[static_cast<size_t>(index)];
     auto inLook = [&](GameObject* go) {
-        return std::any_of(look.show.begin(), look.show.end(), [go](const Ref<GameObject>& r) { return r.get() == go; });
+        return std::any_of(look.show.begin(), look.show.end(),
+                           [go](const Ref<GameObject>& r) { return r.get() == go; });
     };
     for (auto& other : looks)
         for (auto& r : other.show)

@@ -33,10 +33,10 @@ void Selectable::ApplyState() {
     if (!g) return;
     State s = CurrentState();
     if (transition == Transition::ColorTint) {
-        g->tint = s == State::Disabled ? colors.disabledColor
-                : s == State::Pressed ? colors.pressedColor
-                : s == State::Highlighted ? colors.highlightedColor
-                : colors.normalColor;
+        g->tint = s == State::Disabled      ? colors.disabledColor
+                  : s == State::Pressed     ? colors.pressedColor
+                  : s == State::Highlighted ? colors.highlightedColor
+                                            : colors.normalColor;
     } else if (transition == Transition::SpriteSwap) {
         auto* img = dynamic_cast<Image*>(g);
         if (!img) return;
@@ -44,10 +44,10 @@ void Selectable::ApplyState() {
             baseSprite_ = img->sprite;
             baseSpriteKnown_ = true;
         }
-        SpritePtr want = s == State::Disabled ? spriteState.disabledSprite
-                       : s == State::Pressed ? spriteState.pressedSprite
-                       : s == State::Highlighted ? spriteState.highlightedSprite
-                       : nullptr;
+        SpritePtr want = s == State::Disabled      ? spriteState.disabledSprite
+                         : s == State::Pressed     ? spriteState.pressedSprite
+                         : s == State::Highlighted ? spriteState.highlightedSprite
+                                                   : nullptr;
         img->sprite = want ? want : baseSprite_;
     }
 }
@@ -191,8 +191,13 @@ void Slider::UpdateVisuals() {
             img->fillAmount = n;
         } else {
             Vector2 mn = fill->anchorMin(), mx = fill->anchorMax();
-            if (reversed) { set(mn, 1 - n); set(mx, 1); }
-            else { set(mn, 0); set(mx, n); }
+            if (reversed) {
+                set(mn, 1 - n);
+                set(mx, 1);
+            } else {
+                set(mn, 0);
+                set(mx, n);
+            }
             fill->SetAnchors(mn, mx);
         }
     }
@@ -212,7 +217,8 @@ void Slider::FromPointer(Vector2 screen) {
     Rect r = rt->rect();
     bool vertical = direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
     bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
-    float n = vertical ? (r.height > 0 ? (local.y - r.yMin()) / r.height : 0) : (r.width > 0 ? (local.x - r.xMin()) / r.width : 0);
+    float n = vertical ? (r.height > 0 ? (local.y - r.yMin()) / r.height : 0)
+                       : (r.width > 0 ? (local.x - r.xMin()) / r.width : 0);
     if (reversed) n = 1 - n;
     SetNormalizedValue(n);
 }
@@ -272,7 +278,7 @@ void InputField::ProcessTextInput(const std::string& utf8) {
     composition_.clear();
     std::string clean;
     for (char c : utf8)
-        if (c != '\n' && c != '\r') clean += c;  // one line: a newline is not text
+        if (c != '\n' && c != '\r') clean += c; // one line: a newline is not text
     SetText(text_ + clean);
 }
 

@@ -29,8 +29,11 @@ struct SpriteState {
 };
 
 // Base of interactive widgets: interactable flag (gated by canvas groups) and a look per state.
-class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler,
-                   public IPointerEnterHandler, public IPointerExitHandler {
+class Selectable : public Component,
+                   public IPointerDownHandler,
+                   public IPointerUpHandler,
+                   public IPointerEnterHandler,
+                   public IPointerExitHandler {
 public:
     enum class State { Normal, Highlighted, Pressed, Disabled };
     Transition transition = Transition::ColorTint;
@@ -39,7 +42,10 @@ public:
     Ref<Graphic> targetGraphic;
 
     bool interactable() const { return interactable_; }
-    void SetInteractable(bool v) { interactable_ = v; ApplyState(); }
+    void SetInteractable(bool v) {
+        interactable_ = v;
+        ApplyState();
+    }
     bool IsInteractable() const;
     bool IsPressed() const { return pointerDown_ && IsInteractable(); }
     State CurrentState() const;
@@ -97,7 +103,7 @@ private:
 class Toggle : public Selectable, public IPointerClickHandler {
 public:
     UIEvent<bool> onValueChanged;
-    Ref<Graphic> graphic;  // shown while on
+    Ref<Graphic> graphic; // shown while on
 
     bool isOn() const { return isOn_; }
     void SetIsOn(bool v) { Set(v, true); }
@@ -155,9 +161,9 @@ public:
     UIEvent<const std::string&> onEndEdit;
     Ref<Text> textComponent;
     Ref<Graphic> placeholder;
-    int characterLimit = 0;  // code points; 0 unlimited
+    int characterLimit = 0; // code points; 0 unlimited
     enum class ContentType { Standard, Password };
-    ContentType contentType = ContentType::Standard;  // Password draws one "•" per code point
+    ContentType contentType = ContentType::Standard; // Password draws one "•" per code point
 
     const std::string& text() const { return text_; }
     void SetText(const std::string& t);

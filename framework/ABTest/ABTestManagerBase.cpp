@@ -13,8 +13,10 @@ constexpr const char* kCurrentKey = "ABTEST_CURRENT";
 } // namespace
 
 ABTestState ABTestModel::ToEnum(const std::string& text, ABTestState defaultValue) {
-    static const std::pair<const char*, ABTestState> names[] = {
-        {"NONE", ABTestState::NONE}, {"STOP", ABTestState::STOP}, {"RUN", ABTestState::RUN}, {"FOCUS", ABTestState::FOCUS}};
+    static const std::pair<const char*, ABTestState> names[] = {{"NONE", ABTestState::NONE},
+                                                                {"STOP", ABTestState::STOP},
+                                                                {"RUN", ABTestState::RUN},
+                                                                {"FOCUS", ABTestState::FOCUS}};
     for (const auto& [name, value] : names)
         if (text == name) return value;
     engine::Debug::LogWarning(text + " undefined");
@@ -93,7 +95,8 @@ void ABTestManagerBase::AssignNewPlayer() {
     }
     curABTestModel = *running[static_cast<size_t>(index - 1)];
     ChooseABTestOption(*curABTestModel);
-    DebugLog("New user choose model " + curABTestModel->abName + " focusOpIdx " + std::to_string(curABTestModel->focusOpIdx));
+    DebugLog("New user choose model " + curABTestModel->abName + " focusOpIdx " +
+             std::to_string(curABTestModel->focusOpIdx));
 }
 
 void ABTestManagerBase::RestoreReturningPlayer() {

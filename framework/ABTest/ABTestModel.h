@@ -26,7 +26,7 @@ public:
     static ABTestState ToEnum(const std::string& text, ABTestState defaultValue);
 
 private:
-    ABTestState cachedState_ = ABTestState::NONE;  // not stored
+    ABTestState cachedState_ = ABTestState::NONE; // not stored
 };
 
 } // namespace Korvalkit::ABTest

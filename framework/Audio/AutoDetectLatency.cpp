@@ -62,11 +62,12 @@ void AutoDetectLatency::Heard(Probe& p, const float* samples, int frames, int ch
     std::lock_guard lock(p.lock);
     if (p.isDetecting) return;
     p.isDetecting = true;
-    p.endTime = NowMs();  // monotonic: no clock step or minute wrap to correct
+    p.endTime = NowMs(); // monotonic: no clock step or minute wrap to correct
     float delay = static_cast<float>(p.endTime - p.startTime);
     p.delayTimes.push_back(delay);
     engine::Debug::Log("Delay " + std::to_string(p.delayTimes.size()) + ": " + std::to_string(delay / 1000.f));
-    float mean = std::accumulate(p.delayTimes.begin(), p.delayTimes.end(), 0.f) / static_cast<float>(p.delayTimes.size());
+    float mean =
+        std::accumulate(p.delayTimes.begin(), p.delayTimes.end(), 0.f) / static_cast<float>(p.delayTimes.size());
     timeLatency = mean / 1000.f;
 }
 
@@ -93,7 +94,8 @@ float AudioSpectrum::Value(int id) {
     if (id >= 0 && id < Size) return spectrum[static_cast<size_t>(id)];
     static std::atomic<bool> warned{false};
     if (!warned.exchange(true))
-        engine::Debug::LogWarning("[AudioSyncer] spectrum element " + std::to_string(id) + " is outside 0..127; it reads 0");
+        engine::Debug::LogWarning("[AudioSyncer] spectrum element " + std::to_string(id) +
+                                  " is outside 0..127; it reads 0");
     return 0;
 }
 

@@ -17,7 +17,7 @@ namespace Korvalkit::Audio {
 class AutoDetectLatency : public SingletonMono<AutoDetectLatency> {
 public:
     static constexpr const char* ProbeClipName = "latency_probe";
-    static inline std::atomic<float> timeLatency{0};  // seconds: the mean of the delays so far
+    static inline std::atomic<float> timeLatency{0}; // seconds: the mean of the delays so far
     static inline float DETECT_TIME = 3;
     static inline std::atomic<bool> detectCompleted{false};
     static bool isDetectCompleted() { return detectCompleted; }
@@ -35,7 +35,7 @@ public:
         std::mutex lock;
         bool isDetecting = true;
         double startTime = 0, endTime = 0;
-        std::vector<float> delayTimes;  // ms
+        std::vector<float> delayTimes; // ms
     };
     std::shared_ptr<Probe> probe = std::make_shared<Probe>();
     int timesLeft() const { return times; }

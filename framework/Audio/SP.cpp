@@ -46,7 +46,8 @@ SP::StringCB gLogCallback = nullptr;
 SP::NativeFunctions SP::InProcessPlayer() {
     NativeFunctions f;
     f.SetLogFunc = [](StringCB cb) {
-        SPPlayer::Shared().SetLog(cb ? SPPlayer::LogFn([cb](const std::string& m) { cb(m.c_str()); }) : SPPlayer::LogFn());
+        SPPlayer::Shared().SetLog(cb ? SPPlayer::LogFn([cb](const std::string& m) { cb(m.c_str()); })
+                                     : SPPlayer::LogFn());
     };
     f.VerboseLog = [] { SPPlayer::Shared().VerboseLog(); };
     f.OpenFile = [](const char* path) { SPPlayer::Shared().OpenFile(path ? path : ""); };

@@ -73,18 +73,19 @@ public:
     static void SPSetPlayPause(bool play);
 
     // An empty, already open or missing path does nothing.
-    static void OpenAudio(const std::string& path, std::optional<float> setSpeed = {}, std::optional<bool> setPreservePitch = {});
+    static void OpenAudio(const std::string& path, std::optional<float> setSpeed = {},
+                          std::optional<bool> setPreservePitch = {});
     static void CloseAudio();
 
     static float duration();
     static float volume() { return _volume; }
-    static void volume(float v);           // clamped to 0..1; changes under 0.001 are dropped
+    static void volume(float v); // clamped to 0..1; changes under 0.001 are dropped
     static float playingSpeed() { return _speed; }
-    static void playingSpeed(float v);     // clamped to 1..4; changes under 0.001 are dropped
+    static void playingSpeed(float v); // clamped to 1..4; changes under 0.001 are dropped
     static bool preservePitch() { return _preservePitch; }
     static void preservePitch(bool b);
-    static float playingPosition();        // asks the player every time
-    static void playingPosition(float v);  // clamped to 0..duration, then a seek
+    static float playingPosition();       // asks the player every time
+    static void playingPosition(float v); // clamped to 0..duration, then a seek
     // Extrapolated for PP_INTERVAL after the last answer, so per-frame reads ask about ten times a second.
     static float smoothPlayingPosition();
     static bool isPlaying() { return SPIsPlaying(); }

@@ -4,7 +4,8 @@
 
 namespace Korvalkit::Audio {
 
-void SPNativeAudio::OpenAudio(const std::string& filePath, std::optional<float> setSpeed, std::optional<bool> setPreservePitch) {
+void SPNativeAudio::OpenAudio(const std::string& filePath, std::optional<float> setSpeed,
+                              std::optional<bool> setPreservePitch) {
     SP::OpenAudio(filePath, setSpeed, setPreservePitch);
 }
 void SPNativeAudio::CloseAudio() { SP::CloseAudio(); }

@@ -9,7 +9,8 @@ namespace Korvalkit::Audio {
 // Scene facade over SP.
 class SPNativeAudio : public engine::Component {
 public:
-    void OpenAudio(const std::string& filePath, std::optional<float> setSpeed = {}, std::optional<bool> setPreservePitch = {});
+    void OpenAudio(const std::string& filePath, std::optional<float> setSpeed = {},
+                   std::optional<bool> setPreservePitch = {});
     void CloseAudio();
     float GetClipLength();
     float GetCurrentVolume();

@@ -66,7 +66,8 @@ void FillFromMixer(void* udata, Uint8* stream, int len) {
     scratch.resize(static_cast<size_t>(samples));
     player->Render(scratch.data(), samples / ch, ch);
     auto* out = reinterpret_cast<Sint16*>(stream);
-    for (int i = 0; i < samples; ++i) out[i] = static_cast<Sint16>(std::clamp(scratch[static_cast<size_t>(i)], -1.f, 1.f) * 32767.f);
+    for (int i = 0; i < samples; ++i)
+        out[i] = static_cast<Sint16>(std::clamp(scratch[static_cast<size_t>(i)], -1.f, 1.f) * 32767.f);
 }
 
 } // namespace
@@ -80,7 +81,7 @@ SPPlayer::~SPPlayer() {
 }
 
 SPPlayer& SPPlayer::Shared() {
-    static SPPlayer* player = new SPPlayer();  // the audio thread may outlive static destruction
+    static SPPlayer* player = new SPPlayer(); // the audio thread may outlive static destruction
     return *player;
 }
 
@@ -99,9 +100,9 @@ void SPPlayer::Log(const std::string& message) const {
 }
 
 void SPPlayer::VerboseLog() {
-    Log("[SPPlayer] open " + std::to_string(openOK_.load()) + ", opening " + std::to_string(opening_.load()) + ", error " +
-        std::to_string(openError_.load()) + ", playing " + std::to_string(playing_.load()) + ", position " +
-        std::to_string(GetPlayingPosition()) + " of " + std::to_string(GetDuration()));
+    Log("[SPPlayer] open " + std::to_string(openOK_.load()) + ", opening " + std::to_string(opening_.load()) +
+        ", error " + std::to_string(openError_.load()) + ", playing " + std::to_string(playing_.load()) +
+        ", position " + std::to_string(GetPlayingPosition()) + " of " + std::to_string(GetDuration()));
 }
 
 void SPPlayer::JoinLoader() {
@@ -129,7 +130,7 @@ void SPPlayer::OpenFile(const std::string& path) {
         int rate = 0, channels = 0;
         std::string error;
         bool ok = Decode(path, pcm, rate, channels, error);
-        if (generation != generation_) return;  // closed or reopened meanwhile
+        if (generation != generation_) return; // closed or reopened meanwhile
         if (ok) {
             SetPcm(std::move(pcm), rate, channels);
         } else {
@@ -188,7 +189,8 @@ void SPPlayer::SetPlayingSpeed(float speed) {
 
 float SPPlayer::GetDuration() const {
     std::lock_guard lock(mutex_);
-    return pcm_.empty() ? 0.f : static_cast<float>(pcm_.size() / static_cast<size_t>(channels_)) / static_cast<float>(rate_);
+    return pcm_.empty() ? 0.f
+                        : static_cast<float>(pcm_.size() / static_cast<size_t>(channels_)) / static_cast<float>(rate_);
 }
 
 float SPPlayer::GetPlayingPosition() const {
@@ -209,7 +211,7 @@ void SPPlayer::Play() {
     if (!openOK_) return;
     std::lock_guard lock(mutex_);
     double frames = static_cast<double>(pcm_.size() / static_cast<size_t>(channels_));
-    if (cursor_ >= frames) cursor_ = 0;  // played to the end: start again
+    if (cursor_ >= frames) cursor_ = 0; // played to the end: start again
     playing_ = true;
 }
 
@@ -253,7 +255,8 @@ void SPPlayer::RenderResampled(float* out, int frames, int channels) {
         for (int c = 0; c < channels; ++c) {
             size_t sc = static_cast<size_t>(c % channels_);
             float a = pcm_[i * static_cast<size_t>(channels_) + sc], b = pcm_[j * static_cast<size_t>(channels_) + sc];
-            out[static_cast<size_t>(f) * static_cast<size_t>(channels) + static_cast<size_t>(c)] = (a + (b - a) * t) * volume_;
+            out[static_cast<size_t>(f) * static_cast<size_t>(channels) + static_cast<size_t>(c)] =
+                (a + (b - a) * t) * volume_;
         }
         cursor_ += speed_;
     }

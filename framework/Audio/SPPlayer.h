@@ -70,7 +70,7 @@ private:
     std::vector<float> pcm_;
     int rate_ = 44100;
     int channels_ = 2;
-    double cursor_ = 0;  // source frames
+    double cursor_ = 0; // source frames
     float volume_ = 1;
     float speed_ = 1;
     bool preservePitch_ = false;

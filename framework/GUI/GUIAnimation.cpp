@@ -17,7 +17,9 @@ bool IsMove(GUIAnimType t) {
     return t == GUIAnimType::MoveHorizontal || t == GUIAnimType::MoveVertical || t == GUIAnimType::MoveToWorldPos ||
            t == GUIAnimType::MoveToLocalPos;
 }
-bool IsRotate(GUIAnimType t) { return t == GUIAnimType::RotateX || t == GUIAnimType::RotateY || t == GUIAnimType::RotateZ; }
+bool IsRotate(GUIAnimType t) {
+    return t == GUIAnimType::RotateX || t == GUIAnimType::RotateY || t == GUIAnimType::RotateZ;
+}
 } // namespace
 
 void GUIAnimation::InitPos() {
@@ -110,8 +112,7 @@ void GUIAnimation::PlayGUIAnimation(GUIAnimType type, const std::any& dest, cons
         textBox.Reset(*t);
         break;
     }
-    default:
-        return;  // None and Gradient do not play from here
+    default: return; // None and Gradient do not play from here
     }
     PlayGUIAnimation(parameter);
 }
@@ -132,7 +133,7 @@ bool GUIAnimation::StepOnce(Clock c) {
         *c.runTime = engine::Time::time() - *c.startTime;
         return true;
     }
-    if (*c.plays > 0) {  // a play ends
+    if (*c.plays > 0) { // a play ends
         SetPose(isReverseAnim ? 0.f : c.curveTime, c.curveTime, c.curveTime, true, c.mv, c.rt);
         if (playType != GUIAnimPlayType::Loop) --*c.plays;
         *c.runTime = 0;
@@ -145,7 +146,8 @@ bool GUIAnimation::StepOnce(Clock c) {
     return false;
 }
 
-void GUIAnimation::SetPose(float t, float runTime, float curveTime, bool endOfPlay, engine::Vector3 mv, engine::Vector3 rt) {
+void GUIAnimation::SetPose(float t, float runTime, float curveTime, bool endOfPlay, engine::Vector3 mv,
+                           engine::Vector3 rt) {
     float v = animCurve.Evaluate(t);
     engine::Transform* tr = transform();
     if (IsMove(animType)) {
@@ -198,7 +200,8 @@ void GUIAnimation::ForceEndAnim() {
     AnimationEndEvent.Invoke();
     float curveTime = routine ? coCurveTime_ : auCurveTime;
     (routine ? playCount : auPlayCount) = 0;
-    SetPose(isReverseAnim ? 0.f : curveTime, curveTime, curveTime, true, routine ? move : auMove, routine ? rot : auRot);
+    SetPose(isReverseAnim ? 0.f : curveTime, curveTime, curveTime, true, routine ? move : auMove,
+            routine ? rot : auRot);
     Finish();
 }
 

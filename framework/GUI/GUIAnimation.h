@@ -10,8 +10,19 @@
 namespace Korvalkit::GUI {
 
 enum class GUIAnimType {
-    None = 0, MoveHorizontal = 1, MoveVertical = 2, MoveToWorldPos = 3, MoveToLocalPos = 4, RotateX = 5, RotateY = 6,
-    RotateZ = 7, Zoom = 8, Blink = 9, Gradient = 10, ScrollInt = 11, ScrollFloat = 12
+    None = 0,
+    MoveHorizontal = 1,
+    MoveVertical = 2,
+    MoveToWorldPos = 3,
+    MoveToLocalPos = 4,
+    RotateX = 5,
+    RotateY = 6,
+    RotateZ = 7,
+    Zoom = 8,
+    Blink = 9,
+    Gradient = 10,
+    ScrollInt = 11,
+    ScrollFloat = 12
 };
 enum class GUIAnimPlayType { Once = 0, Several = 1, Loop = 2 };
 

@@ -42,7 +42,8 @@ void GUIBase::CheckScale() {
 
 void GUIBase::AddActionToAllButton(std::function<void()> action) {
     if (!action) return;
-    for (auto* button : gameObject()->GetComponentsInChildren<engine::ui::Button>(true)) button->onClick.AddListener(action);
+    for (auto* button : gameObject()->GetComponentsInChildren<engine::ui::Button>(true))
+        button->onClick.AddListener(action);
 }
 
 } // namespace Korvalkit::GUI

@@ -19,7 +19,7 @@ using AnimationClipPtr = std::shared_ptr<AnimationClip>;
 // Plays named clips on its object in game time.
 class GUIClipPlayer : public engine::Component {
 public:
-    AnimationClipPtr clip;  // default clip
+    AnimationClipPtr clip; // default clip
 
     void AddClip(AnimationClipPtr c, const std::string& name);
     AnimationClipPtr GetClip(const std::string& name) const;

@@ -82,10 +82,18 @@ void GUIHandlerBase::BindScreen() {
     onEndHidding.Clear();
     screen->handler.Reset(this);
     engine::Ref<GUIBase> ref(screen);
-    onBeginShowing.Add([ref] { if (ref) ref->OnBeginShowing(); });
-    onEndShowing.Add([ref] { if (ref) ref->OnEndShowing(); });
-    onBeginHidding.Add([ref] { if (ref) ref->OnBeginHidding(); });
-    onEndHidding.Add([ref] { if (ref) ref->OnEndHidding(); });
+    onBeginShowing.Add([ref] {
+        if (ref) ref->OnBeginShowing();
+    });
+    onEndShowing.Add([ref] {
+        if (ref) ref->OnEndShowing();
+    });
+    onBeginHidding.Add([ref] {
+        if (ref) ref->OnBeginHidding();
+    });
+    onEndHidding.Add([ref] {
+        if (ref) ref->OnEndHidding();
+    });
 }
 
 void GUIHandlerBase::OnEnable() {
@@ -147,7 +155,7 @@ bool GUIHandlerBase::Show(const GUIParams& parameter) {
     switch (status) {
     case GUIStatus::Ready:
     case GUIStatus::Hidden:
-        if (destroyRoutine_) {  // shown again before the delayed destroy: keep the screen
+        if (destroyRoutine_) { // shown again before the delayed destroy: keep the screen
             StopCoroutine(destroyRoutine_);
             destroyRoutine_ = 0;
         }
@@ -174,8 +182,7 @@ bool GUIHandlerBase::Show(const GUIParams& parameter) {
         status = GUIStatus::Showing;
         showingGUI = StartCoroutine(ShowHideGUI(true, parameter, showAnim, showCurve));
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -195,8 +202,7 @@ void GUIHandlerBase::Hide(const GUIParams& parameter) {
         status = GUIStatus::Hiding;
         hiddingGUI = StartCoroutine(ShowHideGUI(false, parameter, hideAnim, hideCurve));
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -206,8 +212,12 @@ void GUIHandlerBase::SetPoses(const std::vector<engine::Ref<engine::Transform>>&
         engine::Transform* t = list[i].get();
         if (!t) continue;
         switch (anim) {
-        case GUIAnimShowHide::MoveHorizontal: t->SetLocalPosition(oPosition[i] + engine::Vector3{screen.x, 0, 0} * v); break;
-        case GUIAnimShowHide::MoveVertical: t->SetLocalPosition(oPosition[i] + engine::Vector3{0, screen.y, 0} * v); break;
+        case GUIAnimShowHide::MoveHorizontal:
+            t->SetLocalPosition(oPosition[i] + engine::Vector3{screen.x, 0, 0} * v);
+            break;
+        case GUIAnimShowHide::MoveVertical:
+            t->SetLocalPosition(oPosition[i] + engine::Vector3{0, screen.y, 0} * v);
+            break;
         case GUIAnimShowHide::RotateX: SetLocalEulerAngles(t, oEulerAngles[i] + engine::Vector3{90, 0, 0} * v); break;
         case GUIAnimShowHide::RotateY: SetLocalEulerAngles(t, oEulerAngles[i] + engine::Vector3{0, 90, 0} * v); break;
         case GUIAnimShowHide::RotateZ: SetLocalEulerAngles(t, oEulerAngles[i] + engine::Vector3{0, 0, 90} * v); break;
@@ -261,10 +271,11 @@ engine::Routine GUIHandlerBase::ShowHideGUI(bool isShowing, GUIParams parameter,
                 if (gone()) co_return;
             }
         } else if (guiAnimType == GUIAnimationType::Scripting && guiAnim != GUIAnimShowHide::Direct) {
-            const auto& poses = guiAnim == GUIAnimShowHide::Zoom ? oScale
-                                : (guiAnim == GUIAnimShowHide::MoveHorizontal || guiAnim == GUIAnimShowHide::MoveVertical)
-                                    ? oPosition
-                                    : oEulerAngles;
+            const auto& poses =
+                guiAnim == GUIAnimShowHide::Zoom ? oScale
+                : (guiAnim == GUIAnimShowHide::MoveHorizontal || guiAnim == GUIAnimShowHide::MoveVertical)
+                    ? oPosition
+                    : oEulerAngles;
             if (poses.size() == listRectTrans.size()) {
                 while (runTime < curveTime) {
                     SetPoses(listRectTrans, guiAnim, animCurve.Evaluate(runTime));

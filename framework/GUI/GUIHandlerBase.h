@@ -17,7 +17,7 @@ class GUIBase;
 // A screen's controller: owns the template, the status and the show and hide settings.
 class GUIHandlerBase : public engine::Component {
 public:
-    std::string guiPrefabObj;  // template name
+    std::string guiPrefabObj; // template name
     bool processBackKey = true;
     std::string guiName;
     engine::Ref<engine::Component> guiCamera;
@@ -60,7 +60,7 @@ private:
     void CallScreenShow(const GUIParams& parameter);
     void SetPoses(const std::vector<engine::Ref<engine::Transform>>& list, GUIAnimShowHide anim, float v);
     engine::RoutineId destroyRoutine_ = 0;
-    bool innerShow_ = false;  // the handler itself is calling the screen's Show
+    bool innerShow_ = false; // the handler itself is calling the screen's Show
 };
 
 } // namespace Korvalkit::GUI

@@ -51,7 +51,7 @@ private:
     int TopSortingOrder() const;
     int backKeyFrame_ = -1;
     int backKeyTop_ = 0;
-    std::set<int> missingReported_;  // ids asked for with no handler, logged once each
+    std::set<int> missingReported_; // ids asked for with no handler, logged once each
 };
 
 // The scene's registry component.

@@ -94,7 +94,8 @@ void EffectButtonCtrl::Update() {
     float dt = engine::Time::deltaTime();
     if (scaleRunning_) {
         scaleT_ = duration > 0 ? std::min(1.f, scaleT_ + dt / duration) : 1.f;
-        if (objBtnScale) objBtnScale->SetLocalScale(engine::Vector3::LerpUnclamped(scaleFrom_, scaleTo_, ease(scaleT_)));
+        if (objBtnScale)
+            objBtnScale->SetLocalScale(engine::Vector3::LerpUnclamped(scaleFrom_, scaleTo_, ease(scaleT_)));
         if (scaleT_ >= 1.f || !objBtnScale) scaleRunning_ = false;
     }
     if (alphaRunning_) {

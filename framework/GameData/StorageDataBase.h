@@ -17,7 +17,9 @@ public:
     static inline const std::string kUnreadableSuffix = "_unreadable";
 
     template <class T>
-    static std::string ToJSonString(const T& record) { return engine::json::ToJsonString(record); }
+    static std::string ToJSonString(const T& record) {
+        return engine::json::ToJsonString(record);
+    }
 
     template <class T>
     static T FromJSonString(const std::string& text, bool* ok = nullptr) {

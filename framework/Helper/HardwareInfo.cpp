@@ -16,9 +16,14 @@
 namespace Korvalkit::Helper {
 namespace {
 
-const char* kW1 = "WARNING: The reference configration and user configuration are using different graphics APIs. This may cause incompatibility or rendering issues.";
-const char* kW2 = "WARNING: The reference configuration and user configuration support different Shader Models. This may cause incompatibility or rendering issues.";
-const char* kW3 = "WARNING: The reference configuration supports GPU multithreading, but the user configuration does not!";
+const char* kW1 =
+    "WARNING: The reference configration and user configuration are using different graphics APIs. This may cause "
+    "incompatibility or rendering issues.";
+const char* kW2 =
+    "WARNING: The reference configuration and user configuration support different Shader Models. This may cause "
+    "incompatibility or rendering issues.";
+const char* kW3 =
+    "WARNING: The reference configuration supports GPU multithreading, but the user configuration does not!";
 const char* kW4 = "WARNING: The reference configuration supports shadows, but the user configuration does not!";
 const char* kW5 = "WARNING: The reference configuration supports Compute Shaders, but the user configuration does not!";
 
@@ -104,11 +109,11 @@ void HardwareInfo::Start() {
     userConfiguration = SimpleHardwareInfo{};
     userConfiguration.SetFromCurrentConfig();
     const auto& u = userConfiguration;
-    for (const std::string& line :
-         {std::string(ToString(u.deviceType)), u.gpuDeviceType, std::to_string(u.gpuMemory), std::string(Bool(u.gpuMultiThread)),
-          std::to_string(u.gpuShaderLevel), std::to_string(u.maxTextureSize), std::to_string(u.processorCount),
-          std::to_string(u.processorFrequency), std::string(Bool(u.supportsComputeShaders)), std::string(Bool(u.supportsShadows)),
-          std::to_string(u.systemMemory)})
+    for (const std::string& line : {std::string(ToString(u.deviceType)), u.gpuDeviceType, std::to_string(u.gpuMemory),
+                                    std::string(Bool(u.gpuMultiThread)), std::to_string(u.gpuShaderLevel),
+                                    std::to_string(u.maxTextureSize), std::to_string(u.processorCount),
+                                    std::to_string(u.processorFrequency), std::string(Bool(u.supportsComputeShaders)),
+                                    std::string(Bool(u.supportsShadows)), std::to_string(u.systemMemory)})
         userHardware += line + "\n";
     complexUserConfiguration.reset();
     if (useComplexHardwareData) {
@@ -131,7 +136,8 @@ void HardwareInfo::Start() {
 
 void HardwareInfo::OnDestroy() {
     if (overlay_ >= 0 && engine::Runtime::HasCurrent())
-        if (auto* render = engine::Runtime::Current().FindService<engine::RenderSystem>()) render->RemoveOverlay(overlay_);
+        if (auto* render = engine::Runtime::Current().FindService<engine::RenderSystem>())
+            render->RemoveOverlay(overlay_);
     overlay_ = -1;
 }
 
@@ -155,9 +161,10 @@ void HardwareInfo::CalculateHardwareScore() {
     if (u.gpuDeviceType != r.gpuDeviceType) warn(kW1);
     if (r.gpuShaderLevel - u.gpuShaderLevel >= 6) warn(kW2);
 
-    float gpu = Ratio("GPU memory", static_cast<float>(u.gpuMemory), static_cast<float>(r.gpuMemory)) *
-                Ratio("shader level", static_cast<float>(u.gpuShaderLevel), static_cast<float>(r.gpuShaderLevel)) *
-                Ratio("maximum texture size", static_cast<float>(u.maxTextureSize), static_cast<float>(r.maxTextureSize));
+    float gpu =
+        Ratio("GPU memory", static_cast<float>(u.gpuMemory), static_cast<float>(r.gpuMemory)) *
+        Ratio("shader level", static_cast<float>(u.gpuShaderLevel), static_cast<float>(r.gpuShaderLevel)) *
+        Ratio("maximum texture size", static_cast<float>(u.maxTextureSize), static_cast<float>(r.maxTextureSize));
     if (r.gpuMultiThread && !u.gpuMultiThread) {
         warn(kW3);
         gpu -= gpu * w.gpuMultithreadPenalty;
@@ -165,10 +172,12 @@ void HardwareInfo::CalculateHardwareScore() {
     gpu *= u.SLIScalar / r.SLIScalar;
     userGPUScore = 100 * gpu;
 
-    float cores = u.processorCount <= w.ignoreCoresAbove
-                      ? Ratio("processor count", static_cast<float>(u.processorCount), static_cast<float>(r.processorCount))
-                      : 1.f;
-    float cpu = cores * Ratio("processor frequency", static_cast<float>(u.processorFrequency), static_cast<float>(r.processorFrequency));
+    float cores =
+        u.processorCount <= w.ignoreCoresAbove
+            ? Ratio("processor count", static_cast<float>(u.processorCount), static_cast<float>(r.processorCount))
+            : 1.f;
+    float cpu = cores * Ratio("processor frequency", static_cast<float>(u.processorFrequency),
+                              static_cast<float>(r.processorFrequency));
     userCPUScore = 100 * cpu;
 
     float memory = Ratio("system memory", static_cast<float>(u.systemMemory), static_cast<float>(r.systemMemory));
@@ -201,8 +210,8 @@ std::string HardwareInfo::DebugLabel() const {
     std::snprintf(score, sizeof score, "%.0f", std::nearbyint(userHardwareScore));
     char rate[32];
     std::snprintf(rate, sizeof rate, "%g", fps);
-    return std::string("\n\nFPS: ") + rate + "\n\nHSCORE: " + score + " - " + ToString(DeviceProfile::GetDeviceProfile()) +
-           " \n\n " + compatibilityWarnings + " \n\n " + userHardware;
+    return std::string("\n\nFPS: ") + rate + "\n\nHSCORE: " + score + " - " +
+           ToString(DeviceProfile::GetDeviceProfile()) + " \n\n " + compatibilityWarnings + " \n\n " + userHardware;
 }
 
 bool HardwareInfo::CompatibilityCheck() {
@@ -247,7 +256,7 @@ ProfileRange DeviceProfile::GetDeviceProfileByScore(float score) {
     if (score > 170) return ProfileRange::High;
     if (score > 150) return ProfileRange::Mid;
     if (score > 120) return ProfileRange::Low;
-    return ProfileRange::VeryLow;  // also NaN
+    return ProfileRange::VeryLow; // also NaN
 }
 
 void DeviceProfile::SetQualitySetting(ProfileRange profile) {
@@ -255,11 +264,11 @@ void DeviceProfile::SetQualitySetting(ProfileRange profile) {
         int shadowResolution, shadows, antiAliasing, skinWeights, lightShadows;
     };
     static constexpr Row rows[] = {
-        {0, 0, 0, 1, 0},    // VeryLow
-        {0, 0, 0, 2, 0},    // Low
-        {0, 1, 0, 4, 1},    // Mid
-        {1, 1, 2, 4, 2},    // High
-        {3, 2, 8, 255, 2},  // VeryHigh
+        {0, 0, 0, 1, 0},   // VeryLow
+        {0, 0, 0, 2, 0},   // Low
+        {0, 1, 0, 4, 1},   // Mid
+        {1, 1, 2, 4, 2},   // High
+        {3, 2, 8, 255, 2}, // VeryHigh
     };
     auto& q = engine::QualitySettings::Current();
     int i = static_cast<int>(profile) - static_cast<int>(ProfileRange::VeryLow);

@@ -18,7 +18,7 @@ public:
     struct SimpleHardwareInfo {
         bool initialized = true;
         DeviceType deviceType = DeviceType::Unknown;
-        std::string gpuDeviceType = "none";  // the renderer in use
+        std::string gpuDeviceType = "none"; // the renderer in use
         int gpuMemory = -1;
         bool gpuMultiThread = false;
         int gpuShaderLevel = -1;

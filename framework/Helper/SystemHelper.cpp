@@ -18,8 +18,9 @@ std::string FromSystem() {
         std::string id = engine::SystemInfo::deviceUniqueIdentifier();
         if (id.empty()) throw std::runtime_error("the system gave no device identifier");
         std::erase(id, '-');
-        std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        return "anr_" + id;  // the whole id is lower-cased, prefix included
+        std::transform(id.begin(), id.end(), id.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return "anr_" + id; // the whole id is lower-cased, prefix included
     } catch (const std::exception& e) {
         engine::Debug::LogError(std::string("QV Can't not get DeviceID ") + e.what());
         return "Default";

@@ -10,7 +10,7 @@ namespace Korvalkit::Notch {
 class DetectNotchScreen : public engine::Component {
 public:
     NotchScreenOrientaton GameOrientation = NotchScreenOrientaton::Portrait;
-    engine::Vector3 offset{};  // only y is used
+    engine::Vector3 offset{}; // only y is used
 
     void Start() override;
 };

@@ -35,9 +35,7 @@ void RunContained(const std::function<void()>& action) {
         action();
     } catch (const std::exception& e) {
         engine::Debug::LogError(std::string("[DoOnMainThread] action failed: ") + e.what());
-    } catch (...) {
-        engine::Debug::LogError("[DoOnMainThread] action failed");
-    }
+    } catch (...) { engine::Debug::LogError("[DoOnMainThread] action failed"); }
 }
 
 } // namespace

@@ -15,11 +15,20 @@ bool IsValidUtf8(const std::string& text) {
         unsigned char c = s[i];
         std::size_t len;
         uint32_t cp;
-        if (c < 0x80) { ++i; continue; }
-        if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
-        else return false;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((c & 0xE0) == 0xC0) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4;
+            cp = c & 0x07;
+        } else return false;
         if (i + len > n) return false;
         for (std::size_t k = 1; k < len; ++k) {
             if ((s[i + k] & 0xC0) != 0x80) return false;
@@ -59,7 +68,8 @@ std::string Encryption::Encrypt(const std::string& plainText, const std::string&
     return Encrypt(engine::Crypto::ToBytes(plainText), key);
 }
 
-bool Encryption::TryDecrypt(const std::string& base64, const std::string& key, std::string& plain, std::string& reason) {
+bool Encryption::TryDecrypt(const std::string& base64, const std::string& key, std::string& plain,
+                            std::string& reason) {
     Bytes data;
     if (!engine::Crypto::Base64Decode(base64, data)) {
         reason = "the input is not a valid Base64 text";
@@ -80,7 +90,8 @@ bool Encryption::TryDecrypt(const std::string& base64, const std::string& key, s
     return true;
 }
 
-std::string Encryption::Decrypt(const std::string& base64, const std::string& key, const std::function<void(bool)>& onResult) {
+std::string Encryption::Decrypt(const std::string& base64, const std::string& key,
+                                const std::function<void(bool)>& onResult) {
     std::string plain, reason;
     bool ok = TryDecrypt(base64, key, plain, reason);
     if (!ok) engine::Debug::LogWarning("Decode Exception: " + reason);
@@ -101,7 +112,8 @@ std::string Encryption::DecryptNetworkMessage(const std::string& base64, const s
 
 std::string Encryption::GetMD5Hash(const std::string& text) {
     std::string hex = engine::Crypto::Md5Hex(text);
-    std::transform(hex.begin(), hex.end(), hex.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(hex.begin(), hex.end(), hex.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return hex;
 }
 

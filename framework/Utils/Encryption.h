@@ -14,8 +14,8 @@ class Encryption {
 public:
     using Bytes = std::vector<uint8_t>;
     struct RijndaelManaged {
-        Bytes key;  // UTF-8 bytes of the key text, cut or zero-filled to 16
-        Bytes iv;   // the same bytes
+        Bytes key; // UTF-8 bytes of the key text, cut or zero-filled to 16
+        Bytes iv;  // the same bytes
     };
 
     static RijndaelManaged GetRijndaelManaged(const std::string& key);

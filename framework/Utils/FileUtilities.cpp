@@ -43,7 +43,9 @@ std::string FileUtilities::ENCYPT_GAME_KEY() {
 
 std::string FileUtilities::GetWritableFolder() { return engine::Paths::DataDir().string(); }
 
-std::string FileUtilities::GetWritablePath(const std::string& relativePath) { return GetWritableFolder() + "/" + relativePath; }
+std::string FileUtilities::GetWritablePath(const std::string& relativePath) {
+    return GetWritableFolder() + "/" + relativePath;
+}
 
 bool FileUtilities::Resolve(const std::string& path, bool isAbsolutePath, std::string& full) {
     if (path.empty()) return false;
@@ -212,7 +214,8 @@ std::string KeyOrWarnOnce() {
     std::string key = FileUtilities::ENCYPT_GAME_KEY();
     static std::atomic<bool> warned{false};
     if (key.empty() && !warned.exchange(true))
-        engine::Debug::LogWarning(std::string(kTag) + "REEFBITE_GAME_DATA_KEY is not set; game data is kept as plain text");
+        engine::Debug::LogWarning(std::string(kTag) +
+                                  "REEFBITE_GAME_DATA_KEY is not set; game data is kept as plain text");
     return key;
 }
 } // namespace

@@ -14,7 +14,7 @@ double MessageBus::Now() {
 }
 
 void MessageBus::Initialize() {
-    normalMSGs = {};  // anything posted before start-up finished is dropped
+    normalMSGs = {}; // anything posted before start-up finished is dropped
     isInitialize = true;
     isInit_ = true;
 }
@@ -55,9 +55,9 @@ void MessageBus::AnnouceHighPriorityMessage(const Message& message) {
 void MessageBus::Deliver(const Message& message) {
     auto it = listeners.find(message.messageType);
     if (it == listeners.end()) return;
-    auto snapshot = it->second;  // handlers may (un)subscribe while we walk
+    auto snapshot = it->second; // handlers may (un)subscribe while we walk
     for (auto s = snapshot.rbegin(); s != snapshot.rend(); ++s) {
-        if (!(*s)->live) continue;  // unsubscribed earlier in this delivery
+        if (!(*s)->live) continue; // unsubscribed earlier in this delivery
         engine::Contain("[MessageBus] handler failed: ", [&] { (*s)->fn(message); });
     }
 }

@@ -33,7 +33,7 @@ class MessageBus : public SingletonMono<MessageBus> {
 public:
     using Handler = std::function<void(const Message&)>;
     using Subscription = int;
-    using Clock = std::function<double()>;  // seconds, monotonic
+    using Clock = std::function<double()>; // seconds, monotonic
 
     static constexpr float MAX_FRAME_TIME = 0.016666668f;
     static inline bool isInitialize = false;

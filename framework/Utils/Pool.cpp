@@ -25,14 +25,15 @@ Transform* PoolManager::ContainerFor(const Pool& pool) const {
 
 GameObject* PoolManager::MakeCopy(Pool& pool, const std::string& templateName) {
     GameObject* go = engine::Instantiate(templateName, ContainerFor(pool));
-    if (!go) engine::Debug::LogError("[PoolManager] template " + Quoted(templateName) + " could not be built for pool " +
-                                     Quoted(pool.name));
+    if (!go)
+        engine::Debug::LogError("[PoolManager] template " + Quoted(templateName) + " could not be built for pool " +
+                                Quoted(pool.name));
     return go;
 }
 
 void PoolManager::Reindex() {
     poolsDictionary.clear();
-    for (auto& p : pools) poolsDictionary.emplace(p.name, &p);  // the first of a name wins
+    for (auto& p : pools) poolsDictionary.emplace(p.name, &p); // the first of a name wins
 }
 
 void PoolManager::Init() {
@@ -117,7 +118,8 @@ GameObject* PoolManager::AddObjectToPoolMultiType(Pool& pool, int templateIndex)
     if (!instance || templateIndex < 0 || templateIndex >= static_cast<int>(pool.objectsToPoolList.size()) ||
         pool.objectsToPoolList[templateIndex].empty())
         return nullptr;
-    if (static_cast<int>(pool.multiPooledObjects.size()) <= templateIndex) pool.multiPooledObjects.resize(templateIndex + 1);
+    if (static_cast<int>(pool.multiPooledObjects.size()) <= templateIndex)
+        pool.multiPooledObjects.resize(templateIndex + 1);
     GameObject* go = instance->MakeCopy(pool, pool.objectsToPoolList[templateIndex]);
     if (!go) return nullptr;
     go->name = go->name + " e" + std::to_string(++instance->createdObjectsAmount);
@@ -160,8 +162,8 @@ int Pool::DrawTemplateIndex() {
     return index;
 }
 
-GameObject* Pool::PickFrom(std::vector<Ref<GameObject>>& list, int templateIndex, std::optional<engine::Vector3> position,
-                           bool activateObject, bool hierarchy) {
+GameObject* Pool::PickFrom(std::vector<Ref<GameObject>>& list, int templateIndex,
+                           std::optional<engine::Vector3> position, bool activateObject, bool hierarchy) {
     GameObject* pick = nullptr;
     for (auto& r : list) {
         if (r && !InUse(r.get(), hierarchy)) {
@@ -232,7 +234,10 @@ void Pool::ClearPool() {
 
 PoolSimple::PoolSimple(std::string poolName, std::string templateName, int size, bool grow, Transform* container,
                        bool prewarm)
-    : name(std::move(poolName)), objectToPool(std::move(templateName)), poolSize(size), willGrow(grow),
+    : name(std::move(poolName)),
+      objectToPool(std::move(templateName)),
+      poolSize(size),
+      willGrow(grow),
       objectsContainer(container) {
     if (prewarm) InitializePool();
 }
@@ -281,7 +286,9 @@ GameObject* PoolSimple::GetPooledObject(bool activateObject) { return Take(true,
 GameObject* PoolSimple::GetPooledObject(engine::Vector3 position, bool activateObject) {
     return Take(true, position, activateObject);
 }
-GameObject* PoolSimple::GetHierarchyPooledObject(bool activateObject) { return Take(false, std::nullopt, activateObject); }
+GameObject* PoolSimple::GetHierarchyPooledObject(bool activateObject) {
+    return Take(false, std::nullopt, activateObject);
+}
 GameObject* PoolSimple::GetHierarchyPooledObject(engine::Vector3 position, bool activateObject) {
     return Take(false, position, activateObject);
 }

@@ -67,7 +67,7 @@ public:
     static inline const std::string CACHE_FILE_NAME = "PoolManagerCache";
 
     engine::Ref<engine::GameObject> objectsContainer;
-    std::deque<Pool> pools;  // stable addresses: the index points into it
+    std::deque<Pool> pools; // stable addresses: the index points into it
     std::map<std::string, Pool*> poolsDictionary;
     bool isInited = false;
     int createdObjectsAmount = 0;

@@ -94,8 +94,8 @@ public:
         }
         auto& rt = engine::Runtime::Current();
         runtime_ = &rt;
-        levelLoaded_ = rt.sceneLoaded.Add(
-            [this](engine::Runtime::Scene scene, int mode) { OnEventLevelWasLoaded(scene, mode); });
+        levelLoaded_ =
+            rt.sceneLoaded.Add([this](engine::Runtime::Scene scene, int mode) { OnEventLevelWasLoaded(scene, mode); });
     }
     void OnDestroy() override {
         if (levelLoaded_ && engine::Runtime::HasCurrent() && &engine::Runtime::Current() == runtime_)

@@ -34,7 +34,8 @@ void TakingScreenShot::Start() {
 }
 
 std::string TakingScreenShot::NameFor(int width, int height, int number) const {
-    return folder + "/screen_" + std::to_string(width) + "x" + std::to_string(height) + "_" + std::to_string(number) + ".png";
+    return folder + "/screen_" + std::to_string(width) + "x" + std::to_string(height) + "_" + std::to_string(number) +
+           ".png";
 }
 
 std::string TakingScreenShot::uniqueFilename(int width, int height) {
@@ -63,7 +64,8 @@ void TakingScreenShot::LateUpdate() {
         hidden_.push_back(go);
     }
     // A presented frame cannot be read back, so this frame is shown only after it is saved.
-    if (auto* render = engine::Runtime::Current().FindService<engine::RenderSystem>(); render && render->presentEachFrame) {
+    if (auto* render = engine::Runtime::Current().FindService<engine::RenderSystem>();
+        render && render->presentEachFrame) {
         render->presentEachFrame = false;
         heldPresent_ = true;
     }
@@ -81,7 +83,8 @@ void TakingScreenShot::FinishCapture() {
         if (go) go->SetActive(true);
     hidden_.clear();
     if (heldPresent_) {
-        if (auto* render = engine::Runtime::Current().FindService<engine::RenderSystem>()) render->presentEachFrame = true;
+        if (auto* render = engine::Runtime::Current().FindService<engine::RenderSystem>())
+            render->presentEachFrame = true;
         engine::RenderDevice::Present();
         heldPresent_ = false;
     }

@@ -41,7 +41,7 @@ std::optional<int> TinyReader::ParseInt(std::string_view text) {
     if (digits.empty()) return std::nullopt;
     int value = 0;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;  // out of range included
+    if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt; // out of range included
     return value;
 }
 
@@ -76,13 +76,15 @@ std::vector<std::vector<std::string>> TinyReader::Rows(const std::string& conten
     return rows;
 }
 
-void TinyReader::LogRow(std::size_t index, const std::vector<std::string>& names, const std::vector<std::string>& cells) {
+void TinyReader::LogRow(std::size_t index, const std::vector<std::string>& names,
+                        const std::vector<std::string>& cells) {
     std::string line = "line[" + std::to_string(index) + "]: ";
     for (std::size_t j = 0; j < cells.size() && j < names.size(); ++j) line += names[j] + ": " + cells[j] + " - ";
     engine::Debug::Log(line);
 }
 
-HorizontalData::iterator::iterator(const HorizontalData* owner, std::size_t pos) : owner_(owner), next_(pos), atEnd_(false) {
+HorizontalData::iterator::iterator(const HorizontalData* owner, std::size_t pos)
+    : owner_(owner), next_(pos), atEnd_(false) {
     Read();
 }
 

@@ -20,8 +20,8 @@ namespace Korvalkit::Utils {
 // Gives a record field the column name it answers to. A record lists its aliases in
 //     static std::vector<TinyName> TinyNames() { return {{"Fish To Next", "FishToNextLevel"}}; }
 struct TinyName {
-    std::string Name;   // the column name
-    std::string Field;  // the field it selects (a name from the record's RB_FIELDS list)
+    std::string Name;  // the column name
+    std::string Field; // the field it selects (a name from the record's RB_FIELDS list)
 };
 
 // Names of an enumeration's values as table cells. Specialise with
@@ -73,7 +73,7 @@ private:
 // decimals whatever the locale.
 class TinyReader {
 public:
-    using NameMap = std::map<std::string, std::string>;  // column name -> field name
+    using NameMap = std::map<std::string, std::string>; // column name -> field name
 
     // None for an empty content; a header alone gives an empty list.
     template <class T>

@@ -92,7 +92,7 @@ void Utils::SetGlobalScale(engine::Transform* t, engine::Vector3 scale) {
     if (!t) return;
     t->SetLocalScale({1, 1, 1});
     engine::Vector3 w = t->lossyScale();
-    auto div = [](float a, float b) { return b != 0 ? a / b : a; };  // a zero parent scale keeps the raw value
+    auto div = [](float a, float b) { return b != 0 ? a / b : a; }; // a zero parent scale keeps the raw value
     t->SetLocalScale({div(scale.x, w.x), div(scale.y, w.y), div(scale.z, w.z)});
 }
 
@@ -105,8 +105,9 @@ std::mt19937& XRandom::random() {
     // Low 32 bits of the UTC time in 100 ns ticks since year 1.
     static std::mt19937 gen([] {
         constexpr long long epochTicks = 621355968000000000LL;
-        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                      std::chrono::system_clock::now().time_since_epoch()).count();
+        auto ns =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
         return static_cast<uint32_t>(static_cast<unsigned long long>(ns / 100 + epochTicks));
     }());
     return gen;

@@ -7,8 +7,8 @@ class XRandom {
 public:
     static bool NextBool() { return Range(0, 2) == 1; }
     static int NextInt();
-    static float NextFloat();  // [0, 1)
-    static int Range(int min, int max);  // max excluded; max <= min gives min
+    static float NextFloat();           // [0, 1)
+    static int Range(int min, int max); // max excluded; max <= min gives min
     static float Range(float min, float max) { return NextFloat() * (max - min) + min; }
     static void Seed(uint32_t seed);
 

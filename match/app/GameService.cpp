@@ -55,7 +55,7 @@ void GameService::Start() {
     Development::isEnableDebug = IsDebug;
     engine::Application::SetTargetFrameRate(60);
     CurrentSession = SessionData{};
-    RemoteConfig::Reset();  // the defaults until this run's text is parsed
+    RemoteConfig::Reset(); // the defaults until this run's text is parsed
     CheckAndShowReporter();
     if (auto* gui = Gui()) {
         engine::Ref<GameService> self(this);
@@ -130,7 +130,7 @@ engine::Routine GameService::StartUp() {
             auto* fm = FirebaseManager::IsInstanceValid() ? FirebaseManager::Instance() : nullptr;
             if (fm) parsed = fm->ParseConfig<FirebaseConfig>();
         });
-        RemoteConfig::Set(parsed);  // once for the whole run; later fetches count from the next start
+        RemoteConfig::Set(parsed); // once for the whole run; later fetches count from the next start
     }
 
     // 6. save record
@@ -166,7 +166,8 @@ engine::Routine GameService::StartUp() {
     if (Korvalkit::Services::UserMessagingPlatformManager::IsEnable()) {
         Guarded("UserMessagingPlatformManager", [] { Korvalkit::Services::UserMessagingPlatformManager::Init(); });
         float consentSince = NowSeconds();
-        while (!Korvalkit::Services::UserMessagingPlatformManager::IsInited() && NowSeconds() - consentSince < ConsentWaitSeconds)
+        while (!Korvalkit::Services::UserMessagingPlatformManager::IsInited() &&
+               NowSeconds() - consentSince < ConsentWaitSeconds)
             co_await engine::NextFrame();
         auto answered = std::make_shared<bool>(false);
         Guarded("UserMessagingPlatformManager", [answered] {
@@ -259,8 +260,9 @@ engine::Routine GameService::delayTest() {
         auto* cm = GameConfigManager::Instance();
         if (!cm || cm->BotNameConfig.BotNameList.empty()) co_return;
         auto& names = cm->BotNameConfig;
-        const auto& entry = names.BotNameList[static_cast<size_t>(
-            engine::Random::Range(0, static_cast<int>(names.BotNameList.size())))];
+        const auto& entry =
+            names
+                .BotNameList[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(names.BotNameList.size())))];
         names.RandomNewBotName(entry.Country);
         if (names.GetDistinctBotName().size() <= 9) {
             engine::Debug::LogError("Something wrong " + entry.Country);
@@ -342,7 +344,9 @@ void GameService::WriteFlag(std::optional<bool>& cache, const std::string& key, 
 
 bool GameService::IsFinishTutorial() { return ReadFlag(isFinishTutorial, "IsFinishTutorial"); }
 void GameService::SetFinishTutorial(bool v) { WriteFlag(isFinishTutorial, "IsFinishTutorial", v); }
-bool GameService::IsFinishTutorialGoldenFish() { return ReadFlag(isFinishTutorialGoldenFish, "IsFinishTutorialGoldenFish"); }
+bool GameService::IsFinishTutorialGoldenFish() {
+    return ReadFlag(isFinishTutorialGoldenFish, "IsFinishTutorialGoldenFish");
+}
 void GameService::SetFinishTutorialGoldenFish(bool v) {
     WriteFlag(isFinishTutorialGoldenFish, "IsFinishTutorialGoldenFish", v);
 }
@@ -481,7 +485,8 @@ void GameService::ShowGamePlayEndless() { ShowGamePlayAs(true); }
 
 // Counts the match, draws the bots and loads the match scene, after the matching screen when due.
 void GameService::ShowGamePlayAs(bool endless) {
-    if (engine::SceneManager::GetActiveScene().name == SceneName::GamePlay) engine::SceneManager::LoadScene(SceneName::Main);
+    if (engine::SceneManager::GetActiveScene().name == SceneName::GamePlay)
+        engine::SceneManager::LoadScene(SceneName::Main);
     auto* uds = UserDataService::Instance();
     int played = 0;
     if (uds) {
@@ -564,7 +569,8 @@ void GameService::OpenMiniGameScene(const std::string& scene) {
 void GameService::OpenMiniGame5() { OpenMiniGameScene(SceneName::MiniGame); }
 
 void GameService::OpenMiniGame5_Level2() {
-    if (auto* uds = UserDataService::Instance(); uds && uds->UserData()) uds->UserData()->MiniGame5LevelSelected = "level2";
+    if (auto* uds = UserDataService::Instance(); uds && uds->UserData())
+        uds->UserData()->MiniGame5LevelSelected = "level2";
     OpenMiniGameScene(SceneName::MiniGame);
 }
 
@@ -576,7 +582,8 @@ void GameService::OpenMiniGame6() {
 }
 
 void GameService::OpenMiniGame6Lv2() {
-    if (auto* uds = UserDataService::Instance(); uds && uds->UserData()) uds->UserData()->MiniGame6LevelSelected = "level2";
+    if (auto* uds = UserDataService::Instance(); uds && uds->UserData())
+        uds->UserData()->MiniGame6LevelSelected = "level2";
     OpenMiniGameScene(SceneName::MiniGame6);
 }
 
@@ -611,7 +618,8 @@ engine::Routine GameService::ILoadScene(std::string sceneName, std::function<voi
     auto op = engine::SceneManager::LoadSceneAsync(sceneName);
     // Bounded, so a load that never completes cannot hold the caller forever.
     for (int frames = 0; !op->isDone && frames < 600; ++frames) co_await engine::NextFrame();
-    if (!op->isDone) engine::Debug::LogWarning("[GameService] loading scene " + sceneName + " did not finish; going on");
+    if (!op->isDone)
+        engine::Debug::LogWarning("[GameService] loading scene " + sceneName + " did not finish; going on");
     co_await engine::EndOfFrame();
     if (callback) callback();
 }

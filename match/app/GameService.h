@@ -44,13 +44,15 @@ public:
 
     SessionData CurrentSession;
     bool IsDebug = true;
-    engine::Ref<engine::LogViewer> reporter;  // the in-game log viewer; may be empty
+    engine::Ref<engine::LogViewer> reporter; // the in-game log viewer; may be empty
     float progress = 0;
     float progressMax = 0;
     std::optional<bool> isFinishTutorial, isFinishTutorialGoldenFish, isFinishTutorialSecretJungle;
 
     // The run's parsed remote configuration (kept in RemoteConfig); null until start-up parsed it.
-    const FirebaseConfig* FirebaseRemoteConfig() const { return RemoteConfig::IsParsed() ? &RemoteConfig::Current() : nullptr; }
+    const FirebaseConfig* FirebaseRemoteConfig() const {
+        return RemoteConfig::IsParsed() ? &RemoteConfig::Current() : nullptr;
+    }
     // The parsed configuration, or the defaults while none is held.
     const FirebaseConfig& RemoteConfigOrDefault() const { return RemoteConfig::Current(); }
     // Start-up sets it once; tests replace it.
@@ -127,7 +129,8 @@ public:
 private:
     void RaiseCap(float x) {
         if (progressMax < x) progressMax = x;
-        engine::Debug::Log("[GameService] loading step " + std::to_string(x) + " at " + std::to_string(engine::Time::realtimeSinceStartup()));
+        engine::Debug::Log("[GameService] loading step " + std::to_string(x) + " at " +
+                           std::to_string(engine::Time::realtimeSinceStartup()));
     }
     bool ReadFlag(std::optional<bool>& cache, const std::string& key);
     void WriteFlag(std::optional<bool>& cache, const std::string& key, bool value);

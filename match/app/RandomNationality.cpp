@@ -122,7 +122,8 @@ void RandomNationality::BuildRows() {
         }
         RandomPlayerChild* row = playerList[i].get();
         int show = showNumber;
-        row->Init(entry.Country, entry.Name, engine::Random::Range(MinAppear, MaxAppear), [this, show] { OnRowReported(show); });
+        row->Init(entry.Country, entry.Name, engine::Random::Range(MinAppear, MaxAppear),
+                  [this, show] { OnRowReported(show); });
         row->gameObject()->SetActive(true);
         ++rowsThisShow;
     }
@@ -151,7 +152,9 @@ void RandomNationality::Update() {
     currentTime += 2.f * dt;
     if (currentTime > 3.f) currentTime = 0;
     if (TitleText) {
-        auto* loc = Korvalkit::Services::LocalizedManager::IsInstanceValid() ? Korvalkit::Services::LocalizedManager::Instance() : nullptr;
+        auto* loc = Korvalkit::Services::LocalizedManager::IsInstanceValid()
+                        ? Korvalkit::Services::LocalizedManager::Instance()
+                        : nullptr;
         std::string title = loc ? loc->GetLocalizedString("MATCHING") : std::string("Matching");
         TitleText->SetText(title + std::string(static_cast<size_t>(currentTime), '.'));
     }

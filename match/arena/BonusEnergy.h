@@ -15,7 +15,7 @@ public:
     // The developer switch "use green algae" (the developer panel installs it; unset reads false).
     static inline std::function<bool()> UseGreenAlgae;
 
-    engine::Ref<engine::ui::UIVisualState> rendererVS;  // look 0 green algae, look 1 golden grains
+    engine::Ref<engine::ui::UIVisualState> rendererVS; // look 0 green algae, look 1 golden grains
 
     void Init(int energyValue, int pointValue, TypeCollect myType) override;
     void OnTriggerEnter2D(engine::Collider2D* other) override;

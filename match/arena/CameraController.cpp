@@ -34,7 +34,7 @@ Rect CameraController::CameraBound() {
 
 bool CameraController::PlaceEdgeMarker(engine::GameObject* marker, Vector3 at, float z) {
     if (!marker) return false;
-    Rect r = CameraBound();  // centre and half extents
+    Rect r = CameraBound(); // centre and half extents
     bool inside = at.x >= r.x - r.width && at.x <= r.x + r.width && at.y >= r.y - r.height && at.y <= r.y + r.height;
     if (inside) {
         if (marker->activeSelf()) marker->SetActive(false);

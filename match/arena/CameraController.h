@@ -22,15 +22,15 @@ public:
     // The camera of the loaded match scene; set on wake, cleared on destroy.
     static CameraController* Instance();
 
-    engine::Ref<engine::GameObject> Player;  // the object followed
+    engine::Ref<engine::GameObject> Player; // the object followed
     engine::Ref<engine::Camera> mCamera;
     bool SnapWithBoundEnvironment = true;
     float zOffset = -10;
-    engine::Sequence ZoomSequence;  // the running death zoom
+    engine::Sequence ZoomSequence; // the running death zoom
 
-    float Width() const;       // half-width: aspect × size
-    float Height() const;      // size (half-height)
-    float PixelScale() const;  // aspect
+    float Width() const;      // half-width: aspect × size
+    float Height() const;     // size (half-height)
+    float PixelScale() const; // aspect
     const std::array<CameraPlane, 6>& Planes() const { return planes; }
 
     // (x, y, half-width, half-height) of the view.

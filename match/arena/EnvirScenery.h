@@ -43,7 +43,7 @@ private:
 // Scenery drifting in one direction; leaving the arena it comes back beyond the opposite edge.
 class EnvirMoving : public engine::Component {
 public:
-    engine::Vector2 Size;  // the piece's width and height
+    engine::Vector2 Size; // the piece's width and height
     float Speed = 0;
     engine::Vector2 Direction;
 
@@ -61,9 +61,9 @@ class EnvirBuoyancy : public engine::Component {
 public:
     engine::Ref<engine::BuoyancyEffector2D> buoyancyEffector2D;
     std::string ease = "InOutSine";
-    engine::Vector2 minMagnitude;  // x = low end, y = high end
+    engine::Vector2 minMagnitude; // x = low end, y = high end
     engine::Vector2 maxMagnitude;
-    float durtion = 2;  // seconds of each swing
+    float durtion = 2; // seconds of each swing
 
     void Start() override;
 

@@ -30,7 +30,7 @@ std::vector<int> CandidatesOutside(int lo, int hi, float centre, float band) {
 
 // Steps of 0.5 from centre − extent to centre + extent.
 float RandomHalfStep(float centre, float extent) {
-    int steps = Trunc(extent * 4);  // 2 × extent / 0.5
+    int steps = Trunc(extent * 4); // 2 × extent / 0.5
     if (steps < 0) steps = 0;
     return centre - extent + 0.5f * static_cast<float>(engine::Random::Range(0, steps + 1));
 }
@@ -52,9 +52,7 @@ Rect EnvironmentManager::CameraBound() {
     return cameraBound;
 }
 
-engine::Transform* EnvironmentManager::CameraTrans() const {
-    return GPCamera ? GPCamera->transform() : nullptr;
-}
+engine::Transform* EnvironmentManager::CameraTrans() const { return GPCamera ? GPCamera->transform() : nullptr; }
 
 float EnvironmentManager::PixelScale() const { return GPCamera ? GPCamera->aspect() : 1.f; }
 

@@ -18,18 +18,18 @@ namespace {
 // How one ocean looks; the arena's shape is shared by every map.
 struct OceanLook {
     std::string name;
-    Color surface, deep;      // water at the top and at the floor
-    Color farRow, nearRow;    // silhouettes behind the play
-    Color floor, plant;       // sand and seaweed
-    Color drift;              // drifting pieces (jellies, leaves, snow, ...)
-    Color foreground;         // the two parallax layers in front
+    Color surface, deep;   // water at the top and at the floor
+    Color farRow, nearRow; // silhouettes behind the play
+    Color floor, plant;    // sand and seaweed
+    Color drift;           // drifting pieces (jellies, leaves, snow, ...)
+    Color foreground;      // the two parallax layers in front
     std::shared_ptr<Sprite> (*driftShape)();
 };
 
 constexpr float HalfWidth = 30, HalfHeight = 22, Padding = 1;
 // Row pieces are authored ElementLength apart by half, as the wrap re-places them.
 constexpr float RowPiece = 8;
-constexpr int RowCount = 8;  // 36 units: wider than the widest zoomed-out view
+constexpr int RowCount = 8; // 36 units: wider than the widest zoomed-out view
 
 std::shared_ptr<Sprite> Jelly() { return Sprite::Ellipse(1.2f, 0.9f); }
 std::shared_ptr<Sprite> Leaf() { return Sprite::Ellipse(1.0f, 0.4f); }
@@ -61,8 +61,8 @@ const std::vector<OceanLook>& Looks() {
     return looks;
 }
 
-engine::SpriteRenderer* Piece(const std::string& name, Transform* parent, std::shared_ptr<Sprite> sprite,
-                              Vector3 local, Vector3 scale, Color color, int order) {
+engine::SpriteRenderer* Piece(const std::string& name, Transform* parent, std::shared_ptr<Sprite> sprite, Vector3 local,
+                              Vector3 scale, Color color, int order) {
     GameObject* go = GameObject::Create(name, parent);
     go->transform()->SetLocalPosition(local);
     go->transform()->SetLocalScale(scale);
@@ -108,7 +108,8 @@ EnvirElement* BuildRow(Transform* root, const std::string& name, float y, Color 
         piece->transform()->SetLocalPosition({x, y, 0});
         if (weeds) {
             float h = 2.5f + static_cast<float>((i * 7) % 5) * 0.6f;
-            Piece("Weed", piece->transform(), Sprite::Ellipse(0.7f, h), {-1.5f, h / 2 - 0.5f, 0}, {1, 1, 1}, color, order);
+            Piece("Weed", piece->transform(), Sprite::Ellipse(0.7f, h), {-1.5f, h / 2 - 0.5f, 0}, {1, 1, 1}, color,
+                  order);
             Piece("Weed", piece->transform(), Sprite::Ellipse(0.5f, h * 0.7f), {1.2f, h * 0.35f - 0.5f, 0}, {1, 1, 1},
                   color * Color(0.8f, 0.9f, 0.8f, 1), order);
         } else {
@@ -147,8 +148,8 @@ void BuildDrifters(Transform* root, const OceanLook& look) {
     };
     int i = 0;
     for (const auto& d : drifts) {
-        auto* sr = Piece("Drift" + std::to_string(i++), root, look.driftShape(), d.at, {d.scale, d.scale, 1}, look.drift,
-                         -600);
+        auto* sr = Piece("Drift" + std::to_string(i++), root, look.driftShape(), d.at, {d.scale, d.scale, 1},
+                         look.drift, -600);
         auto* moving = sr->gameObject()->AddComponent<EnvirMoving>();
         moving->Direction = d.dir;
         moving->Speed = d.speed;
@@ -191,7 +192,8 @@ GameObject* Build(const OceanLook& look, Transform* parent) {
     BuildDrifters(t, look);
     BuildCurrent(t);
     env->Foreground1 = BuildForeground(t, "Foreground1", -HalfHeight - 1, 3.f, look.foreground, 900);
-    env->Foreground2 = BuildForeground(t, "Foreground2", HalfHeight + 1, 2.f, look.foreground * Color(1, 1, 1, 0.7f), 890);
+    env->Foreground2 =
+        BuildForeground(t, "Foreground2", HalfHeight + 1, 2.f, look.foreground * Color(1, 1, 1, 0.7f), 890);
     return root;
 }
 

@@ -47,7 +47,8 @@ void Magnet::OnTriggerEnter2D(engine::Collider2D* other) {
 engine::GameObject* Magnet::BuildTemplate(engine::Transform* parent) {
     engine::GameObject* go = CreatePickupObject("Magnet", parent, 1.f);
     engine::GameObject* look = engine::GameObject::Create("Item", go->transform());
-    auto piece = [look](const char* name, std::shared_ptr<engine::Sprite> s, engine::Color c, engine::Vector2 at, int order) {
+    auto piece = [look](const char* name, std::shared_ptr<engine::Sprite> s, engine::Color c, engine::Vector2 at,
+                        int order) {
         engine::GameObject* g = engine::GameObject::Create(name, look->transform());
         g->transform()->SetLocalPosition({at.x, at.y, 0});
         auto* sr = g->AddComponent<engine::SpriteRenderer>();

@@ -9,7 +9,7 @@ void SushiCollect::InitWithDriftDelay(int energyValue, engine::Vector2 centerPos
     EnvironmentManager* env = EnvironmentManager::Instance();
     if (!env) return;
     engine::Vector2 target = env->RandomPointWithAngleAndLength(centerPos, 1, 4, angleMin, angleMax);
-    IsDestroy = true;  // not catchable while it drifts
+    IsDestroy = true; // not catchable while it drifts
     BeginLife();
     engine::Tween::Complete(transform());
     engine::Tween::LocalMove(transform(), {target.x, target.y, 0}, timeFloat)

@@ -7,6 +7,7 @@ public:
     static inline const char* TEMPLATE = "SushiCollect";
 
     // Only while the play area exists; uncatchable until the drift ends.
-    void InitWithDriftDelay(int energyValue, engine::Vector2 centerPos, float timeFloat, float angleMin, float angleMax);
+    void InitWithDriftDelay(int energyValue, engine::Vector2 centerPos, float timeFloat, float angleMin,
+                            float angleMax);
     static engine::GameObject* BuildTemplate(engine::Transform* parent);
 };

@@ -25,7 +25,7 @@ PlayerController* LivePlayer() {
     return player && !player->isDead ? player : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 void BossController::InitBot(const BotLevelBase& botLevel, const FishBase& fishData, engine::Vector2 position,
                              int scalePoint_, int bossIndex_) {

@@ -68,7 +68,8 @@ engine::GameObject* BuildSwarmFish(engine::Transform* parent, const char* name, 
     GameObject* root = GameObject::Create("Root", go->transform());
     GameObject* view = GameObject::Create("Renderer", root->transform());
     if (effect) {
-        auto* glow = fishart::AddSprite(view, "Glow", engine::Sprite::Circle(1.3f), Color(body.r, body.g, body.b, 0.28f), 9, {0, 0});
+        auto* glow = fishart::AddSprite(view, "Glow", engine::Sprite::Circle(1.3f),
+                                        Color(body.r, body.g, body.b, 0.28f), 9, {0, 0});
         glow->transform()->SetLocalScale({1.2f, 0.8f, 1});
     }
     fishart::AddSprite(view, "Body", engine::Sprite::Fish(1.0f, 0.55f), body, 10, {0, 0});
@@ -85,7 +86,7 @@ engine::GameObject* BuildSwarmFish(engine::Transform* parent, const char* name, 
     return go;
 }
 
-}  // namespace
+} // namespace
 
 void BossTemplates::Register() {
     if (!engine::HasTemplate(BossName)) engine::RegisterTemplate(BossName, BuildBoss);

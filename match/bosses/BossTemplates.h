@@ -24,4 +24,4 @@ void Register();
 std::vector<SilentMaryBossController::ChildFishConfig> SilentMarySwarm();
 // Gives Silent Mary's body its swarm controller; other bodies are left as they are.
 void DecorateBody(const FishAsset& asset, engine::GameObject* body);
-}
+} // namespace BossTemplates

@@ -26,7 +26,7 @@ engine::Vector2 Direction(engine::Vector2 v) {
     return len > 1e-5f ? v / len : engine::Vector2();
 }
 
-}  // namespace
+} // namespace
 
 void BotBase::Init(engine::Vector2 position, float speed) {
     curPosition = nextPosition = position;
@@ -130,20 +130,17 @@ void BotBase::SetState(FishState state) {
 
 void BotBase::PlayState(FishState state) {
     switch (state) {
-        case FishState::Idle:
-            if (animator) animator->Play("fish_idle");
-            break;
-        case FishState::Move:
-            if (animator) animator->Play("fish_swim");
-            break;
-        case FishState::Rush:
-            if (animator) animator->SetTrigger("isRushing");
-            break;
-        case FishState::Dead:
-            SpawnBiteEffect();
-            break;
-        case FishState::Eat:
-            break;
+    case FishState::Idle:
+        if (animator) animator->Play("fish_idle");
+        break;
+    case FishState::Move:
+        if (animator) animator->Play("fish_swim");
+        break;
+    case FishState::Rush:
+        if (animator) animator->SetTrigger("isRushing");
+        break;
+    case FishState::Dead: SpawnBiteEffect(); break;
+    case FishState::Eat: break;
     }
 }
 

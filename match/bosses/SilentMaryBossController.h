@@ -14,7 +14,7 @@ class SilentMaryBossController : public engine::Component {
 public:
     struct ChildFishConfig {
         int amount = 0;
-        std::string prefab;  // a template carrying a BotBase
+        std::string prefab; // a template carrying a BotBase
     };
     static constexpr float kSwarmSpeed = 12;
     static constexpr float kReleaseDelay = 0.5f;

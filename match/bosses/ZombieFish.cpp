@@ -43,7 +43,8 @@ void ZombieFish::Burst() {
         engine::GameObject* meat = pool ? pool->GetPooledObject(false) : nullptr;
         if (!meat) continue;
         place(meat);
-        if (auto* piece = meat->GetComponent<FishMeat>()) piece->InitWithDriftDelay(from, 1.f, 120.f * k, 120.f * (k + 1));
+        if (auto* piece = meat->GetComponent<FishMeat>())
+            piece->InitWithDriftDelay(from, 1.f, 120.f * k, 120.f * (k + 1));
     }
     Pool* bones = PoolManager::GetPoolByName("sharkBone");
     if (engine::GameObject* bone = bones ? bones->GetPooledObject(false) : nullptr) place(bone);

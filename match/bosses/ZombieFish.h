@@ -11,7 +11,7 @@ class FishBehavior;
  */
 class ZombieFish : public engine::Component {
 public:
-    std::string effectName;  // "decrease_speed" or "stun"
+    std::string effectName; // "decrease_speed" or "stun"
     float effectDuration = 3;
     float cooldown = 1;
 

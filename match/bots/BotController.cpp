@@ -64,8 +64,8 @@ BotController::BotController() { trackingAvoidFishes.reserve(kScanSlots); }
 
 // ---- set-up ----
 
-void BotController::InitBot(const BotLevelBase& botLevel, const FishBase& fishData, Vector2 position, int startScalePoint,
-                            int) {
+void BotController::InitBot(const BotLevelBase& botLevel, const FishBase& fishData, Vector2 position,
+                            int startScalePoint, int) {
     transform()->SetPosition({position.x, position.y, 0});
     bool debug = Tuning().IsDebug;
     if (enegeryDebug) enegeryDebug->gameObject()->SetActive(debug);
@@ -162,7 +162,9 @@ TargetEnum BotController::priorityTargetType() const {
     return share <= BotLevel.PercentSwitchTarget ? TargetEnum::Collectable : TargetEnum::Fish;
 }
 
-float BotController::nextTimeInterval() const { return engine::Random::Range(BotLevel.IntervalMin, BotLevel.IntervalMax); }
+float BotController::nextTimeInterval() const {
+    return engine::Random::Range(BotLevel.IntervalMin, BotLevel.IntervalMax);
+}
 
 FishBehavior* BotController::OwnerOf(Collider2D* collider) {
     if (!collider) return nullptr;
@@ -213,7 +215,9 @@ void BotController::IntervalScan() {
         // Something beyond the bounds (a coin still above the water) cannot be reached: chasing it
         // would press the bot on the wall for as long as it lies there.
         EnvironmentManager* env = EnvironmentManager::Instance();
-        auto reachable = [env](Collider2D* c) { return !env || !env->IsOutBound(Vector2(c->transform()->position()), 0); };
+        auto reachable = [env](Collider2D* c) {
+            return !env || !env->IsOutBound(Vector2(c->transform()->position()), 0);
+        };
         Collider2D* firstPlain = nullptr;
         bool anyPlain = false;
         Collider2D* chosen = nullptr;
@@ -324,13 +328,14 @@ Vector2 BotController::WanderGoal(EnvironmentManager& env) const {
     Vector2 me = CurPosition();
     Vector2 a = env.RandomPoint(), b = env.RandomPoint();
     if (CurDirection.sqrMagnitude() == 0) return a;
-    return Vector2::Dot((b - me).normalized(), CurDirection) > Vector2::Dot((a - me).normalized(), CurDirection) ? b : a;
+    return Vector2::Dot((b - me).normalized(), CurDirection) > Vector2::Dot((a - me).normalized(), CurDirection) ? b
+                                                                                                                 : a;
 }
 
 void BotController::AvoidFishesScan() {
     trackingAvoidFishes.clear();
-    int hits = engine::Physics2D::OverlapCircleNonAlloc(CurPosition(), BotLevel.AvoidRange, listHitAvoid.data(), kScanSlots,
-                                                        FishMask());
+    int hits = engine::Physics2D::OverlapCircleNonAlloc(CurPosition(), BotLevel.AvoidRange, listHitAvoid.data(),
+                                                        kScanSlots, FishMask());
     float mine = ScalePoint();
     for (int i = 0; i < hits; ++i) {
         Collider2D* c = listHitAvoid[static_cast<size_t>(i)];
@@ -381,7 +386,8 @@ Vector2 BotController::RunAway(Vector2 point) const { return (CurPosition() - po
 
 bool BotController::IsTargetTimeout() {
     if (curTargetType == TargetEnum::None) return true;
-    if (EnvironmentManager* env = EnvironmentManager::Instance(); env && env->IsOutBound(CurPosition(), kOutBoundOffset))
+    if (EnvironmentManager* env = EnvironmentManager::Instance();
+        env && env->IsOutBound(CurPosition(), kOutBoundOffset))
         return true;
     Collider2D* c = CurTargetCollider.get();
     if (curTargetType == TargetEnum::Fish || curTargetType == TargetEnum::Player) {
@@ -459,7 +465,8 @@ void BotController::ReturnToPool() {
     FishBehavior::ReturnToPool();
     if (legendaryBody) engine::Destroy(legendaryBody.get());
     legendaryBody.Reset();
-    if (engine::Transform* container = PoolManager::ObjectsContainerTransform()) transform()->SetParent(container, false);
+    if (engine::Transform* container = PoolManager::ObjectsContainerTransform())
+        transform()->SetParent(container, false);
     gameObject()->SetActive(false);
     UnsubscribePlayer();
     DropTarget();
@@ -468,7 +475,8 @@ void BotController::ReturnToPool() {
 
 // ---- label ----
 
-std::string BotController::ScalePointMarkup(float mine, bool isBoss, const FishBehavior* player, bool playerCanEatBoss) {
+std::string BotController::ScalePointMarkup(float mine, bool isBoss, const FishBehavior* player,
+                                            bool playerCanEatBoss) {
     std::string text = FishLevel::FormatPoints(static_cast<int>(mine));
     if (!player) return text;
     auto green = [&] { return "<color=#34eb3a>" + text + "</color>"; };

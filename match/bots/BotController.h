@@ -45,8 +45,8 @@ public:
     std::vector<engine::Ref<FishBehavior>> trackingAvoidFishes;
 
     // Counters a measuring tool may read; they cost an increment each.
-    int steerUpdates = 0;   // steering updates and wander steps
-    int contactTurns = 0;   // turns away from a touched body
+    int steerUpdates = 0; // steering updates and wander steps
+    int contactTurns = 0; // turns away from a touched body
     // When set, the seconds spent in the bots' own decisions (scans, steering, avoidance) add up here.
     static inline double* decideSeconds = nullptr;
 
@@ -62,8 +62,8 @@ public:
     void Killed() override;
     void UpdatePoint(int point) override;
     void ReturnToPool() override;
-    virtual void InitBot(const BotLevelBase& botLevel, const FishBase& fishData, engine::Vector2 position, int scalePoint,
-                         int bossIndex);
+    virtual void InitBot(const BotLevelBase& botLevel, const FishBase& fishData, engine::Vector2 position,
+                         int scalePoint, int bossIndex);
 
     // ---- looks ----
     void RandomHat();

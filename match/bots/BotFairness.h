@@ -55,12 +55,16 @@ struct BotFairness {
                 if (nearWall && engine::Vector2::Distance(p, t.pos) < 0.1f * bot->MoveSpeed() * dt) {
                     ++wallFrames;
                     if (std::getenv("WALL_TRACE"))
-                        std::fprintf(stderr, "wall id=%d t=%.1f type=%d avoid=%d n=%zu pos(%.2f,%.2f) next(%.2f,%.2f) dir(%.2f,%.2f) speed=%.3f pause=%.2f\n", id, clock,
-                                     (int)bot->curTargetType, bot->ShouldAvoid(), bot->trackingAvoidFishes.size(), p.x, p.y, bot->nextPosition.x,
+                        std::fprintf(stderr,
+                                     "wall id=%d t=%.1f type=%d avoid=%d n=%zu pos(%.2f,%.2f) next(%.2f,%.2f) "
+                                     "dir(%.2f,%.2f) speed=%.3f pause=%.2f\n",
+                                     id, clock, (int)bot->curTargetType, bot->ShouldAvoid(),
+                                     bot->trackingAvoidFishes.size(), p.x, p.y, bot->nextPosition.x,
                                      bot->nextPosition.y, d.x, d.y, bot->TotalSpeed(), bot->timeDelayInput);
                 }
                 bool contact = bot->contactTurns != t.contacts;
-                if (!contact && t.dir.sqrMagnitude() > 0 && d.sqrMagnitude() > 0 && engine::Vector2::Dot(t.dir, d) < 0) {
+                if (!contact && t.dir.sqrMagnitude() > 0 && d.sqrMagnitude() > 0 &&
+                    engine::Vector2::Dot(t.dir, d) < 0) {
                     if (clock - t.lastBigTurn <= 1.f) ++jitters;
                     t.lastBigTurn = clock;
                 }
@@ -82,7 +86,8 @@ struct BotFairness {
             }
             // Chases of a smaller fish.
             FishBehavior* prey = nullptr;
-            if ((bot->curTargetType == TargetEnum::Fish || bot->curTargetType == TargetEnum::Player) && bot->CurTargetCollider)
+            if ((bot->curTargetType == TargetEnum::Fish || bot->curTargetType == TargetEnum::Player) &&
+                bot->CurTargetCollider)
                 prey = bot->CurTargetCollider->GetComponentInParent<FishBehavior>(true);
             if (t.dist0 > 0 && prey != t.prey.get()) EndChase(t, *bot);
             if (prey && t.dist0 == 0 && prey->ScalePoint() < bot->ScalePoint()) {
@@ -117,11 +122,12 @@ struct BotFairness {
         ruleBotsEnd = ruleAlive;
     }
 
-    static double Pct(long a, long b) { return b > 0 ? 100.0 * static_cast<double>(a) / static_cast<double>(b) : 100.0; }
+    static double Pct(long a, long b) {
+        return b > 0 ? 100.0 * static_cast<double>(a) / static_cast<double>(b) : 100.0;
+    }
     double WallPct() const { return liveFrames > 0 ? 100.0 * wallFrames / static_cast<double>(liveFrames) : 0; }
     double JitterPerMin(float dt) const {
         double minutes = static_cast<double>(liveFrames) * dt / 60.0;
         return minutes > 0 ? jitters / minutes : 0;
     }
 };
-

@@ -155,13 +155,17 @@ BotController* BotManager::SpawnBotWithRule(const BotSpawnConfig::BotSpawnRule& 
     int s = 0;
     using T = BotSpawnConfig::SpawnType;
     switch (rule.spawnType) {
-    case T::RandomRange: s = engine::Random::Range(static_cast<int>(rule.fromValue), static_cast<int>(rule.toValue)); break;
+    case T::RandomRange:
+        s = engine::Random::Range(static_cast<int>(rule.fromValue), static_cast<int>(rule.toValue));
+        break;
     case T::GreaterThanPercent: s = static_cast<int>(p * (rule.value + 1)); break;
-    case T::RandomRangePercent: s = static_cast<int>(p * (engine::Random::Range(rule.fromValue, rule.toValue) + 1)); break;
+    case T::RandomRangePercent:
+        s = static_cast<int>(p * (engine::Random::Range(rule.fromValue, rule.toValue) + 1));
+        break;
     case T::Random: s = engine::Random::Range(1, static_cast<int>(p)); break;
     default:
-        LogOnce("type" + std::to_string(rule.id), "[BotManager] spawn rule " + std::to_string(rule.id) +
-                                                      " has an unknown type; it makes no bot");
+        LogOnce("type" + std::to_string(rule.id),
+                "[BotManager] spawn rule " + std::to_string(rule.id) + " has an unknown type; it makes no bot");
         return nullptr;
     }
     int id = botIndex++;
@@ -367,7 +371,10 @@ BossController* BotManager::SpawnBossNow(MapData* map) {
     const auto& levels = Config()->BotLevelConfig.BossLevels;
     std::optional<FishData> record = map ? Config()->FishDataConfig.GetBossById(map->BossId) : std::nullopt;
     if (levels.empty() || !record) {
-        LogOnce("boss", "[BotManager] no boss comes: " + std::string(levels.empty() ? "no boss level" : "no boss record \"" + (map ? map->BossId : std::string()) + "\""));
+        LogOnce("boss",
+                "[BotManager] no boss comes: " +
+                    std::string(levels.empty() ? "no boss level"
+                                               : "no boss record \"" + (map ? map->BossId : std::string()) + "\""));
         return nullptr;
     }
     const BotLevelBase& level = levels.front();

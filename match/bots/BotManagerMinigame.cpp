@@ -73,14 +73,14 @@ void BotManager::AddGoldenFishController(const MapData& map) {
 // ---- roll and lay-out ----
 
 void BotManager::RollMinigame(const MapData* map) {
-    currentMiniGame = map && map->enableMinigame ? static_cast<MiniGameMode>(engine::Random::Range(1, 5))
-                                                 : MiniGameMode::None;
+    currentMiniGame =
+        map && map->enableMinigame ? static_cast<MiniGameMode>(engine::Random::Range(1, 5)) : MiniGameMode::None;
 }
 
 engine::Vector3 BotManager::randomArrowPoint(engine::Vector3 center) {
     EnvironmentManager* env = EnvironmentManager::Instance();
-    engine::Vector2 p = env ? env->RandomPointWithLength({center.x, center.y}, kItemDistance)
-                            : engine::Vector2{center.x, center.y};
+    engine::Vector2 p =
+        env ? env->RandomPointWithLength({center.x, center.y}, kItemDistance) : engine::Vector2{center.x, center.y};
     return {p.x, p.y, 0};
 }
 
@@ -120,7 +120,8 @@ void BotManager::CheckSpawnMinigame() {
     case MiniGameMode::Minigame2CursedFish: {
         const auto& fishes = GameConfigManager::Instance()->FishAssetsConfig.MinigameFishAssets;
         std::string body = fishes.empty() ? std::string() : fishes.front().FishBody;
-        engine::GameObject* go = body.empty() || !engine::HasTemplate(body) ? nullptr : engine::Instantiate(body, transform());
+        engine::GameObject* go =
+            body.empty() || !engine::HasTemplate(body) ? nullptr : engine::Instantiate(body, transform());
         GoldenFish* fish = go ? go->GetComponent<GoldenFish>() : nullptr;
         if (!fish) {
             engine::Debug::LogError("[BotManager] no cursed fish \"" + body + "\"");
@@ -143,8 +144,7 @@ void BotManager::CheckSpawnMinigame() {
         layOut(GoldenFishTemplates::EraserItem1, Type::miniGame4_item1);
         layOut(GoldenFishTemplates::EraserItem2, Type::miniGame4_item2);
         break;
-    case MiniGameMode::None:
-        break;
+    case MiniGameMode::None: break;
     }
     if (currentMiniGame == MiniGameMode::None) return;
     ++minigamesLaidOut;
@@ -172,9 +172,7 @@ engine::Routine BotManager::MiniGameUpdate(int generation) {
         minigameQuestAmount = kSouls;
         explain = Localize("MINIGAME1_DESC");
         break;
-    case MiniGameMode::Minigame2CursedFish:
-        explain = Localize("MINIGAME2_DESC");
-        break;
+    case MiniGameMode::Minigame2CursedFish: explain = Localize("MINIGAME2_DESC"); break;
     case MiniGameMode::Minigame3:
         minigameQuestAmount = kGrowItems;
         explain = Localize("MINIGAME3_DESC");
@@ -183,8 +181,7 @@ engine::Routine BotManager::MiniGameUpdate(int generation) {
         explain = Localize("MINIGAME4_DESC");
         if (hud) SetText(hud->txtMinigameQuestCount2.get(), "0/1");
         break;
-    case MiniGameMode::None:
-        break;
+    case MiniGameMode::None: break;
     }
     int secondsLeft = kMinigameSeconds;
     if (hud) {
@@ -198,7 +195,8 @@ engine::Routine BotManager::MiniGameUpdate(int generation) {
         if (!hud || !inMinigame || generation != minigameGeneration) co_return;
         --secondsLeft;
         SetText(hud->txtMinigameTime.get(), std::to_string(secondsLeft));
-        if (secondsLeft <= 7) SetActive(hud->txtMinigameExplain ? hud->txtMinigameExplain->gameObject() : nullptr, false);
+        if (secondsLeft <= 7)
+            SetActive(hud->txtMinigameExplain ? hud->txtMinigameExplain->gameObject() : nullptr, false);
         if (secondsLeft <= 0) {
             engine::Debug::Log("minigame timeout");
             SetActive(hud->minigameRoot.get(), false);
@@ -238,8 +236,7 @@ void BotManager::OnCollectItem(Collectable* collectable, Collectable::TypeCollec
         ++currentMinigame1Point;
         if (hud) SetText(hud->txtMinigameQuestCount1.get(), Count(currentMinigame1Point, minigameQuestAmount));
         break;
-    default:
-        break;
+    default: break;
     }
     if (currentMiniGame == MiniGameMode::Minigame4_Eraser && minigame4_collectItem1 && minigame4_collectItem2) {
         engine::Debug::Log("mission minigame 4 complete");

@@ -13,4 +13,4 @@ constexpr float DetectionRadius = 0.8f;
 void Register();
 // The bot's view, detection circle and labels on `go`, whose bot component is `bot`.
 void AddParts(engine::GameObject* go, BotController* bot);
-}
+} // namespace BotTemplate

@@ -165,8 +165,9 @@ engine::Routine GamePlayManager::WaitForAd(bool withOffer) {
         waited += engine::Time::unscaledDeltaTime();
         if (waited >= AdAnswerTimeout) {
             engine::Debug::LogWarning("[GamePlayManager] no answer from the interstitial after " +
-                                      std::to_string(static_cast<int>(AdAnswerTimeout)) + " s; the match ends without it");
-            *done = true;  // the late answer finds it set and changes nothing
+                                      std::to_string(static_cast<int>(AdAnswerTimeout)) +
+                                      " s; the match ends without it");
+            *done = true; // the late answer finds it set and changes nothing
         }
     }
 }
@@ -222,7 +223,7 @@ engine::Routine GamePlayManager::EndRoutine(bool isDead) {
     if (isDead) {
         auto answer = std::make_shared<int>(0);
         co_await AskForRevive(answer);
-        if (*answer == 1) co_return;  // the revive already reopened the match
+        if (*answer == 1) co_return; // the revive already reopened the match
     }
 
     auto* uds = UserDataService::Instance();
@@ -242,7 +243,8 @@ engine::Routine GamePlayManager::EndRoutine(bool isDead) {
     MapData* played = GameConfigManager::Instance()->FishDataConfig.GetMapById(flow->CurrentSession.MapId);
     std::string mapId = played ? played->Id : std::string();
     if (uds && flow->TutorialSession() < 0) uds->AddLevel(1, win);
-    std::string result = isDead ? (PlayTime() < 15 ? "game_lose_15s" : "game_lose_normal") : (win ? "game_win_1st" : "game_win_timeout");
+    std::string result =
+        isDead ? (PlayTime() < 15 ? "game_lose_15s" : "game_lose_normal") : (win ? "game_win_1st" : "game_win_timeout");
     Analytics(result);
     Analytics(result + "_" + mapId);
     if (uds) {

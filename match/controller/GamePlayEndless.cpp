@@ -43,7 +43,8 @@ void LogOnce(const char* key, const std::string& event) {
 
 float GamePlayManager::EndlessRoundLength(int levelEndless) {
     if (levelEndless < 0) {
-        engine::Debug::LogError("[GamePlayManager] endless level " + std::to_string(levelEndless) + " is below 0; playing round 1");
+        engine::Debug::LogError("[GamePlayManager] endless level " + std::to_string(levelEndless) +
+                                " is below 0; playing round 1");
         levelEndless = 0;
     }
     if (levelEndless < kTableRounds) return kRoundLengths[levelEndless];

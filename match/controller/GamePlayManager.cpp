@@ -110,7 +110,8 @@ engine::Routine GamePlayManager::StartRoutine() {
     if (IsEndless()) {
         StartEndlessClock();
     } else {
-        float length = static_cast<float>(Flow()->TutorialSession() < 0 && map ? map->PlayTime : Tuning().TimeMatchTuutorial);
+        float length =
+            static_cast<float>(Flow()->TutorialSession() < 0 && map ? map->PlayTime : Tuning().TimeMatchTuutorial);
         timeGamePlay_ = totalTimeGamePlay = length;
     }
     totalRevive = 0;
@@ -119,8 +120,8 @@ engine::Routine GamePlayManager::StartRoutine() {
 
     BuildEnvironment();
     isActiveBonusEnergy = map && map->GetMapMode() == MapMode::BonusEnergy;
-    isActiveCollectableBullet =
-        map && std::find(map->goldenFishList.begin(), map->goldenFishList.end(), kGoldenBulletFish) != map->goldenFishList.end();
+    isActiveCollectableBullet = map && std::find(map->goldenFishList.begin(), map->goldenFishList.end(),
+                                                 kGoldenBulletFish) != map->goldenFishList.end();
 
     CreatePlayer();
     SetcollectedCoin(0);
@@ -339,9 +340,7 @@ void GamePlayManager::PlayerShoot() {
     if (UIGame) UIGame->UpdateBullet(p->BulletCount);
 }
 
-Vector2 GamePlayManager::GetPlayerPos() const {
-    return Player ? Vector2(Player->transform()->position()) : Vector2{};
-}
+Vector2 GamePlayManager::GetPlayerPos() const { return Player ? Vector2(Player->transform()->position()) : Vector2{}; }
 
 void GamePlayManager::FinishSnakeTut() {
     engine::PlayerPrefs::SetInt("GameplaySnakeTut", 1);
@@ -439,8 +438,8 @@ engine::Routine GamePlayManager::BonusEnergyLayout() {
 
     float distance = GamePlayHooks::AlgaeDistance ? GamePlayHooks::AlgaeDistance() : DefaultAlgaeDistance;
     if (!(distance > 0)) {
-        engine::Debug::LogWarning("[GamePlayManager] AlgaeDistance " + std::to_string(distance) + " gives no field; using " +
-                                  std::to_string(DefaultAlgaeDistance));
+        engine::Debug::LogWarning("[GamePlayManager] AlgaeDistance " + std::to_string(distance) +
+                                  " gives no field; using " + std::to_string(DefaultAlgaeDistance));
         distance = DefaultAlgaeDistance;
     }
     bool refresh = GamePlayHooks::ShouldUpdateAlgaePositions && GamePlayHooks::ShouldUpdateAlgaePositions();
@@ -448,7 +447,8 @@ engine::Routine GamePlayManager::BonusEnergyLayout() {
     if (randomPoints.empty() || refresh)
         randomPoints = engine::PoissonDiskSampler::Sample(engine::Rect(0, 0, 1, 1), distance,
                                                           static_cast<uint32_t>(engine::Random::Range(0, 1 << 30)));
-    engine::Debug::Log("randomPoints: " + std::to_string(randomPoints.size()) + " AlgaeDistance: " + std::to_string(distance));
+    engine::Debug::Log("randomPoints: " + std::to_string(randomPoints.size()) +
+                       " AlgaeDistance: " + std::to_string(distance));
     co_await engine::EndOfFrame();
 
     Vector2 player = GetPlayerPos();
@@ -529,7 +529,6 @@ void GamePlayManager::UpdatePlayerKill(int kill, int curCombo) {
     if (EffectWowController* wow = EffectWow.get()) wow->UpdateCombo(curCombo);
     PlayerUpdateSkillAction.Invoke(kill);
 }
-
 
 // ---- end of match ----
 

@@ -28,11 +28,11 @@ class UIReviveCharm;
 // What the match asks of layers above it (developer switches, the alternative look). The game
 // installs these at start; unset ones give the defaults written beside them.
 struct GamePlayHooks {
-    static inline std::function<float()> AlgaeDistance;                     // 0.015
-    static inline std::function<bool()> ShouldUpdateAlgaePositions;        // false
-    static inline std::function<std::string(const std::string&)> MapAssetId;  // the id unchanged
-    static inline std::function<bool()> EnableUI;                          // true
-    static inline std::function<bool()> EnableFishBonus;                   // false
+    static inline std::function<float()> AlgaeDistance;                      // 0.015
+    static inline std::function<bool()> ShouldUpdateAlgaePositions;          // false
+    static inline std::function<std::string(const std::string&)> MapAssetId; // the id unchanged
+    static inline std::function<bool()> EnableUI;                            // true
+    static inline std::function<bool()> EnableFishBonus;                     // false
     // The endless start hint, when the game has one: opens it if it is due and answers true, then
     // runs `onFinished` once the player is through with it. Unset: no hint.
     static inline std::function<bool(std::function<void()> onFinished)> ShowEndlessGamePlayHint;
@@ -65,7 +65,7 @@ public:
     // The controller of the loaded match scene; null outside a match. Set on wake, cleared on destroy.
     static GamePlayManager* Instance();
 
-    engine::Event<int> PlayerUpdateSkillAction;  // the player's kill count
+    engine::Event<int> PlayerUpdateSkillAction; // the player's kill count
     // Raised by the CurState setter with the new state (subscribers run inside the write).
     engine::Event<GameState> OnGameStateChanged;
     engine::Event<> OnBossSpawn;

@@ -44,7 +44,8 @@ void GamePlayManager::TryForceToLegendFish(const std::string& id) {
     ::UserData* record = uds ? uds->UserData() : nullptr;
     if (!record) return;
     if (record->LegendaryIdSelected.empty()) record->LegendaryIdSelected = id;
-    LegendaryFishData* legend = GameConfigManager::Instance()->FishDataConfig.GetLegendaryFishById(record->LegendaryIdSelected);
+    LegendaryFishData* legend =
+        GameConfigManager::Instance()->FishDataConfig.GetLegendaryFishById(record->LegendaryIdSelected);
     PlayerController* player = Player.get();
     if (!legend || !player) return;
     player->InitLegendaryForm();

@@ -65,7 +65,7 @@ PlayerController* BuildPlayer(GameObject* controller) {
     GameObject* go = GameObject::Create("Player", controller->transform());
     go->tag = "Player";
     auto* player = go->AddComponent<PlayerController>();
-    player->isPlayer = true;  // what the pick-up rules ask: coins, chests and challenge items count for it
+    player->isPlayer = true; // what the pick-up rules ask: coins, chests and challenge items count for it
     GamePlayScene::AddPlayerParts(go);
     return player;
 }
@@ -164,12 +164,13 @@ void Build() {
 
     GameObject* controllerGo = GameObject::Create("GamePlayManager");
     auto* controller = controllerGo->AddComponent<GamePlayManager>();
-    GameObject::Create("BotManager")->AddComponent<BotManager>();  // after the controller: it subscribes on enable
+    GameObject::Create("BotManager")->AddComponent<BotManager>(); // after the controller: it subscribes on enable
     GameObject::Create("TimeManager")->AddComponent<TimeManager>();
     CameraController* camera = BuildCamera();
     controller->Player = BuildPlayer(controllerGo);
     controller->PlayerPointWhenKill = PointFloating::Create(controllerGo->transform());
-    controller->UIName = BuildNameCanvas(camera->mCamera ? camera->mCamera.get() : camera->GetComponent<engine::Camera>());
+    controller->UIName =
+        BuildNameCanvas(camera->mCamera ? camera->mCamera.get() : camera->GetComponent<engine::Camera>());
     BuildHud(controller);
     controller->firstGameplayTutorial = UITutorial::Build(BuildStick);
     controller->goldenFishTutorial = UITutorialGoldenFish::Build(BuildStick);

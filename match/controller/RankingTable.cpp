@@ -42,6 +42,7 @@ std::vector<FishPoint> RankingTable::Sorted() const {
     rows.reserve(static_cast<size_t>(count_));
     for (const auto& slot : slots_)
         if (slot) rows.push_back(*slot);
-    std::stable_sort(rows.begin(), rows.end(), [](const FishPoint& a, const FishPoint& b) { return a.fPoint > b.fPoint; });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const FishPoint& a, const FishPoint& b) { return a.fPoint > b.fPoint; });
     return rows;
 }

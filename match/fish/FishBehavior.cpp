@@ -200,10 +200,8 @@ void FishBehavior::SetCrown(int rank) {
 void FishBehavior::SetShieldActive(bool isActive) {
     FishRenderer* view = fishRenderer.get();
     if (!view) return;
-    if (isActive)
-        view->SetShield(true, CheckPassiveSkillWhenBreakShield());
-    else
-        view->SetShield(false, false);
+    if (isActive) view->SetShield(true, CheckPassiveSkillWhenBreakShield());
+    else view->SetShield(false, false);
 }
 
 bool FishBehavior::anyImportalBuff() const { return importalTimeout > 0 || internalImportalBoostTime > 0; }
@@ -294,11 +292,8 @@ void FishBehavior::Update() {
         ClampAndPlace();
         break;
     case GameState::Playing:
-    case GameState::End:
-        FullStep(engine::Time::deltaTime());
-        break;
-    default:
-        break;
+    case GameState::End: FullStep(engine::Time::deltaTime()); break;
+    default: break;
     }
 }
 

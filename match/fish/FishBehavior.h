@@ -40,7 +40,7 @@ class ScaleConfig;
  */
 class FishBehavior : public engine::Component {
 public:
-    static constexpr float BUFF_TIME = 10.0f;            // default golden booster length, s
+    static constexpr float BUFF_TIME = 10.0f;             // default golden booster length, s
     static constexpr float REDUCE_ENERGY_PER_SECOND = 10; // energy per second of rushing
 
     FishBehavior();

@@ -30,7 +30,7 @@ constexpr float kRemainsDelay = 0.2f;
 void AddCollectedCoin(int coins) {
     if (GamePlayManager* match = GamePlayManager::Instance()) match->SetcollectedCoin(match->collectedCoin() + coins);
 }
-}  // namespace
+} // namespace
 
 void FishBehavior::OnBodyCollider2D(engine::Collider2D* collider) {}
 void FishBehavior::OnCollideFishBody(engine::Collider2D* collider) {}
@@ -67,7 +67,8 @@ void FishBehavior::OnMouthCollider2D(engine::Collider2D* collider) {
             return;
         }
         // the player's legendary feathers hurt every other fish that bites them
-        if (auto* feather = other->GetComponent<FeatherFloating>(); feather && feather->Owner() && feather->Owner() != this)
+        if (auto* feather = other->GetComponent<FeatherFloating>();
+            feather && feather->Owner() && feather->Owner() != this)
             TakeDamage(ScalePoint() * FeatherFloating::Damage);
     }
 }
@@ -103,7 +104,8 @@ void FishBehavior::ActiveShieldRevive() {
 
 void FishBehavior::OnCollideCollectable(Collectable* collectable) {
     if (!collectable || !collectable->CanCatch()) return;
-    if (BotManager* bots = BotManager::Instance()) bots->OnCollectItem(collectable, collectable->myCollectType, isPlayer);
+    if (BotManager* bots = BotManager::Instance())
+        bots->OnCollectItem(collectable, collectable->myCollectType, isPlayer);
     engine::Vector3 mouth = transform()->position();
     switch (collectable->myCollectType) {
     case Collectable::TypeCollect::magnet:
@@ -115,7 +117,7 @@ void FishBehavior::OnCollideCollectable(Collectable* collectable) {
         SetEatState();
         break;
     case Collectable::TypeCollect::coinChest:
-        if (!isPlayer) break;  // a bot leaves the chest where it is
+        if (!isPlayer) break; // a bot leaves the chest where it is
         AddCollectedCoin(collectable->CoinValue);
         collectable->DoCatch(mouth, kCatchTime);
         UserDataService::Instance()->CollectChest(collectable->CoinValue);
@@ -140,9 +142,7 @@ void FishBehavior::OnCollideCollectable(Collectable* collectable) {
         if (collectable->myCollectType == Collectable::TypeCollect::energy) CollectAlgae();
         SetEatState();
         break;
-    default:
-        engine::Debug::Log("collectable item not handle");
-        break;
+    default: engine::Debug::Log("collectable item not handle"); break;
     }
     OnCollideCollectableNotify.Invoke(collectable);
 }
@@ -168,10 +168,8 @@ void FishBehavior::OnCollideGoldenFish(GoldenFish* goldenFish) {
         break;
     case GoldenFish::GoldenFishBooster::Suriken:
         boosterTimeout = static_cast<float>(tuning.goldenFishSurikenTime);
-        if (SurikenBooster* darts = GetComponent<SurikenBooster>())
-            darts->UpdateTimeout(boosterTimeout);
-        else
-            gameObject()->AddComponent<SurikenBooster>()->Init(this, boosterTimeout, 1);
+        if (SurikenBooster* darts = GetComponent<SurikenBooster>()) darts->UpdateTimeout(boosterTimeout);
+        else gameObject()->AddComponent<SurikenBooster>()->Init(this, boosterTimeout, 1);
         break;
     case GoldenFish::GoldenFishBooster::x3Point:
         // A new x3 restarts the time; the reading stays doubled, never more.
@@ -182,8 +180,7 @@ void FishBehavior::OnCollideGoldenFish(GoldenFish* goldenFish) {
         isCollectCoccoGoldenFish = true;
         UpdateBullet(BulletCount + 5);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -229,14 +226,15 @@ void FishBehavior::PlaceRemain(engine::GameObject* piece) {
 void FishBehavior::ShowFishRemain() {
     bool boss = Data.IsBoss;
     int pieces = std::clamp(CurKill, boss ? 5 : 3, boss ? 12 : 10);
-    float sector = static_cast<float>(360 / pieces);  // whole degrees, as the sectors were authored
+    float sector = static_cast<float>(360 / pieces); // whole degrees, as the sectors were authored
     engine::Vector2 from(transform()->localPosition());
     for (int i = 0; i < pieces; ++i) {
         Pool* pool = PoolManager::GetPoolByName("fishMeat" + std::to_string(engine::Random::Range(1, 4)));
         engine::GameObject* meat = pool ? pool->GetPooledObject(false) : nullptr;
         if (!meat) continue;
         PlaceRemain(meat);
-        if (auto* piece = meat->GetComponent<FishMeat>()) piece->InitWithDriftDelay(from, 1.f, sector * i, sector * (i + 1));
+        if (auto* piece = meat->GetComponent<FishMeat>())
+            piece->InitWithDriftDelay(from, 1.f, sector * i, sector * (i + 1));
     }
     Pool* bones = PoolManager::GetPoolByName(boss ? "redBossBone" : "sharkBone");
     if (engine::GameObject* bone = bones ? bones->GetPooledObject(false) : nullptr) PlaceRemain(bone);
@@ -245,6 +243,6 @@ void FishBehavior::ShowFishRemain() {
 
 void FishBehavior::ReturnToPool() {
     if (FishRenderer* view = fishRenderer.get()) view->ReturnToPool();
-    engine::Tween::Kill(transform());  // the death shrink must not resize the returned object
+    engine::Tween::Kill(transform()); // the death shrink must not resize the returned object
     ResetScale();
 }

@@ -24,8 +24,7 @@ void FishBehavior::UpdateKill(FishBehavior* fishKilled) {
     // Both ratios are read before this kill's points are added.
     float own = ScalePoint();
     float victim = fishKilled->ScalePoint();
-    if (own > 0)
-        UpdateEnergy(CurEnergy() + Tuning().EnergyPerKillFactor * (victim / own * Data.FishData.MaxEnergy));
+    if (own > 0) UpdateEnergy(CurEnergy() + Tuning().EnergyPerKillFactor * (victim / own * Data.FishData.MaxEnergy));
     // The victim's reading is already doubled while its x3 booster runs.
     SetScalePoint(scalePoint + (SnakeFish ? 100.f : victim));
     UpdateCombo();
@@ -39,10 +38,8 @@ void FishBehavior::UpdateKill(FishBehavior* fishKilled) {
 void FishBehavior::UpdateCombo() {
     const ComboData& combo = Tuning().ComboInfo;
     int steps = static_cast<int>(combo.PointPerCombo.size());
-    if (timeCombo > combo.ComboDuration)
-        CurCombo = 1;
-    else
-        CurCombo = CurCombo < steps ? CurCombo + 1 : 1;
+    if (timeCombo > combo.ComboDuration) CurCombo = 1;
+    else CurCombo = CurCombo < steps ? CurCombo + 1 : 1;
     timeCombo = 0;
     CheckMaxCombo();
 }
@@ -53,8 +50,7 @@ void FishBehavior::CheckMaxCombo() {
     auto& skills = Data.FishData.Skills;
     if (std::find(skills.begin(), skills.end(), SkillEnum::DefaultMaxComboBuff) != skills.end())
         engine::Debug::LogError("Error here, this skill should remove after use");
-    else
-        skills.push_back(SkillEnum::DefaultMaxComboBuff);
+    else skills.push_back(SkillEnum::DefaultMaxComboBuff);
 }
 
 void FishBehavior::UpdatePoint(int point) {
@@ -73,10 +69,8 @@ float FishBehavior::CurveSizeWithBonus() const {
 void FishBehavior::UpdateScaleByLevel(bool tween) {
     float s = CurveSizeWithBonus();
     if (Data.IsBoss) s = std::min(s, Tuning().MaxScaleBoss);
-    if (tween)
-        engine::Tween::Scale(transform(), Vector3(s, s, s), 0.25f);
-    else
-        transform()->SetLocalScale(Vector3(s, s, s));
+    if (tween) engine::Tween::Scale(transform(), Vector3(s, s, s), 0.25f);
+    else transform()->SetLocalScale(Vector3(s, s, s));
     UpdateRendererByLevel(false);
 }
 

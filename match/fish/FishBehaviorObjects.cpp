@@ -41,7 +41,7 @@ int MiniFishLimit() {
     return GameService::IsInstanceValid() ? GameService::Instance()->RemoteConfigOrDefault().LimitMiniFishEndlessMode
                                           : FirebaseConfig().LimitMiniFishEndlessMode;
 }
-}  // namespace
+} // namespace
 
 // ---- floating and forward objects ----
 
@@ -119,8 +119,8 @@ bool FishBehavior::Shoot() {
     std::string error;
     Mouth* mouth = body ? body->mouth.get() : nullptr;
     if (!mouth) error = "the fish has no mouth to shoot from";
-    else if (fishShootComponent->Shoot(mouth->transform(), GameConfigManager::Instance()->FishDataConfig.playerBulletData,
-                                       curLevel, error))
+    else if (fishShootComponent->Shoot(mouth->transform(),
+                                       GameConfigManager::Instance()->FishDataConfig.playerBulletData, curLevel, error))
         return true;
     engine::Debug::LogError("Fish Shot error: " + error);
     return false;
@@ -169,10 +169,8 @@ void FishBehavior::CheckTargetMiniFish(FishBehavior* fishKilled) {
     for (auto& ref : fishKilled->ListMiniFish) {
         MinifishBehavior* mini = ref.get();
         if (!mini) continue;
-        if (static_cast<int>(ListMiniFish.size()) < limit)
-            SetNewParentForMinifish(mini);
-        else
-            RecycleMiniFish(mini);
+        if (static_cast<int>(ListMiniFish.size()) < limit) SetNewParentForMinifish(mini);
+        else RecycleMiniFish(mini);
     }
     CheckPassiveSkillMiniFishAtInit(true);
     CheckSkillList();

@@ -31,7 +31,7 @@ SkillEffectBehavior Timed(float duration, std::function<void()> end) {
     e.EndDuration = std::move(end);
     return e;
 }
-}  // namespace
+} // namespace
 
 SkillCountBehavior& FishBehavior::Counter(SkillEnum skill, float maxCount, float start) {
     auto [it, fresh] = ListSkillCount.try_emplace(skill);
@@ -114,8 +114,8 @@ void FishBehavior::RunPassiveSkillPerAlgae(SkillEnum skill) {
 
 int FishBehavior::GetEnergyCollectable(const Collectable* collectable) const {
     if (!collectable) return 0;
-    float gain = collectable->myCollectType == Collectable::TypeCollect::sushi ? percentSushiEnergyGain
-                                                                               : percentAlgaeEnergyGain;
+    float gain =
+        collectable->myCollectType == Collectable::TypeCollect::sushi ? percentSushiEnergyGain : percentAlgaeEnergyGain;
     return static_cast<int>(static_cast<float>(collectable->EnergyValue) * gain);
 }
 
@@ -151,7 +151,8 @@ void FishBehavior::RunPassiveSkillWhenRush(SkillEnum skill, float deltaTime) {
         every(t.IntervalChillyWaveFloating, false, [this] { SpawnChillyWaveFloating(false); });
         break;
     case SkillEnum::RushSpawnClone:
-        every(t.IntervalRushSpawnClone, false, [] { engine::Debug::Log("[FishBehavior] rush clone: no bot manager to ask"); });
+        every(t.IntervalRushSpawnClone, false,
+              [] { engine::Debug::Log("[FishBehavior] rush clone: no bot manager to ask"); });
         break;
     case SkillEnum::RushSpawnTrailBuffSpeed:
         every(t.IntervalRushSpawnTrailBuffSpeed, true, [this] { SpawnTrailBuffSpeedFloating(false); });
@@ -215,10 +216,8 @@ void FishBehavior::SwapFishBody() {
     std::vector<const FishData*> locked, unlocked;
     for (size_t i = 0; i < config.FishDatas.size(); ++i) {
         const FishData& f = config.FishDatas[i];
-        if (!users->IsFishUnlocked(f.Id))
-            locked.push_back(&f);
-        else if (i > 0)
-            unlocked.push_back(&f);
+        if (!users->IsFishUnlocked(f.Id)) locked.push_back(&f);
+        else if (i > 0) unlocked.push_back(&f);
     }
     const auto& pick = locked.empty() ? unlocked : locked;
     if (pick.empty()) {
@@ -277,7 +276,7 @@ bool FishBehavior::CheckPassiveSkillWhenAttacked(FishBehavior* attacker) {
 bool FishBehavior::RunPassiveSKillWhenAttacked(SkillEnum skill, FishBehavior* attacker) {
     if (skill != SkillEnum::GainFrontShield || !attacker) return false;
     float diff = std::abs(attacker->CurAngle - CurAngle);
-    return diff > 155 && diff < 205;  // head-on
+    return diff > 155 && diff < 205; // head-on
 }
 
 // ---- per kill ----
@@ -472,5 +471,6 @@ void FishBehavior::OnFishGotTrailBuffSpeed() {
     }
     float gain = Tuning().SpeedGainFromTrailBuffSpeed;
     plusSpeed += gain;
-    ListSkillEffect[SkillEnum::RushSpawnTrailBuffSpeed] = Timed(Tuning().TrailBuffSpeedDuration, [this, gain] { plusSpeed -= gain; });
+    ListSkillEffect[SkillEnum::RushSpawnTrailBuffSpeed] =
+        Timed(Tuning().TrailBuffSpeedDuration, [this, gain] { plusSpeed -= gain; });
 }

@@ -52,20 +52,19 @@ void GoldenFish::RandomMove() {
 
 void GoldenFish::PlayState(FishState state) {
     switch (state) {
-        case FishState::Idle:
-            if (animator) animator->Play("Idle");
-            break;
-        case FishState::Move:
-            if (animator) animator->Play("Swim");
-            break;
-        case FishState::Rush:
-            if (animator) animator->SetTrigger("SwimFast");
-            break;
-        case FishState::Dead:
-            if (animator) animator->SetTrigger("Flash");
-            SpawnBiteEffect();
-            break;
-        case FishState::Eat:
-            break;
+    case FishState::Idle:
+        if (animator) animator->Play("Idle");
+        break;
+    case FishState::Move:
+        if (animator) animator->Play("Swim");
+        break;
+    case FishState::Rush:
+        if (animator) animator->SetTrigger("SwimFast");
+        break;
+    case FishState::Dead:
+        if (animator) animator->SetTrigger("Flash");
+        SpawnBiteEffect();
+        break;
+    case FishState::Eat: break;
     }
 }

@@ -25,12 +25,12 @@ public:
     static constexpr float FishSpeed = 10;
 
     struct GoldenFishConfig {
-        float playTime = 0;  // the row covers play up to this time
+        float playTime = 0; // the row covers play up to this time
         int pufferRate = 0, starRate = 0, turtleRate = 0;
-        int maxFish = 0;  // live golden fish at which the row stops spawning
+        int maxFish = 0; // live golden fish at which the row stops spawning
         float limitSpawnAfterMCEat = 0;
-        bool allowDuplicate = false;  // a kind may come while one of it lives
-        bool goldenTime = false;      // reaching the row starts the golden-time effect
+        bool allowDuplicate = false; // a kind may come while one of it lives
+        bool goldenTime = false;     // reaching the row starts the golden-time effect
     };
 
     std::vector<engine::Ref<GoldenFish>> fishes;

@@ -33,10 +33,8 @@ struct Kind {
 
 // The booster and look of each golden body; the table rule's three kinds come first.
 constexpr Kind kKinds[] = {
-    {"GoldenTurtle", Booster::Immortal10s, Look::Turtle},
-    {"GoldenPufferFish", Booster::Suriken, Look::Puffer},
-    {"GoldenStarFish", Booster::x3Point, Look::Star},
-    {"GoldenCoccosteus", Booster::ActiveGun, Look::Armoured},
+    {"GoldenTurtle", Booster::Immortal10s, Look::Turtle},  {"GoldenPufferFish", Booster::Suriken, Look::Puffer},
+    {"GoldenStarFish", Booster::x3Point, Look::Star},      {"GoldenCoccosteus", Booster::ActiveGun, Look::Armoured},
     {"minigame_fish", Booster::Minigame2Fish, Look::Fish},
 };
 
@@ -70,10 +68,11 @@ std::shared_ptr<engine::AnimatorController> GoldenController() {
         ctrl->name = "goldenFish";
         engine::AnimatorControllerLayer base;
         base.name = "Base";
-        base.states = {{"Idle", clip("Idle", "Art/Tail", "localEulerZ", fishart::Wave(1.4f, -10, 10), true), 1, true},
-                       {"Swim", clip("Swim", "Art/Tail", "localEulerZ", fishart::Wave(0.5f, -24, 24), true), 1, true},
-                       {"SwimFast", clip("SwimFast", "Art/Tail", "localEulerZ", fishart::Wave(0.25f, -30, 30), true), 1, true},
-                       {"Flash", clip("Flash", "Art/Body", "localScale", fishart::Wave(0.3f, 1, 1.35f), false), 1, false}};
+        base.states = {
+            {"Idle", clip("Idle", "Art/Tail", "localEulerZ", fishart::Wave(1.4f, -10, 10), true), 1, true},
+            {"Swim", clip("Swim", "Art/Tail", "localEulerZ", fishart::Wave(0.5f, -24, 24), true), 1, true},
+            {"SwimFast", clip("SwimFast", "Art/Tail", "localEulerZ", fishart::Wave(0.25f, -30, 30), true), 1, true},
+            {"Flash", clip("Flash", "Art/Body", "localScale", fishart::Wave(0.3f, 1, 1.35f), false), 1, false}};
         base.defaultState = "Swim";
         for (const char* t : {"SwimFast", "Flash"}) {
             engine::AnimatorTransition to;
@@ -102,7 +101,8 @@ void DrawLook(GameObject* view, Look look, const fishart::Palette& p) {
         AddSprite(view, "Head", Sprite::Circle(0.3f), p.belly, 9, {0.5f, 0});
         AddSprite(view, "Body", Sprite::Ellipse(0.9f, 0.7f), p.body, 10, {0, 0});
         for (int i = 0; i < 3; ++i)
-            AddSprite(view, "Plate" + std::to_string(i), Sprite::Circle(0.2f), p.light, 11, {-0.22f + 0.22f * i, 0.05f * (i % 2)});
+            AddSprite(view, "Plate" + std::to_string(i), Sprite::Circle(0.2f), p.light, 11,
+                      {-0.22f + 0.22f * i, 0.05f * (i % 2)});
         AddSprite(view, "Eye", Sprite::Circle(0.08f), kEye, 12, {0.56f, 0.05f});
         break;
     case Look::Puffer:
@@ -154,7 +154,8 @@ GameObject* BuildGolden(Transform* parent, const GoldenFishAsset& asset) {
     // Drawn facing +x; the heading counts from up, so the art stands a quarter turn round.
     GameObject* art = GameObject::Create("Art", view->transform());
     art->transform()->SetLocalEulerZ(90);
-    auto* glow = fishart::AddSprite(art, "Glow", Sprite::Circle(1.5f), cursed ? Color(0.6f, 0.3f, 0.85f, 0.4f) : Color(1, 0.88f, 0.35f, 0.4f), 8, {0, 0});
+    auto* glow = fishart::AddSprite(art, "Glow", Sprite::Circle(1.5f),
+                                    cursed ? Color(0.6f, 0.3f, 0.85f, 0.4f) : Color(1, 0.88f, 0.35f, 0.4f), 8, {0, 0});
     glow->transform()->SetLocalScale({1.2f, 0.9f, 1});
     DrawLook(art, kind ? kind->look : Look::Fish, p);
     auto* animator = view->AddComponent<engine::Animator>();

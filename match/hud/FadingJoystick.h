@@ -6,8 +6,8 @@
 // shows fully while held.
 class FadingJoystick : public engine::ui::OnScreenStick {
 public:
-    float PercentFade = 0.4f;  // the ring's opacity while untouched
-    bool followFinger = true;  // off: the ring stays put (the fixed stick)
+    float PercentFade = 0.4f; // the ring's opacity while untouched
+    bool followFinger = true; // off: the ring stays put (the fixed stick)
 
     void Start() override;
     void OnPointerDown(engine::ui::PointerEventData& e) override;

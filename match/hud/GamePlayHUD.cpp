@@ -33,7 +33,9 @@ const Color kPanel{0.03f, 0.10f, 0.22f, 0.72f};
 const Color kWhite = Color::white();
 const Color kGold = Color::FromBytes(255, 200, 40);
 
-ui::SpritePtr Shape(bool round, Vector2 size, float radius) { return ui::ShapeSprite(round ? "disc" : "round", size, radius); }
+ui::SpritePtr Shape(bool round, Vector2 size, float radius) {
+    return ui::ShapeSprite(round ? "disc" : "round", size, radius);
+}
 
 // The ten digits of the endless round, drawn once into render textures.
 std::vector<ui::SpritePtr> DigitSprites() {
@@ -56,7 +58,8 @@ std::vector<ui::SpritePtr> DigitSprites() {
     return digits;
 }
 
-GameObject* Node(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, bool active = true) {
+GameObject* Node(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+                 bool active = true) {
     GameObject* go = ui::CreateUIObject(name, parent, active);
     ui::RectTransform* rt = ui::RectOf(go);
     rt->SetAnchors(anchor, anchor);
@@ -79,7 +82,8 @@ ui::Image* Picture(GameObject* go, Color c, float radius = 0, bool round = false
     return img;
 }
 
-ui::Text* HudText(GameObject* go, const std::string& text, int size, Color c, ui::TextAnchor align = ui::TextAnchor::MiddleCenter) {
+ui::Text* HudText(GameObject* go, const std::string& text, int size, Color c,
+                  ui::TextAnchor align = ui::TextAnchor::MiddleCenter) {
     auto* t = go->AddComponent<ui::Text>();
     t->SetText(text);
     t->fontSize = size;
@@ -96,14 +100,17 @@ ui::Button* ButtonOn(GameObject* go, ui::Image* look) {
 }
 
 // A full-screen tint with a caption, shown by its effect routine.
-GameObject* Overlay(const std::string& name, Transform* parent, Color tint, const std::string& caption, Color captionColor) {
+GameObject* Overlay(const std::string& name, Transform* parent, Color tint, const std::string& caption,
+                    Color captionColor) {
     GameObject* go = FullScreen(name, parent, false);
     Picture(go, tint);
-    if (!caption.empty()) HudText(Node("Caption", go->transform(), {0.5f, 0.62f}, {0, 0}, {1000, 220}), caption, 150, captionColor);
+    if (!caption.empty())
+        HudText(Node("Caption", go->transform(), {0.5f, 0.62f}, {0, 0}, {1000, 220}), caption, 150, captionColor);
     return go;
 }
 
-ui::RectTransform* Spot(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos, Vector2 size) {
+ui::RectTransform* Spot(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos,
+                        Vector2 size) {
     GameObject* go = ui::CreateUIObject(name, parent);
     ui::RectTransform* rt = ui::RectOf(go);
     rt->SetAnchors(anchorMin, anchorMax);
@@ -140,8 +147,12 @@ ui::Button* BoostButton(Transform* parent, const std::string& name, bool large, 
     HudText(Node("Icon", face->transform(), {0.5f, 0.5f}, {0, 0}, {d, 100}), ">>", 80, kWhite);
     ui::Button* b = ButtonOn(face, look);
     engine::Ref<UIGamePlay> self(hud);
-    b->onPress.AddListener([self] { if (self) self->OnRushButtonDown(); });
-    b->onRelease.AddListener([self] { if (self) self->onRushButtonRelease(); });
+    b->onPress.AddListener([self] {
+        if (self) self->OnRushButtonDown();
+    });
+    b->onRelease.AddListener([self] {
+        if (self) self->onRushButtonRelease();
+    });
     return b;
 }
 
@@ -161,9 +172,11 @@ void BuildControls(Transform* parent, UIGamePlay* hud) {
     cm->RootFixedJoystick = Spot("RootFixedJoystick", t, {0, 0}, {0.5f, 0}, {0, 330}, {0, 660});
     cm->FixedJoystick = ui::RectOf(Stick(cm->RootFixedJoystick.get(), "FixedJoystick", false));
     cm->RootSpeedBtnDynamic = Spot("RootSpeedBtnDynamic", t, {0.5f, 0}, {1, 0}, {0, 330}, {0, 660});
-    cm->DynamicSpeedBtn = ui::RectOf(BoostButton(cm->RootSpeedBtnDynamic.get(), "DynamicSpeedBtn", true, hud)->transform()->parent());
+    cm->DynamicSpeedBtn =
+        ui::RectOf(BoostButton(cm->RootSpeedBtnDynamic.get(), "DynamicSpeedBtn", true, hud)->transform()->parent());
     cm->RootFixedSpeedBtn = Spot("RootFixedSpeedBtn", t, {0.5f, 0}, {1, 0}, {0, 330}, {0, 660});
-    cm->FixedSpeedBtn = ui::RectOf(BoostButton(cm->RootFixedSpeedBtn.get(), "FixedSpeedBtn", false, hud)->transform()->parent());
+    cm->FixedSpeedBtn =
+        ui::RectOf(BoostButton(cm->RootFixedSpeedBtn.get(), "FixedSpeedBtn", false, hud)->transform()->parent());
     hud->controllerManager = cm;
     engine::Ref<UIGamePlay> self(hud);
 
@@ -171,7 +184,9 @@ void BuildControls(Transform* parent, UIGamePlay* hud) {
     GameObject* bullets = Node("BulletRoot", t, {1, 0}, {-150, 700}, {190, 190}, false);
     ui::Image* shootLook = Picture(bullets, Color::FromBytes(255, 120, 60, 235), 0, true);
     HudText(Node("Icon", bullets->transform(), {0.5f, 0.5f}, {0, 0}, {190, 90}), "FIRE", 50, kWhite);
-    ButtonOn(bullets, shootLook)->onPress.AddListener([self] { if (self) self->onShootButtonDown(); });
+    ButtonOn(bullets, shootLook)->onPress.AddListener([self] {
+        if (self) self->onShootButtonDown();
+    });
     GameObject* badge = Node("Count", bullets->transform(), {0.5f, 0.5f}, {64, 70}, {90, 64});
     Picture(badge, kPanel, 30);
     hud->txtBulletCount = HudText(badge, "0", 46, kWhite);
@@ -180,7 +195,9 @@ void BuildControls(Transform* parent, UIGamePlay* hud) {
     GameObject* legend = Node("BtnLegendFishSkill", t, {1, 0}, {-380, 720}, {170, 170}, false);
     ui::Image* legendLook = Picture(legend, Color::FromBytes(190, 90, 255, 240), 0, true);
     HudText(Node("Icon", legend->transform(), {0.5f, 0.5f}, {0, 0}, {170, 80}), "SKILL", 44, kWhite);
-    ButtonOn(legend, legendLook)->onClick.AddListener([self] { if (self) self->OnLegendSkillBtn(); });
+    ButtonOn(legend, legendLook)->onClick.AddListener([self] {
+        if (self) self->OnLegendSkillBtn();
+    });
     hud->btnLegendFishSkill = legend;
 }
 
@@ -188,7 +205,8 @@ void BuildTopBar(Transform* parent, UIGamePlay* hud) {
     engine::Ref<UIGamePlay> self(hud);
     GameObject* clock = Node("Timer", parent, {0.5f, 1}, {0, -85}, {330, 120});
     Picture(clock, kPanel, 40);
-    hud->TimeSurviveText = HudText(Node("Text", clock->transform(), {0.5f, 0.5f}, {0, 0}, {330, 120}), "00:00", 92, UIGamePlay::TimerYellow);
+    hud->TimeSurviveText = HudText(Node("Text", clock->transform(), {0.5f, 0.5f}, {0, 0}, {330, 120}), "00:00", 92,
+                                   UIGamePlay::TimerYellow);
 
     GameObject* bar = Node("EnergySlider", parent, {0.5f, 1}, {0, -178}, {460, 38});
     Picture(bar, kPanel, 19);
@@ -211,7 +229,9 @@ void BuildTopBar(Transform* parent, UIGamePlay* hud) {
     ui::Image* pauseLook = Picture(pause, kPanel, 30);
     Picture(Node("BarL", pause->transform(), {0.5f, 0.5f}, {-17, 0}, {20, 56}), kWhite, 8);
     Picture(Node("BarR", pause->transform(), {0.5f, 0.5f}, {17, 0}, {20, 56}), kWhite, 8);
-    ButtonOn(pause, pauseLook)->onClick.AddListener([self] { if (self) self->OnRestartClicked(); });
+    ButtonOn(pause, pauseLook)->onClick.AddListener([self] {
+        if (self) self->OnRestartClicked();
+    });
 
     // Kills (or points in endless rounds) and coins, under the pause button.
     GameObject* kills = Node("Kills", parent, {1, 1}, {-130, -200}, {210, 80});
@@ -241,12 +261,14 @@ UIRanking* BuildBoard(Transform* parent) {
         auto* r = row->AddComponent<UIPlayerRanking>();
         Color tone = i == 0 ? kGold : kWhite;
         HudText(Node("Place", row->transform(), {0, 0.5f}, {26, 0}, {44, 56}), std::to_string(i + 1), 40, tone);
-        r->UI_Name = HudText(Node("Name", row->transform(), {0, 0.5f}, {152, 0}, {134, 56}), "", 38, tone, ui::TextAnchor::MiddleLeft);
+        r->UI_Name = HudText(Node("Name", row->transform(), {0, 0.5f}, {152, 0}, {134, 56}), "", 38, tone,
+                             ui::TextAnchor::MiddleLeft);
         // Long names shrink to their column rather than run into the points.
         r->UI_Name->resizeTextForBestFit = true;
         r->UI_Name->resizeTextMinSize = 22;
         r->UI_Name->resizeTextMaxSize = 38;
-        r->UI_Point = HudText(Node("Point", row->transform(), {1, 0.5f}, {-44, 0}, {80, 56}), "", 38, tone, ui::TextAnchor::MiddleRight);
+        r->UI_Point = HudText(Node("Point", row->transform(), {1, 0.5f}, {-44, 0}, {80, 56}), "", 38, tone,
+                              ui::TextAnchor::MiddleRight);
         if (i == 0) {
             GameObject* crown = Node("Crown", row->transform(), {0, 0.5f}, {66, 0}, {26, 20}, false);
             Picture(crown, kGold, 6);
@@ -263,7 +285,8 @@ void BuildOverlays(Transform* parent, UIGamePlay* hud) {
     hud->BossAppear = Overlay("BossAppear", parent, Color(0.6f, 0, 0, 0.25f), "BOSS", Color::FromBytes(255, 70, 70));
     hud->goldenTimeAppear = Overlay("GoldenTimeAppear", parent, Color(1, 0.8f, 0.1f, 0.2f), "GOLDEN TIME", kGold);
     hud->WinGo = Overlay("WinGo", parent, Color(0.1f, 0.5f, 0.2f, 0.25f), "WIN", Color::FromBytes(120, 255, 140));
-    hud->WinEndlessGo = Overlay("WinEndlessGo", parent, Color(0.1f, 0.5f, 0.2f, 0.25f), "ROUND CLEAR", Color::FromBytes(120, 255, 140));
+    hud->WinEndlessGo =
+        Overlay("WinEndlessGo", parent, Color(0.1f, 0.5f, 0.2f, 0.25f), "ROUND CLEAR", Color::FromBytes(120, 255, 140));
 
     GameObject* begin = Overlay("EndlessBeginGo", parent, Color(0.02f, 0.1f, 0.3f, 0.3f), "ROUND", kWhite);
     auto* number = begin->AddComponent<UIEndlessBeginController>();
@@ -282,18 +305,22 @@ void BuildMinigamePanel(Transform* parent, UIGamePlay* hud) {
     hud->blackFill = fill;
     GameObject* panel = Node("Panel", root->transform(), {0.5f, 1}, {0, -420}, {760, 260});
     Picture(panel, kPanel, 40);
-    hud->txtMinigameExplain = HudText(Node("Explain", panel->transform(), {0.5f, 1}, {0, -60}, {720, 80}), "", 44, kWhite);
-    hud->txtMinigameTime = HudText(Node("Time", panel->transform(), {0.5f, 1}, {0, -140}, {300, 70}), "", 52, UIGamePlay::TimerYellow);
+    hud->txtMinigameExplain =
+        HudText(Node("Explain", panel->transform(), {0.5f, 1}, {0, -60}, {720, 80}), "", 44, kWhite);
+    hud->txtMinigameTime =
+        HudText(Node("Time", panel->transform(), {0.5f, 1}, {0, -140}, {300, 70}), "", 52, UIGamePlay::TimerYellow);
     // One icon per challenge, shown one at a time: souls, cursed fish, pearls, erasers.
-    const Color questColors[] = {Color(0.7f, 0.85f, 1, 1), Color::FromBytes(160, 90, 220), Color(0.35f, 0.95f, 0.55f, 1),
-                                 Color(1, 0.4f, 0.45f, 1)};
+    const Color questColors[] = {Color(0.7f, 0.85f, 1, 1), Color::FromBytes(160, 90, 220),
+                                 Color(0.35f, 0.95f, 0.55f, 1), Color(1, 0.4f, 0.45f, 1)};
     for (int i = 0; i < 4; ++i) {
         GameObject* icon = Node("QuestIcon" + std::to_string(i + 1), panel->transform(), {0.5f, 0}, {0, 50}, {64, 64});
         Picture(icon, questColors[i], 0, true);
         hud->minigameQuestIcon.emplace_back(icon);
     }
-    hud->txtMinigameQuestCount1 = HudText(Node("Count1", panel->transform(), {0, 0}, {90, 50}, {120, 60}), "", 44, kWhite);
-    hud->txtMinigameQuestCount2 = HudText(Node("Count2", panel->transform(), {1, 0}, {-90, 50}, {120, 60}), "", 44, kWhite);
+    hud->txtMinigameQuestCount1 =
+        HudText(Node("Count1", panel->transform(), {0, 0}, {90, 50}, {120, 60}), "", 44, kWhite);
+    hud->txtMinigameQuestCount2 =
+        HudText(Node("Count2", panel->transform(), {1, 0}, {-90, 50}, {120, 60}), "", 44, kWhite);
     hud->miniGameSecretJungleUIHandller = MiniGameSecretJungleUIHandller::Build(parent);
 }
 
@@ -304,7 +331,8 @@ void BuildRevivePanels(Transform* parent, UIGamePlay* hud) {
     auto* revive = charm->AddComponent<UIReviveCharm>();
     auto controller = std::make_shared<engine::AnimatorController>();
     controller->name = "ReviveCharm";
-    controller->layers.push_back({"Base", 1, {{"Idle", nullptr, 1, false}, {UIReviveCharm::ShowState, nullptr, 1, false}}, "Idle", {}});
+    controller->layers.push_back(
+        {"Base", 1, {{"Idle", nullptr, 1, false}, {UIReviveCharm::ShowState, nullptr, 1, false}}, "Idle", {}});
     revive->animator = charm->AddComponent<engine::Animator>();
     revive->animator->SetController(controller);
     GameObject* add = Node("AddTime", charm->transform(), {0.5f, 0.5f}, {0, 0}, {240, 100}, false);
@@ -315,16 +343,22 @@ void BuildRevivePanels(Transform* parent, UIGamePlay* hud) {
     GameObject* timeout = Node("UITimeout", parent, {0.5f, 0.5f}, {0, 0}, {640, 520}, false);
     Picture(timeout, kPanel, 50);
     auto* countdown = timeout->AddComponent<UITimeout>();
-    countdown->timeCounterText = HudText(Node("Count", timeout->transform(), {0.5f, 0.5f}, {0, 80}, {300, 200}), "6", 170, kWhite);
+    countdown->timeCounterText =
+        HudText(Node("Count", timeout->transform(), {0.5f, 0.5f}, {0, 80}, {300, 200}), "6", 170, kWhite);
     GameObject* no = Node("No", timeout->transform(), {0.5f, 0}, {0, 80}, {240, 90}, false);
     ui::Image* noLook = Picture(no, Color(1, 1, 1, 0.2f), 30);
     HudText(no, "No", 50, kWhite);
     engine::Ref<UITimeout> self(countdown);
-    ButtonOn(no, noLook)->onClick.AddListener([self] { if (self) self->OnNoClicked(); });
+    ButtonOn(no, noLook)->onClick.AddListener([self] {
+        if (self) self->OnNoClicked();
+    });
     countdown->noGo = no;
-    ui::Image* buyLook = Picture(Node("Buy", timeout->transform(), {0.5f, 0.5f}, {0, -60}, {300, 100}), Color::FromBytes(90, 235, 140), 30);
+    ui::Image* buyLook = Picture(Node("Buy", timeout->transform(), {0.5f, 0.5f}, {0, -60}, {300, 100}),
+                                 Color::FromBytes(90, 235, 140), 30);
     HudText(buyLook->gameObject(), "Continue", 48, kWhite);
-    ButtonOn(buyLook->gameObject(), buyLook)->onClick.AddListener([self] { if (self) self->OnBuyClicked(); });
+    ButtonOn(buyLook->gameObject(), buyLook)->onClick.AddListener([self] {
+        if (self) self->OnBuyClicked();
+    });
 }
 
 GameObject* Build(Transform* parent) {

@@ -59,7 +59,10 @@ void UIReviveCharm::ShowAddTimeAnim() {
     t->SetLocalPosition({0, 0, 0});
     t->SetLocalScale({1, 1, 1});
     if (timeTarget)
-        engine::Tween::Move(t, timeTarget->transform()->position(), 0.8f).SetDelay(0.3f).SetEase(engine::Ease::Linear).SetTarget(t);
+        engine::Tween::Move(t, timeTarget->transform()->position(), 0.8f)
+            .SetDelay(0.3f)
+            .SetEase(engine::Ease::Linear)
+            .SetTarget(t);
     engine::Sequence pop;
     pop.Append(engine::Tween::Scale(t, 1.2f, 0.2f)).AppendInterval(0.2f).Append(engine::Tween::Scale(t, 0.1f, 0.8f));
     pop.SetTarget(t);

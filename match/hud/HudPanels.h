@@ -10,7 +10,7 @@
 // The endless round number in two digit pictures, read from the save record whenever it shows.
 class UIEndlessBeginController : public engine::Component {
 public:
-    std::vector<engine::ui::SpritePtr> ListNumber;  // index = digit
+    std::vector<engine::ui::SpritePtr> ListNumber; // index = digit
     engine::Ref<engine::ui::Image> Imgx10, Imgx0;
 
     void OnEnable() override { Refresh(); }

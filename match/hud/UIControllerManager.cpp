@@ -24,12 +24,14 @@ void UIControllerManager::RefreshControllerStatus() {
     SetActive((dynamicStick ? FixedJoystick : DynamicJoystick).get(), false);
     CurrentJoystick = dynamicStick ? DynamicJoystick : FixedJoystick;
     SetActive(CurrentJoystick.get(), true);
-    CurJoystickSelect.Reset(CurrentJoystick ? CurrentJoystick->gameObject()->GetComponentInChildren<FadingJoystick>(true) : nullptr);
+    CurJoystickSelect.Reset(
+        CurrentJoystick ? CurrentJoystick->gameObject()->GetComponentInChildren<FadingJoystick>(true) : nullptr);
 
     SetActive((dynamicBooster ? FixedSpeedBtn : DynamicSpeedBtn).get(), false);
     CurrentSpeedBtn = dynamicBooster ? DynamicSpeedBtn : FixedSpeedBtn;
     SetActive(CurrentSpeedBtn.get(), true);
-    CurSpeedBtnSelect.Reset(CurrentSpeedBtn ? CurrentSpeedBtn->gameObject()->GetComponentInChildren<engine::ui::Button>(true) : nullptr);
+    CurSpeedBtnSelect.Reset(
+        CurrentSpeedBtn ? CurrentSpeedBtn->gameObject()->GetComponentInChildren<engine::ui::Button>(true) : nullptr);
 
     engine::ui::RectTransform* stickSpot = (swap ? Speedlocation : JoystickLocation).get();
     engine::ui::RectTransform* speedSpot = (swap ? JoystickLocation : Speedlocation).get();

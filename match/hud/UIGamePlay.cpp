@@ -45,7 +45,9 @@ void UIGamePlay::UpdateTimeSurvive(double time) {
 
 void UIGamePlay::UpdateKill(int kill) { SetText(KillText.get(), std::to_string(kill)); }
 
-void UIGamePlay::UpdatePoint(float point) { SetText(PointText.get(), std::to_string(static_cast<long long>(std::trunc(point)))); }
+void UIGamePlay::UpdatePoint(float point) {
+    SetText(PointText.get(), std::to_string(static_cast<long long>(std::trunc(point))));
+}
 
 void UIGamePlay::UpdateBullet(int current) {
     SetText(txtBulletCount.get(), std::to_string(current));

@@ -11,7 +11,7 @@ class UIPlayerRanking : public engine::Component {
 public:
     std::optional<FishPoint> mFishPoint;
     engine::Ref<engine::ui::Text> UI_Name, UI_Point;
-    engine::Ref<engine::GameObject> Crown;  // may be unset
+    engine::Ref<engine::GameObject> Crown; // may be unset
 
     // A row without an entry shows two empty texts and no crown.
     void Init(const FishPoint* entry);

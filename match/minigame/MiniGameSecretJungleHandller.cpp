@@ -19,7 +19,8 @@ using Kind = Collectable::TypeCollect;
 namespace {
 // The three items' colours, kept apart from the green energy pellets; their panel slots light in the same.
 Color ItemLook(int index) {
-    const Color looks[] = {Color::FromBytes(200, 90, 230), Color::FromBytes(240, 130, 50), Color::FromBytes(90, 150, 255)};
+    const Color looks[] = {Color::FromBytes(200, 90, 230), Color::FromBytes(240, 130, 50),
+                           Color::FromBytes(90, 150, 255)};
     return looks[index];
 }
 } // namespace
@@ -64,7 +65,7 @@ GameObject* MiniGameSecretJungleUIHandller::Build(engine::Transform* parent) {
     auto* rect = engine::ui::RectOf(root);
     rect->SetAnchors({0.5f, 1}, {0.5f, 1});
     rect->SetSizeDelta({420, 150});
-    rect->SetAnchoredPosition({0, -440});  // under the board and the clock
+    rect->SetAnchoredPosition({0, -440}); // under the board and the clock
     auto* panel = root->AddComponent<MiniGameSecretJungleUIHandller>();
     auto picture = [](GameObject* go, Color c) {
         auto* image = go->AddComponent<engine::ui::Image>();
@@ -153,9 +154,11 @@ void MiniGameSecretJungleHandller::OnBossSpawn() {
 void MiniGameSecretJungleHandller::OnPlayerCollideCollectable(Collectable* c) {
     if (!c || !c->CanCatch()) return;
     int kind = static_cast<int>(c->myCollectType);
-    if (kind < static_cast<int>(Kind::minigame_secret_jungle_item1) || kind > static_cast<int>(Kind::minigame_secret_jungle_item3))
+    if (kind < static_cast<int>(Kind::minigame_secret_jungle_item1) ||
+        kind > static_cast<int>(Kind::minigame_secret_jungle_item3))
         return;
-    if (MiniGameSecretJungleUIHandller* panel = Panel()) panel->Active(kind - static_cast<int>(Kind::minigame_secret_jungle_item1));
+    if (MiniGameSecretJungleUIHandller* panel = Panel())
+        panel->Active(kind - static_cast<int>(Kind::minigame_secret_jungle_item1));
     collectRightItem(c);
 }
 
@@ -197,7 +200,8 @@ void MiniGameSecretJungleHandller::RegisterTemplate() {
         auto* handler = root->AddComponent<MiniGameSecretJungleHandller>();
         engine::Ref<Collectable>* slots[] = {&handler->prefabItem1, &handler->prefabItem2, &handler->prefabItem3};
         for (int i = 0; i < 3; ++i) {
-            GameObject* go = Collectable::CreatePickupObject("minigame_secret_jungle_item" + std::to_string(i + 1), root->transform(), 0.45f);
+            GameObject* go = Collectable::CreatePickupObject("minigame_secret_jungle_item" + std::to_string(i + 1),
+                                                             root->transform(), 0.45f);
             auto* sprite = go->AddComponent<engine::SpriteRenderer>();
             sprite->sprite = engine::Sprite::Circle(0.9f);
             sprite->SetColor(ItemLook(i));

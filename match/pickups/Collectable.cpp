@@ -35,7 +35,7 @@ void Collectable::Destroy() {
     engine::Tween::Kill(transform());
     engine::Tween::Kill(gameObject());
     gameObject()->SetActive(false);
-    if (JustDeactive) return;  // stays where it is and was never counted
+    if (JustDeactive) return; // stays where it is and was never counted
     // Only the kind that left the field lowers its count, so caught coins never let extra pellets in.
     if (GamePlayManager* match = GamePlayManager::Instance()) {
         if (myCollectType == TypeCollect::energy) match->EngergyDestroy();

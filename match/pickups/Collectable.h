@@ -67,7 +67,6 @@ private:
     bool finished = false;
 
 public:
-
     // An inactive pick-up object: tagged and layered "Collectable", a kinematic body and a circle trigger.
     static engine::GameObject* CreatePickupObject(const std::string& name, engine::Transform* parent, float radius);
     // The energy pellet: a small green trigger tagged "Collectable".

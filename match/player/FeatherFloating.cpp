@@ -15,7 +15,8 @@ void FeatherFloating::Init(FishBehavior* ownerFish) {
 
 void FeatherFloating::ReturnToPool() {
     isInit = false;
-    if (engine::Transform* container = PoolManager::ObjectsContainerTransform()) transform()->SetParent(container, false);
+    if (engine::Transform* container = PoolManager::ObjectsContainerTransform())
+        transform()->SetParent(container, false);
     gameObject()->SetActive(false);
 }
 
@@ -35,7 +36,8 @@ engine::GameObject* FeatherFloating::BuildTemplate(engine::Transform* parent) {
     trigger->SetRadius(0.35f);
     trigger->SetIsTrigger(true);
     auto* vane = go->AddComponent<engine::SpriteRenderer>();
-    vane->sprite = engine::Sprite::Polygon({{0, 0.5f}, {0.18f, 0.1f}, {0.12f, -0.4f}, {0, -0.5f}, {-0.14f, -0.3f}, {-0.16f, 0.15f}});
+    vane->sprite = engine::Sprite::Polygon(
+        {{0, 0.5f}, {0.18f, 0.1f}, {0.12f, -0.4f}, {0, -0.5f}, {-0.14f, -0.3f}, {-0.16f, 0.15f}});
     vane->SetColor(engine::Color(1, 0.98f, 0.9f, 0.95f));
     vane->sortingOrder = 12;
     engine::GameObject* shaft = engine::GameObject::Create("Shaft", go->transform());

@@ -8,7 +8,7 @@ class FishBehavior;
 class FeatherFloating : public engine::Component {
 public:
     static inline const char* POOL = "FeatherFloating";
-    static constexpr float Damage = 0.2f;  // share of the biter's points
+    static constexpr float Damage = 0.2f; // share of the biter's points
 
     float currentTime = 0;
     float timeout = 4;

@@ -193,7 +193,8 @@ void PlayerController::Killed() {
     AnalyticKPlayerKilled();
     const GamePlayConfig& tuning = Tuning();
     if (TimeManager* time = TimeManager::Instance()) time->StartSlowdownWorld(tuning.TimeDeadAnim, 0.05f);
-    if (CameraController* cam = CameraController::Instance()) cam->ZoomCamera(tuning.TimeDeadAnim, tuning.ZoomDeadFactor);
+    if (CameraController* cam = CameraController::Instance())
+        cam->ZoomCamera(tuning.TimeDeadAnim, tuning.ZoomDeadFactor);
     if (isActiveBlockDead) {
         engine::Debug::Log("wait for revive from skill");
         return;
@@ -216,7 +217,8 @@ void PlayerController::CloneFish() {
 
     const FishAsset* asset = Assets().FindFishAssetById(Data.FishData.AssetId);
     if (!asset || asset->Body.empty() || !engine::HasTemplate(asset->Body)) {
-        engine::Debug::LogWarning("[PlayerController] no body template for \"" + Data.FishData.AssetId + "\"; no copy at death");
+        engine::Debug::LogWarning("[PlayerController] no body template for \"" + Data.FishData.AssetId +
+                                  "\"; no copy at death");
         return;
     }
     engine::GameObject* copy = engine::Instantiate(asset->Body);

@@ -19,7 +19,7 @@ class PlayerController : public FishBehavior {
 public:
     // A copy of the look at death, far from the play area, for the end screens.
     engine::Ref<engine::GameObject> CloneFishBeforeKilled;
-    std::map<std::string, int> listFishHeadCollected;  // asset id -> eaten (bosses not counted)
+    std::map<std::string, int> listFishHeadCollected; // asset id -> eaten (bosses not counted)
     std::vector<std::string> listHeadInOrder;         // every fish eaten, bosses included
     std::vector<std::string> listMiniFishId;
     bool canEatBoss = false;
@@ -89,7 +89,7 @@ public:
 
     // ---- legendary form ----
     engine::Ref<FishBody> legendaryForm;                // the prepared legendary body
-    std::unique_ptr<LegendaryForm> activeLegendaryForm;  // set once the form has taken over
+    std::unique_ptr<LegendaryForm> activeLegendaryForm; // set once the form has taken over
     // Prepares the selected legendary fish's body once (inactive under the view's Renderer).
     void InitLegendaryForm();
     // Takes the form over at the record's threshold; true while the form is active.

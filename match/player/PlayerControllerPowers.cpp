@@ -77,7 +77,8 @@ void PlayerController::InitLegendaryForm() {
     FishRenderer* view = GetFishRenderer();
     if (!record || record->Prefab.empty() || !view || !view->Renderer) return;
     if (!engine::HasTemplate(record->Prefab)) {
-        engine::Debug::LogWarning("[PlayerController] legendary body template is not registered: '" + record->Prefab + "'");
+        engine::Debug::LogWarning("[PlayerController] legendary body template is not registered: '" + record->Prefab +
+                                  "'");
         return;
     }
     engine::GameObject* copy = engine::Instantiate(record->Prefab, view->Renderer->transform());

@@ -12,7 +12,7 @@ public:
     static constexpr float RiseDistance = 3, Duration = 2;
 
     engine::Ref<engine::TextMesh> mPoint;
-    engine::Tween mSequence;  // the running rise; empty before the first kill
+    engine::Tween mSequence; // the running rise; empty before the first kill
 
     // A new kill replaces the running rise, so only the newest "+N" shows.
     void Init(int numberPoint, engine::Vector3 localPosition, engine::Color color);

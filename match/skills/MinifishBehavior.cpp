@@ -30,7 +30,7 @@ float TurnToward(float from, float to, float step) {
     if (std::abs(diff) <= step) return to;
     return from + (diff > 0 ? step : -step);
 }
-}  // namespace
+} // namespace
 
 bool MinifishBehavior::Init(FishBehavior* newParent, const std::string& id) {
     parent = newParent;
@@ -136,7 +136,7 @@ void MinifishBehavior::RegisterTemplates(const std::vector<MiniFishData>& minifi
         std::string name = data.Id + POOL_SUFFIX;
         bool robot = data.Id.find("robot") != std::string::npos;
         static const engine::Color kColors[6] = {{0.55f, 0.85f, 1, 1}, {1, 0.85f, 0.3f, 1}, {0.6f, 0.6f, 0.7f, 1},
-                                                 {0.85f, 0.95f, 1, 1},  {1, 0.6f, 0.5f, 1},  {0.9f, 0.7f, 1, 1}};
+                                                 {0.85f, 0.95f, 1, 1}, {1, 0.6f, 0.5f, 1},  {0.9f, 0.7f, 1, 1}};
         engine::Color color = kColors[n++ % 6];
         engine::RegisterTemplate(name, [name, robot, color](engine::Transform* parent) {
             GameObject* go = GameObject::Create(name, parent, false);

@@ -24,7 +24,7 @@ public:
     float smoothTime = 0.5f;
     engine::Ref<FishBehavior> parent;
     int index = 0;
-    std::optional<MiniFishData> Data;  // set on the first set-up, kept while the object is reused
+    std::optional<MiniFishData> Data; // set on the first set-up, kept while the object is reused
     engine::Vector3 velocity;
     bool isInit = false;
     engine::Vector3 rootAngles, rendererAngles;

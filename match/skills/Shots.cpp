@@ -26,7 +26,7 @@ void Restart(engine::ParticleSystem* ps) {
     ps->Stop(true, true);
     ps->Play();
 }
-}  // namespace
+} // namespace
 
 // ---- shoot component ----
 
@@ -73,7 +73,8 @@ void Bullet::Init(Vector3 dir, float bulletSpeed, FishBody* shooter, float maxDu
 
 void Bullet::ReturnToPool() {
     gameObject()->SetActive(false);
-    if (engine::Transform* container = PoolManager::ObjectsContainerTransform()) transform()->SetParent(container, false);
+    if (engine::Transform* container = PoolManager::ObjectsContainerTransform())
+        transform()->SetParent(container, false);
     if (engine::ParticleSystem* ps = trailEffect.get()) ps->Stop(true, true);
 }
 

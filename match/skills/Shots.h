@@ -9,7 +9,7 @@ namespace engine {
 class Collider2D;
 class ParticleSystem;
 class SpriteRenderer;
-}
+} // namespace engine
 class FishBody;
 class FishBulletData;
 

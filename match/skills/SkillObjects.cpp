@@ -33,7 +33,7 @@ void ShowMeshes(const engine::Ref<GameObject>& playerMesh, const engine::Ref<Gam
     if (botMesh) botMesh->SetActive(!isFromPlayer);
     if (playerMesh) playerMesh->SetActive(isFromPlayer);
 }
-}  // namespace
+} // namespace
 
 // ---- owner ----
 
@@ -104,11 +104,13 @@ void FishDartForward::Init(FishBehavior* fish, Vector2 direction) {
 void FishDartForward::ReturnToPool() {
     if (GameObject* shot = sfxShot.get()) {
         shot->SetActive(false);
-        if (engine::Transform* container = PoolManager::ObjectsContainerTransform()) shot->transform()->SetParent(container, false);
+        if (engine::Transform* container = PoolManager::ObjectsContainerTransform())
+            shot->transform()->SetParent(container, false);
     }
     sfxShot = nullptr;
-    if (engine::Transform* container = PoolManager::ObjectsContainerTransform()) transform()->SetParent(container, false);
-    gameObject()->SetActive(false);  // stays set up; set up again when reused
+    if (engine::Transform* container = PoolManager::ObjectsContainerTransform())
+        transform()->SetParent(container, false);
+    gameObject()->SetActive(false); // stays set up; set up again when reused
 }
 
 void FishDartForward::Update() {
@@ -221,10 +223,8 @@ void FishTrailBuffSpeedSelf::Update() {
     if (fish->isRushing == isRushCheck) return;
     isRushCheck = fish->isRushing;
     if (engine::ParticleSystem* ps = rootSystem.get()) {
-        if (isRushCheck)
-            ps->Play();
-        else
-            ps->Stop();
+        if (isRushCheck) ps->Play();
+        else ps->Stop();
     }
 }
 
@@ -284,7 +284,8 @@ void FishVacuumAlgae::OnTriggerEnter2D(Collider2D* other) {
 void FishVacuumAlgae::OnTriggerExit2D(Collider2D* other) {
     Collectable* c = other ? other->gameObject()->GetComponent<Collectable>() : nullptr;
     if (!c || c->myCollectType != Collectable::TypeCollect::energy) return;
-    auto it = std::find_if(listAlgae.begin(), listAlgae.end(), [c](const engine::Ref<Collectable>& r) { return r.get() == c; });
+    auto it = std::find_if(listAlgae.begin(), listAlgae.end(),
+                           [c](const engine::Ref<Collectable>& r) { return r.get() == c; });
     if (it != listAlgae.end()) listAlgae.erase(it);
 }
 
@@ -318,7 +319,8 @@ GameObject* Piece(const std::string& name, engine::Transform* parent, float radi
     return go;
 }
 
-GameObject* Mesh(const std::string& name, GameObject* parent, std::shared_ptr<engine::Sprite> sprite, engine::Color color) {
+GameObject* Mesh(const std::string& name, GameObject* parent, std::shared_ptr<engine::Sprite> sprite,
+                 engine::Color color) {
     GameObject* go = GameObject::Create(name, parent->transform());
     auto* r = go->AddComponent<engine::SpriteRenderer>();
     r->sprite = std::move(sprite);
@@ -336,7 +338,7 @@ std::shared_ptr<engine::Sprite> Star() {
     }
     return engine::Sprite::Polygon(pts);
 }
-}  // namespace
+} // namespace
 
 void SkillObjects::RegisterTemplates() {
     engine::RegisterTemplate("fish_golden_bullet", [](engine::Transform* parent) {
@@ -355,8 +357,10 @@ void SkillObjects::RegisterTemplates() {
     });
     engine::RegisterTemplate("dartForward", [](engine::Transform* parent) {
         GameObject* go = Piece("dartForward", parent, 0.3f, engine::Color(1, 1, 1, 0), true);
-        Mesh("Mesh", go, engine::Sprite::Polygon({{0.5f, 0}, {-0.3f, 0.14f}, {-0.3f, -0.14f}}), engine::Color(0.9f, 0.95f, 1, 1))
-            ->transform()->SetLocalEulerZ(90);
+        Mesh("Mesh", go, engine::Sprite::Polygon({{0.5f, 0}, {-0.3f, 0.14f}, {-0.3f, -0.14f}}),
+             engine::Color(0.9f, 0.95f, 1, 1))
+            ->transform()
+            ->SetLocalEulerZ(90);
         go->AddComponent<FishDartForward>();
         return go;
     });

@@ -8,7 +8,7 @@
 namespace engine {
 class Collider2D;
 class ParticleSystem;
-}
+} // namespace engine
 class Collectable;
 class FishBehavior;
 

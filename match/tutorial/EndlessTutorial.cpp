@@ -66,8 +66,9 @@ bool EndlessTutorial::Show(const Korvalkit::GUI::GUIParams& parameter) {
         int count = GamePlayCount();
         if (count == 0 || count == 2) {
             if (gamePlayMessage)
-                gamePlayMessage->SetText(count == 0 ? "In this ocean, survival is key. Let's see if you can win this round!"
-                                                    : "Let's see how many rounds you can win!");
+                gamePlayMessage->SetText(count == 0
+                                             ? "In this ocean, survival is key. Let's see if you can win this round!"
+                                             : "Let's see how many rounds you can win!");
             SetActive(gamePlayGroup, true);
             SetActive(gameOverGroup, false);
         }
@@ -78,8 +79,8 @@ bool EndlessTutorial::Show(const Korvalkit::GUI::GUIParams& parameter) {
 void EndlessTutorial::ShowGameOver() {
     if (data && gameOverMessage)
         gameOverMessage->SetText(data->Round == 1 ? std::string("Not bad for your first try")
-                                                  : "Not bad for your first try. You've survived " + std::to_string(data->Round) +
-                                                        " rounds.");
+                                                  : "Not bad for your first try. You've survived " +
+                                                        std::to_string(data->Round) + " rounds.");
     SetActive(gameOverStep1, true);
     SetActive(gameOverStep2, false);
     SetActive(gameOverGroup, true);

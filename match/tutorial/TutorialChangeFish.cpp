@@ -15,14 +15,16 @@ void TutorialChangeFish::Show(bool isDead, Callback callback) {
     onCallbackAction = std::move(callback);
     fishIndexSelected = 0;
     if (messageText)
-        messageText->SetText(isDead ? "Unlucky ! Let try again with new Fish" : "Amazing! Become champion with other Fish");
+        messageText->SetText(isDead ? "Unlucky ! Let try again with new Fish"
+                                    : "Amazing! Become champion with other Fish");
     if (!listBuilt) {
         listBuilt = true;
         auto* uds = UserDataService::Instance();
         const ::UserData* record = uds ? uds->UserData() : nullptr;
         for (const FishData& fish : GameConfigManager::Instance()->FishDataConfig.FishDatas) {
-            bool played = record && std::find(record->TutorialFishPlayedList.begin(), record->TutorialFishPlayedList.end(), fish.Id) !=
-                                        record->TutorialFishPlayedList.end();
+            bool played =
+                record && std::find(record->TutorialFishPlayedList.begin(), record->TutorialFishPlayedList.end(),
+                                    fish.Id) != record->TutorialFishPlayedList.end();
             if (!played) fishList.push_back(fish.Id);
         }
     }
@@ -38,7 +40,8 @@ void TutorialChangeFish::Show(bool isDead, Callback callback) {
 
 void TutorialChangeFish::SetRenderFish(int index) {
     if (index < 0 || index >= static_cast<int>(fishList.size())) return;
-    if (FishRenderTexture* render = fishRenderer.get()) render->ChangeFish(fishList[static_cast<size_t>(index)], "", "");
+    if (FishRenderTexture* render = fishRenderer.get())
+        render->ChangeFish(fishList[static_cast<size_t>(index)], "", "");
 }
 
 void TutorialChangeFish::Step(int by) {
@@ -81,15 +84,18 @@ TutorialChangeFish* TutorialChangeFish::Build(engine::Transform* parent) {
     render->FishParent = preview;
     render->isOnUI = true;
     panel->fishRenderer = render;
-    auto button = [root](const std::string& name, engine::Vector2 at, Color color, const std::string& caption, std::function<void()> onDown) {
+    auto button = [root](const std::string& name, engine::Vector2 at, Color color, const std::string& caption,
+                         std::function<void()> onDown) {
         GameObject* b = Picture(root->transform(), name, {200, 120}, at, color, false);
         b->GetComponent<engine::ui::Image>()->raycastTarget = true;
         Label(b->transform(), caption, 40, Color::white());
         b->AddComponent<TutorialPress>()->onDown = std::move(onDown);
         return b;
     };
-    panel->btnChoses.emplace_back(button("btnPrev", {-340, 0}, Color::FromBytes(40, 120, 200), "<", [panel] { panel->OnPrevClicked(); }));
-    panel->btnChoses.emplace_back(button("btnNext", {340, 0}, Color::FromBytes(40, 120, 200), ">", [panel] { panel->OnNextClicked(); }));
+    panel->btnChoses.emplace_back(
+        button("btnPrev", {-340, 0}, Color::FromBytes(40, 120, 200), "<", [panel] { panel->OnPrevClicked(); }));
+    panel->btnChoses.emplace_back(
+        button("btnNext", {340, 0}, Color::FromBytes(40, 120, 200), ">", [panel] { panel->OnNextClicked(); }));
     button("btnHome", {-200, -340}, Color::FromBytes(226, 64, 64), "Home", [panel] { panel->OnHomeClicked(); });
     button("btnContinue", {200, -340}, Color::FromBytes(70, 190, 90), "Play", [panel] { panel->OnContinueClicked(); });
     root->SetActive(false);

@@ -15,7 +15,7 @@ public:
 
     engine::Ref<FishRenderTexture> fishRenderer;
     engine::Ref<engine::ui::Text> messageText;
-    std::vector<engine::Ref<engine::GameObject>> btnChoses;  // previous and next
+    std::vector<engine::Ref<engine::GameObject>> btnChoses; // previous and next
 
     // The list is built on the first call; an empty one answers (false, "") at once.
     void Show(bool isDead, Callback callback);

@@ -17,8 +17,8 @@ inline engine::ui::SpritePtr Round() {
     return sprite;
 }
 
-inline engine::GameObject* Picture(engine::Transform* parent, const std::string& name, engine::Vector2 size, engine::Vector2 at,
-                                   engine::Color color, bool round) {
+inline engine::GameObject* Picture(engine::Transform* parent, const std::string& name, engine::Vector2 size,
+                                   engine::Vector2 at, engine::Color color, bool round) {
     engine::GameObject* go = engine::ui::CreateUIObject(name, parent);
     engine::ui::RectOf(go)->SetSizeDelta(size);
     engine::ui::RectOf(go)->SetAnchoredPosition(at);

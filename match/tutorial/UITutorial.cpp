@@ -20,7 +20,9 @@ using engine::GameObject;
 namespace {
 using TutorialPictures::Picture;
 
-void Label(engine::Transform* parent, const std::string& text, int size) { TutorialPictures::Label(parent, text, size); }
+void Label(engine::Transform* parent, const std::string& text, int size) {
+    TutorialPictures::Label(parent, text, size);
+}
 
 // A step's picture: the guide ("npc") beside its speech bubble ("dialog"), plus what the step points at.
 GameObject* StepPicture(engine::Transform* parent, int index, const std::string& say) {
@@ -58,17 +60,19 @@ UITutorial* UITutorial::Build(const std::function<FadingJoystick*(engine::Transf
     GameObject* veil = Picture(root->transform(), "veil", {0, 0}, {0, 0}, Color(0, 0.05f, 0.15f, 0.35f), false);
     engine::ui::RectOf(veil)->Stretch();
     tutorial->MermaidPivot = engine::ui::CreateUIObject("MermaidPivot", root->transform());
-    const char* says[] = {"Eat fish smaller\nthan you to grow!", "Drag anywhere\nto steer your fish", "Hold the button\nto swim fast",
-                          "Be the biggest fish\nwhen time runs out!"};
+    const char* says[] = {"Eat fish smaller\nthan you to grow!", "Drag anywhere\nto steer your fish",
+                          "Hold the button\nto swim fast", "Be the biggest fish\nwhen time runs out!"};
     for (int i = 0; i < 4; ++i) tutorial->StepGameobject.emplace_back(StepPicture(root->transform(), i, says[i]));
     // Picture 1 shows the stick, picture 2 the stick and the glowing rush button.
     Picture(tutorial->StepGameobject[1]->transform(), "hand", {140, 140}, {0, -620}, Color(1, 0.9f, 0.3f, 0.8f), true);
-    GameObject* speed = Picture(tutorial->StepGameobject[2]->transform(), "btnSpeed", {10, 10}, {330, -620}, Color::clear(), false);
+    GameObject* speed =
+        Picture(tutorial->StepGameobject[2]->transform(), "btnSpeed", {10, 10}, {330, -620}, Color::clear(), false);
     Picture(speed->transform(), "effect_button_tutorial", {260, 260}, {0, 0}, Color(1, 0.9f, 0.3f, 0.5f), true);
     tutorial->step1FishTrail = FishTrailPicture(tutorial->StepGameobject[0]->transform());
     tutorial->Joystick1 = makeStick(root->transform());
     tutorial->Joystick2 = makeStick(root->transform());
-    tutorial->RushButton = Picture(root->transform(), "RushButton", {200, 200}, {330, -620}, Color::FromBytes(255, 200, 60), true);
+    tutorial->RushButton =
+        Picture(root->transform(), "RushButton", {200, 200}, {330, -620}, Color::FromBytes(255, 200, 60), true);
     tutorial->RushButton->GetComponent<engine::ui::Image>()->raycastTarget = true;
     auto* rush = tutorial->RushButton->AddComponent<TutorialPress>();
     rush->onDown = [tutorial] { tutorial->OnRushButtonDown(); };

@@ -10,7 +10,9 @@
 class TutorialChangeFish;
 
 // Presses and releases on a picture, for the rush button and the step dialogs.
-class TutorialPress : public engine::Component, public engine::ui::IPointerDownHandler, public engine::ui::IPointerUpHandler {
+class TutorialPress : public engine::Component,
+                      public engine::ui::IPointerDownHandler,
+                      public engine::ui::IPointerUpHandler {
 public:
     std::function<void()> onDown, onUp;
     void OnPointerDown(engine::ui::PointerEventData&) override {
@@ -25,11 +27,17 @@ public:
 // itself after its clip, so an idle player (or a headless run) reaches the end.
 class UITutorial : public UITutorialBase {
 public:
-    enum class TutorialStep { step1_gameplay = 0, step2_joystick = 1, step3_btnrush = 2, step4 = 3, finishTutorial = 4 };
+    enum class TutorialStep {
+        step1_gameplay = 0,
+        step2_joystick = 1,
+        step3_btnrush = 2,
+        step4 = 3,
+        finishTutorial = 4
+    };
 
-    static constexpr float kIntroSeconds = 2.f;   // the guide's intro before step 1
-    static constexpr float kDialogSeconds = 3.f;  // a step's dialog before its practice starts
-    static constexpr float kCheckSeconds = 3.f;   // the practice, and the last picture
+    static constexpr float kIntroSeconds = 2.f;  // the guide's intro before step 1
+    static constexpr float kDialogSeconds = 3.f; // a step's dialog before its practice starts
+    static constexpr float kCheckSeconds = 3.f;  // the practice, and the last picture
 
     // The overlay canvas with its guide, step pictures, sticks (made by `makeStick` under a parent)
     // and rush button, inactive.
@@ -53,12 +61,12 @@ public:
 
     engine::Event<bool> OnRushAction;
     engine::Ref<engine::GameObject> MermaidPivot, RushButton;
-    engine::Ref<engine::GameObject> step1FishTrail;  // shown in the first picture of a snake match
+    engine::Ref<engine::GameObject> step1FishTrail; // shown in the first picture of a snake match
     std::vector<engine::Ref<engine::GameObject>> StepGameobject;
     engine::Ref<FadingJoystick> Joystick1, Joystick2;
     engine::Ref<TutorialChangeFish> FishChange;
     TutorialStep curTutorialStep = TutorialStep::step1_gameplay;
-    std::string guideTrigger;  // "crown" or "nocrown": the guide's pose for the step
+    std::string guideTrigger; // "crown" or "nocrown": the guide's pose for the step
 
 private:
     // One pending action: the clip end or the 3 s check of the current step.

@@ -18,9 +18,7 @@ namespace {
 // The story is laid out in reference pixels; its fish swim in units of 100 of them.
 constexpr float kStoryUnit = 100.f;
 
-Vector2 At(const engine::Ref<GameObject>& go) {
-    return go ? Vector2(go->transform()->localPosition()) : Vector2{};
-}
+Vector2 At(const engine::Ref<GameObject>& go) { return go ? Vector2(go->transform()->localPosition()) : Vector2{}; }
 } // namespace
 
 // ---- the relay ----
@@ -172,7 +170,8 @@ std::shared_ptr<engine::AnimatorController> StoryController() {
     done->SetCurve("holdHint", "active", engine::AnimationCurve::Constant(0, 0.5f, 0));
     auto controller = std::make_shared<engine::AnimatorController>();
     controller->name = "GoldenFishStory";
-    controller->layers.push_back({"Base", 1,
+    controller->layers.push_back({"Base",
+                                  1,
                                   {{"idle", idle, 1, false},
                                    {"tutorial_shoot", shoot, 1, false},
                                    {"golden_eat", eat, 1, false},
@@ -186,7 +185,8 @@ std::shared_ptr<engine::AnimatorController> StoryController() {
 GameObject* FishPicture(engine::Transform* parent, const std::string& name, Vector2 at, float size, Color body) {
     GameObject* fish = Picture(parent, name, {size, size * 0.6f}, at, body, true);
     Picture(fish->transform(), "tail", {size * 0.4f, size * 0.4f}, {-size * 0.55f, 0}, body, true);
-    Picture(fish->transform(), "eye", {size * 0.14f, size * 0.14f}, {size * 0.25f, size * 0.08f}, Color::FromBytes(20, 30, 50), true);
+    Picture(fish->transform(), "eye", {size * 0.14f, size * 0.14f}, {size * 0.25f, size * 0.08f},
+            Color::FromBytes(20, 30, 50), true);
     return fish;
 }
 
@@ -199,8 +199,8 @@ GameObject* Step(engine::Transform* parent, const std::string& name, const std::
     return step;
 }
 
-GameObject* Button(engine::Transform* parent, const std::string& name, Vector2 at, Color color, const std::string& caption,
-                   std::function<void()> onDown) {
+GameObject* Button(engine::Transform* parent, const std::string& name, Vector2 at, Color color,
+                   const std::string& caption, std::function<void()> onDown) {
     GameObject* button = Picture(parent, name, {220, 220}, at, color, true);
     button->GetComponent<engine::ui::Image>()->raycastTarget = true;
     TutorialPictures::Label(button->transform(), caption, 44, Color::white());
@@ -237,9 +237,11 @@ UITutorialGoldenFish* UITutorialGoldenFish::Build(const std::function<FadingJoys
 
     GameObject* step1 = Step(root->transform(), "step1", "A golden fish!\nEat it to power up your shots");
     FishPicture(step1->transform(), "goldenFish", {-250, -200}, 120, Color::FromBytes(255, 210, 50));
-    Button(step1->transform(), "btnNext", {330, -620}, Color::FromBytes(255, 140, 30), "OK", [tutorial] { tutorial->FinishStep1Click(); });
+    Button(step1->transform(), "btnNext", {330, -620}, Color::FromBytes(255, 140, 30), "OK",
+           [tutorial] { tutorial->FinishStep1Click(); });
     GameObject* step2 = Step(root->transform(), "step2", "Now shoot the big fish\nwith your golden bullets!");
-    Button(step2->transform(), "btnShoot", {330, -620}, Color::FromBytes(255, 90, 60), "Shoot", [tutorial] { tutorial->ShootClick(); });
+    Button(step2->transform(), "btnShoot", {330, -620}, Color::FromBytes(255, 90, 60), "Shoot",
+           [tutorial] { tutorial->ShootClick(); });
     GameObject* step3 = Step(root->transform(), "step3", "Well done!\nSmall fish can take down big ones");
     tutorial->StepGameobject = {step1, step2, nullptr, step3};
     for (auto& step : tutorial->StepGameobject)

@@ -30,10 +30,16 @@ public:
  */
 class UITutorialGoldenFish : public UITutorialBase {
 public:
-    enum class TutorialStep { step1_eatGoldenFish = 0, step2_shootBigFish = 1, step3_dromple = 2, step4_delayFinish = 3, finishTutorial = 4 };
-    static constexpr float FirstTapDelay = 3.f;   // taps before this do nothing
-    static constexpr float ShotToEat = 1.f;       // from the shot landing to the eat story
-    static constexpr float StoryPause = 3.f;      // after the eat, and before the finish
+    enum class TutorialStep {
+        step1_eatGoldenFish = 0,
+        step2_shootBigFish = 1,
+        step3_dromple = 2,
+        step4_delayFinish = 3,
+        finishTutorial = 4
+    };
+    static constexpr float FirstTapDelay = 3.f; // taps before this do nothing
+    static constexpr float ShotToEat = 1.f;     // from the shot landing to the eat story
+    static constexpr float StoryPause = 3.f;    // after the eat, and before the finish
 
     TutorialStep curTutorialStep = TutorialStep::step1_eatGoldenFish;
     std::vector<engine::Ref<engine::GameObject>> StepGameobject;

@@ -101,7 +101,8 @@ UITutorialSecretJungle* UITutorialSecretJungle::Build() {
     Guide(prompt->transform(), {-330, 420});
     GameObject* dialog = Picture(prompt->transform(), "dialog", {620, 260}, {120, 460}, Color(1, 1, 1, 0.92f), false);
     Label(dialog->transform(), "You are legendary!\nTap the skill to strike", 44);
-    GameObject* skill = Picture(prompt->transform(), "btnSkill", {240, 240}, {330, -600}, Color::FromBytes(160, 90, 255), true);
+    GameObject* skill =
+        Picture(prompt->transform(), "btnSkill", {240, 240}, {330, -600}, Color::FromBytes(160, 90, 255), true);
     skill->GetComponent<engine::ui::Image>()->raycastTarget = true;
     Label(skill->transform(), "Skill", 48, Color::white());
     skill->AddComponent<TutorialPress>()->onDown = [tutorial] { tutorial->OnClickSkill(); };

@@ -33,7 +33,9 @@ public:
     // Before the end screen: a legendary fish lent for the match is given back.
     static void OnEndGame();
     // An even draw gives Demon, an odd one Angel.
-    static LegendaryFormType FormOfDraw(int draw) { return draw % 2 == 1 ? LegendaryFormType::Angel : LegendaryFormType::Demon; }
+    static LegendaryFormType FormOfDraw(int draw) {
+        return draw % 2 == 1 ? LegendaryFormType::Angel : LegendaryFormType::Demon;
+    }
 
     void OnDestroy() override;
     // The overlay with its skill prompt, inactive.

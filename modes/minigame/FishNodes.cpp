@@ -36,7 +36,7 @@ Vector3 PointerWorld(Vector2 screen) {
     w.z = 0;
     return w;
 }
-}  // namespace
+} // namespace
 
 std::string NodeLabel(float points, bool isPlayer, float playerPoints) {
     if (isPlayer) return N0(points);
@@ -111,8 +111,8 @@ FishBody* AttachFishBody(FishAssetsConfig* assets, const std::string& assetId, T
 void FishNode::BuildBody(const std::string& assetId) {
     if (assetId.empty()) return;
     ReturnFishBodyToPool();
-    fishBody.Reset(AttachFishBody(HostAssets(), assetId, fishBodyParent ? fishBodyParent : transform(),
-                                  gameObject()->name));
+    fishBody.Reset(
+        AttachFishBody(HostAssets(), assetId, fishBodyParent ? fishBodyParent : transform(), gameObject()->name));
 }
 
 void FishNode::ReturnFishBodyToPool() {
@@ -131,13 +131,15 @@ void FishNode::DoKill(FishNode* eaten) {
     float result = curPoint_;
     if (const NodeData* d = eaten->FishNodeData())
         result = d->type == NodeData::Type::MULTIPLY ? curPoint_ * d->value : curPoint_ + d->value;
-    else
-        result = curPoint_ + eaten->Point();
+    else result = curPoint_ + eaten->Point();
     SetPoint(result);
     Ref<FishNode> self(this);
-    Tween::DelayedCall(0.35f, [self] {
-        if (self) self->SetState(FishState::Idle);
-    }).SetTarget(this).SetLink(gameObject());
+    Tween::DelayedCall(0.35f,
+                       [self] {
+                           if (self) self->SetState(FishState::Idle);
+                       })
+        .SetTarget(this)
+        .SetLink(gameObject());
 }
 
 void FishNode::OnKilled() {
@@ -166,9 +168,12 @@ void BossNode::OnKilled() {
     if (anim) {
         anim->SetAnimation(0, "dead", false);
         Ref<BossNode> self(this);
-        Tween::DelayedCall(1.f, [self] {
-            if (self && self->bossRenderer) self->bossRenderer->SetActive(false);
-        }).SetTarget(this).SetLink(gameObject());
+        Tween::DelayedCall(1.f,
+                           [self] {
+                               if (self && self->bossRenderer) self->bossRenderer->SetActive(false);
+                           })
+            .SetTarget(this)
+            .SetLink(gameObject());
     } else {
         bossRenderer->SetActive(false);
     }
@@ -201,7 +206,7 @@ void ConnectLine::OnTriggerEnterEvent(Collider2D* other) {
 
 void MultiplierRenderer::SetText(float number) {
     std::ostringstream s;
-    s << number;  // shortest form: 2 -> "2", 1.5 -> "1.5"
+    s << number; // shortest form: 2 -> "2", 1.5 -> "1.5"
     if (Text) Text->text = "x" + s.str();
 }
 

@@ -18,10 +18,10 @@
 #include "services/audio/AudioController.h"
 
 using namespace engine;
-using Korvalkit::Services::AudioController;
 using engine::ui::CanvasGroup;
 using Korvalkit::GUI::GUIManagerBase;
 using Korvalkit::GUI::GUIName;
+using Korvalkit::Services::AudioController;
 
 namespace MiniGame {
 
@@ -111,7 +111,7 @@ bool GameControllerBase::HandOverItem(HandOver form, const std::string& unlockTy
     data.ActionFinishWatchVideo = once([form, unlockType, unlockValue](GameControllerBase* c) {
         if (form == HandOver::Base) c->DoUnlockedItem(unlockType, unlockValue);
         else if (form == HandOver::MiniGame5) c->ShowUnlockedItem(unlockType, unlockValue);
-        else c->ReturnHome();  // mini-game 6: the popup has unlocked it; nothing is selected
+        else c->ReturnHome(); // mini-game 6: the popup has unlocked it; nothing is selected
     });
     auto* gui = GUIManagerBase::instance();
     if (!gui || !gui->GetHandler<Korvalkit::GUI::GUIHandlerBase>(GUIName::GUI_OfferProgressionHandler)) {
@@ -131,7 +131,8 @@ void GameControllerBase::BeginStart() {
 }
 
 Routine GameControllerBase::EnsureUserData() {
-    if (!UserDataService::IsInited() && UserDataService::IsInstanceValid()) co_await UserDataService::Instance()->Init();
+    if (!UserDataService::IsInited() && UserDataService::IsInstanceValid())
+        co_await UserDataService::Instance()->Init();
 }
 
 void GameControllerBase::LevelMissing(const std::string& game, const std::string& level) {
@@ -234,7 +235,7 @@ void GameControllerBase::RequestReplay(std::function<void()> reopen, bool reopen
         if (ok) {
             reopen();
         } else if (auto* c = self.get()) {
-            c->replayBusy_ = false;  // the panel stays usable
+            c->replayBusy_ = false; // the panel stays usable
         }
     });
 }

@@ -18,7 +18,7 @@ class GameControllerBase : public engine::Component {
 public:
     engine::Camera* mainCamera = nullptr;
     engine::GameObject* winUI = nullptr;
-    engine::GameObject* gameOverUI = nullptr;  // carries a CanvasGroup that fades in
+    engine::GameObject* gameOverUI = nullptr; // carries a CanvasGroup that fades in
     MiniGameLeveConfig* miniGameLeveConfig = nullptr;
     FishAssetsConfig* fishAssetsConfig = nullptr;
     engine::GameObject* fightEffect = nullptr;
@@ -78,7 +78,7 @@ private:
     GameState state_ = GameState::LOADING;
     bool returnedHome_ = false;
     bool replayBusy_ = false;
-    int handOverTicket_ = 0;  // bumps per hand-over; a popup answer is taken once per ticket
+    int handOverTicket_ = 0; // bumps per hand-over; a popup answer is taken once per ticket
     int answeredTicket_ = 0;
 };
 

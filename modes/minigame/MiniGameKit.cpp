@@ -28,7 +28,7 @@ TextMesh* WorldLabel(Transform* parent, Vector3 at, int size) {
     go->transform()->SetLocalPosition(at);
     auto* text = go->AddComponent<TextMesh>();
     text->fontSize = size;
-    text->characterSize = 0.09f * size;  // about one world unit per em at size 12
+    text->characterSize = 0.09f * size; // about one world unit per em at size 12
     text->sortingOrder = 20;
     return text;
 }
@@ -62,10 +62,11 @@ void Token(Transform* parent, FishNode* node, Color color) {
     Shape(node->fishBodyParent, "Token", Sprite::Circle(1.6f), color, 5);
     (void)parent;
 }
-}  // namespace
+} // namespace
 
 void RegisterMiniGameTemplates() {
-    RegisterTemplate("mg_fish_node", [](Transform* parent) { return NodeBase<FishNode>(parent, "FishNode", 1.f)->gameObject(); });
+    RegisterTemplate("mg_fish_node",
+                     [](Transform* parent) { return NodeBase<FishNode>(parent, "FishNode", 1.f)->gameObject(); });
     RegisterTemplate("mg_multiplier", [](Transform* parent) {
         auto* node = NodeBase<FishNode>(parent, "Multiplier", 0.9f);
         Token(parent, node, Color(0.98f, 0.78f, 0.2f));
@@ -93,7 +94,7 @@ void RegisterMiniGameTemplates() {
         boss->isBoss = true;
         boss->bossRenderer = boss->fishBodyParent->gameObject();
         boss->holdFishParent = GameObject::Create("Hold", boss->transform())->transform();
-        boss->fishBodyParent->SetLocalScale({-1.6f, 1.6f, 1});  // faces the player
+        boss->fishBodyParent->SetLocalScale({-1.6f, 1.6f, 1}); // faces the player
         boss->pointText->transform()->SetLocalPosition({0, 2.4f, 0});
         return boss->gameObject();
     });

@@ -15,7 +15,7 @@ namespace MiniGame {
 
 namespace {
 AudioController* Audio() { return AudioController::IsInstanceValid() ? AudioController::Instance() : nullptr; }
-}  // namespace
+} // namespace
 
 // ---- LevelGenerator
 
@@ -39,7 +39,8 @@ void LevelGenerator::Init(const MiniGameLeveConfig::LevelConfig& level) {
                 if (GameObject* look = HasTemplate(x2Prefab) ? Instantiate(x2Prefab, node->fishBodyParent) : nullptr) {
                     look->SetActive(true);
                     look->transform()->SetLocalPosition({0, 0, 0});
-                    if (auto* m = look->GetComponentInChildren<MultiplierRenderer>(true)) m->SetText(static_cast<float>(d.value));
+                    if (auto* m = look->GetComponentInChildren<MultiplierRenderer>(true))
+                        m->SetText(static_cast<float>(d.value));
                 }
                 if (node->fishBodyParent) node->fishBodyParent->SetLocalScale({1, 1, 1});
             } else {
@@ -62,7 +63,8 @@ void LevelGenerator::Init(const MiniGameLeveConfig::LevelConfig& level) {
         playerNode->gameObject()->SetActive(true);
     }
     if (bossNode)
-        bossNode->SetPosition({s.x + spacing.x * (columns + 1), playerNode ? playerNode->transform()->position().y : s.y, 0});
+        bossNode->SetPosition(
+            {s.x + spacing.x * (columns + 1), playerNode ? playerNode->transform()->position().y : s.y, 0});
 }
 
 // ---- GameController
@@ -92,7 +94,8 @@ Routine GameController::Init() {
     if (levelGenerator) levelGenerator->Init(*current_);
     HookPlayer();
     if (boss) {
-        boss->Init(std::string(), static_cast<float>(current_->bossPoint), static_cast<int>(current_->lines.size()) + 1);
+        boss->Init(std::string(), static_cast<float>(current_->bossPoint),
+                   static_cast<int>(current_->lines.size()) + 1);
         boss->gameObject()->SetActive(true);
     }
     OnPlayerPointChanged(player);
@@ -137,7 +140,9 @@ void GameController::OnStartFighting(FishNode* target) {
     if (TakenAtOnce(target)) {
         Ref<GameController> self(this);
         Ref<FishNode> token(target);
-        Tween::Move(player->transform(), target->transform()->position(), 0.25f).SetTarget(this).SetLink(player->gameObject());
+        Tween::Move(player->transform(), target->transform()->position(), 0.25f)
+            .SetTarget(this)
+            .SetLink(player->gameObject());
         player->SetActiveDrag(true);
         player->DoKill(target);
         MoveCameraFollowPlayer();
@@ -236,9 +241,11 @@ void GameController::OnLose(float) {
 }
 
 void GameController::OnReplayClicked() {
-    RequestReplay([] {
-        if (GameService::IsInstanceValid()) GameService::Instance()->OpenMiniGame5();
-    }, false);
+    RequestReplay(
+        [] {
+            if (GameService::IsInstanceValid()) GameService::Instance()->OpenMiniGame5();
+        },
+        false);
 }
 
 } // namespace MiniGame

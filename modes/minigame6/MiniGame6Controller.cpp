@@ -47,7 +47,7 @@ void MiniGame6LevelGenerator::Init(const MiniGameLeveConfig::MiniGame6LevelConfi
                 if (auto* m = copy->GetComponentInChildren<MultiplierRenderer>(true))
                     m->SetText(static_cast<float>(record.data.value));
                 else if (auto* label = copy->GetComponentInChildren<TextMesh>(true))
-                    label->text = "+" + std::to_string(record.data.value);  // a coin shows what it adds
+                    label->text = "+" + std::to_string(record.data.value); // a coin shows what it adds
             }
             if (node->fishBodyParent) node->fishBodyParent->SetLocalScale({1, 1, 1});
         } else {
@@ -168,7 +168,8 @@ Routine MiniGame6Controller::Init() {
 
     HideLoading();
     SetTouch(false);
-    const Vector3 end{lv.playerStartPosition.x + lv.startCamOffset.x, lv.playerStartPosition.y + lv.startCamOffset.y, -10};
+    const Vector3 end{lv.playerStartPosition.x + lv.startCamOffset.x, lv.playerStartPosition.y + lv.startCamOffset.y,
+                      -10};
     RunCameraIntro(lv.cameraConfig, end, {mainCamera});
     co_await WaitForSeconds(3.f);
     SetTouch(true);
@@ -194,7 +195,8 @@ Routine MiniGame6Controller::TutorialRoutine() {
     const float cap = touchCamera ? touchCamera->maxZoom : kZoomOutSize + 1;
     const float wanted = cap > kZoomOutSize ? kZoomOutSize : cap;
     if (cap <= kZoomOutSize)
-        Debug::LogWarning("[MiniGame6] the camera zooms out to " + std::to_string(cap) + " at most; the tutorial waits for that");
+        Debug::LogWarning("[MiniGame6] the camera zooms out to " + std::to_string(cap) +
+                          " at most; the tutorial waits for that");
     auto zoomedOut = [this, wanted, cap] {
         const float size = mainCamera ? mainCamera->orthographicSize : 0.f;
         return cap > kZoomOutSize ? size > wanted : size >= wanted - 0.01f;
@@ -214,7 +216,8 @@ Routine MiniGame6Controller::TutorialRoutine() {
             }
     if (!node) {
         // Nothing to point at: the level plays on instead of staying locked.
-        Debug::LogWarning("[MiniGame6] no tutorial fish " + std::to_string(current6_ ? current6_->tutorialFishUniqueId : 0));
+        Debug::LogWarning("[MiniGame6] no tutorial fish " +
+                          std::to_string(current6_ ? current6_->tutorialFishUniqueId : 0));
         SetTouch(true);
         inTutorial_ = false;
         co_return;
@@ -225,11 +228,14 @@ Routine MiniGame6Controller::TutorialRoutine() {
         const float fromSize = mainCamera->orthographicSize, toSize = current6_->cameraConfig.targetCamSize;
         const Vector3 to{at.x, at.y, -10};
         Camera* cam = mainCamera;
-        Tween::Virtual(0, 1, 2.f, [cam, from, to, fromSize, toSize](float t) {
-            t = Mathf::Clamp01(t);
-            cam->transform()->SetPosition(from + (to - from) * t);
-            cam->orthographicSize = fromSize + (toSize - fromSize) * t;
-        }).SetTarget(this).SetLink(gameObject());
+        Tween::Virtual(0, 1, 2.f,
+                       [cam, from, to, fromSize, toSize](float t) {
+                           t = Mathf::Clamp01(t);
+                           cam->transform()->SetPosition(from + (to - from) * t);
+                           cam->orthographicSize = fromSize + (toSize - fromSize) * t;
+                       })
+            .SetTarget(this)
+            .SetLink(gameObject());
     }
     co_await WaitForSeconds(2.5f);
     if (node->fishBodyParent)
@@ -255,7 +261,8 @@ void MiniGame6Controller::CameraTo(Vector3 to, float duration) {
     if (touchCamera) {
         // The touch camera writes the pose every frame: it is the one to move.
         TouchCamera* tc = touchCamera;
-        Tween::ToVector2([tc] { return tc->position(); }, [tc](Vector2 p) { tc->SetPosition(p); }, {to.x, to.y}, duration)
+        Tween::ToVector2([tc] { return tc->position(); }, [tc](Vector2 p) { tc->SetPosition(p); }, {to.x, to.y},
+                         duration)
             .SetTarget(tc)
             .SetLink(tc->gameObject());
     } else if (mainCamera) {
@@ -317,8 +324,9 @@ void MiniGame6Controller::OnWin() {
     if (!TryEnd(GameState::WIN)) return;
     Ref<MiniGame6Controller> self(this);
     PlayWinSequence(6, [self] {
-        const bool shown = self && self->current6_ &&
-                           self->HandOverItem(HandOver::MiniGame6, self->current6_->unlockType, self->current6_->unlockValue);
+        const bool shown =
+            self && self->current6_ &&
+            self->HandOverItem(HandOver::MiniGame6, self->current6_->unlockType, self->current6_->unlockValue);
         Debug::LogWarning(std::string("OnWin") + (shown ? "True" : "False"));
         return shown;
     });
@@ -331,9 +339,11 @@ void MiniGame6Controller::OnLose(float) {
 }
 
 void MiniGame6Controller::OnReplayClicked() {
-    RequestReplay([] {
-        if (GameService::IsInstanceValid()) GameService::Instance()->OpenMiniGame6();
-    }, false);
+    RequestReplay(
+        [] {
+            if (GameService::IsInstanceValid()) GameService::Instance()->OpenMiniGame6();
+        },
+        false);
 }
 
 } // namespace MiniGame

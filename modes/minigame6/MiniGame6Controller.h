@@ -14,7 +14,7 @@ namespace MiniGame {
 // The rocks of a mini-game 6 map: what the player's path goes around.
 class MiniGame6Map : public engine::Component {
 public:
-    std::vector<engine::Rect> rocks;  // world rectangles
+    std::vector<engine::Rect> rocks; // world rectangles
     bool WantsUpdates() const override { return false; }
 };
 
@@ -32,7 +32,7 @@ public:
     static constexpr float kCellSize = 0.5f, kAgentRadius = 0.5f;
     // Design scenes only.
     engine::Transform* mapRoot = nullptr;
-    std::vector<std::string> decorPrefabs;  // templates; a decor record names one by its template name
+    std::vector<std::string> decorPrefabs; // templates; a decor record names one by its template name
     MiniGameLeveConfig* miniGameLeveConfig = nullptr;
 
     bool WantsUpdates() const override { return false; }
@@ -59,7 +59,7 @@ public:
     // The scene's controller; empty once it is destroyed.
     static inline engine::Ref<MiniGame6Controller> Instance;
 
-    MiniGame6LevelGenerator* levelGenerator = nullptr;  // (the mini-game 5 generator stays unset)
+    MiniGame6LevelGenerator* levelGenerator = nullptr; // (the mini-game 5 generator stays unset)
     MiniGamePlayerAI* aiPlayer = nullptr;
     engine::TouchCamera* touchCamera = nullptr;
     engine::GameObject* zoomOutTutorial = nullptr;

@@ -15,7 +15,7 @@ class MiniGame6DesignRoot;
 class FishNodeDesign : public engine::Component {
 public:
     MiniGameLeveConfig::FishNodeData nodeData;
-    int index = 0;  // column
+    int index = 0; // column
     engine::Vector2 camOffset{};
     int id = -1;
     engine::SpriteRenderer* view = nullptr;
@@ -34,7 +34,7 @@ public:
     void ValidateChild(FishNodeDesign* design);
 
 private:
-    std::array<std::shared_ptr<engine::Sprite>, 3> types;  // by node type
+    std::array<std::shared_ptr<engine::Sprite>, 3> types; // by node type
 };
 
 // Writes the designs under its object into level `index` of mini-game 6.

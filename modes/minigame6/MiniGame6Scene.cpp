@@ -89,7 +89,7 @@ GameObject* MakeEatHint(Transform* parent) {
     return go;
 }
 
-}  // namespace
+} // namespace
 
 MiniGame6Controller* BuildMiniGame6Scene() {
     RegisterMiniGameTemplates();
@@ -120,7 +120,7 @@ MiniGame6Controller* BuildMiniGame6Scene() {
     player->gameObject()->name = "Player";
     player->tapToEat = true;
     player->AIMove = true;
-    player->subRotation = 0;  // our bodies face +x, as the agent's heading does
+    player->subRotation = 0; // our bodies face +x, as the agent's heading does
     GameObject* agentGo = GameObject::Create("PlayerAgent", root->transform());
     auto* agent = agentGo->AddComponent<NavAgent>();
     agent->mover.maxSpeed = 7;

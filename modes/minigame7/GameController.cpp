@@ -17,7 +17,7 @@ void Play(GameObject* effect) {
     effect->SetActive(true);
     for (auto* ps : effect->GetComponentsInChildren<ParticleSystem>(true)) ps->Play();
 }
-}  // namespace
+} // namespace
 
 // ---- Gate
 
@@ -56,8 +56,8 @@ void Player::Init(const std::string& assetId) {
     if (FishBody* old = fishBody.get()) Destroy(old->gameObject());
     fishBody.Reset();
     if (id.empty()) return;
-    fishBody.Reset(MiniGame::AttachFishBody(assets, id, fishBodyParent ? fishBodyParent : transform(),
-                                            gameObject()->name));
+    fishBody.Reset(
+        MiniGame::AttachFishBody(assets, id, fishBodyParent ? fishBodyParent : transform(), gameObject()->name));
 }
 
 void Player::OnCollisionEnter2D(Collision2D* collision) {
@@ -200,10 +200,13 @@ void GameController::OpenGate() {
 
 void GameController::WhilePlaying(float delay, std::function<void(GameController*)> act) {
     Ref<GameController> self(this);
-    Tween::DelayedCall(delay, [self, act] {
-        // A loss (or a win) in the meantime ends the level: nothing more of it runs.
-        if (self && self->State() == MiniGame::GameState::PLAYING) act(self.get());
-    }).SetTarget(this).SetLink(gameObject());
+    Tween::DelayedCall(delay,
+                       [self, act] {
+                           // A loss (or a win) in the meantime ends the level: nothing more of it runs.
+                           if (self && self->State() == MiniGame::GameState::PLAYING) act(self.get());
+                       })
+        .SetTarget(this)
+        .SetLink(gameObject());
 }
 
 void GameController::OnLineDrawn(Line* line) {
@@ -230,7 +233,7 @@ void GameController::OnPlayerEnter(Collider2D* other, Gate* gate) {
 void GameController::MoveCameraFollowPlayer() {
     if (!cameraTransform || !player) return;
     Vector3 to = player->transform()->position();
-    to.z = cameraTransform->position().z;  // the camera keeps its distance
+    to.z = cameraTransform->position().z; // the camera keeps its distance
     Tween::Move(cameraTransform, to, 1.f).SetLink(gameObject());
 }
 
@@ -255,7 +258,10 @@ void GameController::OnWin() {
     Ref<GameController> self(this);
     PlayWinSequence(
         7,
-        [self] { return self && self->current_ && self->UnlockProgression(self->current_->unlockType, self->current_->unlockValue); },
+        [self] {
+            return self && self->current_ &&
+                   self->UnlockProgression(self->current_->unlockType, self->current_->unlockValue);
+        },
         [self] { Play(self ? self->winEffect : nullptr); }, 1.f);
 }
 
@@ -267,9 +273,11 @@ void GameController::OnLose(float delay) {
 }
 
 void GameController::OnReplayClicked() {
-    RequestReplay([] {
-        if (GameService::IsInstanceValid()) GameService::Instance()->OpenMiniGame7();
-    }, true);
+    RequestReplay(
+        [] {
+            if (GameService::IsInstanceValid()) GameService::Instance()->OpenMiniGame7();
+        },
+        true);
 }
 
-}  // namespace MiniGame7
+} // namespace MiniGame7

@@ -21,7 +21,7 @@ namespace MiniGame7 {
 class Gate : public engine::Component {
 public:
     std::function<void(engine::Collider2D*, Gate*)> OnTriggerCallback;
-    int step = 1;  // the step this gate leads out of, counted from 1
+    int step = 1; // the step this gate leads out of, counted from 1
     engine::Rigidbody2D* left = nullptr;
     engine::Rigidbody2D* right = nullptr;
 
@@ -105,9 +105,7 @@ public:
     void OnLineDrawn(Line* line);
     void MoveCameraFollowPlayer();
 
-    const MiniGameLeveConfig::MiniGame7LevelConfig* CurrentLevel() const {
-        return current_ ? &*current_ : nullptr;
-    }
+    const MiniGameLeveConfig::MiniGame7LevelConfig* CurrentLevel() const { return current_ ? &*current_ : nullptr; }
     int CurrentStep() const { return currentStep_; }
     int CurrentLineCount() const { return currentLineCount_; }
     bool ShouldCount() const { return shouldCount_; }
@@ -125,4 +123,4 @@ private:
     float endTimeout_ = 0;
 };
 
-}  // namespace MiniGame7
+} // namespace MiniGame7

@@ -29,7 +29,7 @@ void Line::SetPosition(engine::Vector2 p) {
     const engine::Vector2 s = points.front();
     const float dist = engine::Vector2::Distance(s, p);
     const engine::Vector2 d = dist > 0.00001f ? (p - s) / dist : engine::Vector2{0, 0};
-    const int n = static_cast<int>(std::nearbyint(4.f * dist));  // halves to even
+    const int n = static_cast<int>(std::nearbyint(4.f * dist)); // halves to even
     const int count = n > 2 ? n : 2;
     points.clear();
     std::vector<engine::Vector3> drawn;
@@ -70,7 +70,7 @@ void DestroyLine(Line* line) {
     engine::Destroy(line->gameObject());
 }
 
-}  // namespace MiniGame7
+} // namespace MiniGame7
 
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -83,7 +83,7 @@ HingePoint* PointNear(engine::Vector2 at) {
     if (!hit || hit->gameObject()->CompareTag("BorderLine")) return nullptr;
     return hit->gameObject()->GetComponent<HingePoint>();
 }
-}  // namespace
+} // namespace
 
 void LineDrawer::Update() {
     if (!canDraw_ || !cam) return;
@@ -116,7 +116,7 @@ void LineDrawer::Hold(engine::Vector2 at) {
 
 void LineDrawer::Release(engine::Vector2 at) {
     HingePoint* start = currentHingeJoint_.get();
-    if (!start) return;  // nothing was started
+    if (!start) return; // nothing was started
     HingePoint* end = PointNear(at);
     Line* line = currentLine_.get();
     if (end && end != start && line) {
@@ -137,4 +137,4 @@ void LineDrawer::Release(engine::Vector2 at) {
     if (OnLineDraw) OnLineDraw(line);
 }
 
-}  // namespace MiniGame7
+} // namespace MiniGame7

@@ -16,8 +16,8 @@ public:
     engine::LineRenderer* lineRenderer = nullptr;
     engine::EdgeCollider2D* lineCollider = nullptr;
     engine::Rigidbody2D* lineRigidbody = nullptr;
-    engine::HingeJoint2D* hingeJoint2D = nullptr;  // at the start; off until the line turns physical
-    engine::FixedJoint2D* fixedJoint2D = nullptr;  // on a child put at the end
+    engine::HingeJoint2D* hingeJoint2D = nullptr; // at the start; off until the line turns physical
+    engine::FixedJoint2D* fixedJoint2D = nullptr; // on a child put at the end
     std::vector<engine::Vector2> points;
 
     void Init(engine::Vector2 at);
@@ -41,9 +41,11 @@ public:
 // Destroys a line once and clears every point that holds it, so no point keeps a gone line.
 void DestroyLine(Line* line);
 
-}  // namespace MiniGame7
+} // namespace MiniGame7
 
-namespace engine { class Camera; }
+namespace engine {
+class Camera;
+}
 
 namespace MiniGame7 {
 
@@ -52,8 +54,8 @@ class LineDrawer : public engine::Component {
 public:
     std::function<void(Line*)> OnLineDraw;
     engine::Camera* cam = nullptr;
-    std::function<Line*(engine::Vector2)> linePrefab;  // builds a line under the drawer at a world point
-    std::function<void()> onFirstPress;                 // hides the hint
+    std::function<Line*(engine::Vector2)> linePrefab; // builds a line under the drawer at a world point
+    std::function<void()> onFirstPress;               // hides the hint
 
     void SetActiveDraw(bool on) { canDraw_ = on; }
     bool canDraw() const { return canDraw_; }
@@ -69,4 +71,4 @@ private:
     bool canDraw_ = true;
 };
 
-}  // namespace MiniGame7
+} // namespace MiniGame7

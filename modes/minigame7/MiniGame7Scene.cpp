@@ -20,10 +20,10 @@ struct LinePlan {
     Vector2 a, b;
 };
 struct AreaPlan {
-    float gateX;                  // centre of the gate closing the pocket at the top
-    std::vector<LinePlan> lines;  // the ramps that carry the fish from under the gate over the hole
-    std::vector<Vector2> decoys;  // more hinge points, for lines that lead nowhere good
-    float holeX0, holeX1;         // the way out through the spike floor
+    float gateX;                 // centre of the gate closing the pocket at the top
+    std::vector<LinePlan> lines; // the ramps that carry the fish from under the gate over the hole
+    std::vector<Vector2> decoys; // more hinge points, for lines that lead nowhere good
+    float holeX0, holeX1;        // the way out through the spike floor
     std::vector<Vector2> bombs;
 };
 using LevelPlan = std::vector<AreaPlan>;
@@ -33,7 +33,7 @@ constexpr float kBorder = 7;       // side walls' inner faces at ±6.75
 constexpr float kGateY = 7;        // the gate above the area's centre
 constexpr float kFloorY = -6;      // spike floor
 constexpr float kPocketTop = 14;   // the pocket's walls reach the floor of the area above
-constexpr float kLeafWidth = 3.1f;  // a gate's outer ends at its centre ± 3.15: keep them 0.3 off the borders
+constexpr float kLeafWidth = 3.1f; // a gate's outer ends at its centre ± 3.15: keep them 0.3 off the borders
 
 LevelPlan PlanFor(const std::string& level) {
     if (level == "level2")
@@ -290,7 +290,7 @@ std::string StoredLevel() {
     return "level1";
 }
 
-}  // namespace
+} // namespace
 
 GameController* BuildMiniGame7Scene() { return BuildMiniGame7Level(StoredLevel()); }
 
@@ -346,8 +346,8 @@ GameController* BuildMiniGame7Level(const std::string& level) {
                 info.points.push_back(MakeHingePoint(t, name + suffix, at + Vector2{0, y0}));
         }
         for (size_t d = 0; d < area.decoys.size(); ++d)
-            info.points.push_back(MakeHingePoint(
-                t, "HingePoint_" + std::to_string(step) + "_x" + std::to_string(d + 1), area.decoys[d] + Vector2{0, y0}));
+            info.points.push_back(MakeHingePoint(t, "HingePoint_" + std::to_string(step) + "_x" + std::to_string(d + 1),
+                                                 area.decoys[d] + Vector2{0, y0}));
         controller->points.insert(controller->points.end(), info.points.begin(), info.points.end());
 
         // The spike floor with its hole.
@@ -403,4 +403,4 @@ GameController* BuildMiniGame7Level(const std::string& level) {
     return controller;
 }
 
-}  // namespace MiniGame7
+} // namespace MiniGame7

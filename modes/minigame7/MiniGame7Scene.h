@@ -13,4 +13,4 @@ GameController* BuildMiniGame7Scene();
 // The level laid out when a scene is built for `level` (unknown ids lay out level 1).
 GameController* BuildMiniGame7Level(const std::string& level);
 
-}  // namespace MiniGame7
+} // namespace MiniGame7

@@ -8,7 +8,8 @@
 void BonusSushi::Init(int value) {
     Collectable::Init(0, value, TypeCollect::sushi);
     if (spriteRenderer && !sprites.empty())
-        spriteRenderer->sprite = sprites[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(sprites.size())))];
+        spriteRenderer->sprite =
+            sprites[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(sprites.size())))];
 }
 
 void BonusSushi::InitWithDriftDelay(engine::Vector2 centerPos, float timeFloat, float angleMin, float angleMax) {

@@ -4,20 +4,20 @@
 namespace engine {
 class CircleCollider2D;
 class Collider2D;
-}
+} // namespace engine
 class FishBehavior;
 class Trail;
 class TrailMovement;
 
 // What both snake controllers keep beside their fish: the growth routine and the rush remainder.
 struct SnakeFields {
-    engine::Ref<::TrailMovement> trailMovement;  // set on the snake's template
+    engine::Ref<::TrailMovement> trailMovement; // set on the snake's template
     engine::RoutineId updateTrailCoroutine = 0;
     bool updatingTrail = false;
-    int trailCountChanged = 0;  // the target handed to the next growth routine; 0 at rest
+    int trailCountChanged = 0; // the target handed to the next growth routine; 0 at rest
     float RushingTime = 0;
     engine::Ref<engine::CircleCollider2D> _checkCollider;
-    int mouthLayer = 0;  // the mouth's layer before it went on "TrailHead"
+    int mouthLayer = 0; // the mouth's layer before it went on "TrailHead"
 };
 
 // A snake: a fish that drags a segment list. Implemented by the snake player and the snake bot.

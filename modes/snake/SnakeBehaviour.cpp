@@ -164,12 +164,13 @@ void SnakeBehaviour::OnMouthCollider2D(ISnakePlayer& snake, engine::Collider2D* 
         TrailMovement* list = victim->TrailMovement();
         if (!list) return;
         if (trail == list->Head()) {
-            victimFish->Killed();  // no kill credit for a head touch
+            victimFish->Killed(); // no kill credit for a head touch
             return;
         }
         const auto& entries = list->Trails();
-        auto it = std::find_if(entries.begin(), entries.end(), [trail](const engine::Ref<Trail>& t) { return t.get() == trail; });
-        if (it == entries.end()) return;  // not (or no longer) in its owner's list
+        auto it = std::find_if(entries.begin(), entries.end(),
+                               [trail](const engine::Ref<Trail>& t) { return t.get() == trail; });
+        if (it == entries.end()) return; // not (or no longer) in its owner's list
         Cut(*victim, static_cast<int>(it - entries.begin()));
         return;
     }
@@ -183,7 +184,7 @@ void SnakeBehaviour::Cut(ISnakePlayer& victim, int at) {
     fish->SetScalePoint(fish->ScalePoint() - static_cast<float>((n - at) * GameplaySnakeConfig::PointPerSnake));
     for (int index = n - 1; index >= at && index < list->TrailCount(); --index) {
         Trail* segment = list->GetBody(index);
-        SpawnSushi(segment, index, n - at);  // returns the segment, once
+        SpawnSushi(segment, index, n - at); // returns the segment, once
         list->RemoveBody(segment);
         ++cuts;
     }
@@ -271,7 +272,7 @@ void SnakeBehaviour::CheckTrailChanged(ISnakePlayer& snake) {
         f.updateTrailCoroutine = 0;
         count = f.trailCountChanged;
     }
-    if (!fish->gameObject()->activeInHierarchy()) return;  // the player grows when it is enabled
+    if (!fish->gameObject()->activeInHierarchy()) return; // the player grows when it is enabled
     f.updatingTrail = true;
     f.trailCountChanged = 0;
     f.updateTrailCoroutine = fish->StartCoroutine(UpdateTrails(snake, count));
@@ -282,7 +283,7 @@ engine::Routine SnakeBehaviour::UpdateTrails(ISnakePlayer& snake, int count) {
     int diff = count - snake.TrailCount();
     if (diff > 0) {
         for (int k = 0; k < diff; ++k) {
-            if (!snake.AddTrail(true)) break;  // no pool or at the cap: the growth ends here
+            if (!snake.AddTrail(true)) break; // no pool or at the cap: the growth ends here
             co_await engine::EndOfFrame();
         }
     } else {

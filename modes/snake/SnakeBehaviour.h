@@ -5,7 +5,7 @@
 namespace engine {
 class CircleCollider2D;
 class Collider2D;
-}
+} // namespace engine
 class ISnakePlayer;
 class Trail;
 class TrailMovement;
@@ -19,7 +19,7 @@ class SnakeBehaviour : public FishBehavior {
 public:
     static constexpr const char* TRAIL_LAYER = "Trail";
     static constexpr const char* TRAIL_HEAD_LAYER = "TrailHead";
-    static inline int layer = 0;  // the "Trail" mask, filled on first use
+    static inline int layer = 0; // the "Trail" mask, filled on first use
     static inline bool initLayer = false;
     // Cut segments left as sushi, for a measuring tool.
     static inline int cuts = 0;

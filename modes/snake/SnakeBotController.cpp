@@ -26,7 +26,8 @@ void SnakeBotController::InitBot(const BotLevelBase& botLevel, const FishBase& f
                                  int startPoint, int bossIndex) {
     // The bot's set-up calls the fish's Init directly, so the snake's steps stand around it here.
     if (::TrailMovement* list = TrailMovement()) list->Init(this);
-    BotController::InitBot(botLevel, fishData, position, std::max(startPoint, GameplaySnakeConfig::StartPoint), bossIndex);
+    BotController::InitBot(botLevel, fishData, position, std::max(startPoint, GameplaySnakeConfig::StartPoint),
+                           bossIndex);
     SnakeBehaviour::SnakeInit(*this, TrailMovement(), true);
     CheckTrailChanged();
 }

@@ -12,7 +12,7 @@ float SnakePlayerController::CurEnergy() const { return SnakeBehaviour::Energy(*
 
 void SnakePlayerController::TriggerScalePointChanged() {
     PlayerController::TriggerScalePointChanged();
-    if (!isInited) return;  // Init grows the chain once the fish stands where it starts
+    if (!isInited) return; // Init grows the chain once the fish stands where it starts
     UpdateEnergyUI();
     CheckTrailChanged();
 }

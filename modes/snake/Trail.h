@@ -18,7 +18,7 @@ public:
 
     bool isHead = false;
     bool IsDestroyed = false;
-    engine::Event<Trail*> OnDestroyed;  // listened to by the list; raised by nothing
+    engine::Event<Trail*> OnDestroyed; // listened to by the list; raised by nothing
     // Returns of a segment already returned (ignored); a measuring tool reads it.
     static inline int ignoredReturns = 0;
 

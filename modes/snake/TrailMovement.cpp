@@ -138,7 +138,8 @@ void TrailMovement::RemoveAt(int pos) {
 }
 
 bool TrailMovement::RemoveBody(Trail* unit) {
-    auto it = std::find_if(trails.begin(), trails.end(), [unit](const engine::Ref<Trail>& t) { return t.get() == unit; });
+    auto it =
+        std::find_if(trails.begin(), trails.end(), [unit](const engine::Ref<Trail>& t) { return t.get() == unit; });
     if (it == trails.end()) return false;
     StopListening(unit);
     trails.erase(it);
@@ -189,7 +190,7 @@ void TrailMovement::Update() {
     job.trailPath = trailPath;
     job.pathRange = pathRange;
     job.pathDistances = pathDistances;
-    CompleteJob();  // one job per snake at a time, also if a frame skipped its late update
+    CompleteJob(); // one job per snake at a time, also if a frame skipped its late update
     jobHandle = engine::Schedule(job);
 }
 

@@ -27,7 +27,7 @@ void TrailMovementJob::UpdatePath(TrailPoint* ring, float* distances, int& start
             newest.rotation = headRotation;
             return;
         }
-        if (length == PathCapacity) {  // full: the oldest point goes
+        if (length == PathCapacity) { // full: the oldest point goes
             start = (start + 1) & kMask;
             --length;
         }
@@ -48,7 +48,7 @@ void TrailMovementJob::UpdateBodies(const TrailPoint* ring, const float* distanc
     engine::Vector3* positions = positionsResult.begin();
     float* rotations = rotationsResult.begin();
     int index = length - 1;
-    double target = spacing;  // what is left of body i's distance at `index`
+    double target = spacing; // what is left of body i's distance at `index`
     for (int i = 1; i < count; ++i) {
         while (index > 0 && target > distances[(start + index) & kMask]) {
             target -= distances[(start + index) & kMask];
@@ -59,7 +59,7 @@ void TrailMovementJob::UpdateBodies(const TrailPoint* ring, const float* distanc
         const TrailPoint& chosen = ring[(start + index) & kMask];
         positions[i] = chosen.position;
         rotations[i] = chosen.rotation;
-        if (i == count - 1 && index >= 2) {  // keep one point older than the last body's
+        if (i == count - 1 && index >= 2) { // keep one point older than the last body's
             start = (start + index - 1) & kMask;
             length -= index - 1;
         }

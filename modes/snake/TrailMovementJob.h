@@ -14,27 +14,27 @@ struct TrailMovementJob {
     struct TrailPoint {
         engine::Vector3 position;
         float rotation = 0;
-        float deltaDistance = 0;  // from the previous point; 0 for the first
+        float deltaDistance = 0; // from the previous point; 0 for the first
     };
     static constexpr int ResultSlots = 1000;
-    static constexpr int PathCapacity = 16384;  // a power of two: the ring wraps by mask
+    static constexpr int PathCapacity = 16384; // a power of two: the ring wraps by mask
     // A head that moved less than this leaves the path as it is and only turns its newest point.
     static constexpr float StillDistance = 1e-5f;
     static constexpr float MinSpacing = 0.1f;
 
     engine::Vector3 headPosition;
     float headRotation = 0;
-    engine::Vector3 direction;  // not read
+    engine::Vector3 direction; // not read
     float trailSpace = 1;
     float spaceScale = 1;
     int trailCount = 0;
-    float deltaTime = 0;  // not read
+    float deltaTime = 0; // not read
     engine::NativeArray<engine::Vector3> positionsResult;
     engine::NativeArray<float> rotationsResult;
-    engine::NativeArray<TrailPoint> trailPath;  // PathCapacity slots
-    engine::NativeArray<int> pathRange;         // [0] ring index of the oldest point, [1] points held
+    engine::NativeArray<TrailPoint> trailPath; // PathCapacity slots
+    engine::NativeArray<int> pathRange;        // [0] ring index of the oldest point, [1] points held
     // The points' deltaDistance again, packed: the walk reads only these, a fifth of the bytes.
-    engine::NativeArray<float> pathDistances;   // PathCapacity slots
+    engine::NativeArray<float> pathDistances; // PathCapacity slots
 
     void Execute();
 

@@ -14,16 +14,16 @@ void Warn(const std::string& m) { engine::Debug::LogWarning("[Mediation] " + m);
 
 const char* ErrorCodeName(ErrorCode code) {
     switch (code) {
-        case ErrorCode::Unspecified: return "Unspecified";
-        case ErrorCode::NoFill: return "NoFill";
-        case ErrorCode::AdLoadFailed: return "AdLoadFailed";
-        case ErrorCode::NetworkError: return "NetworkError";
-        case ErrorCode::NetworkTimeout: return "NetworkTimeout";
-        case ErrorCode::NoNetwork: return "NoNetwork";
-        case ErrorCode::FullscreenAdAlreadyShowing: return "FullscreenAdAlreadyShowing";
-        case ErrorCode::FullscreenAdNotReady: return "FullscreenAdNotReady";
-        case ErrorCode::SdkNotInitialized: return "SdkNotInitialized";
-        case ErrorCode::InvalidAdUnitId: return "InvalidAdUnitId";
+    case ErrorCode::Unspecified: return "Unspecified";
+    case ErrorCode::NoFill: return "NoFill";
+    case ErrorCode::AdLoadFailed: return "AdLoadFailed";
+    case ErrorCode::NetworkError: return "NetworkError";
+    case ErrorCode::NetworkTimeout: return "NetworkTimeout";
+    case ErrorCode::NoNetwork: return "NoNetwork";
+    case ErrorCode::FullscreenAdAlreadyShowing: return "FullscreenAdAlreadyShowing";
+    case ErrorCode::FullscreenAdNotReady: return "FullscreenAdNotReady";
+    case ErrorCode::SdkNotInitialized: return "SdkNotInitialized";
+    case ErrorCode::InvalidAdUnitId: return "InvalidAdUnitId";
     }
     return "Unspecified";
 }
@@ -36,17 +36,17 @@ ErrorCode ErrorCodeFromName(const std::string& name) {
 
 const char* UnitStateName(UnitState s) {
     switch (s) {
-        case UnitState::Idle: return "Not loaded";
-        case UnitState::Loading: return "Loading";
-        case UnitState::Loaded: return "Loaded";
-        case UnitState::Failed: return "Failed";
-        case UnitState::Showing: return "Showing";
+    case UnitState::Idle: return "Not loaded";
+    case UnitState::Loading: return "Loading";
+    case UnitState::Loaded: return "Loaded";
+    case UnitState::Failed: return "Failed";
+    case UnitState::Showing: return "Showing";
     }
     return "?";
 }
 
 Mediation& Mediation::Get() {
-    Hub::Get();  // the hub outlives nothing it serves, but it must exist first
+    Hub::Get(); // the hub outlives nothing it serves, but it must exist first
     return engine::Runtime::Current().Service<Mediation>();
 }
 
@@ -168,7 +168,7 @@ void Mediation::Show(const std::string& unitId, AdFormat format, const std::stri
     if (hub.FullScreenShowing()) return fail(ErrorCode::FullscreenAdAlreadyShowing, "another ad is showing");
     if (u.state != UnitState::Loaded) return fail(ErrorCode::FullscreenAdNotReady, "no ad is ready for " + unitId);
     if (o.kind == Outcome::Kind::Never) {
-        u.state = UnitState::Idle;  // the ad is used up, nothing ever appears
+        u.state = UnitState::Idle; // the ad is used up, nothing ever appears
         hub.Park(std::string("mediation ") + call + " " + unitId);
         return;
     }
@@ -233,38 +233,40 @@ void Mediation::CreatePlaced(const std::string& unitId, AdFormat format, BannerP
 void Mediation::LoadPlaced(const std::string& unitId, AdFormat format) {
     auto& hub = Hub::Get();
     auto& s = hub.settings.mediation;
-    Outcome o = hub.Begin(kSdk, format == AdFormat::MRec ? "LoadMRec" : "LoadBanner", unitId, s.loadSeconds,
-                          s.fillRate, s.loadError);
+    Outcome o = hub.Begin(kSdk, format == AdFormat::MRec ? "LoadMRec" : "LoadBanner", unitId, s.loadSeconds, s.fillRate,
+                          s.loadError);
     if (!initialized_) o = Outcome::Fail("SdkNotInitialized", o.latency);
     Unit& u = UnitFor(unitId, format);
     u.state = UnitState::Loading;
     uint64_t token = u.loadToken = ++tokens_;
     float retry = s.bannerRetrySeconds;
-    hub.Answer(o, std::string("mediation ") + AdFormatName(format) + " " + unitId, [this, unitId, format, token, o, retry] {
-        auto it = units_.find(unitId);
-        if (it == units_.end() || it->second.loadToken != token) return;
-        Unit& unit = it->second;
-        if (o.failed()) {
-            unit.state = UnitState::Failed;
-            unit.lastError = o.kind == Outcome::Kind::NoFill ? "NoFill" : o.code;
-            PlacedEvents(format).OnAdLoadFailedEvent.Invoke(unitId, ErrorInfo{ErrorCodeFromName(unit.lastError), o.code});
-            // Placed units retry by themselves.
-            Hub::Get().Schedule(retry, [this, unitId, format, token] {
-                auto again = units_.find(unitId);
-                if (again != units_.end() && again->second.loadToken == token) LoadPlaced(unitId, format);
-            });
-            return;
-        }
-        unit.state = UnitState::Loaded;
-        unit.banner.loaded = true;
-        unit.bannerPaid = false;
-        unit.ad = MakeInfo(unit, "", Hub::Get().settings.mediation.bannerRevenue);
-        PlacedEvents(format).OnAdLoadedEvent.Invoke(unitId, unit.ad);
-        if (unit.banner.visible) {
-            unit.bannerPaid = true;
-            PlacedEvents(format).OnAdRevenuePaidEvent.Invoke(unitId, unit.ad);
-        }
-    });
+    hub.Answer(o, std::string("mediation ") + AdFormatName(format) + " " + unitId,
+               [this, unitId, format, token, o, retry] {
+                   auto it = units_.find(unitId);
+                   if (it == units_.end() || it->second.loadToken != token) return;
+                   Unit& unit = it->second;
+                   if (o.failed()) {
+                       unit.state = UnitState::Failed;
+                       unit.lastError = o.kind == Outcome::Kind::NoFill ? "NoFill" : o.code;
+                       PlacedEvents(format).OnAdLoadFailedEvent.Invoke(
+                           unitId, ErrorInfo{ErrorCodeFromName(unit.lastError), o.code});
+                       // Placed units retry by themselves.
+                       Hub::Get().Schedule(retry, [this, unitId, format, token] {
+                           auto again = units_.find(unitId);
+                           if (again != units_.end() && again->second.loadToken == token) LoadPlaced(unitId, format);
+                       });
+                       return;
+                   }
+                   unit.state = UnitState::Loaded;
+                   unit.banner.loaded = true;
+                   unit.bannerPaid = false;
+                   unit.ad = MakeInfo(unit, "", Hub::Get().settings.mediation.bannerRevenue);
+                   PlacedEvents(format).OnAdLoadedEvent.Invoke(unitId, unit.ad);
+                   if (unit.banner.visible) {
+                       unit.bannerPaid = true;
+                       PlacedEvents(format).OnAdRevenuePaidEvent.Invoke(unitId, unit.ad);
+                   }
+               });
 }
 
 void Mediation::SetBannerExtraParameter(const std::string& unit, const std::string& key, const std::string& value) {
@@ -301,7 +303,8 @@ void Mediation::SetPlacedVisible(const std::string& unitId, AdFormat format, boo
     if (visible && u.state == UnitState::Loaded && !u.bannerPaid) {
         u.bannerPaid = true;
         AdInfo info = u.ad;
-        Hub::Get().Schedule(0, [this, unitId, format, info] { PlacedEvents(format).OnAdRevenuePaidEvent.Invoke(unitId, info); });
+        Hub::Get().Schedule(
+            0, [this, unitId, format, info] { PlacedEvents(format).OnAdRevenuePaidEvent.Invoke(unitId, info); });
     }
 }
 void Mediation::UpdateBannerPosition(const std::string& unit, BannerPosition position) {
@@ -334,7 +337,8 @@ void Mediation::ClickPlaced(const std::string& unitId, AdFormat format) {
     auto* u = FindUnit(unitId);
     if (!u || u->format != format || !u->banner.visible || !u->banner.loaded) return;
     AdInfo info = u->ad;
-    Hub::Get().Schedule(0, [this, unitId, format, info] { PlacedEvents(format).OnAdClickedEvent.Invoke(unitId, info); });
+    Hub::Get().Schedule(0,
+                        [this, unitId, format, info] { PlacedEvents(format).OnAdClickedEvent.Invoke(unitId, info); });
 }
 std::vector<Mediation::PlacedAd> Mediation::ShownPlacedAds() const {
     std::vector<PlacedAd> out;

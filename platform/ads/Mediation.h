@@ -38,7 +38,7 @@ struct AdInfo {
     std::string NetworkPlacement;
     std::string Placement;
     std::string CreativeIdentifier;
-    double Revenue = 0;  // US dollars
+    double Revenue = 0; // US dollars
     std::string RevenuePrecision = "estimated";
 };
 
@@ -52,7 +52,17 @@ struct SdkConfiguration {
     std::string CountryCode;
 };
 
-enum class BannerPosition { TopLeft, TopCenter, TopRight, Centered, CenterLeft, CenterRight, BottomLeft, BottomCenter, BottomRight };
+enum class BannerPosition {
+    TopLeft,
+    TopCenter,
+    TopRight,
+    Centered,
+    CenterLeft,
+    CenterRight,
+    BottomLeft,
+    BottomCenter,
+    BottomRight
+};
 
 // Events of one full-screen ad kind; handlers get the ad unit id first.
 struct FullScreenEvents {
@@ -105,7 +115,8 @@ public:
 
     void LoadInterstitial(const std::string& unit);
     bool IsInterstitialReady(const std::string& unit) const;
-    void ShowInterstitial(const std::string& unit, const std::string& placement = "", const std::string& customData = "");
+    void ShowInterstitial(const std::string& unit, const std::string& placement = "",
+                          const std::string& customData = "");
     FullScreenEvents Interstitial;
 
     void LoadRewardedAd(const std::string& unit);
@@ -172,7 +183,9 @@ private:
     void SetPlacedVisible(const std::string& unit, AdFormat format, bool visible);
     void ClickPlaced(const std::string& unit, AdFormat format);
     AdInfo MakeInfo(const Unit& u, const std::string& placement, double revenue) const;
-    FullScreenEvents& EventsFor(AdFormat f) { return f == AdFormat::Rewarded ? static_cast<FullScreenEvents&>(Rewarded) : Interstitial; }
+    FullScreenEvents& EventsFor(AdFormat f) {
+        return f == AdFormat::Rewarded ? static_cast<FullScreenEvents&>(Rewarded) : Interstitial;
+    }
 
     std::map<std::string, Unit> units_;
     std::vector<std::string> unitOrder_;

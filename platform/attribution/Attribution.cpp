@@ -33,7 +33,7 @@ Attribution& Attribution::Get() {
 }
 
 void Attribution::InitSdk(const std::string& devKey, const std::string& appId) {
-    Hub::Get().Record(kSdk, "InitSdk", appId);  // the key stays out of the record
+    Hub::Get().Record(kSdk, "InitSdk", appId); // the key stays out of the record
 }
 
 void Attribution::StartSdk() {

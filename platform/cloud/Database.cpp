@@ -40,7 +40,8 @@ std::vector<std::string> Split(const std::string& path) {
 bool ValidKey(const std::string& key) {
     if (key.empty()) return false;
     for (char c : key)
-        if (c == '.' || c == '#' || c == '$' || c == '[' || c == ']' || static_cast<unsigned char>(c) < 0x20) return false;
+        if (c == '.' || c == '#' || c == '$' || c == '[' || c == ']' || static_cast<unsigned char>(c) < 0x20)
+            return false;
     return true;
 }
 
@@ -208,9 +209,11 @@ public:
     // Opens and prepares the file; `code` gets SQLite's error code when that fails.
     bool TryOpen(int& code) {
         code = SQLITE_OK;
-        if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
             code = db_ ? sqlite3_errcode(db_) : SQLITE_CANTOPEN;
-            engine::Debug::LogError("[Cloud] cannot open database " + file_.string() + ": " + (db_ ? sqlite3_errmsg(db_) : "?"));
+            engine::Debug::LogError("[Cloud] cannot open database " + file_.string() + ": " +
+                                    (db_ ? sqlite3_errmsg(db_) : "?"));
             if (db_) sqlite3_close(db_);
             db_ = nullptr;
             return false;
@@ -220,7 +223,9 @@ public:
         Exec("PRAGMA synchronous=NORMAL");
         bool ok = Exec("BEGIN IMMEDIATE") &&
                   Exec("CREATE TABLE IF NOT EXISTS nodes(path TEXT PRIMARY KEY, kind INTEGER NOT NULL, v)") &&
-                  Exec("CREATE TABLE IF NOT EXISTS versions(path TEXT PRIMARY KEY, tree INTEGER NOT NULL DEFAULT 0, setv INTEGER NOT NULL DEFAULT 0)") &&
+                  Exec(
+                      "CREATE TABLE IF NOT EXISTS versions(path TEXT PRIMARY KEY, tree INTEGER NOT NULL DEFAULT 0, "
+                      "setv INTEGER NOT NULL DEFAULT 0)") &&
                   Exec("CREATE TABLE IF NOT EXISTS meta(id INTEGER PRIMARY KEY CHECK(id = 1), seq INTEGER NOT NULL)") &&
                   Exec("INSERT OR IGNORE INTO meta(id, seq) VALUES(1, 0)") && Exec("COMMIT");
         if (!ok) {
@@ -232,7 +237,9 @@ public:
         return ok;
     }
 
-    void Start() { thread_ = std::thread([this] { Run(); }); }
+    void Start() {
+        thread_ = std::thread([this] { Run(); });
+    }
 
     void Stop() {
         {
@@ -285,7 +292,10 @@ public:
             handles_[l.id] = l.state;
         }
         ListenerHandle id = l.id;
-        Control([this, l = std::move(l)]() mutable { listeners_.push_back(std::move(l)); listenersDirty_ = true; });
+        Control([this, l = std::move(l)]() mutable {
+            listeners_.push_back(std::move(l));
+            listenersDirty_ = true;
+        });
         return id;
     }
 
@@ -298,8 +308,9 @@ public:
             handles_.erase(it);
         }
         Control([this, id] {
-            listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [id](const Listener& l) { return l.id == id; }),
-                             listeners_.end());
+            listeners_.erase(
+                std::remove_if(listeners_.begin(), listeners_.end(), [id](const Listener& l) { return l.id == id; }),
+                listeners_.end());
         });
     }
 
@@ -312,7 +323,10 @@ public:
         cv_.notify_all();
     }
     void SetLatency(std::chrono::milliseconds l) { latencyMs_ = l.count(); }
-    void SetPollInterval(std::chrono::milliseconds i) { pollMs_ = std::max<int64_t>(1, i.count()); cv_.notify_all(); }
+    void SetPollInterval(std::chrono::milliseconds i) {
+        pollMs_ = std::max<int64_t>(1, i.count());
+        cv_.notify_all();
+    }
     void ScriptError(DatabaseErrorCode code, int count) {
         std::lock_guard lock(mutex_);
         scriptedCode_ = code;
@@ -457,7 +471,8 @@ private:
             try {
                 result = op.fn ? op.fn(data) : TransactionResult::Abort();
             } catch (const std::exception& e) {
-                Fail(op, {DatabaseErrorCode::UserCodeException, std::string("transaction function threw: ") + e.what()});
+                Fail(op,
+                     {DatabaseErrorCode::UserCodeException, std::string("transaction function threw: ") + e.what()});
                 return true;
             } catch (...) {
                 Fail(op, {DatabaseErrorCode::UserCodeException, "transaction function threw"});
@@ -466,7 +481,8 @@ private:
             if (!result->IsSuccess()) {
                 // An abort on a guessed input must be checked against the stored value first.
                 int64_t current = 0;
-                if (ReadVersion(op.path, current) && current != inputVersion && op.attempts < kMaxTransactionAttempts) continue;
+                if (ReadVersion(op.path, current) && current != inputVersion && op.attempts < kMaxTransactionAttempts)
+                    continue;
                 Complete(op, false, DataSnapshot(LastSegment(op.path), input));
                 return true;
             }
@@ -532,12 +548,16 @@ private:
         switch (op.kind) {
         case Op::Kind::Set: {
             auto done = op.setDone;
-            engine::MainThread::Post([done, err] { if (done) done(TaskStatus::Faulted, err); });
+            engine::MainThread::Post([done, err] {
+                if (done) done(TaskStatus::Faulted, err);
+            });
             break;
         }
         case Op::Kind::Get: {
             auto done = op.getDone;
-            engine::MainThread::Post([done, err] { if (done) done(TaskStatus::Faulted, err, DataSnapshot()); });
+            engine::MainThread::Post([done, err] {
+                if (done) done(TaskStatus::Faulted, err, DataSnapshot());
+            });
             break;
         }
         case Op::Kind::Transaction: {
@@ -558,12 +578,16 @@ private:
         switch (op->kind) {
         case Op::Kind::Set: {
             auto done = op->setDone;
-            engine::MainThread::Post([done, err] { if (done) done(TaskStatus::Canceled, err); });
+            engine::MainThread::Post([done, err] {
+                if (done) done(TaskStatus::Canceled, err);
+            });
             break;
         }
         case Op::Kind::Get: {
             auto done = op->getDone;
-            engine::MainThread::Post([done, err] { if (done) done(TaskStatus::Canceled, err, DataSnapshot()); });
+            engine::MainThread::Post([done, err] {
+                if (done) done(TaskStatus::Canceled, err, DataSnapshot());
+            });
             break;
         }
         case Op::Kind::Transaction: {
@@ -639,7 +663,8 @@ private:
         });
     }
 
-    static DataSnapshot MakeSnapshot(const std::string& path, const Value& stored, const std::optional<std::string>& orderBy, int limit) {
+    static DataSnapshot MakeSnapshot(const std::string& path, const Value& stored,
+                                     const std::optional<std::string>& orderBy, int limit) {
         std::string key = LastSegment(path);
         if ((!orderBy && limit <= 0) || !stored.IsMap()) return DataSnapshot(key, stored);
         std::vector<std::pair<std::string, const Value*>> children;
@@ -684,7 +709,9 @@ private:
         Stmt(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &s, nullptr); }
         ~Stmt() { sqlite3_finalize(s); }
         explicit operator bool() const { return s != nullptr; }
-        void Text(int i, const std::string& t) { sqlite3_bind_text(s, i, t.c_str(), static_cast<int>(t.size()), SQLITE_TRANSIENT); }
+        void Text(int i, const std::string& t) {
+            sqlite3_bind_text(s, i, t.c_str(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+        }
         void Int(int i, int64_t v) { sqlite3_bind_int64(s, i, v); }
     };
 
@@ -788,10 +815,22 @@ private:
         if (!st) return false;
         st.Text(1, path);
         switch (v.type()) {
-        case Value::Type::Bool: st.Int(2, 1); st.Int(3, v.AsBool() ? 1 : 0); break;
-        case Value::Type::Int: st.Int(2, 2); st.Int(3, v.AsInt()); break;
-        case Value::Type::Double: st.Int(2, 3); sqlite3_bind_double(st.s, 3, v.AsDouble()); break;
-        default: st.Int(2, 4); st.Text(3, v.AsText()); break;
+        case Value::Type::Bool:
+            st.Int(2, 1);
+            st.Int(3, v.AsBool() ? 1 : 0);
+            break;
+        case Value::Type::Int:
+            st.Int(2, 2);
+            st.Int(3, v.AsInt());
+            break;
+        case Value::Type::Double:
+            st.Int(2, 3);
+            sqlite3_bind_double(st.s, 3, v.AsDouble());
+            break;
+        default:
+            st.Int(2, 4);
+            st.Text(3, v.AsText());
+            break;
         }
         return sqlite3_step(st.s) == SQLITE_DONE;
     }
@@ -807,7 +846,8 @@ private:
             if (!st || sqlite3_step(st.s) != SQLITE_DONE) return false;
         }
         {
-            Stmt st(db_, path.empty() ? "DELETE FROM nodes" : "DELETE FROM nodes WHERE path = ?1 OR (path >= ?2 AND path < ?3)");
+            Stmt st(db_, path.empty() ? "DELETE FROM nodes"
+                                      : "DELETE FROM nodes WHERE path = ?1 OR (path >= ?2 AND path < ?3)");
             if (!st) return false;
             if (!path.empty()) {
                 st.Text(1, path);
@@ -823,15 +863,17 @@ private:
         }
         if (!InsertLeaves(path, stored)) return false;
         {
-            Stmt st(db_, "INSERT INTO versions(path, tree, setv) VALUES(?1, ?2, ?2) "
-                         "ON CONFLICT(path) DO UPDATE SET tree = excluded.tree, setv = excluded.setv");
+            Stmt st(db_,
+                    "INSERT INTO versions(path, tree, setv) VALUES(?1, ?2, ?2) "
+                    "ON CONFLICT(path) DO UPDATE SET tree = excluded.tree, setv = excluded.setv");
             st.Text(1, path);
             st.Int(2, version);
             if (!st || sqlite3_step(st.s) != SQLITE_DONE) return false;
         }
         for (const auto& a : Ancestors(path)) {
-            Stmt st(db_, "INSERT INTO versions(path, tree, setv) VALUES(?1, ?2, 0) "
-                         "ON CONFLICT(path) DO UPDATE SET tree = excluded.tree");
+            Stmt st(db_,
+                    "INSERT INTO versions(path, tree, setv) VALUES(?1, ?2, 0) "
+                    "ON CONFLICT(path) DO UPDATE SET tree = excluded.tree");
             st.Text(1, a);
             st.Int(2, version);
             if (!st || sqlite3_step(st.s) != SQLITE_DONE) return false;
@@ -906,7 +948,9 @@ void Query::RemoveValueChanged(ListenerHandle handle) const {
 void Query::GetValueAsync(std::function<void(TaskStatus, const DatabaseError&, const DataSnapshot&)> done) const {
     if (!core_ || !valid_ || path_ == kConnectedPath) {
         engine::MainThread::Post([done] {
-            if (done) done(TaskStatus::Faulted, DatabaseError{DatabaseErrorCode::OperationFailed, "invalid path"}, DataSnapshot());
+            if (done)
+                done(TaskStatus::Faulted, DatabaseError{DatabaseErrorCode::OperationFailed, "invalid path"},
+                     DataSnapshot());
         });
         return;
     }
@@ -957,7 +1001,8 @@ void DatabaseReference::RemoveValueAsync(std::function<void(TaskStatus, const Da
     SetValueAsync(Value(), std::move(done));
 }
 
-void DatabaseReference::RunTransaction(TransactionFunction fn, std::function<void(const TransactionOutcome&)> done) const {
+void DatabaseReference::RunTransaction(TransactionFunction fn,
+                                       std::function<void(const TransactionOutcome&)> done) const {
     if (!core_ || !valid_ || path_ == kConnectedPath) {
         engine::MainThread::Post([done] {
             TransactionOutcome o;
@@ -1000,7 +1045,8 @@ Database::~Database() { core_->Stop(); }
 DatabaseReference Database::RootReference() const { return DatabaseReference(core_, "", true); }
 
 DatabaseReference Database::GetReference(const std::string& path) const {
-    if (path == kConnectedPath || path == std::string("/") + kConnectedPath) return DatabaseReference(core_, kConnectedPath, true);
+    if (path == kConnectedPath || path == std::string("/") + kConnectedPath)
+        return DatabaseReference(core_, kConnectedPath, true);
     return RootReference().Child(path);
 }
 

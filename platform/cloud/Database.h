@@ -83,7 +83,7 @@ private:
 
 struct TransactionOutcome {
     TaskStatus status = TaskStatus::Completed;
-    DatabaseError error;   // set when faulted
+    DatabaseError error; // set when faulted
     bool committed = false;
     DataSnapshot snapshot; // the stored value after commit, or the value the function last saw
 };

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <sstream>
 
-
 #include "engine/core/Debug.h"
 #include "engine/core/Json.h"
 #include "engine/core/MainThread.h"
@@ -97,18 +96,19 @@ void RemoteConfig::FetchAsync(std::chrono::seconds cacheAge, std::function<void(
 
     const char* url = std::getenv("REEFBITE_REMOTE_CONFIG_URL");
     if (url && *url) {
-        fetcher(url, timeout, [this, latency, done = std::move(done)](bool ok, long status, std::string text, std::string error) {
-            detail::After(latency, [this, ok, status, text = std::move(text), error = std::move(error), done] {
-                if (!ok || status < 200 || status >= 300) {
-                    Finish(nullptr, error.empty() ? "HTTP status " + std::to_string(status) : error, done);
-                    return;
-                }
-                Entries data;
-                std::string parseError;
-                if (!Parse(text, data, parseError)) Finish(nullptr, parseError, done);
-                else Finish(&data, "", done);
-            });
-        });
+        fetcher(url, timeout,
+                [this, latency, done = std::move(done)](bool ok, long status, std::string text, std::string error) {
+                    detail::After(latency, [this, ok, status, text = std::move(text), error = std::move(error), done] {
+                        if (!ok || status < 200 || status >= 300) {
+                            Finish(nullptr, error.empty() ? "HTTP status " + std::to_string(status) : error, done);
+                            return;
+                        }
+                        Entries data;
+                        std::string parseError;
+                        if (!Parse(text, data, parseError)) Finish(nullptr, parseError, done);
+                        else Finish(&data, "", done);
+                    });
+                });
         return;
     }
     detail::After(latency, [this, done = std::move(done)] {
@@ -127,7 +127,8 @@ void RemoteConfig::FetchAsync(std::chrono::seconds cacheAge, std::function<void(
     });
 }
 
-void RemoteConfig::Finish(Entries* data, const std::string& error, std::function<void(TaskStatus, const std::string&)> done) {
+void RemoteConfig::Finish(Entries* data, const std::string& error,
+                          std::function<void(TaskStatus, const std::string&)> done) {
     {
         std::lock_guard lock(mutex_);
         if (data) {

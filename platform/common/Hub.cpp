@@ -17,12 +17,12 @@ namespace platform {
 
 const char* AdFormatName(AdFormat f) {
     switch (f) {
-        case AdFormat::Interstitial: return "INTER";
-        case AdFormat::Rewarded: return "REWARDED";
-        case AdFormat::AppOpen: return "APP_OPEN";
-        case AdFormat::Banner: return "BANNER";
-        case AdFormat::MRec: return "MREC";
-        case AdFormat::Native: return "NATIVE";
+    case AdFormat::Interstitial: return "INTER";
+    case AdFormat::Rewarded: return "REWARDED";
+    case AdFormat::AppOpen: return "APP_OPEN";
+    case AdFormat::Banner: return "BANNER";
+    case AdFormat::MRec: return "MREC";
+    case AdFormat::Native: return "NATIVE";
     }
     return "UNKNOWN";
 }
@@ -195,10 +195,8 @@ Outcome Hub::Begin(const std::string& sdk, const std::string& name, const std::s
 }
 
 void Hub::Answer(const Outcome& o, const std::string& what, std::function<void()> fn) {
-    if (o.kind == Outcome::Kind::Never)
-        Park(what);
-    else
-        Schedule(o.latency, std::move(fn));
+    if (o.kind == Outcome::Kind::Never) Park(what);
+    else Schedule(o.latency, std::move(fn));
 }
 
 void Hub::Open(std::shared_ptr<Overlay> overlay) {

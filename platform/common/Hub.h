@@ -18,7 +18,7 @@ struct Call {
     std::string sdk;
     std::string name;
     std::string args;
-    double at = 0;  // dispatcher clock
+    double at = 0; // dispatcher clock
 };
 
 // Shared machinery of the SDK stand-ins, one per runtime: the main-thread dispatcher that delivers

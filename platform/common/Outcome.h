@@ -11,9 +11,9 @@ namespace platform {
 struct Outcome {
     enum class Kind { Success, NoFill, Error, Never, Throw };
     Kind kind = Kind::Success;
-    std::string code;       // error code name for Error
-    float latency = -1;     // seconds of frame time; negative: the settings' value
-    float closeAfter = -1;  // full-screen shows: the viewer presses close after this many seconds
+    std::string code;      // error code name for Error
+    float latency = -1;    // seconds of frame time; negative: the settings' value
+    float closeAfter = -1; // full-screen shows: the viewer presses close after this many seconds
 
     static Outcome Ok(float latency = -1) { return {Kind::Success, "", latency, -1}; }
     static Outcome NoFill(float latency = -1) { return {Kind::NoFill, "NoFill", latency, -1}; }

@@ -50,7 +50,7 @@ public:
     float duration = 3;
     float elapsed = 0;
     bool autoClose = true;
-    float closeAfter = -1;  // a scripted viewer presses close after this many seconds
+    float closeAfter = -1; // a scripted viewer presses close after this many seconds
 
     float remaining() const { return duration > elapsed ? duration - elapsed : 0.f; }
     int secondsLeft() const;
@@ -87,7 +87,7 @@ public:
     OverlayKind kind() const override { return OverlayKind::RateCard; }
     std::string title = "Enjoying the game?";
     std::string message = "Rate us in the store";
-    float closeAfter = 2;  // negative: stays until Close
+    float closeAfter = 2; // negative: stays until Close
     float elapsed = 0;
     void Tick(float dt) override;
     void Close();

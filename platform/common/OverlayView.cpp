@@ -28,8 +28,8 @@ struct Button {
 // One layout serves drawing and hit tests, so what is tapped is what is drawn.
 struct Layout {
     Rect card;
-    Button close;                 // top-right "X" (ad card, debugger, rate card)
-    std::vector<Button> choices;  // consent choices along the bottom
+    Button close;                // top-right "X" (ad card, debugger, rate card)
+    std::vector<Button> choices; // consent choices along the bottom
 };
 
 Layout LayoutFor(const Overlay& o) {
@@ -63,7 +63,7 @@ void DrawText(const std::string& text, Vector2 at, float size, Color color, floa
     s.color = color;
     s.alignment = TextAnchor::UpperCenter;
     s.maxWidth = maxWidth;
-    s.richText = false;  // texts may come from settings files
+    s.richText = false; // texts may come from settings files
     Draw2D::DrawText(text, at, s);
 }
 
@@ -97,7 +97,8 @@ void Paint(const Overlay& o) {
             row += size * 0.9f;
         }
         for (const auto& entry : d->Rows()) {
-            DrawText(entry.format + "  " + entry.unitId + "  " + entry.state, {cx, row}, size * 0.55f, ink, l.card.width - 30);
+            DrawText(entry.format + "  " + entry.unitId + "  " + entry.state, {cx, row}, size * 0.55f, ink,
+                     l.card.width - 30);
             row += size * 0.8f;
         }
         DrawButton(l.close, {0.3f, 0.3f, 0.35f, 1});
@@ -110,7 +111,7 @@ Rect PlacedRect(const ads::Mediation::PlacedAd& ad) {
     float w = Draw2D::width(), h = Draw2D::height(), scale = w / 360.f;
     bool mrec = ad.format == AdFormat::MRec;
     float pw = (mrec ? 300.f : 320.f) * scale, ph = (mrec ? 250.f : 50.f) * scale;
-    int p = static_cast<int>(ad.position);  // TopLeft .. BottomRight, with Centered and CenterLeft/Right between
+    int p = static_cast<int>(ad.position); // TopLeft .. BottomRight, with Centered and CenterLeft/Right between
     using P = ads::BannerPosition;
     float x = (w - pw) / 2, y = (h - ph) / 2;
     if (ad.position == P::TopLeft || ad.position == P::CenterLeft || ad.position == P::BottomLeft) x = 0;

@@ -16,15 +16,15 @@ struct MediationSettings {
     std::string loadError;
     float interstitialSeconds = 3.0f;
     float rewardedSeconds = 5.0f;
-    bool autoClose = true;  // close a full-screen ad by itself once its countdown ends
+    bool autoClose = true; // close a full-screen ad by itself once its countdown ends
     double revenue = 0.01;
     double bannerRevenue = 0.0005;
     std::string networkName = "LocalNetwork";
     std::string countryCode = "US";
     bool isTablet = false;
     float bannerRetrySeconds = 30.0f;
-    RB_FIELDS(initSeconds, loadSeconds, fillRate, loadError, interstitialSeconds, rewardedSeconds, autoClose,
-              revenue, bannerRevenue, networkName, countryCode, isTablet, bannerRetrySeconds)
+    RB_FIELDS(initSeconds, loadSeconds, fillRate, loadError, interstitialSeconds, rewardedSeconds, autoClose, revenue,
+              bannerRevenue, networkName, countryCode, isTablet, bannerRetrySeconds)
 };
 
 struct MobileAdsSettings {
@@ -50,28 +50,28 @@ struct MobileAdsSettings {
 };
 
 struct ConsentSettings {
-    float replySeconds = 0.3f;  // negative: the update never replies
+    float replySeconds = 0.3f; // negative: the update never replies
     float formSeconds = 0.2f;
-    bool inEea = true;          // where the device is judged to be without debug geography
+    bool inEea = true; // where the device is judged to be without debug geography
     std::string updateError;
     RB_FIELDS(replySeconds, formSeconds, inEea, updateError)
 };
 
 struct AttributionSettings {
-    float readySeconds = 1.0f;  // after start; negative: never ready
-    std::string deviceId;       // empty: generated once and kept in the data folder
+    float readySeconds = 1.0f; // after start; negative: never ready
+    std::string deviceId;      // empty: generated once and kept in the data folder
     RB_FIELDS(readySeconds, deviceId)
 };
 
 struct ReviewSettings {
     float requestSeconds = 0.3f;
     std::string requestError;
-    float cardSeconds = 2.0f;   // the rate card closes by itself after this; negative: waits for Close
+    float cardSeconds = 2.0f; // the rate card closes by itself after this; negative: waits for Close
     RB_FIELDS(requestSeconds, requestError, cardSeconds)
 };
 
 struct PlatformSettings {
-    unsigned seed = 12345;  // fill-rate draws; kept apart from the game's random numbers
+    unsigned seed = 12345; // fill-rate draws; kept apart from the game's random numbers
     MediationSettings mediation;
     MobileAdsSettings mobileAds;
     ConsentSettings consent;

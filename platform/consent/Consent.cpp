@@ -34,18 +34,18 @@ std::shared_ptr<ChoiceOverlay> MakeForm(std::function<void(int)> chosen) {
 
 const char* ToString(ConsentStatus s) {
     switch (s) {
-        case ConsentStatus::Unknown: return "Unknown";
-        case ConsentStatus::Required: return "Required";
-        case ConsentStatus::NotRequired: return "NotRequired";
-        case ConsentStatus::Obtained: return "Obtained";
+    case ConsentStatus::Unknown: return "Unknown";
+    case ConsentStatus::Required: return "Required";
+    case ConsentStatus::NotRequired: return "NotRequired";
+    case ConsentStatus::Obtained: return "Obtained";
     }
     return "Unknown";
 }
 const char* ToString(PrivacyOptionsRequirementStatus s) {
     switch (s) {
-        case PrivacyOptionsRequirementStatus::Unknown: return "Unknown";
-        case PrivacyOptionsRequirementStatus::Required: return "Required";
-        case PrivacyOptionsRequirementStatus::NotRequired: return "NotRequired";
+    case PrivacyOptionsRequirementStatus::Unknown: return "Unknown";
+    case PrivacyOptionsRequirementStatus::Required: return "Required";
+    case PrivacyOptionsRequirementStatus::NotRequired: return "NotRequired";
     }
     return "Unknown";
 }
@@ -100,7 +100,9 @@ void ConsentInformation::Update(const ConsentRequestParameters& request, ErrorCa
     std::string args = std::string("underAge=") + (request.TagForUnderAgeOfConsent ? "true" : "false");
     if (request.DebugSettings) {
         auto g = request.DebugSettings->Geography;
-        args += std::string(" geography=") + (g == DebugGeography::EEA ? "EEA" : g == DebugGeography::NotEEA ? "NotEEA" : "Disabled");
+        args += std::string(" geography=") + (g == DebugGeography::EEA      ? "EEA"
+                                              : g == DebugGeography::NotEEA ? "NotEEA"
+                                                                            : "Disabled");
         args += " testDevices=" + std::to_string(request.DebugSettings->TestDeviceHashedIds.size());
     }
     Outcome o = hub.Begin(kSdk, "Update", args, s.replySeconds, 1.f, s.updateError);

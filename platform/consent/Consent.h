@@ -56,7 +56,7 @@ private:
     ConsentStatus status_ = ConsentStatus::Unknown;
     PrivacyOptionsRequirementStatus privacy_ = PrivacyOptionsRequirementStatus::Unknown;
     bool consented_ = false;
-    bool updated_ = false;  // an update replied in this run
+    bool updated_ = false; // an update replied in this run
 };
 
 class ConsentForm {

@@ -33,7 +33,8 @@ void FullScreenAd::LoadAs(const std::string& call, const std::string& unit,
     auto& hub = Hub::Get();
     auto& s = hub.settings.mobileAds;
     Outcome o = hub.Begin(kSdk, call, unit, s.loadSeconds, s.fillRate, s.loadError);
-    if (!MobileAds::Get().initialized) engine::Debug::LogWarning("[MobileAds] " + call + " before Initialize completed");
+    if (!MobileAds::Get().initialized)
+        engine::Debug::LogWarning("[MobileAds] " + call + " before Initialize completed");
     hub.Answer(o, "mobileads " + call + " " + unit, [o, unit, done] {
         if (!done) return;
         if (o.failed()) return done(nullptr, LoadAdError{CodeFor(o), MessageFor(o)});
@@ -114,7 +115,8 @@ void AdLoader::LoadAd(const AdRequest&) {
         if (o.failed()) return self->OnAdFailedToLoad.Invoke(LoadAdError{CodeFor(o), MessageFor(o)});
         auto& st = Hub::Get().settings.mobileAds;
         auto ad = std::make_shared<NativeAd>();
-        if (st.nativeHasIcon) ad->icon = std::make_shared<NativeTexture>(NativeTexture{64, 64, {0.2f, 0.6f, 0.9f, 1}, "icon"});
+        if (st.nativeHasIcon)
+            ad->icon = std::make_shared<NativeTexture>(NativeTexture{64, 64, {0.2f, 0.6f, 0.9f, 1}, "icon"});
         if (st.nativeHasChoices)
             ad->choices = std::make_shared<NativeTexture>(NativeTexture{16, 16, {0.5f, 0.5f, 0.5f, 1}, "choices"});
         ad->headline = st.nativeHeadline;

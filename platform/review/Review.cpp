@@ -9,11 +9,11 @@ int g_infos = 0;
 
 const char* ToString(ReviewErrorCode code) {
     switch (code) {
-        case ReviewErrorCode::NoError: return "NoError";
-        case ReviewErrorCode::ErrorRequestingFlow: return "ErrorRequestingFlow";
-        case ReviewErrorCode::ErrorLaunchingFlow: return "ErrorLaunchingFlow";
-        case ReviewErrorCode::StoreNotFound: return "StoreNotFound";
-        case ReviewErrorCode::InvalidRequest: return "InvalidRequest";
+    case ReviewErrorCode::NoError: return "NoError";
+    case ReviewErrorCode::ErrorRequestingFlow: return "ErrorRequestingFlow";
+    case ReviewErrorCode::ErrorLaunchingFlow: return "ErrorLaunchingFlow";
+    case ReviewErrorCode::StoreNotFound: return "StoreNotFound";
+    case ReviewErrorCode::InvalidRequest: return "InvalidRequest";
     }
     return "NoError";
 }
@@ -25,7 +25,8 @@ std::shared_ptr<ReviewOperation<ReviewInfo>> ReviewManager::RequestReviewFlow() 
     auto op = std::make_shared<ReviewOperation<ReviewInfo>>();
     hub.Answer(o, "review request", [op, o] {
         if (o.failed()) {
-            auto code = o.code == "StoreNotFound" ? ReviewErrorCode::StoreNotFound : ReviewErrorCode::ErrorRequestingFlow;
+            auto code =
+                o.code == "StoreNotFound" ? ReviewErrorCode::StoreNotFound : ReviewErrorCode::ErrorRequestingFlow;
             op->Finish(code, ReviewInfo{});
         } else {
             op->Finish(ReviewErrorCode::NoError, ReviewInfo{++g_infos});

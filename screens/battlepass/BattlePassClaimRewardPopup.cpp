@@ -71,7 +71,8 @@ void BattlePassClaimRewardPopup::RegisterTemplate() {
         s->names.emplace_back(coinName);
         s->secondReward.Reset(second->gameObject());
         second->gameObject()->SetActive(false);
-        ScreenKit::MakeButton(card, "HidePopup", {0, -340}, {420, 130}, Palette::Green(), "OK", [s] { s->HidePopup(); }, 65);
+        ScreenKit::MakeButton(
+            card, "HidePopup", {0, -340}, {420, 130}, Palette::Green(), "OK", [s] { s->HidePopup(); }, 65);
         return rootGo;
     });
 }

@@ -43,7 +43,7 @@ void BattlePassOutOfEnergyPopup::OnClickAdsReward() {
 
 void BattlePassOutOfEnergyPopup::OnClickClose() {
     data.reset();
-    ++showing_;  // a video still to answer pays nothing now
+    ++showing_; // a video still to answer pays nothing now
     videoPending_ = false;
     if (auto* gui = GUIManagerBase::instance()) gui->HideGUI(GUIName::GUI_BattlePassOutOfEnergyPopupHandler, {});
 }
@@ -56,14 +56,15 @@ void BattlePassOutOfEnergyPopup::RegisterTemplate() {
         ScreenKit::Backdrop(r, "Dimmer", Palette::Dim());
         Transform* card = ScreenKit::Panel(r, "Card", {0, 0}, {860, 860}, Palette::Sea(), 56)->transform();
         ScreenKit::Label(card, "Title", {0, 330}, {760, 110}, 64, Palette::Gold(), "BP_OUT_OF_ENERGY");
-        ScreenKit::MakeButton(card, "OnClickClose", {370, 370}, {96, 96}, Palette::Red(), "CLOSE_X",
-                              [s] { s->OnClickClose(); }, 48);
+        ScreenKit::MakeButton(
+            card, "OnClickClose", {370, 370}, {96, 96}, Palette::Red(), "CLOSE_X", [s] { s->OnClickClose(); }, 48);
         ScreenKit::Label(card, "Message", {0, 190}, {760, 120}, 40, Palette::Text(), "BP_OUT_OF_ENERGY_MSG");
         Image* energy = ScreenKit::Disc(card, "Energy", {-90, 10}, 180, Palette::Green());
         ScreenKit::Label(energy->transform(), "Mark", {0, 0}, {180, 180}, 90, Palette::Deep())->SetText("\u26A1");
         s->rewardText.Reset(ScreenKit::Label(card, "rewardText", {110, 10}, {220, 120}, 80, Palette::Gold()));
-        s->adsButton.Reset(ScreenKit::MakeButton(card, "OnClickAdsReward", {0, -250}, {560, 150}, Palette::Green(),
-                                                 "WATCH_VIDEO", [s] { s->OnClickAdsReward(); }, 70));
+        s->adsButton.Reset(ScreenKit::MakeButton(
+            card, "OnClickAdsReward", {0, -250}, {560, 150}, Palette::Green(), "WATCH_VIDEO",
+            [s] { s->OnClickAdsReward(); }, 70));
         return rootGo;
     });
 }

@@ -182,9 +182,11 @@ void BattlePassPopup::Init() {
     // Held by reference: the video may answer after this screen is gone.
     Ref<BattlePassPopup> self(this);
     if (auto* bp = XmasBattlePassManager::Instance())
-        bp->CheckAndShowOutOfEneryPopup([self] {
-            if (self) self->Init();
-        }, 0.5f);
+        bp->CheckAndShowOutOfEneryPopup(
+            [self] {
+                if (self) self->Init();
+            },
+            0.5f);
     RefreshLocationActive();
     StopRoutines();
     regen_ = StartCoroutine(RegenCountdown());
@@ -219,7 +221,8 @@ void BattlePassPopup::InitItems() {
         if (entry.Level <= lastCheckpoint) continue;
         if (GameObject* point = Instantiate(checkPointLocaltion, content.get(), false)) {
             point->name = "Checkpoint_" + std::to_string(entry.Level);
-            if (auto* label = point->GetComponentInChildren<Text>(true)) label->SetText(std::to_string(entry.FishToNextLevel));
+            if (auto* label = point->GetComponentInChildren<Text>(true))
+                label->SetText(std::to_string(entry.FishToNextLevel));
             point->SetActive(true);
             if (auto* rt = RectOf(point)) {
                 AnchorLeft(rt);
@@ -261,7 +264,8 @@ float BattlePassPopup::LineWidth(const XmasBattlePassConfig& config, int trackMa
     float width = 0;
     if (unlockedLevel <= 0) {
         // A first threshold of 0 (or none) gives no part of the first step.
-        float first = config.progressions.empty() ? 0.f : static_cast<float>(config.progressions.front().FishToNextLevel);
+        float first =
+            config.progressions.empty() ? 0.f : static_cast<float>(config.progressions.front().FishToNextLevel);
         if (first > 0) width = LineFirstLevel * std::clamp(fish / first, 0.f, 1.f);
     } else {
         const float step = trackMaxLevel > 1 ? LineSpan / static_cast<float>(trackMaxLevel - 1) : 0.f;
@@ -284,7 +288,8 @@ int64_t BattlePassPopup::SecondsToNextEnergy(const std::string& lastTimeRegenEne
 }
 
 Routine BattlePassPopup::RegenCountdown() {
-    const std::string prefix = "+" + std::to_string(UserXmasBattlePassData::ENERGY_REGEN) + " " + LocalizedOr("IN", "in") + ": ";
+    const std::string prefix =
+        "+" + std::to_string(UserXmasBattlePassData::ENERGY_REGEN) + " " + LocalizedOr("IN", "in") + ": ";
     WaitForSeconds second(1);
     while (true) {
         UserXmasBattlePassData* pass = PassRecord();
@@ -294,7 +299,8 @@ Routine BattlePassPopup::RegenCountdown() {
         }
         if (txtRegen) {
             txtRegen->gameObject()->SetActive(true);
-            txtRegen->SetText(prefix + Utils::CalTime(static_cast<double>(SecondsToNextEnergy(pass->lastTimeRegenEnergy))));
+            txtRegen->SetText(prefix +
+                              Utils::CalTime(static_cast<double>(SecondsToNextEnergy(pass->lastTimeRegenEnergy))));
         }
         co_await second;
     }
@@ -343,7 +349,8 @@ std::optional<BattlePassProgression> BattlePassPopup::GrantByType(const BattlePa
     if (!uds) return std::nullopt;
     ::UserData& record = *uds->UserData();
     const std::string& type = entry.Type;
-    if (type == BattlePassUnlockType::Gold || type == BattlePassUnlockType::Energy || type == "Mystery") return std::nullopt;
+    if (type == BattlePassUnlockType::Gold || type == BattlePassUnlockType::Energy || type == "Mystery")
+        return std::nullopt;
     if (type == BattlePassUnlockType::Fish) uds->UnlockFish(entry.UnlockId);
     else if (type == BattlePassUnlockType::Hat) uds->UnlockHat(entry.UnlockId);
     else if (type == BattlePassUnlockType::Trail) uds->UnlockTrail(entry.UnlockId);
@@ -402,7 +409,8 @@ void BattlePassPopup::ShowClaimRewardPopup(const BattlePassProgression& shown) {
                 gui->ShowGUI(GUIName::GUI_ChoseFishHandler, {});
             }
         };
-    if (auto* gui = GUIManagerBase::instance()) gui->ShowGUI(GUIName::GUI_BattlePassClaimRewardPopupHandler, {std::any(record)});
+    if (auto* gui = GUIManagerBase::instance())
+        gui->ShowGUI(GUIName::GUI_BattlePassClaimRewardPopupHandler, {std::any(record)});
 }
 
 void BattlePassPopup::Set1Energy() {
@@ -429,12 +437,15 @@ std::string BattlePassPopup::GetView(const std::string& type, const std::string&
 Image* BattlePassPopup::MakeRewardView(Transform* parent, const std::string& name, Vector2 pos, float diameter) {
     Image* view = ScreenKit::Disc(parent, name, pos, diameter, Color(1, 1, 1, 0.25f));
     view->raycastTarget = false;
-    Image* item = ScreenKit::Panel(view->transform(), "Item", {0, 0}, {diameter * 0.9f, diameter * 0.7f}, Color::white());
+    Image* item =
+        ScreenKit::Panel(view->transform(), "Item", {0, 0}, {diameter * 0.9f, diameter * 0.7f}, Color::white());
     item->raycastTarget = false;
     item->gameObject()->SetActive(false);
-    FishPortrait::Create(view->transform(), "Fish", {0, 0}, {diameter * 0.95f, diameter * 0.7f})->gameObject()->SetActive(false);
-    Text* mark = ScreenKit::Label(view->transform(), "Mark", {0, 0}, {diameter, diameter}, static_cast<int>(diameter * 0.45f),
-                                  Palette::Deep());
+    FishPortrait::Create(view->transform(), "Fish", {0, 0}, {diameter * 0.95f, diameter * 0.7f})
+        ->gameObject()
+        ->SetActive(false);
+    Text* mark = ScreenKit::Label(view->transform(), "Mark", {0, 0}, {diameter, diameter},
+                                  static_cast<int>(diameter * 0.45f), Palette::Deep());
     mark->raycastTarget = false;
     return view;
 }
@@ -452,13 +463,15 @@ void BattlePassPopup::UpdateView(const BattlePassProgression& data, Image* view,
         name = LocalizedOr("COIN", "Gold") + ": " + std::to_string(data.FreeCoin);
         sprite = GetView(type, data.UnlockId);
     } else if (type == BattlePassUnlockType::Fish) {
-        if (FishData* fish = cm ? cm->FishDataConfig.GetFishShopById(data.UnlockId) : nullptr) name = fish->ShopData.LocalizeName();
+        if (FishData* fish = cm ? cm->FishDataConfig.GetFishShopById(data.UnlockId) : nullptr)
+            name = fish->ShopData.LocalizeName();
         isItem = true;
     } else if (type == BattlePassUnlockType::Hat || type == BattlePassUnlockType::Trail) {
         item = type == BattlePassUnlockType::Hat ? ShopItemType::Hat : ShopItemType::Trail;
         if (cm) {
             if (item == ShopItemType::Hat) {
-                if (HatData* hat = cm->FishDataConfig.GetHatShopById(data.UnlockId)) name = hat->ShopData.LocalizeName();
+                if (HatData* hat = cm->FishDataConfig.GetHatShopById(data.UnlockId))
+                    name = hat->ShopData.LocalizeName();
             } else if (TrailData* trail = cm->FishDataConfig.GetTrailShopById(data.UnlockId)) {
                 name = trail->ShopData.LocalizeName();
             }
@@ -543,17 +556,19 @@ void BattlePassPopup::RegisterTemplate() {
         cell->imgView.Reset(MakeRewardView(c, "imgView", {0, 40}, 130));
         cell->txtRewardName.Reset(ScreenKit::Label(c, "txtRewardName", {0, -52}, {210, 56}, 24, Palette::Text()));
         Image* locked = ScreenKit::Panel(c, "Locked", {0, -108}, {180, 60}, Palette::Deep(), 24);
-        cell->fishAmount.Reset(ScreenKit::Label(locked->transform(), "fishAmount", {0, 0}, {180, 60}, 30, Palette::Sand()));
+        cell->fishAmount.Reset(
+            ScreenKit::Label(locked->transform(), "fishAmount", {0, 0}, {180, 60}, 30, Palette::Sand()));
         Ref<GUI_BattlePassItem> self(cell);
-        Button* claim = ScreenKit::MakeButton(c, "ClaimClick", {0, -108}, {180, 64}, Palette::Green(), "CLAIM",
-                                              [self] {
-                                                  if (self) self->ClaimClick();
-                                              },
-                                              24);
+        Button* claim = ScreenKit::MakeButton(
+            c, "ClaimClick", {0, -108}, {180, 64}, Palette::Green(), "CLAIM",
+            [self] {
+                if (self) self->ClaimClick();
+            },
+            24);
         Image* claimed = ScreenKit::Panel(c, "Claimed", {0, -108}, {180, 60}, Palette::Card(), 24);
         ScreenKit::Label(claimed->transform(), "Tick", {0, 0}, {180, 60}, 44, Palette::Green())->SetText("\u2713");
-        cell->unlockState.Reset(
-            ScreenKit::ShowOneOf(card->gameObject(), {locked->gameObject(), claim->gameObject(), claimed->gameObject()}));
+        cell->unlockState.Reset(ScreenKit::ShowOneOf(
+            card->gameObject(), {locked->gameObject(), claim->gameObject(), claimed->gameObject()}));
         return card->gameObject();
     });
     // One checkpoint: a disc with the fish-bone count that reaches its level.
@@ -571,8 +586,8 @@ void BattlePassPopup::RegisterTemplate() {
         Image* card = ScreenKit::Panel(r, "Card", {0, 0}, {1020, 1300}, Palette::Sea(), 48);
         Transform* c = card->transform();
         ScreenKit::Label(c, "Title", {0, 560}, {800, 110}, 72, Palette::Gold(), "BATTLE_PASS");
-        ScreenKit::MakeButton(c, "HidePopup", {430, 560}, {96, 96}, Palette::Red(), "CLOSE_X", [popup] { popup->HidePopup(); },
-                              48);
+        ScreenKit::MakeButton(
+            c, "HidePopup", {430, 560}, {96, 96}, Palette::Red(), "CLOSE_X", [popup] { popup->HidePopup(); }, 48);
         // The energy gauge, its count and the regeneration countdown.
         Image* gauge = ScreenKit::Panel(c, "EnergyGauge", {0, 425}, {920, 130}, Palette::Deep(), 40);
         Transform* g = gauge->transform();
@@ -584,7 +599,8 @@ void BattlePassPopup::RegisterTemplate() {
         popup->energyProgress.Reset(fill);
         popup->txtEnergy.Reset(ScreenKit::Label(g, "txtEnergy", {40, 14}, {480, 44}, 32, Palette::Text()));
         popup->txtRegen.Reset(ScreenKit::Label(g, "txtRegen", {40, -38}, {480, 40}, 28, Palette::Sand()));
-        popup->txtCurrentFishBone.Reset(ScreenKit::Label(g, "txtCurrentFishBone", {370, 0}, {140, 90}, 44, Palette::Gold()));
+        popup->txtCurrentFishBone.Reset(
+            ScreenKit::Label(g, "txtCurrentFishBone", {370, 0}, {140, 90}, 44, Palette::Gold()));
         ScreenKit::Label(c, "FishBoneHint", {0, 320}, {900, 60}, 34, Palette::Sand(), "BP_FISH_BONES");
         ScreenKit::Label(c, "FreeRow", {-400, 262}, {180, 50}, 30, Palette::Text(), "BP_FREE");
         ScreenKit::Label(c, "PremiumRow", {-400, -562}, {180, 50}, 30, Color::FromBytes(255, 170, 80), "BP_PREMIUM");

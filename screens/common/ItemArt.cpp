@@ -17,8 +17,14 @@ ui::SpritePtr Shape(const std::string& name, const std::shared_ptr<engine::Sprit
 
 // A hat: a crown over a brim, seen from the side.
 ui::SpritePtr HatPicture(const std::string& name) {
-    auto shape = engine::Sprite::Polygon({{-1.f, -0.55f}, {1.f, -0.55f}, {1.f, -0.35f}, {0.55f, -0.3f}, {0.45f, 0.6f},
-                                          {-0.45f, 0.6f}, {-0.55f, -0.3f}, {-1.f, -0.35f}});
+    auto shape = engine::Sprite::Polygon({{-1.f, -0.55f},
+                                          {1.f, -0.55f},
+                                          {1.f, -0.35f},
+                                          {0.55f, -0.3f},
+                                          {0.45f, 0.6f},
+                                          {-0.45f, 0.6f},
+                                          {-0.55f, -0.3f},
+                                          {-1.f, -0.35f}});
     return Shape(name, shape, {180, 115});
 }
 // A trail: a ribbon that thins towards its end.

@@ -55,7 +55,8 @@ void ScreenFishPreview::EnsureRig() {
     int uiLayer = LayerMask::NameToLayer("UI");
     camera->cullingMask = uiLayer >= 0 ? 1 << uiLayer : 0;
     // Half the reference size: one texel per pixel of the 540x960 window.
-    texture_ = std::make_shared<RenderTexture>(std::max(8, static_cast<int>(size.x / 2)), std::max(8, static_cast<int>(size.y / 2)));
+    texture_ = std::make_shared<RenderTexture>(std::max(8, static_cast<int>(size.x / 2)),
+                                               std::max(8, static_cast<int>(size.y / 2)));
     camera->targetTexture = texture_;
     rig_.Reset(rig);
     camera_.Reset(camera);

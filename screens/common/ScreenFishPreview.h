@@ -23,7 +23,8 @@ public:
     int level = 0;
 
     // Shows the fish with its hat and trail (empty ids: none) at a visual level.
-    void Show(const std::string& id, const std::string& hatId = "", const std::string& trailId = "", int growthLevel = 0);
+    void Show(const std::string& id, const std::string& hatId = "", const std::string& trailId = "",
+              int growthLevel = 0);
     // Shows a copy of the template `templateName` alone (an item's preview object) instead of a fish,
     // drawn like the fish on the "UI" layer. An unknown template is logged and shows nothing.
     bool ShowObject(const std::string& templateName);

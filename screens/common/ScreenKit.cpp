@@ -102,8 +102,8 @@ BadgeParts Badge(Transform* parent, Vector2 pos, float diameter) {
     parts.background->tint = Palette::Red();
     parts.background->raycastTarget = false;
     parts.object = parts.background->gameObject();
-    parts.number = Label(parts.object->transform(), "Number", {0, 0}, {diameter, diameter}, static_cast<int>(diameter * 0.6f),
-                         Palette::Text());
+    parts.number = Label(parts.object->transform(), "Number", {0, 0}, {diameter, diameter},
+                         static_cast<int>(diameter * 0.6f), Palette::Text());
     return parts;
 }
 

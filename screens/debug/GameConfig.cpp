@@ -204,13 +204,15 @@ void GameConfig::FillTuning() {
         return i < rules.size() ? &rules[i] : nullptr;
     };
     std::vector<TuningInput> list;
-    auto add = [&list](std::string fieldName, bool isInt, std::function<double()> get, std::function<void(double)> set) {
+    auto add = [&list](std::string fieldName, bool isInt, std::function<double()> get,
+                       std::function<void(double)> set) {
         list.push_back({std::move(fieldName), isInt, {}, std::move(get), std::move(set)});
     };
     auto addValue = [&add](const std::string& fieldName, auto& value) {
         using F = std::decay_t<decltype(value)>;
         F* field = &value;
-        add(fieldName, std::is_integral_v<F>, [field] { return static_cast<double>(*field); },
+        add(
+            fieldName, std::is_integral_v<F>, [field] { return static_cast<double>(*field); },
             [field](double v) { *field = static_cast<F>(v); });
     };
     // An entry of a list that may be too short: without it the input stays empty and is skipped.
@@ -231,37 +233,43 @@ void GameConfig::FillTuning() {
     for (const auto& r : rules) {
         const size_t i = r.index;
         const bool present = rule(i) != nullptr;
-        addEntry(std::string(r.prefix) + "Number", true, present, [rule, i] { return rule(i)->number; },
-                 [rule, i](double v) {
-                     if (auto* x = rule(i)) x->number = static_cast<int32_t>(v);
-                 });
+        addEntry(
+            std::string(r.prefix) + "Number", true, present, [rule, i] { return rule(i)->number; },
+            [rule, i](double v) {
+                if (auto* x = rule(i)) x->number = static_cast<int32_t>(v);
+            });
         if (!r.range) continue;
-        addEntry(std::string(r.prefix) + "From", false, present, [rule, i] { return rule(i)->fromValue; },
-                 [rule, i](double v) {
-                     if (auto* x = rule(i)) x->fromValue = static_cast<float>(v);
-                 });
-        addEntry(std::string(r.prefix) + "To", false, present, [rule, i] { return rule(i)->toValue; },
-                 [rule, i](double v) {
-                     if (auto* x = rule(i)) x->toValue = static_cast<float>(v);
-                 });
+        addEntry(
+            std::string(r.prefix) + "From", false, present, [rule, i] { return rule(i)->fromValue; },
+            [rule, i](double v) {
+                if (auto* x = rule(i)) x->fromValue = static_cast<float>(v);
+            });
+        addEntry(
+            std::string(r.prefix) + "To", false, present, [rule, i] { return rule(i)->toValue; },
+            [rule, i](double v) {
+                if (auto* x = rule(i)) x->toValue = static_cast<float>(v);
+            });
     }
     addValue("bossSwimTime", spawn.BossSwimTime);
     for (size_t i = 0; i < 2; ++i) {
         std::vector<float>* intervals = &spawn.BossAppearIntervals;
-        addEntry(i == 0 ? "bossFirstAppear" : "bossSecondAppear", false, i < intervals->size(),
-                 [intervals, i] { return (*intervals)[i]; },
-                 [intervals, i](double v) {
-                     if (i < intervals->size()) (*intervals)[i] = static_cast<float>(v);
-                 });
+        addEntry(
+            i == 0 ? "bossFirstAppear" : "bossSecondAppear", false, i < intervals->size(),
+            [intervals, i] { return (*intervals)[i]; },
+            [intervals, i](double v) {
+                if (i < intervals->size()) (*intervals)[i] = static_cast<float>(v);
+            });
     }
     addValue("bossMaxScale", gp.MaxScaleBoss);
     for (size_t i = 0; i < scale.Scales.size(); ++i) {
         auto* scales = &scale.Scales;
-        add("scalePoints_" + std::to_string(i), true, [scales, i] { return (*scales)[i].point; },
+        add(
+            "scalePoints_" + std::to_string(i), true, [scales, i] { return (*scales)[i].point; },
             [scales, i](double v) {
                 if (i < scales->size()) (*scales)[i].point = static_cast<int32_t>(v);
             });
-        add("scaleSizes_" + std::to_string(i), false, [scales, i] { return (*scales)[i].scale; },
+        add(
+            "scaleSizes_" + std::to_string(i), false, [scales, i] { return (*scales)[i].scale; },
             [scales, i](double v) {
                 if (i < scales->size()) (*scales)[i].scale = static_cast<float>(v);
             });
@@ -269,18 +277,21 @@ void GameConfig::FillTuning() {
     for (size_t i = 0; i < gp.cameraZoomConfigs.size(); ++i) {
         auto* zoom = &gp.cameraZoomConfigs;
         // The point is edited as a whole number and kept in its float field.
-        add("cameraZoomPoints_" + std::to_string(i), true, [zoom, i] { return (*zoom)[i].point; },
+        add(
+            "cameraZoomPoints_" + std::to_string(i), true, [zoom, i] { return (*zoom)[i].point; },
             [zoom, i](double v) {
                 if (i < zoom->size()) (*zoom)[i].point = static_cast<float>(static_cast<int>(v));
             });
-        add("cameraZoomFactors_" + std::to_string(i), false, [zoom, i] { return (*zoom)[i].factor; },
+        add(
+            "cameraZoomFactors_" + std::to_string(i), false, [zoom, i] { return (*zoom)[i].factor; },
             [zoom, i](double v) {
                 if (i < zoom->size()) (*zoom)[i].factor = static_cast<float>(v);
             });
     }
     for (size_t i = 1; i < scale.levelByScales.size(); ++i) {
         auto* levels = &scale.levelByScales;
-        add("levelPoints_" + std::to_string(i - 1), true, [levels, i] { return (*levels)[i]; },
+        add(
+            "levelPoints_" + std::to_string(i - 1), true, [levels, i] { return (*levels)[i]; },
             [levels, i](double v) {
                 if (i < levels->size()) (*levels)[i] = static_cast<int32_t>(v);
             });

@@ -101,7 +101,7 @@ public:
         std::string name;
         bool isInt = false;
         engine::Ref<engine::ui::InputField> field;
-        std::function<double()> get;           // null: no entry behind it (empty, not interactable)
+        std::function<double()> get; // null: no entry behind it (empty, not interactable)
         std::function<void(double)> set;
     };
     const std::vector<TuningInput>& Tuning() const { return tuning_; }
@@ -141,7 +141,8 @@ private:
     // Leaves for home: the panel and the settings popup hidden, the match cleared.
     void GoHome();
     // One labelled input of the match-tuning page, made at each show (in the template's file).
-    static engine::ui::InputField* MakeTuningRow(engine::ui::RectTransform* parent, const std::string& fieldName, float y);
+    static engine::ui::InputField* MakeTuningRow(engine::ui::RectTransform* parent, const std::string& fieldName,
+                                                 float y);
     std::vector<TuningInput> tuning_;
     bool pausedMatch_ = false;
 };

@@ -79,8 +79,8 @@ GameObject* Page(Transform* parent, const std::string& name, const std::string& 
 // One row of the menu: a button, an input with the button that applies it, or a switch.
 struct MenuRow {
     enum class Kind { Button, Input, Switch } kind;
-    std::string name;  // the button's action, or the switch's field
-    std::string key;   // caption
+    std::string name; // the button's action, or the switch's field
+    std::string key;  // caption
     std::function<void()> run;
     Ref<InputField>* input = nullptr;
     std::string inputName;
@@ -112,15 +112,16 @@ void LayOutMenu(RectTransform* content, const std::vector<MenuRow>& rows) {
         if (row.kind == MenuRow::Kind::Input) {
             newLine();
             row.input->Reset(PinTop(MakeInput(content, row.inputName, {0, 0}, {320, 96}, 40), {-full / 2 + 170, y}));
-            PinTop(ScreenKit::MakeButton(content, row.name, {0, 0}, {620, 96}, row.color, row.key, row.run, 30), {170, y});
+            PinTop(ScreenKit::MakeButton(content, row.name, {0, 0}, {620, 96}, row.color, row.key, row.run, 30),
+                   {170, y});
             y -= lineHeight;
             continue;
         }
         const float x = column == 0 ? -half / 2 - 10 : half / 2 + 10;
         if (row.kind == MenuRow::Kind::Button)
-            PinTop(ScreenKit::MakeButton(content, row.name, {0, 0}, {half, 96}, row.color, row.key, row.run, 30), {x, y});
-        else
-            row.toggle->Reset(PinTop(MakeToggle(content, row.name, {0, 0}, half, row.key), {x, y}));
+            PinTop(ScreenKit::MakeButton(content, row.name, {0, 0}, {half, 96}, row.color, row.key, row.run, 30),
+                   {x, y});
+        else row.toggle->Reset(PinTop(MakeToggle(content, row.name, {0, 0}, half, row.key), {x, y}));
         if (++column == 2) newLine();
     }
     newLine();
@@ -130,9 +131,10 @@ void LayOutMenu(RectTransform* content, const std::vector<MenuRow>& rows) {
 } // namespace
 
 InputField* GameConfig::MakeTuningRow(RectTransform* parent, const std::string& fieldName, float y) {
-    Text* label = PinTop(ScreenKit::Label(parent, fieldName + "_Label", {0, 0}, {460, 80}, 34, Palette::Sand()), {-230, y});
+    Text* label =
+        PinTop(ScreenKit::Label(parent, fieldName + "_Label", {0, 0}, {460, 80}, 34, Palette::Sand()), {-230, y});
     label->alignment = engine::ui::TextAnchor::MiddleLeft;
-    label->SetText(fieldName);  // the tuning field's own name
+    label->SetText(fieldName); // the tuning field's own name
     return PinTop(MakeInput(parent, fieldName, {0, 0}, {420, 84}, 36), {250, y});
 }
 
@@ -167,8 +169,9 @@ void GameConfig::RegisterTemplate() {
         input->contentType = InputField::ContentType::Password;
         input->characterLimit = 12;
         s->passwordInput.Reset(input);
-        ScreenKit::MakeButton(pass->transform(), "OnPassConfirmClicked", {0, -60}, {420, 130}, Palette::Green(), "OK",
-                              [s] { s->OnPassConfirmClicked(); }, 65);
+        ScreenKit::MakeButton(
+            pass->transform(), "OnPassConfirmClicked", {0, -60}, {420, 130}, Palette::Green(), "OK",
+            [s] { s->OnPassConfirmClicked(); }, 65);
         s->PassGo.Reset(pass);
 
         // Menu: pages, shortcuts, inputs and switches; a new row is one more entry below.
@@ -176,9 +179,13 @@ void GameConfig::RegisterTemplate() {
         RectTransform* list = ScrollArea(menu->transform(), "MenuList", {0, -60}, {1000, 1680});
         const Color danger = Palette::Red();
         std::vector<MenuRow> rows = {
-            Btn("OnShowGamePlayGoClicked", "DEV_PAGE_TUNING", [s] { s->OnShowGamePlayGoClicked(); }, Palette::Green()),
-            Btn("OnShowFishDataGoClicked", "DEV_PAGE_FISH_DATA", [s] { s->OnShowFishDataGoClicked(); }, Palette::Green()),
-            Btn("OnShowProgressionGoClicked", "DEV_PAGE_PROGRESSION", [s] { s->OnShowProgressionGoClicked(); },
+            Btn(
+                "OnShowGamePlayGoClicked", "DEV_PAGE_TUNING", [s] { s->OnShowGamePlayGoClicked(); }, Palette::Green()),
+            Btn(
+                "OnShowFishDataGoClicked", "DEV_PAGE_FISH_DATA", [s] { s->OnShowFishDataGoClicked(); },
+                Palette::Green()),
+            Btn(
+                "OnShowProgressionGoClicked", "DEV_PAGE_PROGRESSION", [s] { s->OnShowProgressionGoClicked(); },
                 Palette::Green()),
             Btn("UnlockAllClicked", "DEV_UNLOCK_ALL", [s] { s->UnlockAllClicked(); }),
             Btn("ClickAddCoin_1000", "DEV_ADD_COIN_1000", [s] { s->ClickAddCoin(1000); }),
@@ -198,8 +205,8 @@ void GameConfig::RegisterTemplate() {
             Field(s->loginDay, "loginDay", "SetLoginDay", "DEV_SET_LOGIN_DAY", [s] { s->SetLoginDay(); }),
             Field(s->CurrentProgressionLevel, "CurrentProgressionLevel", "OnClickSetProgressionLevel",
                   "DEV_SET_PROGRESSION_LEVEL", [s] { s->OnClickSetProgressionLevel(); }),
-            Field(s->CurrentDifficultyLevel, "CurrentDifficultyLevel", "OnClickSetDifficultyLevel", "DEV_SET_DIFFICULTY",
-                  [s] { s->OnClickSetDifficultyLevel(); }),
+            Field(s->CurrentDifficultyLevel, "CurrentDifficultyLevel", "OnClickSetDifficultyLevel",
+                  "DEV_SET_DIFFICULTY", [s] { s->OnClickSetDifficultyLevel(); }),
             Field(s->battlePassLevel, "battlePassLevel", "OnClickSetBattlePassLevel", "DEV_SET_BATTLE_PASS_LEVEL",
                   [s] { s->OnClickSetBattlePassLevel(); }),
             Field(s->algaeDistanceInput, "algaeDistanceInput", "OnClickSetAlgaeDistance", "DEV_SET_ALGAE_DISTANCE",
@@ -216,7 +223,8 @@ void GameConfig::RegisterTemplate() {
             Btn("OnClickShowLegacyShop", "DEV_SHOW_LEGACY_SHOP", [s] { s->OnClickShowLegacyShop(); }),
             Btn("OnClickOpenReviewScene", "DEV_OPEN_REVIEW_SCENE", [s] { s->OnClickOpenReviewScene(); }),
             Btn("OnClickToggleSnake", "DEV_SNAKE_MODE", [] { GameConfig::ToggleSnakeMatches(); }),
-            Btn("ClearCacheClicked", "DEV_CLEAR_ALL", [s] { s->ClearCacheClicked(); }, danger),
+            Btn(
+                "ClearCacheClicked", "DEV_CLEAR_ALL", [s] { s->ClearCacheClicked(); }, danger),
         };
         LayOutMenu(list, rows);
         s->ToggleInput->onValueChanged.AddListener([s](bool on) { s->OnChangeToggleUIGame(on); });
@@ -228,7 +236,8 @@ void GameConfig::RegisterTemplate() {
                                                  "DEV_NEXT_MINI_FISH"),
                                 {170, y});
             hint->alignment = engine::ui::TextAnchor::MiddleLeft;
-            s->NextMiniFishID->onValueChanged.AddListener([s](const std::string& t) { s->OnChangeTextNextMiniFishID(t); });
+            s->NextMiniFishID->onValueChanged.AddListener(
+                [s](const std::string& t) { s->OnChangeTextNextMiniFishID(t); });
             list->SetSizeDelta({list->sizeDelta().x, list->sizeDelta().y + 126});
         }
         s->MenuGo.Reset(menu);
@@ -236,10 +245,12 @@ void GameConfig::RegisterTemplate() {
         // Match tuning.
         GameObject* tuning = Page(r, "GamePlayGo", "DEV_PAGE_TUNING");
         Transform* t = tuning->transform();
-        ScreenKit::MakeButton(t, "OnShowMenuGoClicked", {-360, 740}, {260, 100}, Palette::Button(), "DEV_BACK",
-                              [s] { s->OnShowMenuGoClicked(); }, 30);
-        ScreenKit::MakeButton(t, "OnApplyClicked", {360, 740}, {260, 100}, Palette::Green(), "DEV_APPLY",
-                              [s] { s->OnApplyClicked(); }, 30);
+        ScreenKit::MakeButton(
+            t, "OnShowMenuGoClicked", {-360, 740}, {260, 100}, Palette::Button(), "DEV_BACK",
+            [s] { s->OnShowMenuGoClicked(); }, 30);
+        ScreenKit::MakeButton(
+            t, "OnApplyClicked", {360, 740}, {260, 100}, Palette::Green(), "DEV_APPLY", [s] { s->OnApplyClicked(); },
+            30);
         s->debugToggle.Reset(MakeToggle(t, "debugToggle", {0, 740}, 360, "DEV_DEBUG"));
         s->tuningContent.Reset(ScrollArea(t, "TuningList", {0, -120}, {1000, 1580}));
         s->GamePlayGo.Reset(tuning);
@@ -247,23 +258,28 @@ void GameConfig::RegisterTemplate() {
         // Fish data.
         GameObject* fish = Page(r, "FishDataGo", "DEV_PAGE_FISH_DATA");
         Transform* f = fish->transform();
-        ScreenKit::MakeButton(f, "OnShowMenuGoClicked", {-360, 740}, {260, 100}, Palette::Button(), "DEV_BACK",
-                              [s] { s->OnShowMenuGoClicked(); }, 30);
-        ScreenKit::MakeButton(f, "OnApplyFishDataClicked", {360, 740}, {260, 100}, Palette::Green(), "DEV_APPLY",
-                              [s] { s->OnApplyFishDataClicked(); }, 30);
+        ScreenKit::MakeButton(
+            f, "OnShowMenuGoClicked", {-360, 740}, {260, 100}, Palette::Button(), "DEV_BACK",
+            [s] { s->OnShowMenuGoClicked(); }, 30);
+        ScreenKit::MakeButton(
+            f, "OnApplyFishDataClicked", {360, 740}, {260, 100}, Palette::Green(), "DEV_APPLY",
+            [s] { s->OnApplyFishDataClicked(); }, 30);
         const struct {
             const char* text;
             float x;
         } heads[] = {{"Id", -370}, {"AssetId", -130}, {"MoveSpeed", 80}, {"RushSpeed", 250}, {"MaxEnergy", 415}};
-        for (const auto& h : heads) ScreenKit::Label(f, std::string("Head_") + h.text, {h.x, 640}, {230, 60}, 26, Palette::Sand())->SetText(h.text);
+        for (const auto& h : heads)
+            ScreenKit::Label(f, std::string("Head_") + h.text, {h.x, 640}, {230, 60}, 26, Palette::Sand())
+                ->SetText(h.text);
         s->fishChildContent.Reset(ScrollArea(f, "FishList", {0, -170}, {1000, 1520}));
         s->FishDataGo.Reset(fish);
 
         // Progression table tool.
         GameObject* prog = Page(r, "ProgressionGo", "DEV_PAGE_PROGRESSION");
         Transform* p = prog->transform();
-        ScreenKit::MakeButton(p, "OnShowMenuGoClicked", {-360, 740}, {260, 100}, Palette::Button(), "DEV_BACK",
-                              [s] { s->OnShowMenuGoClicked(); }, 30);
+        ScreenKit::MakeButton(
+            p, "OnShowMenuGoClicked", {-360, 740}, {260, 100}, Palette::Button(), "DEV_BACK",
+            [s] { s->OnShowMenuGoClicked(); }, 30);
         auto* tool = prog->AddComponent<ProgressionConfigUI>();
         tool->configUrl.Reset(MakeInput(p, "configUrl", {0, 620}, {960, 96}, 30));
         struct ToolButton {
@@ -276,23 +292,23 @@ void GameConfig::RegisterTemplate() {
                                     {"Copy", "DEV_COPY", [tool] { tool->Copy(); }},
                                     {"Apply", "DEV_APPLY", [tool] { tool->Apply(); }}};
         for (int i = 0; i < 4; ++i)
-            ScreenKit::MakeButton(p, tools[i].action, {-360.f + 240.f * i, 500}, {225, 96}, Palette::Button(), tools[i].key,
-                                  tools[i].run, 28);
+            ScreenKit::MakeButton(p, tools[i].action, {-360.f + 240.f * i, 500}, {225, 96}, Palette::Button(),
+                                  tools[i].key, tools[i].run, 28);
         RectTransform* out = ScrollArea(p, "Output", {0, -270}, {980, 1320});
         Text* text = ScreenKit::Label(out, "content", {0, 0}, {940, 200}, 26, Palette::Text());
         TopAnchored(text->rectTransform());
         text->rectTransform()->SetAnchoredPosition({0, -10});
         text->alignment = engine::ui::TextAnchor::UpperLeft;
         text->horizontalOverflow = HorizontalWrapMode::Wrap;
-        text->resizeTextForBestFit = false;  // long tables scroll instead of shrinking
+        text->resizeTextForBestFit = false; // long tables scroll instead of shrinking
         tool->content.Reset(text);
         tool->output.Reset(out->parent()->gameObject()->GetComponent<ScrollRect>());
         s->progressionTool.Reset(tool);
         s->ProgressionGo.Reset(prog);
 
         s->noticeText.Reset(ScreenKit::Label(r, "noticeText", {0, -905}, {900, 60}, 30, Palette::Sand()));
-        ScreenKit::MakeButton(r, "OnCloseClicked", {460, 870}, {100, 100}, Palette::Red(), "CLOSE_X",
-                              [s] { s->OnCloseClicked(); }, 50);
+        ScreenKit::MakeButton(
+            r, "OnCloseClicked", {460, 870}, {100, 100}, Palette::Red(), "CLOSE_X", [s] { s->OnCloseClicked(); }, 50);
         return root;
     });
 }

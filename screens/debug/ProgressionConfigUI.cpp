@@ -58,22 +58,19 @@ Routine ProgressionConfigUI::Download(std::string url, int request) {
 void ProgressionConfigUI::LoadFormClipboard() {
     if (!loadedConfig) loadedConfig.emplace();
     loadedConfig->progressions.clear();
-    ++request_;  // a download still running no longer counts
+    ++request_; // a download still running no longer counts
     ReadTable(Clipboard::Get());
 }
 
 void ProgressionConfigUI::ReadTable(const std::string& text) {
     if (!loadedConfig) loadedConfig.emplace();
     auto levels = Korvalkit::Utils::TinyReader::Load<ProgressionConfig::ProgressionV2>(text, '\t');
-    if (levels)
-        loadedConfig->progressions.insert(loadedConfig->progressions.end(), levels->begin(), levels->end());
+    if (levels) loadedConfig->progressions.insert(loadedConfig->progressions.end(), levels->begin(), levels->end());
     SetContent(Indented(json::ToJson(*loadedConfig)));
     CheckAllId(loadedConfig->progressions);
 }
 
-void ProgressionConfigUI::Copy() {
-    Clipboard::Set(Indented(json::ToJson(loadedConfig ? *loadedConfig : Config{})));
-}
+void ProgressionConfigUI::Copy() { Clipboard::Set(Indented(json::ToJson(loadedConfig ? *loadedConfig : Config{}))); }
 
 void ProgressionConfigUI::Apply() {
     auto* manager = ProgressionManager::Instance();

@@ -21,8 +21,8 @@ public:
 
     static constexpr float TimeoutSeconds = 120;
 
-    engine::Ref<engine::ui::Text> content;       // every result and message
-    engine::Ref<engine::ui::ScrollRect> output;  // the scrolled area holding `content`
+    engine::Ref<engine::ui::Text> content;      // every result and message
+    engine::Ref<engine::ui::ScrollRect> output; // the scrolled area holding `content`
     engine::Ref<engine::ui::InputField> configUrl;
     std::optional<Config> loadedConfig;
 

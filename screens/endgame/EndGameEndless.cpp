@@ -11,9 +11,9 @@
 #include "screens/home/HomeWidgets.h"
 
 using namespace engine;
+using EndScreen::SetActive;
 using Korvalkit::GUI::GUIName;
 using Korvalkit::GUI::GUIParams;
-using EndScreen::SetActive;
 
 namespace {
 int EndlessCap() {
@@ -38,7 +38,8 @@ bool EndGameEndless::Show(const GUIParams& parameter) {
         bool newRun = lastRound || data->IsDead;
         bool qualified = lastRound || !data->IsDead;
         if (auto* t = retryTxt.get()) ScreenKit::Localize(t, newRun ? "ENDLESS_NEW_RUN" : "ENDLESS_CONTINUE");
-        if (auto* t = EndlessResult.get()) ScreenKit::Localize(t, qualified ? "ENDLESS_QUALIFIED" : "ENDLESS_ELIMINATED");
+        if (auto* t = EndlessResult.get())
+            ScreenKit::Localize(t, qualified ? "ENDLESS_QUALIFIED" : "ENDLESS_ELIMINATED");
     }
     bool lastTutorialDone = !EndScreen::TutorialRemains();
     SetActive(homeGo.get(), lastTutorialDone);
@@ -50,7 +51,8 @@ bool EndGameEndless::Show(const GUIParams& parameter) {
     EndScreen::PlayIntro(EndgameAnimController.get(), withProgress);
     introGuard_.Start();
     SetFormatted(PlayerPoint.get(), "ENDLESS_TOTAL_POINT", EndScreen::ShortFloat(u ? u->pointEndless : 0));
-    SetFormatted(EndlesshighestPoint.get(), "ENDLESS_HIGHEST_POINT", EndScreen::ShortFloat(u ? u->pointHighestEndless : 0));
+    SetFormatted(EndlesshighestPoint.get(), "ENDLESS_HIGHEST_POINT",
+                 EndScreen::ShortFloat(u ? u->pointHighestEndless : 0));
     SetFormatted(EndlessLevel.get(), "ENDLESS_ROUND", std::to_string(round));
     // No social login in this build: the leaderboard icon stays hidden.
     if (auto* icon = LeaderboardIcon.get()) icon->gameObject()->SetActive(false);

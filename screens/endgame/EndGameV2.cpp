@@ -21,9 +21,9 @@
 
 using namespace engine;
 using namespace engine::ui;
+using EndScreen::SetActive;
 using Korvalkit::GUI::GUIName;
 using Korvalkit::GUI::GUIParams;
-using EndScreen::SetActive;
 
 bool EndGameV2::Show(const GUIParams& parameter) {
     isFinishAnimEndgame = false;
@@ -130,7 +130,8 @@ Routine EndGameV2::CheckShowPromotePopups() {
     co_await WaitForSeconds(1.f);
     co_await WaitUntil([this] {
         auto* gui = EndScreen::Gui();
-        return gui && handler && gui->IsGUIOnTop(handler->guiName) && !gui->IsShowed(GUIName::GUI_OfferProgressionHandler);
+        return gui && handler && gui->IsGUIOnTop(handler->guiName) &&
+               !gui->IsShowed(GUIName::GUI_OfferProgressionHandler);
     });
     if (auto* pass = XmasBattlePassManager::Instance())
         if (pass->CheckAndShowOutOfEneryPopup(nullptr, 1.5f)) co_return;

@@ -52,15 +52,19 @@ EndLayout BuildLayout(Transform* r, const std::string& winKey, const std::string
 // The row every end screen offers under its play-again button.
 template <class S>
 void WaysOn(S* s, Transform* b, EndLayout& l, const std::string& retryKey) {
-    Button* retry = ScreenKit::MakeButton(b, "OnClickPlayAgain", {0, -420}, {660, 160}, Palette::Play(), retryKey,
-                                          [s] { s->OnClickPlayAgain(); }, 60);
+    Button* retry = ScreenKit::MakeButton(
+        b, "OnClickPlayAgain", {0, -420}, {660, 160}, Palette::Play(), retryKey, [s] { s->OnClickPlayAgain(); }, 60);
     s->retryTxt.Reset(ScreenKit::CaptionOf(retry));
-    s->homeGo.Reset(ScreenKit::MakeButton(b, "OnClickHome", {-170, -590}, {310, 130}, Palette::Button(), "HOME",
-                                          [s] { s->OnClickHome(); }, 50)->gameObject());
-    s->shopGo.Reset(ScreenKit::MakeButton(b, "OnClickShop", {170, -590}, {310, 130}, Palette::Green(), "SHOP",
-                                          [s] { s->OnClickShop(); }, 50)->gameObject());
-    ScreenKit::MakeButton(b, "OnClickSetting", {400, 880}, {220, 90}, Palette::Sea(), "SETTINGS",
-                          [s] { s->OnClickSetting(); }, 40);
+    s->homeGo.Reset(
+        ScreenKit::MakeButton(
+            b, "OnClickHome", {-170, -590}, {310, 130}, Palette::Button(), "HOME", [s] { s->OnClickHome(); }, 50)
+            ->gameObject());
+    s->shopGo.Reset(
+        ScreenKit::MakeButton(
+            b, "OnClickShop", {170, -590}, {310, 130}, Palette::Green(), "SHOP", [s] { s->OnClickShop(); }, 50)
+            ->gameObject());
+    ScreenKit::MakeButton(
+        b, "OnClickSetting", {400, 880}, {220, 90}, Palette::Sea(), "SETTINGS", [s] { s->OnClickSetting(); }, 40);
     s->winGo.Reset(l.win);
     s->gameoverGo.Reset(l.gameover);
     s->UserInputCanvas.Reset(l.buttons);
@@ -76,17 +80,19 @@ void EndGameV2::RegisterTemplate() {
         s->EndgameCallback.Reset(EndScreen::BuildIntro(l.intro, {"Headline", "Progression"}, s->EndgameAnimController));
         Transform* b = l.buttonsTf;
         WaysOn(s, b, l, "RETRY");
-        Button* map = ScreenKit::MakeButton(b, "OnMapOceanClicked", {-170, -725}, {310, 110}, Palette::Sea(), "OCEANS",
-                                            [s] { s->OnMapOceanClicked(); }, 45);
+        Button* map = ScreenKit::MakeButton(
+            b, "OnMapOceanClicked", {-170, -725}, {310, 110}, Palette::Sea(), "OCEANS", [s] { s->OnMapOceanClicked(); },
+            45);
         MapButtonCount::AddTo(map->gameObject(), {140, 40});
         // The panel shows it with the oceans and leads the map tutorial from it.
         if (s->ContentProgression) s->ContentProgression->mapButton.Reset(map->gameObject());
-        s->rankingBtn.Reset(ScreenKit::MakeButton(b, "OnRankingBtnClicked", {170, -725}, {310, 110}, Palette::Sea(),
-                                                  "RANKING", [s] { s->OnRankingBtnClicked(); }, 45)
+        s->rankingBtn.Reset(ScreenKit::MakeButton(
+                                b, "OnRankingBtnClicked", {170, -725}, {310, 110}, Palette::Sea(), "RANKING",
+                                [s] { s->OnRankingBtnClicked(); }, 45)
                                 ->gameObject());
         // The way into the battle pass from the end of a match.
-        Button* pass = ScreenKit::MakeButton(b, "OpenBattlePass", {-400, 880}, {200, 100}, Color::FromBytes(220, 90, 60),
-                                             "BATTLE_PASS", nullptr, 36);
+        Button* pass = ScreenKit::MakeButton(b, "OpenBattlePass", {-400, 880}, {200, 100},
+                                             Color::FromBytes(220, 90, 60), "BATTLE_PASS", nullptr, 36);
         auto* passBtn = pass->gameObject()->AddComponent<BattlePassGUIBtn>();
         passBtn->isHome = false;
         pass->onClick.AddListener([passBtn] { passBtn->OpenBattlePass(); });
@@ -117,8 +123,9 @@ void EndGameEndless::RegisterTemplate() {
         s->ContentProgression.Reset(panel);
         s->EndgameCallback.Reset(EndScreen::BuildIntro(l.intro, {"Headline", "Progression"}, s->EndgameAnimController));
         WaysOn(s, l.buttonsTf, l, "ENDLESS_CONTINUE");
-        Button* map = ScreenKit::MakeButton(l.buttonsTf, "OnMapOceanClicked", {0, -725}, {310, 110}, Palette::Sea(),
-                                            "OCEANS", [s] { s->OnMapOceanClicked(); }, 45);
+        Button* map = ScreenKit::MakeButton(
+            l.buttonsTf, "OnMapOceanClicked", {0, -725}, {310, 110}, Palette::Sea(), "OCEANS",
+            [s] { s->OnMapOceanClicked(); }, 45);
         MapButtonCount::AddTo(map->gameObject(), {140, 40});
         if (s->ContentProgression) s->ContentProgression->mapButton.Reset(map->gameObject());
         return root;

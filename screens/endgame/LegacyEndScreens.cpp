@@ -19,9 +19,9 @@
 
 using namespace engine;
 using namespace engine::ui;
+using EndScreen::SetActive;
 using Korvalkit::GUI::GUIName;
 using Korvalkit::GUI::GUIParams;
-using EndScreen::SetActive;
 using Palette = ScreenKit::Palette;
 
 void GUI_EndGameHeadItem::Init(const std::string& assetId, int count) {
@@ -167,7 +167,8 @@ void EndGameGUI::RegisterTemplate() {
         auto* s = root->AddComponent<EndGameGUI>();
         Transform* r = root->transform();
         ScreenKit::Backdrop(r, "Backdrop", Palette::Deep());
-        s->winGo.Reset(ScreenKit::Label(r, "winGo", {0, 700}, {1000, 160}, 120, Palette::Gold(), "YOU_WIN")->gameObject());
+        s->winGo.Reset(
+            ScreenKit::Label(r, "winGo", {0, 700}, {1000, 160}, 120, Palette::Gold(), "YOU_WIN")->gameObject());
         s->gameoverGo.Reset(
             ScreenKit::Label(r, "gameoverGo", {0, 700}, {1000, 160}, 120, Palette::Red(), "GAME_OVER")->gameObject());
         Transform* card = ScreenKit::Panel(r, "Stats", {0, 200}, {900, 700}, Palette::Card(), 48)->transform();
@@ -175,19 +176,25 @@ void EndGameGUI::RegisterTemplate() {
         ScreenKit::Label(card, "KillCaption", {-220, 250}, {380, 70}, 44, Palette::Sand(), "KILL");
         s->numberKilled.Reset(ScreenKit::Label(card, "numberKilled", {-220, 160}, {380, 110}, 90, Palette::Text()));
         ScreenKit::Label(card, "RankCaption", {220, 250}, {380, 70}, 44, Palette::Sand(), "HIGHEST_RANK");
-        s->numberCurRanking.Reset(ScreenKit::Label(card, "numberCurRanking", {220, 160}, {380, 110}, 90, Palette::Text()));
+        s->numberCurRanking.Reset(
+            ScreenKit::Label(card, "numberCurRanking", {220, 160}, {380, 110}, 90, Palette::Text()));
         for (int i = 0; i < 5; ++i) {
-            Image* cell = ScreenKit::Panel(card, "HeadItem" + std::to_string(i), {-320.f + 160.f * i, -150},
-                                           {140, 200}, Palette::Sea(), 24);
+            Image* cell = ScreenKit::Panel(card, "HeadItem" + std::to_string(i), {-320.f + 160.f * i, -150}, {140, 200},
+                                           Palette::Sea(), 24);
             auto* item = cell->gameObject()->AddComponent<GUI_EndGameHeadItem>();
             item->iconHead.Reset(FishPortrait::Create(cell->transform(), "iconHead", {0, 25}, {120, 120}));
-            item->numberHead.Reset(ScreenKit::Label(cell->transform(), "numberHead", {0, -65}, {130, 60}, 40, Palette::Text()));
+            item->numberHead.Reset(
+                ScreenKit::Label(cell->transform(), "numberHead", {0, -65}, {130, 60}, 40, Palette::Text()));
             s->listFishHead.emplace_back(item);
         }
-        s->retryGo.Reset(ScreenKit::MakeButton(r, "OnClickPlayAgain", {0, -420}, {660, 170}, Palette::Play(), "RETRY",
-                                               [s] { s->OnClickPlayAgain(); }, 60)->gameObject());
-        s->homeGo.Reset(ScreenKit::MakeButton(r, "OnClickHome", {0, -620}, {420, 130}, Palette::Button(), "HOME",
-                                              [s] { s->OnClickHome(); }, 50)->gameObject());
+        s->retryGo.Reset(ScreenKit::MakeButton(
+                             r, "OnClickPlayAgain", {0, -420}, {660, 170}, Palette::Play(), "RETRY",
+                             [s] { s->OnClickPlayAgain(); }, 60)
+                             ->gameObject());
+        s->homeGo.Reset(
+            ScreenKit::MakeButton(
+                r, "OnClickHome", {0, -620}, {420, 130}, Palette::Button(), "HOME", [s] { s->OnClickHome(); }, 50)
+                ->gameObject());
         return root;
     });
 }
@@ -212,11 +219,13 @@ void ExtraTimePopup::RegisterTemplate() {
         Transform* card = ScreenKit::Panel(r, "Card", {0, 60}, {860, 760}, Palette::Sea(), 48)->transform();
         ScreenKit::Label(card, "Title", {0, 270}, {760, 110}, 76, Palette::Gold(), "EXTRA_TIME");
         s->x2PointText.Reset(ScreenKit::Label(card, "x2PointText", {0, 90}, {760, 100}, 60, Palette::Text()));
-        s->ReviveText.Reset(ScreenKit::Label(card, "ReviveText", {0, -20}, {760, 80}, 42, Palette::Sand(), "EXTRA_TIME_CONTENT"));
-        s->btnRevive.Reset(ScreenKit::MakeButton(card, "OnClickRevive", {0, -200}, {560, 150}, Palette::Green(),
-                                                 "WATCH_VIDEO", [s] { s->OnClickRevive(); }, 60));
-        s->btnSkip.Reset(ScreenKit::MakeButton(r, "OnClickSkip", {0, -480}, {400, 110}, Color(0, 0, 0, 0), "NO_THANKS",
-                                               [s] { s->OnClickSkip(); }, 40));
+        s->ReviveText.Reset(
+            ScreenKit::Label(card, "ReviveText", {0, -20}, {760, 80}, 42, Palette::Sand(), "EXTRA_TIME_CONTENT"));
+        s->btnRevive.Reset(ScreenKit::MakeButton(
+            card, "OnClickRevive", {0, -200}, {560, 150}, Palette::Green(), "WATCH_VIDEO", [s] { s->OnClickRevive(); },
+            60));
+        s->btnSkip.Reset(ScreenKit::MakeButton(
+            r, "OnClickSkip", {0, -480}, {400, 110}, Color(0, 0, 0, 0), "NO_THANKS", [s] { s->OnClickSkip(); }, 40));
         return root;
     });
 }

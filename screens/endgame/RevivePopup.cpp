@@ -187,13 +187,16 @@ void RevivePopup::RegisterTemplate() {
         hold->onDown = [s] { s->OnClickSkip1s(); };
         hold->onUp = [s] { s->OnReleaseSkip1s(); };
         ScreenKit::Disc(ring->transform(), "Inner", {0, 0}, 270, Palette::Shallow())->raycastTarget = false;
-        s->txtCountdown.Reset(ScreenKit::Label(ring->transform(), "txtCountdown", {0, 0}, {260, 200}, 150, Palette::Text()));
+        s->txtCountdown.Reset(
+            ScreenKit::Label(ring->transform(), "txtCountdown", {0, 0}, {260, 200}, 150, Palette::Text()));
         s->sliderCountdown.Reset(CountdownBar(card, {0, -120}, {640, 44}));
-        s->ReviveText.Reset(ScreenKit::Label(card, "ReviveText", {0, -200}, {760, 80}, 42, Palette::Text(), "REVIVE_CONTENT"));
-        s->btnRevive.Reset(ScreenKit::MakeButton(card, "OnClickRevive", {0, -340}, {560, 150}, Palette::Green(),
-                                                 "WATCH_VIDEO", [s] { s->OnClickRevive(); }, 60));
-        s->btnSkip.Reset(ScreenKit::MakeButton(r, "OnClickSkip", {0, -600}, {400, 110}, Color(0, 0, 0, 0), "NO_THANKS",
-                                               [s] { s->OnClickSkip(); }, 40));
+        s->ReviveText.Reset(
+            ScreenKit::Label(card, "ReviveText", {0, -200}, {760, 80}, 42, Palette::Text(), "REVIVE_CONTENT"));
+        s->btnRevive.Reset(ScreenKit::MakeButton(
+            card, "OnClickRevive", {0, -340}, {560, 150}, Palette::Green(), "WATCH_VIDEO", [s] { s->OnClickRevive(); },
+            60));
+        s->btnSkip.Reset(ScreenKit::MakeButton(
+            r, "OnClickSkip", {0, -600}, {400, 110}, Color(0, 0, 0, 0), "NO_THANKS", [s] { s->OnClickSkip(); }, 40));
         return root;
     });
 }
@@ -207,21 +210,25 @@ void TryAndOffer::RegisterTemplate() {
         Transform* card = ScreenKit::Panel(r, "Card", {0, 40}, {860, 1060}, Palette::Sea(), 48)->transform();
         ScreenKit::Disc(card, "Glow", {0, 190}, 460, Palette::Shallow());
         s->fishRender.Reset(ScreenFishPreview::Create(card, "fishRender", {0, 190}, {440, 440}));
-        s->passiveSkillText.Reset(ScreenKit::Label(card, "passiveSkillText", {0, -110}, {760, 120}, 40, Palette::Text()));
+        s->passiveSkillText.Reset(
+            ScreenKit::Label(card, "passiveSkillText", {0, -110}, {760, 120}, 40, Palette::Text()));
         GameObject* offer = CreateUIObject("offerGroup", card);
         ScreenKit::Label(offer->transform(), "Title", {0, 430}, {760, 110}, 70, Palette::Gold(), "UNLOCK_THIS_FISH");
-        s->offerButton.Reset(ScreenKit::MakeButton(offer->transform(), "OnUnlockClicked", {0, -300}, {560, 150},
-                                                   Palette::Green(), "WATCH_VIDEO", [s] { s->OnUnlockClicked(); }, 60)
+        s->offerButton.Reset(ScreenKit::MakeButton(
+                                 offer->transform(), "OnUnlockClicked", {0, -300}, {560, 150}, Palette::Green(),
+                                 "WATCH_VIDEO", [s] { s->OnUnlockClicked(); }, 60)
                                  ->gameObject());
         GameObject* tryG = CreateUIObject("tryGroup", card);
         ScreenKit::Label(tryG->transform(), "Title", {0, 430}, {760, 110}, 70, Palette::Gold(), "TRY_NEW_FISH");
-        s->tryButton.Reset(ScreenKit::MakeButton(tryG->transform(), "OnTryClicked", {0, -300}, {560, 150},
-                                                 Palette::Play(), "TRY_FISH", [s] { s->OnTryClicked(); }, 60)
+        s->tryButton.Reset(ScreenKit::MakeButton(
+                               tryG->transform(), "OnTryClicked", {0, -300}, {560, 150}, Palette::Play(), "TRY_FISH",
+                               [s] { s->OnTryClicked(); }, 60)
                                ->gameObject());
         s->offerGroup.Reset(offer);
         s->tryGroup.Reset(tryG);
-        ScreenKit::MakeButton(r, "OnCloseClicked", {0, -620}, {400, 110}, Color(0, 0, 0, 0), "NO_THANKS",
-                              [s] { s->OnCloseClicked(); }, 40);
+        ScreenKit::MakeButton(
+            r, "OnCloseClicked", {0, -620}, {400, 110}, Color(0, 0, 0, 0), "NO_THANKS", [s] { s->OnCloseClicked(); },
+            40);
         return root;
     });
 }

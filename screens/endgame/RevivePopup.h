@@ -67,7 +67,9 @@ private:
 };
 
 // The hold area: pressed and released.
-class HoldArea : public engine::Component, public engine::ui::IPointerDownHandler, public engine::ui::IPointerUpHandler {
+class HoldArea : public engine::Component,
+                 public engine::ui::IPointerDownHandler,
+                 public engine::ui::IPointerUpHandler {
 public:
     std::function<void()> onDown, onUp;
     void OnPointerDown(engine::ui::PointerEventData&) override {

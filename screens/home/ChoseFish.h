@@ -31,8 +31,8 @@ public:
     engine::Ref<NotificationIcon> fishNoti, bladeNoti, trailNoti;
     engine::Ref<engine::ui::Button> btnPlay;
     engine::Ref<engine::GameObject> btnPre, btnNext;
-    engine::Ref<engine::ui::UIVisualState> rarityTagState;  // looks 0..3 by rarity
-    engine::Ref<engine::ui::UIVisualState> playState;       // 1 while the carousel holds a fish
+    engine::Ref<engine::ui::UIVisualState> rarityTagState; // looks 0..3 by rarity
+    engine::Ref<engine::ui::UIVisualState> playState;      // 1 while the carousel holds a fish
     engine::Ref<engine::GameObject> PopupUnlock;
     engine::Ref<engine::ui::Text> PopupUnlockText;
     // The suggested-fish cell and the hat cell that stays hidden.
@@ -122,11 +122,11 @@ private:
     void DropSelectedChanged();
 
     MessageBus::Subscription shopItemSub_ = 0, coinSub_ = 0;
-    int localeConn_ = 0;  // item names are looked up again when the language changes
+    int localeConn_ = 0; // item names are looked up again when the language changes
     std::string suggestedFishId_;
     int selectedChangedConn_ = 0;
     engine::RoutineId nativeAdRoutine_ = 0, promotionRoutine_ = 0;
-    bool playStarted_ = false;  // one match per showing, however often play is tapped
+    bool playStarted_ = false; // one match per showing, however often play is tapped
 };
 
 class ChoseFishHandler : public Korvalkit::GUI::GUIHandlerBase {};

@@ -52,9 +52,9 @@ void BuildTopBar(Transform* r, ChoseFish* s) {
           Palette::Deep());
     s->txtCoin.Reset(ScreenKit::Label(coins, "txtCoin", {40, 0}, {240, 80}, 52, Palette::Text()));
 
-    Button* setting = ScreenKit::MakeButton(r, "OnClickSetting", {450, 860}, {120, 120}, Palette::Button(), "",
-                                            [s] { s->OnClickSetting(); }, 60);
-    Glyph(setting->transform(), "\xE2\x9A\x99", 80);  // gear
+    Button* setting = ScreenKit::MakeButton(
+        r, "OnClickSetting", {450, 860}, {120, 120}, Palette::Button(), "", [s] { s->OnClickSetting(); }, 60);
+    Glyph(setting->transform(), "\xE2\x9A\x99", 80); // gear
     s->btnSetting.Reset(setting->gameObject());
 }
 
@@ -64,17 +64,17 @@ void BuildNameRow(Transform* r, ChoseFish* s) {
     auto* input = field->gameObject()->AddComponent<InputField>();
     Text* shown = ScreenKit::Label(field->transform(), "Text", {0, 0}, {540, 80}, 50, Palette::Deep());
     input->textComponent.Reset(shown);
-    Text* placeholder =
-        ScreenKit::Label(field->transform(), "Placeholder", {0, 0}, {540, 80}, 46, Color::FromBytes(120, 130, 150), "YOUR_NAME");
+    Text* placeholder = ScreenKit::Label(field->transform(), "Placeholder", {0, 0}, {540, 80}, 46,
+                                         Color::FromBytes(120, 130, 150), "YOUR_NAME");
     input->placeholder.Reset(placeholder);
     input->targetGraphic.Reset(field);
     s->YourNameInput.Reset(input);
     auto* storesName = field->gameObject()->AddComponent<PlayerNameInput>();
     storesName->playerNameInput.Reset(input);
     storesName->level = s->txtRank;
-    Button* edit = ScreenKit::MakeButton(r, "OnClickEditFishName", {310, 720}, {100, 100}, Palette::Button(), "",
-                                         [s] { s->OnClickEditFishName(); }, 50);
-    Glyph(edit->transform(), "\xE2\x9C\x8E", 60);  // pencil
+    Button* edit = ScreenKit::MakeButton(
+        r, "OnClickEditFishName", {310, 720}, {100, 100}, Palette::Button(), "", [s] { s->OnClickEditFishName(); }, 50);
+    Glyph(edit->transform(), "\xE2\x9C\x8E", 60); // pencil
 }
 
 // The promotion carousel: slides that open screens, a native-ad slide and one dot per slide.
@@ -131,29 +131,32 @@ void BuildPromotion(Transform* r) {
 
 // The oceans map and ranking on the left, the event group and the pass on the right.
 void BuildSideButtons(Transform* r, ChoseFish* s) {
-    s->MapButton.Reset(ScreenKit::MakeButton(r, "OnMapOceanClicked", {-420, 500}, {170, 170}, Color::FromBytes(30, 150, 170),
-                                             "OCEANS", [s] { s->OnMapOceanClicked(); }, 40));
+    s->MapButton.Reset(ScreenKit::MakeButton(
+        r, "OnMapOceanClicked", {-420, 500}, {170, 170}, Color::FromBytes(30, 150, 170), "OCEANS",
+        [s] { s->OnMapOceanClicked(); }, 40));
     MapButtonCount::AddTo(s->MapButton->gameObject(), {65, 65});
-    s->leaderboardBtn.Reset(ScreenKit::MakeButton(r, "OnLeaderboardClick", {-420, 300}, {170, 150},
-                                                  Color::FromBytes(90, 110, 220), "RANKING",
-                                                  [s] { s->OnLeaderboardClick(); }, 40));
+    s->leaderboardBtn.Reset(ScreenKit::MakeButton(
+        r, "OnLeaderboardClick", {-420, 300}, {170, 150}, Color::FromBytes(90, 110, 220), "RANKING",
+        [s] { s->OnLeaderboardClick(); }, 40));
     // The ranking shortcut: a small podium under the leaderboard button.
-    Button* ranking = ScreenKit::MakeButton(r, "OnRankingBtnClicked", {-420, 150}, {140, 110}, Palette::Card(), "",
-                                            [s] { s->OnRankingBtnClicked(); }, 30);
+    Button* ranking = ScreenKit::MakeButton(
+        r, "OnRankingBtnClicked", {-420, 150}, {140, 110}, Palette::Card(), "", [s] { s->OnRankingBtnClicked(); }, 30);
     const Vector3 podium[] = {{-36, -10, 44}, {0, 0, 64}, {36, -16, 32}};
     for (const Vector3& p : podium)
-        ScreenKit::Panel(ranking->transform(), "Podium", {p.x, p.y - 20 + p.z / 2}, {32, p.z}, Palette::Gold(), 4)->raycastTarget =
-            false;
+        ScreenKit::Panel(ranking->transform(), "Podium", {p.x, p.y - 20 + p.z / 2}, {32, p.z}, Palette::Gold(), 4)
+            ->raycastTarget = false;
 
     GameObject* right = CreateUIObject("topRightFunction", r);
     RectOf(right)->SetSizeDelta({200, 400});
     RectOf(right)->SetLocalPosition({420, 400, 0});
     s->topRightFunction.Reset(right);
     auto* group = right->AddComponent<ChoseFishEventButtonGroup>();
-    ScreenKit::MakeButton(right->transform(), "SevenDayRewardClick", {0, 100}, {170, 170}, Color::FromBytes(150, 90, 200),
-                          "SEVEN_DAY_REWARD", [group] { group->SevenDayRewardClick(); }, 40);
-    Button* toggle = ScreenKit::MakeButton(right->transform(), "ToggleExpandClick", {0, -30}, {120, 56},
-                                           Palette::Card(), "", [group] { group->ToggleExpandClick(); }, 28);
+    ScreenKit::MakeButton(
+        right->transform(), "SevenDayRewardClick", {0, 100}, {170, 170}, Color::FromBytes(150, 90, 200),
+        "SEVEN_DAY_REWARD", [group] { group->SevenDayRewardClick(); }, 40);
+    Button* toggle = ScreenKit::MakeButton(
+        right->transform(), "ToggleExpandClick", {0, -30}, {120, 56}, Palette::Card(), "",
+        [group] { group->ToggleExpandClick(); }, 28);
     Text* arrow = Glyph(toggle->transform(), "v", 40);
     Button* pass = ScreenKit::MakeButton(right->transform(), "OpenBattlePass", {0, -140}, {170, 150},
                                          Color::FromBytes(220, 90, 60), "BATTLE_PASS", nullptr, 40);
@@ -171,8 +174,8 @@ void BuildSideButtons(Transform* r, ChoseFish* s) {
     s->webFunction.Reset(web);
     s->btnCreateShortcut.Reset(ScreenKit::MakeButton(web->transform(), "OnCreateShortcut", {0, 0}, {100, 100},
                                                      Palette::Button(), "", nullptr));
-    s->btnInviteFriend.Reset(ScreenKit::MakeButton(web->transform(), "OnInviteFriend", {0, 0}, {100, 100},
-                                                   Palette::Button(), "", nullptr));
+    s->btnInviteFriend.Reset(
+        ScreenKit::MakeButton(web->transform(), "OnInviteFriend", {0, 0}, {100, 100}, Palette::Button(), "", nullptr));
     s->btnfacebookLogin.Reset(CreateUIObject("btnfacebookLogin", r, false));
 }
 
@@ -199,19 +202,21 @@ void BuildCarousel(Transform* r, ChoseFish* s) {
 
     ScreenKit::Panel(r, "PreviewFrame", {0, -60}, {720, 380}, Color(1, 1, 1, 0.08f), 60);
     s->FishRender.Reset(ScreenFishPreview::Create(r, "FishRender", {0, -60}, {640, 360}));
-    Button* prev = ScreenKit::MakeButton(r, "OnPrevFishClicked", {-440, -60}, {120, 120}, Palette::Card(), "",
-                                         [s] { s->OnPrevFishClicked(); }, 60);
+    Button* prev = ScreenKit::MakeButton(
+        r, "OnPrevFishClicked", {-440, -60}, {120, 120}, Palette::Card(), "", [s] { s->OnPrevFishClicked(); }, 60);
     Glyph(prev->transform(), "<", 72);
-    Button* next = ScreenKit::MakeButton(r, "OnNextFishClicked", {440, -60}, {120, 120}, Palette::Card(), "",
-                                         [s] { s->OnNextFishClicked(); }, 60);
+    Button* next = ScreenKit::MakeButton(
+        r, "OnNextFishClicked", {440, -60}, {120, 120}, Palette::Card(), "", [s] { s->OnNextFishClicked(); }, 60);
     Glyph(next->transform(), ">", 72);
     s->btnPre.Reset(prev->gameObject());
     s->btnNext.Reset(next->gameObject());
 
-    GameObject* owned = ScreenKit::Label(r, "AllFishOwned", {0, -300}, {700, 80}, 46, Palette::Gold(), "ALL_FISH_OWNED")
+    GameObject* owned =
+        ScreenKit::Label(r, "AllFishOwned", {0, -300}, {700, 80}, 46, Palette::Gold(), "ALL_FISH_OWNED")->gameObject();
+    GameObject* trial = ScreenKit::MakeButton(
+                            r, "PlayPromoteFish", {0, -300}, {460, 110}, Palette::Green(), "TRY_FISH",
+                            [s] { s->PlayPromoteFish(); }, 55)
                             ->gameObject();
-    GameObject* trial = ScreenKit::MakeButton(r, "PlayPromoteFish", {0, -300}, {460, 110}, Palette::Green(), "TRY_FISH",
-                                              [s] { s->PlayPromoteFish(); }, 55)->gameObject();
     s->playState.Reset(ScreenKit::ShowOneOf(CreateUIObject("playState", r), {owned, trial}));
 }
 
@@ -219,7 +224,8 @@ void BuildCarousel(Transform* r, ChoseFish* s) {
 void BuildSuggestions(Transform* r, ChoseFish* s) {
     GameObject* suggestion = CreateUIObject("fishCanUnlock", r);
     RectOf(suggestion)->SetLocalPosition({-265, -470, 0});
-    ScreenKit::Label(suggestion->transform(), "UnlockNextCaption", {0, 108}, {490, 44}, 32, Palette::Gold(), "UNLOCK_NEXT");
+    ScreenKit::Label(suggestion->transform(), "UnlockNextCaption", {0, 108}, {490, 44}, 32, Palette::Gold(),
+                     "UNLOCK_NEXT");
     auto* fishCell = suggestion->AddComponent<GUI_FishItem>();
     ListShopTemplates::BuildFishCell(fishCell, ListShopTemplates::HomeLayout());
     fishCell->background->color = fishCell->bgNormal = Palette::Card();
@@ -240,25 +246,25 @@ void BuildSuggestions(Transform* r, ChoseFish* s) {
     helper->adHeadline.Reset(ScreenKit::Label(ad->transform(), "Headline", {60, 35}, {320, 56}, 38, Palette::Deep()));
     helper->adCallToAction.Reset(
         ScreenKit::Label(ad->transform(), "CallToAction", {60, -30}, {320, 50}, 34, Color::FromBytes(30, 110, 200)));
-    helper->adAdvertiser.Reset(ScreenKit::Label(ad->transform(), "Advertiser", {170, 62}, {100, 30}, 22,
-                                                Color::FromBytes(120, 120, 120)));
-    helper->adLoading.Reset(ScreenKit::Label(ad->transform(), "Loading", {0, 0}, {300, 60}, 36,
-                                             Color::FromBytes(120, 120, 120), "AD"));
+    helper->adAdvertiser.Reset(
+        ScreenKit::Label(ad->transform(), "Advertiser", {170, 62}, {100, 30}, 22, Color::FromBytes(120, 120, 120)));
+    helper->adLoading.Reset(
+        ScreenKit::Label(ad->transform(), "Loading", {0, 0}, {300, 60}, 36, Color::FromBytes(120, 120, 120), "AD"));
     s->nativeAdItem.Reset(helper);
 }
 
 // The play button and the three shop buttons with their badges.
 void BuildBottom(Transform* r, ChoseFish* s) {
-    s->btnPlay.Reset(ScreenKit::MakeButton(r, "OnPlayClicked", {0, -660}, {660, 190}, Palette::Play(), "PLAY",
-                                           [s] { s->OnPlayClicked(); }, 95));
+    s->btnPlay.Reset(ScreenKit::MakeButton(
+        r, "OnPlayClicked", {0, -660}, {660, 190}, Palette::Play(), "PLAY", [s] { s->OnPlayClicked(); }, 95));
     const struct {
         const char* key;
         Ref<NotificationIcon> ChoseFish::*badge;
     } shops[] = {{"FISH", &ChoseFish::fishNoti}, {"HATS", &ChoseFish::bladeNoti}, {"TRAILS", &ChoseFish::trailNoti}};
     for (int tab = 0; tab < 3; ++tab) {
-        Button* b = ScreenKit::MakeButton(r, "OnClickOpenFish_" + std::to_string(tab), {-340.f + 340.f * tab, -850},
-                                          {310, 130}, Palette::Button(), shops[tab].key,
-                                          [s, tab] { s->OnClickOpenFish(tab); }, 40);
+        Button* b = ScreenKit::MakeButton(
+            r, "OnClickOpenFish_" + std::to_string(tab), {-340.f + 340.f * tab, -850}, {310, 130}, Palette::Button(),
+            shops[tab].key, [s, tab] { s->OnClickOpenFish(tab); }, 40);
         ScreenKit::BadgeParts parts = ScreenKit::Badge(b->transform(), {135, 50}, 66);
         auto* icon = parts.object->AddComponent<NotificationIcon>();
         icon->imgBg.Reset(parts.background);
@@ -272,8 +278,9 @@ void BuildUnlockNotice(Transform* r, ChoseFish* s) {
     Image* notice = ScreenKit::Panel(r, "PopupUnlock", {0, 0}, {860, 360}, Palette::Card(), 40);
     s->PopupUnlock.Reset(notice->gameObject());
     s->PopupUnlockText.Reset(ScreenKit::Label(notice->transform(), "Text", {0, 60}, {800, 160}, 40, Palette::Text()));
-    ScreenKit::MakeButton(notice->transform(), "CloseUnlockPopup", {0, -110}, {360, 100}, Palette::Button(), "OK",
-                          [s] { s->CloseUnlockPopup(); }, 50);
+    ScreenKit::MakeButton(
+        notice->transform(), "CloseUnlockPopup", {0, -110}, {360, 100}, Palette::Button(), "OK",
+        [s] { s->CloseUnlockPopup(); }, 50);
     notice->gameObject()->SetActive(false);
 }
 } // namespace

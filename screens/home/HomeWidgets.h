@@ -11,7 +11,7 @@ class PromoteSlider : public engine::Component {
 public:
     float interval = 2.f;
     engine::Ref<engine::ui::SimpleScrollSnap> simpleScrollSnap;
-    std::vector<engine::Ref<engine::GameObject>> nativeAdObject;  // slides that hold a native ad
+    std::vector<engine::Ref<engine::GameObject>> nativeAdObject; // slides that hold a native ad
     float timer = 0;
 
     void OnEnable() override;
@@ -35,7 +35,7 @@ public:
 // The home screen's expandable event group with the seven-day reward button.
 class ChoseFishEventButtonGroup : public engine::Component {
 public:
-    engine::Ref<engine::ui::UIVisualState> sevenDayRewardState;  // 0 collapsed, 1 expanded
+    engine::Ref<engine::ui::UIVisualState> sevenDayRewardState; // 0 collapsed, 1 expanded
     void ToggleExpandClick();
     void SevenDayRewardClick();
     bool WantsUpdates() const override { return false; }

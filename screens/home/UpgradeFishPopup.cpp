@@ -82,8 +82,9 @@ void UpgradeFishPopup::RegisterTemplate() {
         Transform* card = ScreenKit::Panel(r, "Card", {0, 40}, {940, 1060}, Palette::Sea(), 48)->transform();
         ScreenKit::Panel(card, "Header", {0, 440}, {940, 150}, Palette::Deep(), 48);
         ScreenKit::Label(card, "Title", {0, 440}, {760, 110}, 64, Palette::Gold(), "UPGRADE_TITLE");
-        ScreenKit::MakeButton(card, "OnCloseBtnClick", {400, 440}, {96, 96}, Palette::Red(), "CLOSE_X",
-                              [popup] { popup->OnCloseBtnClick(); }, 48);
+        ScreenKit::MakeButton(
+            card, "OnCloseBtnClick", {400, 440}, {96, 96}, Palette::Red(), "CLOSE_X",
+            [popup] { popup->OnCloseBtnClick(); }, 48);
 
         // Two frames: the fish now, and the fish grown by one level.
         const struct {

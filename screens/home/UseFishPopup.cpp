@@ -90,7 +90,8 @@ void UseFishPopup::RegisterTemplate() {
         Transform* r = root->transform();
         ScreenKit::Backdrop(r, "Dimmer", Palette::Dim());
         Image* card = ScreenKit::Panel(r, "Card", {0, 40}, {900, 900}, Palette::Sea(), 48);
-        Image* oceanFrame = ScreenKit::Panel(card->transform(), "OceanFrame", {0, 100}, {700, 420}, Palette::Deep(), 36);
+        Image* oceanFrame =
+            ScreenKit::Panel(card->transform(), "OceanFrame", {0, 100}, {700, 420}, Palette::Deep(), 36);
         Image* itemFrame = ScreenKit::Panel(card->transform(), "ItemFrame", {0, 100}, {520, 420}, Palette::Deep(), 36);
         auto* looks = card->gameObject()->AddComponent<UIVisualState>();
         looks->AddLook({{Ref<GameObject>(itemFrame->gameObject())}, {}, {}, {}, nullptr});
@@ -101,8 +102,8 @@ void UseFishPopup::RegisterTemplate() {
         popup->fishImage->raycastTarget = false;
         ScreenKit::MakeButton(card->transform(), "OnUseClicked", {0, -220}, {640, 150}, Palette::Green(), "USE",
                               [popup] { popup->OnUseClicked(); });
-        ScreenKit::MakeButton(card->transform(), "OnCloseClicked", {0, -380}, {640, 120}, Palette::Button(), "NO_THANKS",
-                              [popup] { popup->OnCloseClicked(); });
+        ScreenKit::MakeButton(card->transform(), "OnCloseClicked", {0, -380}, {640, 120}, Palette::Button(),
+                              "NO_THANKS", [popup] { popup->OnCloseClicked(); });
         return root;
     });
 }

@@ -13,7 +13,7 @@ public:
     using Data = UseFishPopupData;
 
     engine::Ref<engine::ui::Image> fishImage;
-    engine::Ref<engine::ui::UIVisualState> popupVS;  // 0 item, 1 ocean
+    engine::Ref<engine::ui::UIVisualState> popupVS; // 0 item, 1 ocean
     engine::Ref<engine::ui::Text> text;
     std::shared_ptr<Data> popupData;
 

@@ -48,7 +48,8 @@ void LeaderboardData::Init(const UserPoint& record, int place) {
         Color nameColor = Color::white();
         if (medal) {
             txtRank->SetText("");
-            if (static_cast<size_t>(place) < ListColorRank.size()) nameColor = ListColorRank[static_cast<size_t>(place)];
+            if (static_cast<size_t>(place) < ListColorRank.size())
+                nameColor = ListColorRank[static_cast<size_t>(place)];
         }
         txtUserName->color = nameColor;
         txtPoint->color = nameColor;
@@ -98,20 +99,22 @@ void LeaderboardPopup::OnBeginShowing() {
 }
 
 void LeaderboardPopup::OnBeginHidding() {
-    if (busSub_ && MessageBus::IsInstanceValid()) MessageBus::Instance()->Unsubscribe(MessageBusType::OnLeaderboardUpdated, busSub_);
+    if (busSub_ && MessageBus::IsInstanceValid())
+        MessageBus::Instance()->Unsubscribe(MessageBusType::OnLeaderboardUpdated, busSub_);
     busSub_ = 0;
     GUIBase::OnBeginHidding();
 }
 
 void LeaderboardPopup::OnDestroy() {
     DropBoardHandler();
-    if (busSub_ && MessageBus::IsInstanceValid()) MessageBus::Instance()->Unsubscribe(MessageBusType::OnLeaderboardUpdated, busSub_);
+    if (busSub_ && MessageBus::IsInstanceValid())
+        MessageBus::Instance()->Unsubscribe(MessageBusType::OnLeaderboardUpdated, busSub_);
     busSub_ = 0;
-
 }
 
 void LeaderboardPopup::DropBoardHandler() {
-    if (boardConn_ && LeaderboardManager::IsInstanceValid()) LeaderboardManager::Instance()->OnLeaderBoardUpdate.Remove(boardConn_);
+    if (boardConn_ && LeaderboardManager::IsInstanceValid())
+        LeaderboardManager::Instance()->OnLeaderBoardUpdate.Remove(boardConn_);
     boardConn_ = 0;
 }
 
@@ -169,7 +172,8 @@ void LeaderboardPopup::FinishLoadingLeaderboard() {
         }
     }
     if (MyUserData && UserDataService::Instance()) {
-        if (UserPoint* mine = UserDataService::Instance()->GetMyUserPoint()) MyUserData->Init(*mine, board->GetMyUserRanking());
+        if (UserPoint* mine = UserDataService::Instance()->GetMyUserPoint())
+            MyUserData->Init(*mine, board->GetMyUserRanking());
     }
     Debug::Log("[Leaderboard] rows shown: " + std::to_string(count));
 }
@@ -211,7 +215,8 @@ LeaderboardData* BuildRow(GameObject* go, float width, Color background) {
     FishPortrait::Create(avatar->transform(), "Fish", {0, 0}, {86, 64});
     row->avatarUser.Reset(avatar);
     float nameWidth = width - 250 - 250;
-    Text* name = ScreenKit::Label(r, "txtUserName", {-width / 2 + 250 + nameWidth / 2, 0}, {nameWidth, 80}, 44, Palette::Text());
+    Text* name =
+        ScreenKit::Label(r, "txtUserName", {-width / 2 + 250 + nameWidth / 2, 0}, {nameWidth, 80}, 44, Palette::Text());
     name->alignment = engine::ui::TextAnchor::MiddleLeft;
     row->txtUserName.Reset(name);
     Text* point = ScreenKit::Label(r, "txtPoint", {width / 2 - 130, 0}, {230, 80}, 44, Palette::Text());
@@ -236,8 +241,8 @@ void LeaderboardPopup::RegisterTemplate() {
         ScreenKit::Backdrop(r, "Dimmer", Palette::Dim());
         Transform* card = ScreenKit::Panel(r, "Card", {0, 0}, {920, 1560}, Palette::Deep(), 56)->transform();
         ScreenKit::Label(card, "Title", {0, 690}, {640, 110}, 72, Palette::Gold(), "LEADERBOARD");
-        ScreenKit::MakeButton(card, "OnCloseClick", {400, 700}, {100, 100}, Palette::Red(), "CLOSE_X",
-                              [s] { s->OnCloseClick(); }, 50);
+        ScreenKit::MakeButton(
+            card, "OnCloseClick", {400, 700}, {100, 100}, Palette::Red(), "CLOSE_X", [s] { s->OnCloseClick(); }, 50);
         Text* timer = ScreenKit::Label(card, "timerLeaderboard", {0, 600}, {840, 70}, 40, Palette::Sand());
         timer->resizeTextForBestFit = false;
         s->timerLeaderboard.Reset(timer);
@@ -256,7 +261,8 @@ void LeaderboardPopup::RegisterTemplate() {
         s->LeaderboardGo.Reset(listPanel->gameObject());
 
         GameObject* loading = CreateUIObject("LoadingPointGo", card);
-        for (int i = 0; i < 3; ++i) ScreenKit::Disc(loading->transform(), "Dot", {-80.f + 80.f * i, 40}, 44, Palette::Shallow());
+        for (int i = 0; i < 3; ++i)
+            ScreenKit::Disc(loading->transform(), "Dot", {-80.f + 80.f * i, 40}, 44, Palette::Shallow());
         ScreenKit::Label(loading->transform(), "Caption", {0, -60}, {600, 80}, 44, Palette::Text(), "LOADING");
         s->LoadingPointGo.Reset(loading);
 

@@ -31,7 +31,8 @@ MapData* MapRecord(const std::string& id) {
 }
 
 std::string LineBreaks(std::string text) {
-    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1)) text.replace(at, 2, "\n");
+    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
+        text.replace(at, 2, "\n");
     return text;
 }
 } // namespace
@@ -90,7 +91,8 @@ void ChoseOceanPopup::EnsureStage() {
     // The frame the sprites "visible inside mask" keep to: the camera's view.
     auto* mask = stage->AddComponent<SpriteMask>();
     mask->size = {2 * camera->orthographicSize * aspect, 2 * camera->orthographicSize};
-    texture_ = std::make_shared<RenderTexture>(std::max(8, static_cast<int>(size.x / 2)), std::max(8, static_cast<int>(size.y / 2)));
+    texture_ = std::make_shared<RenderTexture>(std::max(8, static_cast<int>(size.x / 2)),
+                                               std::max(8, static_cast<int>(size.y / 2)));
     camera->targetTexture = texture_;
     stage_.Reset(stage);
     camera_.Reset(camera);
@@ -185,7 +187,8 @@ void ChoseOceanSpinePopup::ShowBoss(bool inMask) {
     graphic->SetActive(true);
     bossGo->SetActive(false);
     // The graphic wears a copy of the body's bones and plays the body's skeleton on them.
-    for (Transform* child : std::vector<Transform*>(graphic->transform()->children())) DestroyImmediate(child->gameObject());
+    for (Transform* child : std::vector<Transform*>(graphic->transform()->children()))
+        DestroyImmediate(child->gameObject());
     for (Transform* bone : std::vector<Transform*>(body->transform()->children()))
         if (bone->gameObject()->name.rfind("bone_", 0) == 0) Instantiate(bone->gameObject(), graphic->transform());
     graphic->transform()->SetLocalScale({bossScale, bossScale, bossScale});

@@ -37,7 +37,7 @@ private:
 class ChoseOceanPopup : public ChoseOceanPopupBase {
 public:
     engine::Ref<engine::ui::Text> titleText, messageText;
-    engine::Ref<engine::Transform> BossParent;  // on the preview stage, far from any play area
+    engine::Ref<engine::Transform> BossParent; // on the preview stage, far from any play area
     engine::Ref<engine::GameObject> bossGo;
     float bossScale = 1;
     engine::Ref<engine::ui::RawImage> bossView;
@@ -75,7 +75,7 @@ protected:
 // Golden-fish oceans: the golden fish of the ocean beside its boss.
 class ChoseOceanGoldenPopup : public ChoseOceanSpinePopup {
 public:
-    std::vector<engine::Ref<engine::GameObject>> goldenFish;  // each named by a golden-fish id
+    std::vector<engine::Ref<engine::GameObject>> goldenFish; // each named by a golden-fish id
     void Show(const std::string& id) override;
     const char* ClassName() const override { return "ChoseOceanGoldenPopup"; }
 };
@@ -83,7 +83,7 @@ public:
 // Oceans with a description of their own: one of the description objects beside the boss.
 class ChoseOceanCustomObjPopup : public ChoseOceanSpinePopup {
 public:
-    std::vector<engine::Ref<engine::GameObject>> objects;  // each named by a description id
+    std::vector<engine::Ref<engine::GameObject>> objects; // each named by a description id
     void Show(const std::string& id) override;
     const char* ClassName() const override { return "ChoseOceanCustomObjPopup"; }
 };

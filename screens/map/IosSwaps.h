@@ -20,7 +20,7 @@ public:
 class IosSkinBgChange : public engine::Component {
 public:
     engine::ui::SpritePtr normal, swap;
-    engine::Ref<engine::ui::Image> img;  // may be empty
+    engine::Ref<engine::ui::Image> img; // may be empty
     std::vector<engine::Ref<engine::GameObject>> disableObjects;
     void OnEnable() override;
     bool WantsUpdates() const override { return false; }

@@ -82,7 +82,8 @@ bool MapOcean::Show(const Korvalkit::GUI::GUIParams& parameter) {
         MapData* map = MapRecord(child->mapId);
         bool unlocked = (uds && (uds->IsMapPassProgression(child->mapId) || uds->IsMapUnlocked(child->mapId))) ||
                         (map && map->ShopData.MapUnlockType == MapUnlockType::Free);
-        const auto* level = progression ? progression->progressionConfig().GetProgressionByUnlockId(child->mapId) : nullptr;
+        const auto* level =
+            progression ? progression->progressionConfig().GetProgressionByUnlockId(child->mapId) : nullptr;
         child->SetUnlock(unlocked, level ? level->Level : 0);
         if (child->tagNew)
             child->tagNew->SetActive(map && !map->newTagVersion.empty() &&

@@ -36,7 +36,7 @@ public:
     engine::Ref<ChoseOceanPopupBase> choseGoldenMapPopup, choseMapCustomDescPopup;
     engine::Ref<OceanTutorial> tutorial;
     engine::Ref<engine::ui::ScrollRect> mapScrollView;
-    engine::Ref<engine::ui::UIVisualState> mapVS;  // looks 0, 1 and 2
+    engine::Ref<engine::ui::UIVisualState> mapVS; // looks 0, 1 and 2
 
     // Run-time fields.
     engine::Ref<ChoseOceanPopupBase> activePopup;

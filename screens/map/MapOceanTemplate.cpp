@@ -25,7 +25,7 @@ struct Place {
     float x, y;
 };
 // Up and down along the path, so the tutorial's dialog has room above or below each.
-constexpr Place kPlaces[] = {{"default", 200, -300}, {"lostship", 540, 260}, {"atlantic", 880, -160},
+constexpr Place kPlaces[] = {{"default", 200, -300}, {"lostship", 540, 260},    {"atlantic", 880, -160},
                              {"maya", 1250, 300},    {"halloween", 1610, -260}, {"xmas", 1960, 220}};
 
 GameObject* Holder(Transform* parent, const std::string& name, Vector2 pos = {}, Vector2 size = {1080, 1920}) {
@@ -50,8 +50,10 @@ GameObject* BuildLook(Transform* r, const std::string& name, Color top, Color bo
         Flat(ScreenKit::Panel(t, "Band", {0, 880 - 160.f * i}, {1080, 162}, Color::Lerp(top, bottom, i / 11.f)));
     Flat(ScreenKit::Panel(t, "Floor", {0, -820}, {1180, 260}, Color::Lerp(bottom, Palette::Sand(), 0.45f), 120));
     const Vector3 rocks[] = {{-420, -700, 150}, {-250, -730, 90}, {300, -710, 130}, {470, -680, 170}};
-    for (const Vector3& k : rocks) Flat(ScreenKit::Disc(t, "Rock", {k.x, k.y}, k.z, Color::Lerp(bottom, Color::black(), 0.35f)));
-    const Vector3 pieces[] = {{-430, 620, 30}, {380, 540, 22}, {-300, -520, 26}, {460, -420, 34}, {120, 700, 18}, {-60, -300, 20}};
+    for (const Vector3& k : rocks)
+        Flat(ScreenKit::Disc(t, "Rock", {k.x, k.y}, k.z, Color::Lerp(bottom, Color::black(), 0.35f)));
+    const Vector3 pieces[] = {{-430, 620, 30}, {380, 540, 22}, {-300, -520, 26},
+                              {460, -420, 34}, {120, 700, 18}, {-60, -300, 20}};
     for (const Vector3& p : pieces) Flat(ScreenKit::Disc(t, "Drift", {p.x, p.y}, p.z, drift));
     return look;
 }
@@ -71,16 +73,20 @@ OceanChild* BuildEntry(Transform* content, const Place& place) {
     Color water = ItemArt::OceanCover(nullptr, 0, place.id);
     child->OceanIconImage.Reset(Flat(ScreenKit::Disc(t, "Icon", {0, 40}, 290, water)));
     Ref<OceanChild> ref(child);
-    Button* button = ScreenKit::MakeButton(t, "OnChildClicked", {0, 40}, {290, 290}, Color::white(), "", [ref] {
-        if (ref) ref->OnChildClicked();
-    }, 145);
+    Button* button = ScreenKit::MakeButton(
+        t, "OnChildClicked", {0, 40}, {290, 290}, Color::white(), "",
+        [ref] {
+            if (ref) ref->OnChildClicked();
+        },
+        145);
     ItemArt::OceanCover(button->GetComponent<Image>(), 290, place.id);
     child->OceanButton.Reset(button);
 
     Flat(ScreenKit::Panel(t, "NamePlate", {0, -165}, {320, 80}, Palette::Card(), 40));
     Text* name = ScreenKit::Label(t, "Name", {0, -165}, {300, 70}, 44, Palette::Text());
     auto* cm = GameConfigManager::Instance();
-    if (cm && cm->FishDataConfig.HasMap(place.id)) ScreenKit::Localize(name, OceanTitleKey(cm->FishDataConfig.GetMapById(place.id)->Title));
+    if (cm && cm->FishDataConfig.HasMap(place.id))
+        ScreenKit::Localize(name, OceanTitleKey(cm->FishDataConfig.GetMapById(place.id)->Title));
     child->OceanNameText.Reset(name);
 
     // The lock: a shade over the cover, a padlock and the level that opens the ocean.
@@ -93,7 +99,8 @@ OceanChild* BuildEntry(Transform* content, const Place& place) {
     GameObject* levelGo = Holder(lock->transform(), "LockText", {0, -110}, {220, 64});
     Flat(ScreenKit::Panel(levelGo->transform(), "Plate", {0, 0}, {220, 64}, Palette::Deep(), 32));
     ScreenKit::Label(levelGo->transform(), "Caption", {-35, 0}, {130, 54}, 34, Palette::Sand(), "LEVEL");
-    child->UnlockLevelText.Reset(ScreenKit::Label(levelGo->transform(), "UnlockLevelText", {65, 0}, {70, 54}, 40, Palette::Gold()));
+    child->UnlockLevelText.Reset(
+        ScreenKit::Label(levelGo->transform(), "UnlockLevelText", {65, 0}, {70, 54}, 40, Palette::Gold()));
     child->LockGo.Reset(lock);
     child->LockTextGo.Reset(levelGo);
 
@@ -110,7 +117,8 @@ void BuildPath(Transform* content) {
         const Place& b = kPlaces[i + 1];
         for (int k = 1; k < 8; ++k) {
             float f = k / 8.f;
-            GameObject* dot = Flat(ScreenKit::Disc(content, "PathDot", {0, 0}, 22, Color(1, 1, 1, 0.45f)))->gameObject();
+            GameObject* dot =
+                Flat(ScreenKit::Disc(content, "PathDot", {0, 0}, 22, Color(1, 1, 1, 0.45f)))->gameObject();
             RectOf(dot)->SetAnchors({0, 0.5f}, {0, 0.5f});
             RectOf(dot)->SetAnchoredPosition({a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f + 40});
         }
@@ -129,9 +137,12 @@ P* BuildPopup(Transform* r, const std::string& name, float cardHeight) {
     float top = cardHeight / 2;
     ScreenKit::Panel(card, "Header", {0, top - 75}, {940, 150}, Palette::Deep(), 48);
     popup->titleText.Reset(ScreenKit::Label(card, "Title", {0, top - 75}, {720, 110}, 64, Palette::Gold()));
-    ScreenKit::MakeButton(card, "OnCloseClicked", {400, top - 75}, {96, 96}, Palette::Red(), "CLOSE_X", [ref] {
-        if (ref) ref->OnCloseClicked();
-    }, 48);
+    ScreenKit::MakeButton(
+        card, "OnCloseClicked", {400, top - 75}, {96, 96}, Palette::Red(), "CLOSE_X",
+        [ref] {
+            if (ref) ref->OnCloseClicked();
+        },
+        48);
     Image* frame = ScreenKit::Panel(card, "BossFrame", {0, top - 420}, {800, 480}, Palette::Deep(), 36);
     frame->gameObject()->AddComponent<Mask>();
     ScreenKit::Label(frame->transform(), "BossCaption", {-300, 200}, {180, 56}, 38, Palette::Red(), "MAP_BOSS");
@@ -143,10 +154,10 @@ P* BuildPopup(Transform* r, const std::string& name, float cardHeight) {
     Text* message = ScreenKit::Label(card, "Message", {0, top - 730}, {820, 130}, 40, Palette::Text());
     message->resizeTextForBestFit = false;
     popup->messageText.Reset(message);
-    popup->playButton.Reset(ScreenKit::MakeButton(card, "OnPlayClicked", {0, -top + 110}, {560, 150}, Palette::Play(),
-                                                  "PLAY", [ref] {
-                                                      if (ref) ref->OnPlayClicked();
-                                                  }));
+    popup->playButton.Reset(
+        ScreenKit::MakeButton(card, "OnPlayClicked", {0, -top + 110}, {560, 150}, Palette::Play(), "PLAY", [ref] {
+            if (ref) ref->OnPlayClicked();
+        }));
     go->SetActive(false);
     return popup;
 }
@@ -232,7 +243,8 @@ Animator* BuildGuide(Transform* parent, const std::string& name, Vector2 pos, Co
 }
 
 // A dialog box with a message.
-Text* Dialog(Transform* parent, const std::string& name, Vector2 pos, const std::string& key, Transform** box = nullptr) {
+Text* Dialog(Transform* parent, const std::string& name, Vector2 pos, const std::string& key,
+             Transform** box = nullptr) {
     Image* panel = ScreenKit::Panel(parent, name, pos, {860, 220}, Color::FromBytes(250, 246, 230), 40);
     Text* text = ScreenKit::Label(panel->transform(), "Message", {0, 0}, {800, 180}, 46, Palette::Deep(), key);
     if (box) *box = panel->transform();
@@ -284,8 +296,8 @@ OceanTutorial* BuildTutorial(Transform* r) {
     GameObject* control = Holder(t, "control");
     tutorial->girlAnimator.Reset(BuildGuide(control->transform(), "Guide", {-330, -760}, Color::FromBytes(230, 90, 140),
                                             Color::FromBytes(120, 60, 30)));
-    tutorial->girl2Animator.Reset(BuildGuide(control->transform(), "Guide2", {330, -760}, Color::FromBytes(80, 170, 220),
-                                             Color::FromBytes(240, 200, 90)));
+    tutorial->girl2Animator.Reset(BuildGuide(control->transform(), "Guide2", {330, -760},
+                                             Color::FromBytes(80, 170, 220), Color::FromBytes(240, 200, 90)));
     tutorial->control.Reset(control);
     go->SetActive(false);
     return tutorial;
@@ -297,7 +309,8 @@ void MapOcean::RegisterTemplate() {
         GameObject* root = ScreenKit::ScreenRoot(TemplateName, parent, 20);
         auto* s = root->AddComponent<MapOcean>();
         Transform* r = root->transform();
-        GameObject* sea = BuildLook(r, "SeaLook", Color::FromBytes(40, 130, 190), Palette::Deep(), Color(1, 1, 1, 0.2f));
+        GameObject* sea =
+            BuildLook(r, "SeaLook", Color::FromBytes(40, 130, 190), Palette::Deep(), Color(1, 1, 1, 0.2f));
         GameObject* snow = BuildLook(r, "XmasLook", Color::FromBytes(170, 215, 240), Color::FromBytes(40, 90, 150),
                                      Color(1, 1, 1, 0.8f));
         GameObject* night = BuildLook(r, "NightLook", Color::FromBytes(90, 60, 130), Color::FromBytes(20, 10, 40),
@@ -322,9 +335,8 @@ void MapOcean::RegisterTemplate() {
 
         ScreenKit::Panel(r, "TitleBar", {0, 850}, {1080, 180}, Palette::Card());
         ScreenKit::Label(r, "Title", {0, 850}, {700, 120}, 80, Palette::Gold(), "OCEANS");
-        ScreenKit::MakeButton(r, "OnCloseClicked", {450, 850}, {120, 120}, Palette::Red(), "CLOSE_X", [s] {
-            s->OnCloseClicked();
-        }, 60);
+        ScreenKit::MakeButton(
+            r, "OnCloseClicked", {450, 850}, {120, 120}, Palette::Red(), "CLOSE_X", [s] { s->OnCloseClicked(); }, 60);
 
         s->choseMapPopup.Reset(BuildPopup<ChoseOceanPopup>(r, "ChoseOceanPopup", 1040));
         s->choseGoldenMapPopup.Reset(BuildGoldenPopup(r));

@@ -14,11 +14,11 @@ class OceanChild : public engine::Component {
 public:
     std::function<void(OceanChild*)> OnChildCallback;
     std::string mapId;
-    engine::Ref<engine::GameObject> selectedGo, LockGo, LockTextGo, tagNew;  // each may be absent
+    engine::Ref<engine::GameObject> selectedGo, LockGo, LockTextGo, tagNew; // each may be absent
     engine::Ref<engine::ui::Button> OceanButton;
     engine::Ref<engine::ui::Text> OceanNameText, UnlockLevelText;
     engine::Ref<engine::ui::Image> OceanIconImage;
-    bool IsCheckUnlock = true;  // false: never locked
+    bool IsCheckUnlock = true; // false: never locked
 
     void SetStatus(bool isSelected);
     void SetUnlock(bool isUnlocked, int level);

@@ -35,7 +35,7 @@ void AddPointer(GameObject* copy) {
     auto* rect = RectOf(copy);
     float y = (rect ? rect->sizeDelta().y / 2 : 60) + 70;
     Text* arrow = ScreenKit::Label(copy->transform(), "Pointer", {0, y}, {120, 110}, 90, ScreenKit::Palette::Gold());
-    arrow->SetText("\xE2\x96\xBC");  // a triangle pointing down
+    arrow->SetText("\xE2\x96\xBC"); // a triangle pointing down
     auto clip = std::make_shared<AnimationClip>();
     clip->name = "Bob";
     clip->wrapMode = WrapMode::Loop;

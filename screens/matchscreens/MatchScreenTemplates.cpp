@@ -25,8 +25,8 @@ GameObject* Guide(Transform* parent, const std::string& name, Vector2 at, Color 
 }
 
 // A speech bubble with its text and a button that moves on.
-Text* Bubble(Transform* parent, const std::string& name, Vector2 at, const std::string& action, std::function<void()> onClick,
-             Transform** bubbleOut = nullptr) {
+Text* Bubble(Transform* parent, const std::string& name, Vector2 at, const std::string& action,
+             std::function<void()> onClick, Transform** bubbleOut = nullptr) {
     Transform* bubble = ScreenKit::Panel(parent, name, at, {860, 420}, Color(1, 1, 1, 0.95f), 40)->transform();
     Text* text = ScreenKit::Label(bubble, "Message", {0, 60}, {780, 240}, 46, Color::FromBytes(30, 40, 70));
     ScreenKit::MakeButton(bubble, action, {0, -140}, {360, 110}, Palette::Play(), "CONTINUE", std::move(onClick), 40);
@@ -36,7 +36,9 @@ Text* Bubble(Transform* parent, const std::string& name, Vector2 at, const std::
 
 void RegisterRow() {
     RegisterTemplate(RandomPlayerChild::TemplateName, [](Transform* parent) {
-        GameObject* root = ScreenKit::Panel(parent, RandomPlayerChild::TemplateName, {0, 0}, {820, 118}, Palette::Card(), 30)->gameObject();
+        GameObject* root =
+            ScreenKit::Panel(parent, RandomPlayerChild::TemplateName, {0, 0}, {820, 118}, Palette::Card(), 30)
+                ->gameObject();
         auto* row = root->AddComponent<RandomPlayerChild>();
         Transform* r = root->transform();
         GameObject* spinner = ScreenKit::Disc(r, "Loading", {-330, 0}, 84, Color(1, 1, 1, 0.25f))->gameObject();
@@ -80,17 +82,21 @@ void RegisterEndless() {
         GameObject* play = CreateUIObject("GamePlay", r);
         RectOf(play)->Stretch();
         Guide(play->transform(), "Guide", {-260, 260}, Color::FromBytes(255, 140, 170));
-        s->gamePlayMessage = Bubble(play->transform(), "Dialog", {0, -240}, "OnGamePlayFinished", [s] { s->OnGamePlayFinished(); });
+        s->gamePlayMessage =
+            Bubble(play->transform(), "Dialog", {0, -240}, "OnGamePlayFinished", [s] { s->OnGamePlayFinished(); });
         s->gamePlayGroup = play;
 
         GameObject* over = CreateUIObject("GameOver", r);
         RectOf(over)->Stretch();
         Guide(over->transform(), "Guide", {-260, 260}, Color::FromBytes(255, 140, 170));
         Transform* page1 = nullptr;
-        s->gameOverMessage = Bubble(over->transform(), "Step1", {0, -240}, "OnGameOverStep1Finished",
-                                    [s] { s->OnGameOverStep1Finished(); }, &page1);
+        s->gameOverMessage = Bubble(
+            over->transform(), "Step1", {0, -240}, "OnGameOverStep1Finished", [s] { s->OnGameOverStep1Finished(); },
+            &page1);
         Transform* page2 = nullptr;
-        Text* tip = Bubble(over->transform(), "Step2", {0, -240}, "OnGameOverStep2Finished", [s] { s->OnGameOverStep2Finished(); }, &page2);
+        Text* tip = Bubble(
+            over->transform(), "Step2", {0, -240}, "OnGameOverStep2Finished", [s] { s->OnGameOverStep2Finished(); },
+            &page2);
         tip->SetText("Each round the ocean gets tougher.\nGrow fast and keep out of the big mouths!");
         s->gameOverStep1 = page1->gameObject();
         s->gameOverStep2 = page2->gameObject();
@@ -110,10 +116,12 @@ void RegisterNpc() {
         Guide(r, "Girl", {-250, 300}, Color::FromBytes(255, 140, 170));
         Guide(r, "Girl2", {250, 300}, Color::FromBytes(140, 170, 255));
         Transform* page1 = nullptr;
-        Bubble(r, "Step1", {0, -300}, "OnStep1Finished", [s] { s->OnStep1Finished(); }, &page1)
+        Bubble(
+            r, "Step1", {0, -300}, "OnStep1Finished", [s] { s->OnStep1Finished(); }, &page1)
             ->SetText("This ocean holds a special event!\nLook out for what only lives here.");
         Transform* page2 = nullptr;
-        Bubble(r, "Step2", {0, -300}, "OnStep2Finished", [s] { s->OnStep2Finished(); }, &page2)
+        Bubble(
+            r, "Step2", {0, -300}, "OnStep2Finished", [s] { s->OnStep2Finished(); }, &page2)
             ->SetText("Play it again to win its rewards.\nGood luck out there!");
         s->step1 = page1->gameObject();
         s->step2 = page2->gameObject();

@@ -38,14 +38,15 @@ void BonusMiniFishPopup::RegisterTemplate() {
         Transform* r = root->transform();
         ScreenKit::Backdrop(r, "Dimmer", Palette::Dim());
         Transform* card = ScreenKit::Panel(r, "Card", {0, 0}, {860, 820}, Palette::Sea(), 48)->transform();
-        s->TitleText.Reset(ScreenKit::Label(card, "TitleText", {0, 310}, {760, 100}, 62, Palette::Gold(), "BONUS_MINI_FISH"));
+        s->TitleText.Reset(
+            ScreenKit::Label(card, "TitleText", {0, 310}, {760, 100}, 62, Palette::Gold(), "BONUS_MINI_FISH"));
         s->ImgMiniFish.Reset(ScreenKit::Disc(card, "ImgMiniFish", {0, 110}, 220, Color::FromBytes(120, 220, 200)));
         s->ContentText.Reset(
             ScreenKit::Label(card, "ContentText", {0, -60}, {780, 90}, 44, Palette::Text(), "BONUS_MINI_FISH_CONTENT"));
         s->passiveSkillText.Reset(ScreenKit::Label(card, "passiveSkillText", {0, -150}, {780, 70}, 38, Palette::Gold(),
                                                    "BONUS_MINI_FISH_SKILL"));
-        ScreenKit::MakeButton(card, "OnCloseClicked", {0, -300}, {440, 130}, Palette::Play(), "OK",
-                              [s] { s->OnCloseClicked(); }, 65);
+        ScreenKit::MakeButton(
+            card, "OnCloseClicked", {0, -300}, {440, 130}, Palette::Play(), "OK", [s] { s->OnCloseClicked(); }, 65);
         return root;
     });
 }

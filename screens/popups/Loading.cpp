@@ -46,8 +46,8 @@ void Loading::RegisterTemplate() {
         slider->SetInteractable(false);
         screen->progressSlider.Reset(slider);
         screen->percentText.Reset(Label(root->transform(), "Percent", {0, -600}, {400, 80}, 56, Color::white()));
-        screen->appVersion.Reset(Label(root->transform(), "Version", {0, -880}, {800, 60}, 36,
-                                       Color::FromBytes(180, 210, 240)));
+        screen->appVersion.Reset(
+            Label(root->transform(), "Version", {0, -880}, {800, 60}, 36, Color::FromBytes(180, 210, 240)));
         return root;
     });
 }

@@ -25,7 +25,9 @@ namespace {
 constexpr float kNoThanksDelay = 5.f;
 
 std::string Localized(const std::string& key) {
-    auto* loc = Korvalkit::Services::LocalizedManager::IsInstanceValid() ? Korvalkit::Services::LocalizedManager::Instance() : nullptr;
+    auto* loc = Korvalkit::Services::LocalizedManager::IsInstanceValid()
+                    ? Korvalkit::Services::LocalizedManager::Instance()
+                    : nullptr;
     return loc ? loc->GetLocalizedString(key) : key;
 }
 
@@ -52,7 +54,7 @@ bool LuckyDrawPopup::Show(const Korvalkit::GUI::GUIParams& parameter) {
     shouldRotate = true;
     hasGetBonus = false;
     closed_ = false;
-    videoPending_ = false;  // the gate keeps only the latest callback: an older one is gone
+    videoPending_ = false; // the gate keeps only the latest callback: an older one is gone
     ++request_;
     if (noThanksBtn) noThanksBtn->SetActive(false);
     if (rewardText) rewardText->SetText("");
@@ -72,7 +74,8 @@ void LuckyDrawPopup::Update() {
         CheckBonus(false);
     }
     currentTime += dt;
-    if (currentTime >= kNoThanksDelay && noThanksBtn && !noThanksBtn->activeSelf() && !closed_) noThanksBtn->SetActive(true);
+    if (currentTime >= kNoThanksDelay && noThanksBtn && !noThanksBtn->activeSelf() && !closed_)
+        noThanksBtn->SetActive(true);
 }
 
 void LuckyDrawPopup::SetArrowAngles(float v) {
@@ -105,7 +108,8 @@ void LuckyDrawPopup::CheckBonus(bool isClaim) {
         GetBonus(&entry);
         return;
     }
-    if (rewardText) rewardText->SetText("X" + Multiplier(entry.value) + " " + (entry.type == "coin" ? LocalizeCoin : LocalizeFish));
+    if (rewardText)
+        rewardText->SetText("X" + Multiplier(entry.value) + " " + (entry.type == "coin" ? LocalizeCoin : LocalizeFish));
 }
 
 void LuckyDrawPopup::GetBonus(const BonusData* data) {
@@ -113,13 +117,15 @@ void LuckyDrawPopup::GetBonus(const BonusData* data) {
     int base = 0;
     if (data->type == "coin") {
         if (popupData->earnedCoin >= 1) {
-            float extra = data->value * static_cast<float>(popupData->earnedCoin) - static_cast<float>(popupData->earnedCoin);
+            float extra =
+                data->value * static_cast<float>(popupData->earnedCoin) - static_cast<float>(popupData->earnedCoin);
             auto* uds = UserDataService::Instance();
             if (extra > 0 && uds && uds->UserData()) {
                 uds->CoinChange(static_cast<int>(extra), false);
-                uds->Save(true);  // no autosave runs after a match
+                uds->Save(true); // no autosave runs after a match
             }
-            Debug::Log("Getbonus: earnedCoin: " + std::to_string(popupData->earnedCoin) + " bonusCoin: " + Multiplier(extra));
+            Debug::Log("Getbonus: earnedCoin: " + std::to_string(popupData->earnedCoin) +
+                       " bonusCoin: " + Multiplier(extra));
             base = popupData->earnedCoin;
         }
     } else if (data->type == "fish") {
@@ -187,7 +193,7 @@ void LuckyDrawPopup::RegisterTemplate() {
         // The dial: a half disc split into segments, each with its multiplier.
         s->angleSegments = {90, 54, 18, -18, -54};
         s->bonus = {{"coin", 2, 0}, {"coin", 3, 0}, {"coin", 5, 0}, {"coin", 3, 0}, {"coin", 2, 0}};
-        s->rotateSpeed = 0.6f;  // a swing a player can time
+        s->rotateSpeed = 0.6f; // a swing a player can time
         const Vector2 hub{0, -20};
         const float radius = 360;
         GameObject* dial = CreateUIObject("Dial", card);
@@ -227,11 +233,13 @@ void LuckyDrawPopup::RegisterTemplate() {
         ScreenKit::Disc(d, "Hub", {0, 0}, 90, Palette::Deep());
 
         s->rewardText.Reset(ScreenKit::Label(card, "rewardText", {0, -120}, {700, 100}, 64, Palette::Gold()));
-        Button* claim = ScreenKit::MakeButton(card, "OnGetBonusClicked", {0, -280}, {520, 140}, Palette::Green(), "CLAIM",
-                                              [s] { s->OnGetBonusClicked(); }, 70);
+        Button* claim = ScreenKit::MakeButton(
+            card, "OnGetBonusClicked", {0, -280}, {520, 140}, Palette::Green(), "CLAIM",
+            [s] { s->OnGetBonusClicked(); }, 70);
         s->claimBtn.Reset(claim);
-        Button* noThanks = ScreenKit::MakeButton(card, "OnNoThanksClicked", {0, -440}, {420, 100}, Color(0, 0, 0, 0),
-                                                 "NO_THANKS", [s] { s->OnNoThanksClicked(); }, 0);
+        Button* noThanks = ScreenKit::MakeButton(
+            card, "OnNoThanksClicked", {0, -440}, {420, 100}, Color(0, 0, 0, 0), "NO_THANKS",
+            [s] { s->OnNoThanksClicked(); }, 0);
         s->noThanksBtn.Reset(noThanks->gameObject());
         return root;
     });

@@ -26,8 +26,8 @@ public:
     engine::Ref<engine::ui::Text> rewardText;
     engine::Ref<engine::ui::RectTransform> arrow;
     float rotateSpeed = 20;
-    std::vector<float> angleSegments;  // boundaries in degrees, falling
-    std::vector<BonusData> bonus;      // one per segment
+    std::vector<float> angleSegments; // boundaries in degrees, falling
+    std::vector<BonusData> bonus;     // one per segment
     float fromAngle = -90, toAngle = 90;
 
     bool shouldRotate = false;
@@ -56,7 +56,7 @@ public:
 private:
     void OnVideoAnswer(bool paid);
     bool videoPending_ = false;
-    bool closed_ = false;  // claim or no-thanks acted in this showing
+    bool closed_ = false; // claim or no-thanks acted in this showing
     int request_ = 0;
 };
 

@@ -75,14 +75,16 @@ void PrideMonthPopup::RegisterTemplate() {
         ScreenKit::Backdrop(r, "Dimmer", Palette::Dim());
         Transform* card = ScreenKit::Panel(r, "Card", {0, 0}, {860, 820}, Palette::Sea(), 48)->transform();
         ScreenKit::Label(card, "Title", {0, 310}, {760, 100}, 62, Palette::Gold(), "PRIDE_MONTH");
-        const Color bands[] = {Color::FromBytes(228, 3, 3), Color::FromBytes(255, 140, 0), Color::FromBytes(255, 237, 0),
-                               Color::FromBytes(0, 128, 38), Color::FromBytes(36, 64, 142), Color::FromBytes(115, 41, 130)};
+        const Color bands[] = {Color::FromBytes(228, 3, 3),   Color::FromBytes(255, 140, 0),
+                               Color::FromBytes(255, 237, 0), Color::FromBytes(0, 128, 38),
+                               Color::FromBytes(36, 64, 142), Color::FromBytes(115, 41, 130)};
         for (int i = 0; i < 6; ++i) ScreenKit::Panel(card, "Band", {0, 190.f - 36.f * i}, {560, 36}, bands[i]);
         s->adCountText.Reset(ScreenKit::Label(card, "adCountText", {0, -90}, {400, 80}, 56, Palette::Text()));
-        ScreenKit::MakeButton(card, "OnClaimBtnClicked", {0, -220}, {500, 130}, Palette::Green(), "WATCH_VIDEO",
-                              [s] { s->OnClaimBtnClicked(); }, 65);
-        ScreenKit::MakeButton(card, "OnCloseClicked", {370, 330}, {96, 96}, Palette::Red(), "CLOSE_X",
-                              [s] { s->OnCloseClicked(); }, 48);
+        ScreenKit::MakeButton(
+            card, "OnClaimBtnClicked", {0, -220}, {500, 130}, Palette::Green(), "WATCH_VIDEO",
+            [s] { s->OnClaimBtnClicked(); }, 65);
+        ScreenKit::MakeButton(
+            card, "OnCloseClicked", {370, 330}, {96, 96}, Palette::Red(), "CLOSE_X", [s] { s->OnCloseClicked(); }, 48);
         return root;
     });
 }

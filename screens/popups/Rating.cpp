@@ -114,19 +114,20 @@ void Rating::RegisterTemplate() {
         Transform* card = ScreenKit::Panel(r, "Card", {0, 0}, {900, 760}, Palette::Sea(), 48)->transform();
         ScreenKit::Label(card, "Title", {0, 270}, {760, 100}, 64, Palette::Gold(), "RATE_TITLE");
         ScreenKit::Label(card, "Content", {0, 170}, {780, 80}, 42, Palette::Text(), "RATE_CONTENT");
-        ScreenKit::MakeButton(card, "OnCloseClicked", {400, 330}, {96, 96}, Palette::Red(), "CLOSE_X",
-                              [s] { s->OnCloseClicked(); }, 48);
+        ScreenKit::MakeButton(
+            card, "OnCloseClicked", {400, 330}, {96, 96}, Palette::Red(), "CLOSE_X", [s] { s->OnCloseClicked(); }, 48);
         for (int i = 0; i < 5; ++i) {
             Button* star = ScreenKit::MakeButton(card, "OnStarClicked_" + std::to_string(i), {-320.f + 160.f * i, 10},
                                                  {140, 140}, Color(0, 0, 0, 0), "", nullptr, 0);
-            Text* dark = ScreenKit::Label(star->transform(), "inactive", {0, 0}, {140, 140}, 120, Color::FromBytes(20, 50, 80));
-            dark->SetText("\xE2\x98\x85");  // a star
+            Text* dark =
+                ScreenKit::Label(star->transform(), "inactive", {0, 0}, {140, 140}, 120, Color::FromBytes(20, 50, 80));
+            dark->SetText("\xE2\x98\x85"); // a star
             Text* lit = ScreenKit::Label(star->transform(), "active", {0, 0}, {140, 140}, 120, Palette::Gold());
             lit->SetText("\xE2\x98\x85");
             s->StarGroup.emplace_back(star->gameObject());
         }
-        s->rateButton.Reset(ScreenKit::MakeButton(card, "OnRateClicked", {0, -240}, {480, 130}, Palette::Play(), "RATE",
-                                                  [s] { s->OnRateClicked(); }, 65));
+        s->rateButton.Reset(ScreenKit::MakeButton(
+            card, "OnRateClicked", {0, -240}, {480, 130}, Palette::Play(), "RATE", [s] { s->OnRateClicked(); }, 65));
         return root;
     });
 }

@@ -15,7 +15,7 @@ public:
     static inline std::optional<bool> isRated;
     static inline std::optional<int> curRateStep;
 
-    std::vector<engine::Ref<engine::GameObject>> StarGroup;  // each with children "active" and "inactive"
+    std::vector<engine::Ref<engine::GameObject>> StarGroup; // each with children "active" and "inactive"
     engine::Ref<engine::ui::Button> rateButton;
     int curStar = 0;
 

@@ -41,7 +41,9 @@ void RewardViewConfigAsset::refreshView(Image* img, Text* txtDetail, int amount,
         if (entry.id != id) continue;
         if (img) img->color = PictureColor(entry.view);
         if (txtDetail) {
-            auto* loc = Korvalkit::Services::LocalizedManager::IsInstanceValid() ? Korvalkit::Services::LocalizedManager::Instance() : nullptr;
+            auto* loc = Korvalkit::Services::LocalizedManager::IsInstanceValid()
+                            ? Korvalkit::Services::LocalizedManager::Instance()
+                            : nullptr;
             std::string text = entry.detailPattern;
             ReplaceAll(text, "#1#", loc ? loc->GetLocalizedString(entry.localizeName) : entry.localizeName);
             ReplaceAll(text, "#2#", std::to_string(amount));
@@ -88,7 +90,8 @@ void RewardPopup::Refesh() {
             return;
         }
         if (rewards[i]) rewards[i]->SetActive(true);
-        viewConfig.refreshView(views[i].get(), names[i].get(), popupData->data[i].rewardAmount, popupData->data[i].viewId);
+        viewConfig.refreshView(views[i].get(), names[i].get(), popupData->data[i].rewardAmount,
+                               popupData->data[i].viewId);
     }
 }
 
@@ -106,14 +109,16 @@ void RewardPopup::RegisterTemplate() {
         Transform* card = ScreenKit::Panel(r, "Card", {0, 0}, {860, 900}, Palette::Sea(), 56)->transform();
         s->title.Reset(ScreenKit::Label(card, "title", {0, 350}, {760, 110}, 68, Palette::Gold()));
         for (int i = 0; i < kRows; ++i) {
-            Image* row = ScreenKit::Panel(card, "Reward" + std::to_string(i), {0, 170.f - 170.f * i}, {720, 150}, Palette::Card(), 40);
+            Image* row = ScreenKit::Panel(card, "Reward" + std::to_string(i), {0, 170.f - 170.f * i}, {720, 150},
+                                          Palette::Card(), 40);
             s->rewards.emplace_back(row->gameObject());
             s->views.emplace_back(ScreenKit::Disc(row->transform(), "view", {-270, 0}, 120, Palette::Shallow()));
             Text* name = ScreenKit::Label(row->transform(), "name", {70, 0}, {520, 100}, 54, Palette::Text());
             name->alignment = engine::ui::TextAnchor::MiddleLeft;
             s->names.emplace_back(name);
         }
-        ScreenKit::MakeButton(card, "HidePopup", {0, -340}, {420, 130}, Palette::Green(), "OK", [s] { s->HidePopup(); }, 65);
+        ScreenKit::MakeButton(
+            card, "HidePopup", {0, -340}, {420, 130}, Palette::Green(), "OK", [s] { s->HidePopup(); }, 65);
         return root;
     });
 }

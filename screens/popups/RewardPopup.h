@@ -15,9 +15,9 @@ public:
     struct RewardItemView {
         std::string id;
         std::string localizeName;
-        std::string detailPattern;  // "#1#" the localized name, "#2#" the amount
+        std::string detailPattern; // "#1#" the localized name, "#2#" the amount
         std::string soundName;
-        std::string view;           // picture name
+        std::string view; // picture name
         RB_FIELDS(id, localizeName, detailPattern, soundName, view)
     };
     std::vector<RewardItemView> listConfig;

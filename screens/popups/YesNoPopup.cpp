@@ -35,10 +35,10 @@ void YesNoPopup::RegisterTemplate() {
         Transform* card = ScreenKit::Panel(r, "Card", {0, 0}, {860, 600}, Palette::Sea(), 48)->transform();
         s->title.Reset(ScreenKit::Label(card, "Title", {0, 200}, {760, 100}, 64, Palette::Gold()));
         s->content.Reset(ScreenKit::Label(card, "Content", {0, 50}, {780, 140}, 46, Palette::Text()));
-        ScreenKit::MakeButton(card, "OnNoClicked", {-200, -180}, {340, 130}, Palette::Button(), "NO",
-                              [s] { s->OnNoClicked(); }, 65);
-        ScreenKit::MakeButton(card, "OnYesClicked", {200, -180}, {340, 130}, Palette::Red(), "YES",
-                              [s] { s->OnYesClicked(); }, 65);
+        ScreenKit::MakeButton(
+            card, "OnNoClicked", {-200, -180}, {340, 130}, Palette::Button(), "NO", [s] { s->OnNoClicked(); }, 65);
+        ScreenKit::MakeButton(
+            card, "OnYesClicked", {200, -180}, {340, 130}, Palette::Red(), "YES", [s] { s->OnYesClicked(); }, 65);
         return root;
     });
 }

@@ -26,8 +26,8 @@
 
 using namespace engine;
 using namespace engine::ui;
-using Korvalkit::GUI::GUIName;
 using EndScreen::SetActive;
+using Korvalkit::GUI::GUIName;
 
 namespace {
 UserData* Record() {
@@ -66,7 +66,8 @@ void GUI_ContentProgression::Init(std::function<void()> onFinishCollectHead) {
     if (PlayerController* p = player.get()) {
         int heads = static_cast<int>(p->listHeadInOrder.size());
         if (auto* t = numberKilled.get()) t->SetText(Localized("KILL") + " " + std::to_string(heads));
-        if (auto* t = numberCurRanking.get()) t->SetText(Localized("HIGHEST_RANK") + " " + std::to_string(gpm->PlayerRanking()));
+        if (auto* t = numberCurRanking.get())
+            t->SetText(Localized("HIGHEST_RANK") + " " + std::to_string(gpm->PlayerRanking()));
         doubleFishCount = heads;
         isDoubleReward = p->listFishHeadCollected.empty();
         if (cloneFishBody) Destroy(cloneFishBody.get());
@@ -129,7 +130,8 @@ void GUI_ContentProgression::ShowReward(const ProgressionUserInfo& step, FishPor
     // Rewards without a fish picture show their name, or the coins.
     if (caption) {
         caption->gameObject()->SetActive(!fish);
-        caption->SetText(type == "Coin" ? "+" + std::to_string(step.FreeCoin()) : Localized(ToUpperText(step.UnlockId())));
+        caption->SetText(type == "Coin" ? "+" + std::to_string(step.FreeCoin())
+                                        : Localized(ToUpperText(step.UnlockId())));
     }
     SetActive(LockIconProgress.get(), true);
 }
@@ -242,7 +244,9 @@ void GUI_ContentProgression::OnHeadLanded(GameObject* head, int landed, bool las
         burst->SetActive(true);
         burst->transform()->SetLocalScale(Vector3::one() * 0.4f);
         Tween::Kill(burst->transform());
-        Tween::Scale(burst->transform(), 1.3f, 0.25f).SetEase(Ease::OutQuad).OnComplete([burst] { burst->SetActive(false); });
+        Tween::Scale(burst->transform(), 1.3f, 0.25f).SetEase(Ease::OutQuad).OnComplete([burst] {
+            burst->SetActive(false);
+        });
     }
     if (head) Destroy(head);
     if (last) OnCompleteAnimHead();
@@ -255,8 +259,8 @@ void GUI_ContentProgression::OnCompleteAnimHead() {
     ShowProgress(lastFishCount);
     if (auto* t = txtNumberHeadDouble.get())
         t->SetText("+" + std::to_string(player ? player->listHeadInOrder.size() : 0));
-    Debug::Log("lastFishCount: " + std::to_string(lastFishCount) + " -> currentProgressInfo: " +
-               engine::json::ToJsonString(*currentProgressInfo));
+    Debug::Log("lastFishCount: " + std::to_string(lastFishCount) +
+               " -> currentProgressInfo: " + engine::json::ToJsonString(*currentProgressInfo));
     if (lastFishCount >= fishHeadRequire) HandOver(false);
     SetButtonsInteractable(true);
     SetActive(rewardGo.get(), !isDoubleReward);
@@ -360,7 +364,8 @@ void GUI_ContentProgression::CloseOffer(bool checkMapTutorial) {
                 panel->fishHeadRequire = next.Target;
                 panel->ShowProgress(0);
                 UserData* rec = Record();
-                if (auto* t = panel->NoProgress.get()) t->SetText(std::to_string((rec ? rec->progressionLevel : 0) + 1));
+                if (auto* t = panel->NoProgress.get())
+                    t->SetText(std::to_string((rec ? rec->progressionLevel : 0) + 1));
                 if (auto* t = panel->TitleProgress.get()) ScreenKit::Localize(t, TitleKey(next.Type()));
             });
         }

@@ -78,4 +78,4 @@ public:
 namespace ProgressionTemplate {
 // The panel as the end screens place it, centred at `pos`.
 GUI_ContentProgression* Panel(engine::Transform* parent, engine::Vector2 pos);
-}
+} // namespace ProgressionTemplate

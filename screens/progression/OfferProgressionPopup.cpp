@@ -94,7 +94,7 @@ void OfferProgressionPopup::RefreshData() {
         }
     };
     if (type == "Fish" || type == "Hat" || type == "Trail") {
-        AssetData* item = !shop ? nullptr
+        AssetData* item = !shop            ? nullptr
                           : type == "Fish" ? static_cast<AssetData*>(shop->GetFishShopById(id))
                           : type == "Hat"  ? static_cast<AssetData*>(shop->GetHatShopById(id))
                                            : static_cast<AssetData*>(shop->GetTrailShopById(id));
@@ -214,11 +214,13 @@ void OfferProgressionPopup::OnClickAdsReward() {
         const ProgressionUserInfo& info = record->ProgressionInfo;
         Log("unlock_item_reach_lv_" + info.UnlockId(), ANALYTIC_MODULE::CLOUD);
         auto* uds = UserDataService::Instance();
-        if (uds && (itemType == ShopItemType::Fish || itemType == ShopItemType::Hat || itemType == ShopItemType::Trail)) {
+        if (uds &&
+            (itemType == ShopItemType::Fish || itemType == ShopItemType::Hat || itemType == ShopItemType::Trail)) {
             if (const char* source = RewardSource(info.Type())) {
                 int level = uds->UserData() ? uds->UserData()->progressionLevel : 0;
                 Log("progress_videoads_click", ANALYTIC_MODULE::CLOUD,
-                    {{"level_id", AnalyticValue(std::to_string(level))}, {"reward_source", AnalyticValue(std::string(source))}});
+                    {{"level_id", AnalyticValue(std::to_string(level))},
+                     {"reward_source", AnalyticValue(std::string(source))}});
             }
             if (itemType == ShopItemType::Fish) uds->UnlockFish(info.UnlockId());
             else if (itemType == ShopItemType::Hat) uds->UnlockHat(info.UnlockId());
@@ -289,33 +291,38 @@ void OfferProgressionPopup::RegisterTemplate() {
         Transform* r = root->transform();
         ScreenKit::Backdrop(r, "Dimmer", Palette::Dim());
         Transform* card = ScreenKit::Panel(r, "Card", {0, 60}, {860, 1060}, Palette::Sea(), 48)->transform();
-        s->txtUnlocked.Reset(ScreenKit::Label(card, "txtUnlocked", {0, 430}, {800, 110}, 66, Palette::Gold(), "NEW_FISH_UNLOCKED"));
+        s->txtUnlocked.Reset(
+            ScreenKit::Label(card, "txtUnlocked", {0, 430}, {800, 110}, 66, Palette::Gold(), "NEW_FISH_UNLOCKED"));
         Image* glow = ScreenKit::Disc(card, "particleEffect", {0, 130}, 480, Color::FromBytes(255, 220, 110, 90));
         s->particleEffect.Reset(glow->gameObject());
         GameObject* picture = CreateUIObject("imgProgress", card);
         picture->transform()->SetLocalPosition({0, 130, 0});
         s->imgProgress.Reset(picture);
         s->fishPicture.Reset(FishPortrait::Create(picture->transform(), "Fish", {0, 0}, {420, 420}));
-        s->rewardCaption.Reset(ScreenKit::Label(picture->transform(), "Caption", {0, 0}, {600, 140}, 64, Palette::Text()));
+        s->rewardCaption.Reset(
+            ScreenKit::Label(picture->transform(), "Caption", {0, 0}, {600, 140}, 64, Palette::Text()));
         s->txtDescription.Reset(ScreenKit::Label(card, "txtDescription", {0, -160}, {760, 80}, 44, Palette::Text()));
         // The claim area: a video button for items, a plain one for an ocean.
         GameObject* claimArea = CreateUIObject("ClaimArea", card);
         claimArea->transform()->SetLocalPosition({0, -300, 0});
-        s->btnClaim.Reset(ScreenKit::MakeButton(claimArea->transform(), "OnClickAdsReward", {0, 0}, {460, 140},
-                                                Palette::Green(), "CLAIM", [s] { s->OnClickAdsReward(); }, 60));
+        s->btnClaim.Reset(ScreenKit::MakeButton(
+            claimArea->transform(), "OnClickAdsReward", {0, 0}, {460, 140}, Palette::Green(), "CLAIM",
+            [s] { s->OnClickAdsReward(); }, 60));
         // The video badge on the claim button; an ocean is taken without one.
         GameObject* videoLook = CreateUIObject("VideoLook", claimArea->transform());
         GameObject* freeLook = CreateUIObject("FreeLook", claimArea->transform());
         s->vsClaimState.Reset(ScreenKit::ShowOneOf(claimArea, {videoLook, freeLook}));
         Image* badge = ScreenKit::Disc(videoLook->transform(), "Ad", {200, 55}, 80, Palette::Play());
         ScreenKit::Label(badge->transform(), "AdText", {0, 0}, {80, 60}, 32, Palette::Text(), "AD");
-        s->btnUse.Reset(ScreenKit::MakeButton(card, "OnUseClicked", {0, -300}, {460, 140}, Palette::Play(), "USE_THIS_FISH",
-                                              [s] { s->OnUseClicked(); }, 60));
+        s->btnUse.Reset(ScreenKit::MakeButton(
+            card, "OnUseClicked", {0, -300}, {460, 140}, Palette::Play(), "USE_THIS_FISH", [s] { s->OnUseClicked(); },
+            60));
         s->txtUseNewItem.Reset(ScreenKit::CaptionOf(s->btnUse.get()));
-        s->btnPlay.Reset(ScreenKit::MakeButton(card, "OnClickPlayMiniGame", {0, -300}, {460, 140}, Palette::Play(), "PLAY",
-                                               [s] { s->OnClickPlayMiniGame(); }, 60));
-        s->btnClose.Reset(ScreenKit::MakeButton(r, "OnClickClose", {0, -620}, {400, 110}, Color(0, 0, 0, 0), "NO_THANKS",
-                                                [s] { s->OnClickClose(); }, 40));
+        s->btnPlay.Reset(ScreenKit::MakeButton(
+            card, "OnClickPlayMiniGame", {0, -300}, {460, 140}, Palette::Play(), "PLAY",
+            [s] { s->OnClickPlayMiniGame(); }, 60));
+        s->btnClose.Reset(ScreenKit::MakeButton(
+            r, "OnClickClose", {0, -620}, {400, 110}, Color(0, 0, 0, 0), "NO_THANKS", [s] { s->OnClickClose(); }, 40));
         return root;
     });
 }

@@ -41,7 +41,8 @@ GUI_ContentProgression* Panel(Transform* parent, Vector2 pos) {
     Image* content = ScreenKit::Panel(r, "FishHeadContent", {0, -130}, {900, 620}, Palette::Card(), 40);
     p->FishHeadContent.Reset(content->gameObject());
     Transform* c = content->transform();
-    p->TitleProgress.Reset(ScreenKit::Label(c, "TitleProgress", {0, 250}, {820, 80}, 50, Palette::Gold(), "UNLOCK_NEW_FISH"));
+    p->TitleProgress.Reset(
+        ScreenKit::Label(c, "TitleProgress", {0, 250}, {820, 80}, 50, Palette::Gold(), "UNLOCK_NEW_FISH"));
     Image* level = ScreenKit::Disc(c, "Level", {-380, 250}, 90, Palette::Play());
     p->NoProgress.Reset(ScreenKit::Label(level->transform(), "NoProgress", {0, 0}, {90, 80}, 44, Palette::Text()));
     GameObject* window = CreateUIObject("RewardWindow", c);
@@ -76,16 +77,19 @@ GUI_ContentProgression* Panel(Transform* parent, Vector2 pos) {
     GameObject* landing = CreateUIObject("posHeadCollected", c);
     landing->transform()->SetLocalPosition({330, -140, 0});
     p->posHeadCollected.Reset(landing);
-    Image* burst = ScreenKit::Disc(landing->transform(), "particleHeadCollected", {0, 0}, 120, Color::FromBytes(255, 230, 120, 150));
+    Image* burst = ScreenKit::Disc(landing->transform(), "particleHeadCollected", {0, 0}, 120,
+                                   Color::FromBytes(255, 230, 120, 150));
     burst->gameObject()->SetActive(false);
     p->particleHeadCollected.Reset(burst->gameObject());
-    p->txtNumberHeadDouble.Reset(ScreenKit::Label(c, "txtNumberHeadDouble", {330, -80}, {160, 60}, 44, Palette::Gold()));
+    p->txtNumberHeadDouble.Reset(
+        ScreenKit::Label(c, "txtNumberHeadDouble", {330, -80}, {160, 60}, 44, Palette::Gold()));
 
     // The double reward, offered after the flight.
     GameObject* reward = CreateUIObject("rewardGo", c);
     reward->transform()->SetLocalPosition({0, -240, 0});
-    ScreenKit::MakeButton(reward->transform(), "OnClickDoubleReward", {0, 0}, {460, 100}, Palette::Green(), "DOUBLE_HEADS",
-                          [p] { p->OnClickDoubleReward(); }, 45);
+    ScreenKit::MakeButton(
+        reward->transform(), "OnClickDoubleReward", {0, 0}, {460, 100}, Palette::Green(), "DOUBLE_HEADS",
+        [p] { p->OnClickDoubleReward(); }, 45);
     p->rewardGo.Reset(reward);
     return p;
 }

@@ -65,9 +65,10 @@ bool ReviewSceneControl::PutOnHat(int index) {
 }
 
 void ReviewSceneControl::LogStep() {
-    std::string fishId = FishAssetsConfig && curIndex >= 0 && curIndex < static_cast<int>(FishAssetsConfig->FishAssets.size())
-                             ? FishAssetsConfig->FishAssets[static_cast<size_t>(curIndex)].Id
-                             : "";
+    std::string fishId =
+        FishAssetsConfig && curIndex >= 0 && curIndex < static_cast<int>(FishAssetsConfig->FishAssets.size())
+            ? FishAssetsConfig->FishAssets[static_cast<size_t>(curIndex)].Id
+            : "";
     std::string hat = showHat ? hatId_ : "";
     Debug::Log("[Review] fish " + fishId + " hat " + hat);
     if (caption) caption->SetText(fishId + (hat.empty() ? "" : "  +  " + hat));

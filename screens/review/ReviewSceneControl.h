@@ -13,14 +13,14 @@ class FishDataConfig;
 // level i), optionally wearing one hat, stepped through with buttons.
 class ReviewSceneControl : public engine::Component {
 public:
-    ::FishDataConfig* FishDataConfig = nullptr;  // not read
+    ::FishDataConfig* FishDataConfig = nullptr; // not read
     ::FishAssetsConfig* FishAssetsConfig = nullptr;
     bool showHat = true;
     std::vector<engine::Ref<engine::Transform>> fishPosition;
     int curIndex = 0;
     int curHatIndex = 0;
     std::vector<engine::Ref<FishBody>> fishs;
-    engine::Ref<engine::ui::Text> caption;  // the shown asset ids
+    engine::Ref<engine::ui::Text> caption; // the shown asset ids
 
     void Start() override { Fish(curIndex); }
     // Shows fish asset `index` (wrapped) at every anchor.

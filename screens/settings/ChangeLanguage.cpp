@@ -58,8 +58,8 @@ void LanguageChild::RegisterTemplate() {
         border->transform()->SetAsFirstSibling();
         ScreenKit::Panel(border->transform(), "Inner", {0, 0}, {712, 112}, Palette::Deep(), 28)->raycastTarget = false;
         child->borderGo.Reset(border->gameObject());
-        Text* label = ScreenKit::Label(row->transform(), "Label", {-40, 0}, {520, 90}, 56, Palette::Text(),
-                                       "CHANGE_LANGUAGE_EN");
+        Text* label =
+            ScreenKit::Label(row->transform(), "Label", {-40, 0}, {520, 90}, 56, Palette::Text(), "CHANGE_LANGUAGE_EN");
         child->languageText.Reset(label);
         Image* tick = ScreenKit::Disc(row->transform(), "Tick", {290, 0}, 80, Palette::Green());
         tick->raycastTarget = false;
@@ -130,8 +130,8 @@ void ChangeLanguage::RegisterTemplate() {
         ScreenKit::Panel(r, "Bg", {0, 0}, {880, 1000}, Palette::Sea(), 48);
         Transform* header = ScreenKit::Panel(r, "Header", {0, 430}, {880, 150}, Palette::Deep(), 48)->transform();
         ScreenKit::Label(header, "Title", {0, 0}, {640, 100}, 64, Palette::Gold(), "LANGUAGE");
-        ScreenKit::MakeButton(header, "OnCloseClicked", {370, 0}, {96, 96}, Palette::Red(), "CLOSE_X",
-                              [s] { s->OnCloseClicked(); }, 48);
+        ScreenKit::MakeButton(
+            header, "OnCloseClicked", {370, 0}, {96, 96}, Palette::Red(), "CLOSE_X", [s] { s->OnCloseClicked(); }, 48);
         GameObject* list = CreateUIObject("Content", r);
         RectOf(list)->SetSizeDelta({760, 620});
         RectOf(list)->SetLocalPosition({0, 0, 0});
@@ -139,8 +139,8 @@ void ChangeLanguage::RegisterTemplate() {
         layout->spacing = 30;
         layout->childAlignment = engine::ui::TextAnchor::UpperCenter;
         s->content.Reset(list->transform());
-        ScreenKit::MakeButton(r, "OnOkeClicked", {0, -390}, {460, 130}, Palette::Play(), "OK", [s] { s->OnOkeClicked(); },
-                              65);
+        ScreenKit::MakeButton(
+            r, "OnOkeClicked", {0, -390}, {460, 130}, Palette::Play(), "OK", [s] { s->OnOkeClicked(); }, 65);
         return root;
     });
 }

@@ -70,14 +70,18 @@ void PauseGame::RegisterTemplate() {
         ScreenKit::Panel(r, "Bg", {0, 0}, {900, 900}, Palette::Sea(), 48);
         Transform* header = ScreenKit::Panel(r, "Header", {0, 380}, {900, 150}, Palette::Deep(), 48)->transform();
         ScreenKit::Label(header, "Title", {0, 0}, {700, 100}, 66, Palette::Gold(), "PAUSED");
-        s->MusicState.Reset(SettingSwitches::SwitchRow(r, "MUSIC", "OnMusicClicked", {0, 220}, [s] { s->OnMusicClicked(); }));
-        s->SoundState.Reset(SettingSwitches::SwitchRow(r, "SOUND", "OnSoundClicked", {0, 120}, [s] { s->OnSoundClicked(); }));
+        s->MusicState.Reset(
+            SettingSwitches::SwitchRow(r, "MUSIC", "OnMusicClicked", {0, 220}, [s] { s->OnMusicClicked(); }));
+        s->SoundState.Reset(
+            SettingSwitches::SwitchRow(r, "SOUND", "OnSoundClicked", {0, 120}, [s] { s->OnSoundClicked(); }));
         s->HapticState.Reset(
             SettingSwitches::SwitchRow(r, "HAPTIC", "OnHapticClicked", {0, 20}, [s] { s->OnHapticClicked(); }));
-        ScreenKit::MakeButton(r, "OnResumeClicked", {0, -160}, {560, 130}, Palette::Green(), "RESUME",
-                              [s] { s->OnResumeClicked(); }, 65);
-        s->HomeGo.Reset(ScreenKit::MakeButton(r, "OnHomeClicked", {0, -320}, {560, 120}, Palette::Button(), "HOME",
-                                              [s] { s->OnHomeClicked(); }, 60)->gameObject());
+        ScreenKit::MakeButton(
+            r, "OnResumeClicked", {0, -160}, {560, 130}, Palette::Green(), "RESUME", [s] { s->OnResumeClicked(); }, 65);
+        s->HomeGo.Reset(
+            ScreenKit::MakeButton(
+                r, "OnHomeClicked", {0, -320}, {560, 120}, Palette::Button(), "HOME", [s] { s->OnHomeClicked(); }, 60)
+                ->gameObject());
         SettingSwitches::HiddenDeveloperButton(r, {470, -890}, [s] { s->OnShowConfigClicked(); });
         return root;
     });

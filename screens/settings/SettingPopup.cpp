@@ -27,10 +27,12 @@ bool SettingPopup::Show(const Korvalkit::GUI::GUIParams& parameter) {
         enableDynamicBooster = u->EnableDynamicBooster;
         swapControllerBooster = u->EnableSwapControllerBooster;
     }
-    const std::pair<Ref<UIVisualState>&, bool> looks[] = {
-        {MusicState, enableMusic},         {SoundState, enableSound},
-        {HapticState, enableHaptic},       {ControllerState, enableDynamicController},
-        {BoosterState, enableDynamicBooster}, {SwapControllerBoosterState, swapControllerBooster}};
+    const std::pair<Ref<UIVisualState>&, bool> looks[] = {{MusicState, enableMusic},
+                                                          {SoundState, enableSound},
+                                                          {HapticState, enableHaptic},
+                                                          {ControllerState, enableDynamicController},
+                                                          {BoosterState, enableDynamicBooster},
+                                                          {SwapControllerBoosterState, swapControllerBooster}};
     for (const auto& [state, on] : looks)
         if (state) state->SetState(LookOf(on));
     OrderControls();
@@ -65,8 +67,8 @@ void SettingPopup::OnBoosterClicked() {
 }
 
 void SettingPopup::OnSwapClicked() {
-    SettingSwitches::Flip(swapControllerBooster, SwapControllerBoosterState.get(), &UserData::EnableSwapControllerBooster,
-                          {}, [this](bool) { OrderControls(); });
+    SettingSwitches::Flip(swapControllerBooster, SwapControllerBoosterState.get(),
+                          &UserData::EnableSwapControllerBooster, {}, [this](bool) { OrderControls(); });
 }
 
 void SettingPopup::OnClickOK() {
@@ -98,8 +100,10 @@ void SettingPopup::RegisterTemplate() {
         Transform* header = ScreenKit::Panel(r, "Header", {0, 635}, {900, 150}, Palette::Deep(), 48)->transform();
         ScreenKit::Label(header, "Title", {0, 0}, {700, 100}, 66, Palette::Gold(), "SETTINGS");
 
-        s->MusicState.Reset(SettingSwitches::SwitchRow(r, "MUSIC", "OnMusicClicked", {0, 490}, [s] { s->OnMusicClicked(); }));
-        s->SoundState.Reset(SettingSwitches::SwitchRow(r, "SOUND", "OnSoundClicked", {0, 390}, [s] { s->OnSoundClicked(); }));
+        s->MusicState.Reset(
+            SettingSwitches::SwitchRow(r, "MUSIC", "OnMusicClicked", {0, 490}, [s] { s->OnMusicClicked(); }));
+        s->SoundState.Reset(
+            SettingSwitches::SwitchRow(r, "SOUND", "OnSoundClicked", {0, 390}, [s] { s->OnSoundClicked(); }));
         s->HapticState.Reset(
             SettingSwitches::SwitchRow(r, "HAPTIC", "OnHapticClicked", {0, 290}, [s] { s->OnHapticClicked(); }));
 
@@ -107,8 +111,8 @@ void SettingPopup::RegisterTemplate() {
         RectOf(controls)->SetSizeDelta({760, 200});
         RectOf(controls)->SetLocalPosition({0, 140, 0});
         s->ControllerGroup.Reset(controls);
-        s->ControllerState.Reset(SettingSwitches::SwitchRow(controls->transform(), "DYNAMIC_STICK", "OnControllerClicked",
-                                                            {0, 50}, [s] { s->OnControllerClicked(); }));
+        s->ControllerState.Reset(SettingSwitches::SwitchRow(
+            controls->transform(), "DYNAMIC_STICK", "OnControllerClicked", {0, 50}, [s] { s->OnControllerClicked(); }));
         s->BoosterState.Reset(SettingSwitches::SwitchRow(controls->transform(), "DYNAMIC_BOOSTER", "OnBoosterClicked",
                                                          {0, -50}, [s] { s->OnBoosterClicked(); }));
 
@@ -116,8 +120,8 @@ void SettingPopup::RegisterTemplate() {
         RectOf(swap)->SetSizeDelta({760, 240});
         RectOf(swap)->SetLocalPosition({0, -70, 0});
         s->SwapGroup.Reset(swap);
-        s->SwapControllerBoosterState.Reset(SettingSwitches::SwitchRow(swap->transform(), "SWAP_CONTROLS", "OnSwapClicked",
-                                                                       {0, 70}, [s] { s->OnSwapClicked(); }));
+        s->SwapControllerBoosterState.Reset(SettingSwitches::SwitchRow(
+            swap->transform(), "SWAP_CONTROLS", "OnSwapClicked", {0, 70}, [s] { s->OnSwapClicked(); }));
         // The two controls as the match lays them out: the first sibling takes the left side.
         GameObject* sides = CreateUIObject("ControlSides", swap->transform());
         RectOf(sides)->SetSizeDelta({520, 120});
@@ -132,9 +136,11 @@ void SettingPopup::RegisterTemplate() {
         s->ControllerRoot.Reset(stick->transform());
         s->BoosterRoot.Reset(booster->transform());
 
-        ScreenKit::MakeButton(r, "OnChangeLanguageClicked", {0, -390}, {620, 110}, Palette::Button(), "LANGUAGE",
-                              [s] { s->OnChangeLanguageClicked(); }, 55);
-        ScreenKit::MakeButton(r, "OnClickOK", {0, -590}, {440, 130}, Palette::Play(), "OK", [s] { s->OnClickOK(); }, 65);
+        ScreenKit::MakeButton(
+            r, "OnChangeLanguageClicked", {0, -390}, {620, 110}, Palette::Button(), "LANGUAGE",
+            [s] { s->OnChangeLanguageClicked(); }, 55);
+        ScreenKit::MakeButton(
+            r, "OnClickOK", {0, -590}, {440, 130}, Palette::Play(), "OK", [s] { s->OnClickOK(); }, 65);
         SettingSwitches::HiddenDeveloperButton(r, {470, -890}, [s] { s->OnShowConfigClicked(); });
         return root;
     });

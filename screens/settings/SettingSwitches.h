@@ -34,6 +34,7 @@ engine::ui::UIVisualState* SwitchRow(engine::Transform* parent, const std::strin
                                      engine::Vector2 pos, std::function<void()> onClick);
 
 // The hidden developer button: an invisible raycast target in a corner of `parent`.
-engine::ui::Button* HiddenDeveloperButton(engine::Transform* parent, engine::Vector2 pos, std::function<void()> onClick);
+engine::ui::Button* HiddenDeveloperButton(engine::Transform* parent, engine::Vector2 pos,
+                                          std::function<void()> onClick);
 
 } // namespace SettingSwitches

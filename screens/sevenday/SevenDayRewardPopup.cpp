@@ -44,10 +44,10 @@ void SetActive(const Ref<GameObject>& go, bool on) {
 
 Color IconColor(ShopItemType type) {
     switch (type) {
-        case ShopItemType::Hat: return Palette::Gold();
-        case ShopItemType::Trail: return Color::FromBytes(90, 220, 230);
-        case ShopItemType::Map: return Palette::Green();
-        default: return Palette::Shallow();
+    case ShopItemType::Hat: return Palette::Gold();
+    case ShopItemType::Trail: return Color::FromBytes(90, 220, 230);
+    case ShopItemType::Map: return Palette::Green();
+    default: return Palette::Shallow();
     }
 }
 
@@ -70,10 +70,8 @@ void SevenDayRewardItemView::Init(const std::string& rowId, SevenDayRewardView* 
     const SevenDayRewardConfig& screenConfig = page && page->parent ? page->parent->Config() : EmptyConfig();
 
     replaceWithCoin = SevenDayRewardView::unlockedAllReward(Rewards);
-    if (replaceWithCoin)
-        adsAmount = (isFree && config.freeUnlockAdsAmount == 0) ? 0 : 1;
-    else
-        adsAmount = isFree ? config.freeUnlockAdsAmount : 0;
+    if (replaceWithCoin) adsAmount = (isFree && config.freeUnlockAdsAmount == 0) ? 0 : 1;
+    else adsAmount = isFree ? config.freeUnlockAdsAmount : 0;
     claimedWithCoin = claimed && uds && uds->UserData()->Claimed7DayWithCoin(id);
 
     if (claimBtnBgState) claimBtnBgState->SetState(claimed || !isDayPass ? 0 : (isFree ? 1 : 2), true);
@@ -161,7 +159,7 @@ void SevenDayRewardView::Init(SevenDayRewardPopup* screen, const SevenDayRecordC
     bool claimedPaid = uds && uds->UserData()->Claimed7DayReward(rewardPaidId);
     if (item1) item1->Init(rewardFreeId, this, record.AdsRewards, true, record, open, claimedFree);
     if (item2) item2->Init(rewardPaidId, this, record.PaidRewards, false, record, open, claimedPaid);
-    const std::string dayKey = std::string("DAY_") + std::to_string(record.Day);  // "DAY_1" ... "DAY_7"
+    const std::string dayKey = std::string("DAY_") + std::to_string(record.Day); // "DAY_1" ... "DAY_7"
     if (txtDay) ScreenKit::Localize(txtDay.get(), dayKey);
     haveReward = open && !(claimedFree && claimedPaid);
     SetActive(haveRewardDot, haveReward);
@@ -322,7 +320,8 @@ SevenDayRewardItemView* BuildRow(Transform* page, SevenDayRewardPopup* screen, c
     GameObject* icons[kIconSlots];
     static constexpr float xs[kIconSlots][kIconSlots] = {{-110, 0, 0}, {-230, 10, 0}, {-300, -110, 80}};
     for (int i = 0; i < kIconSlots; ++i) {
-        Image* icon = ScreenKit::Disc(r, "Icon" + std::to_string(i), {xs[kIconSlots - 1][i], 10}, 170, Palette::Shallow());
+        Image* icon =
+            ScreenKit::Disc(r, "Icon" + std::to_string(i), {xs[kIconSlots - 1][i], 10}, 170, Palette::Shallow());
         FishPortrait::Create(icon->transform(), "Fish", {0, 0}, {150, 110});
         row->rewardItemViews.emplace_back(icon);
         icons[i] = icon->gameObject();
@@ -349,8 +348,8 @@ SevenDayRewardItemView* BuildRow(Transform* page, SevenDayRewardPopup* screen, c
     row->saleTag->resizeTextForBestFit = false;
     row->saleTag->horizontalOverflow = HorizontalWrapMode::Overflow;
 
-    Button* claim = ScreenKit::MakeButton(r, "OnClaimClick_" + rowId, {230, -20}, {300, 140}, Palette::Green(), "",
-                                          nullptr, 40);
+    Button* claim =
+        ScreenKit::MakeButton(r, "OnClaimClick_" + rowId, {230, -20}, {300, 140}, Palette::Green(), "", nullptr, 40);
     row->btnClaim.Reset(claim);
     auto* claimImage = claim->GetComponent<Image>();
     auto* bgState = claim->gameObject()->AddComponent<UIVisualState>();
@@ -363,12 +362,16 @@ SevenDayRewardItemView* BuildRow(Transform* page, SevenDayRewardPopup* screen, c
     Text* freeText = ScreenKit::Label(c, "Free", {0, 0}, {280, 110}, 52, Palette::Text(), "CLAIM");
     GameObject* coinGroup = CreateUIObject("CoinPrice", c);
     ScreenKit::Disc(coinGroup->transform(), "Coin", {-90, 0}, 60, Palette::Gold());
-    row->txtCoinPrice.Reset(ScreenKit::Label(coinGroup->transform(), "txtCoinPrice", {30, 0}, {180, 100}, 52, Palette::Text()));
+    row->txtCoinPrice.Reset(
+        ScreenKit::Label(coinGroup->transform(), "txtCoinPrice", {30, 0}, {180, 100}, 52, Palette::Text()));
     GameObject* adsGroup = CreateUIObject("AdsPrice", c);
-    ScreenKit::Label(adsGroup->transform(), "Video", {-80, 0}, {100, 100}, 56, Palette::Text())->SetText("\xE2\x96\xB6");
-    row->txtAdsPrice.Reset(ScreenKit::Label(adsGroup->transform(), "txtAdsPrice", {40, 0}, {180, 100}, 52, Palette::Text()));
-    row->claimBtnPriceState.Reset(ScreenKit::ShowOneOf(
-        CreateUIObject("PriceState", c), {claimed->gameObject(), freeText->gameObject(), coinGroup, nullptr, adsGroup}));
+    ScreenKit::Label(adsGroup->transform(), "Video", {-80, 0}, {100, 100}, 56, Palette::Text())
+        ->SetText("\xE2\x96\xB6");
+    row->txtAdsPrice.Reset(
+        ScreenKit::Label(adsGroup->transform(), "txtAdsPrice", {40, 0}, {180, 100}, 52, Palette::Text()));
+    row->claimBtnPriceState.Reset(
+        ScreenKit::ShowOneOf(CreateUIObject("PriceState", c),
+                             {claimed->gameObject(), freeText->gameObject(), coinGroup, nullptr, adsGroup}));
 
     Image* mask = ScreenKit::Panel(r, "claimedMaskGo", {0, 0}, {820, 470}, Color(0, 0, 0, 0.45f), 40);
     mask->raycastTarget = false;
@@ -388,7 +391,8 @@ void SevenDayRewardPopup::RegisterTemplate() {
         ScreenKit::Backdrop(r, "Dimmer", Palette::Dim());
         Transform* card = ScreenKit::Panel(r, "Card", {0, -20}, {960, 1460}, Palette::Deep(), 56)->transform();
         ScreenKit::Label(card, "Title", {0, 640}, {700, 110}, 72, Palette::Gold(), "SEVEN_DAY_REWARD");
-        ScreenKit::MakeButton(card, "HideView", {410, 650}, {100, 100}, Palette::Red(), "CLOSE_X", [s] { s->HideView(); }, 50);
+        ScreenKit::MakeButton(
+            card, "HideView", {410, 650}, {100, 100}, Palette::Red(), "CLOSE_X", [s] { s->HideView(); }, 50);
 
         Image* frame = ScreenKit::Panel(card, "Pages", {0, -60}, {860, 1220}, Color(0, 0, 0, 0), 0);
         frame->gameObject()->AddComponent<Mask>();
@@ -399,7 +403,8 @@ void SevenDayRewardPopup::RegisterTemplate() {
         s->simpleScrollSnap.Reset(snap);
 
         size_t pages = 7;
-        if (auto* configs = GameConfigManager::Instance()) pages = std::max(pages, configs->SevenDayRewardConfig.records.size());
+        if (auto* configs = GameConfigManager::Instance())
+            pages = std::max(pages, configs->SevenDayRewardConfig.records.size());
         for (size_t i = 0; i < pages; ++i) {
             const int day = static_cast<int>(i) + 1;
             GameObject* pageGo = CreateUIObject("Day" + std::to_string(day), content->transform());
@@ -408,27 +413,33 @@ void SevenDayRewardPopup::RegisterTemplate() {
             Transform* p = pageGo->transform();
             Image* titleBg = ScreenKit::Panel(p, "titleBg", {0, 540}, {520, 110}, Palette::Card(), 55);
             auto* titleState = titleBg->gameObject()->AddComponent<UIVisualState>();
-            for (Color c : {Color::FromBytes(60, 70, 90), Palette::Shallow(), Color::FromBytes(90, 80, 60), Palette::Gold()})
+            for (Color c :
+                 {Color::FromBytes(60, 70, 90), Palette::Shallow(), Color::FromBytes(90, 80, 60), Palette::Gold()})
                 titleState->AddLook({{}, {{Ref<Graphic>(titleBg), c}}, {}, {}, nullptr});
             page->titleBgState.Reset(titleState);
-            page->txtDay.Reset(ScreenKit::Label(titleBg->transform(), "txtDay", {0, 0}, {480, 100}, 64, Palette::Text()));
-            page->haveRewardDot.Reset(ScreenKit::Disc(titleBg->transform(), "haveRewardDot", {240, 40}, 40, Palette::Red())->gameObject());
+            page->txtDay.Reset(
+                ScreenKit::Label(titleBg->transform(), "txtDay", {0, 0}, {480, 100}, 64, Palette::Text()));
+            page->haveRewardDot.Reset(
+                ScreenKit::Disc(titleBg->transform(), "haveRewardDot", {240, 40}, 40, Palette::Red())->gameObject());
             page->item1.Reset(BuildRow(p, s, RowId(day, true), 220, true));
             page->item2.Reset(BuildRow(p, s, RowId(day, false), -300, false));
             s->days.emplace_back(page);
         }
         snap->onPanelChanged.AddListener([s](int) { s->OnPageChanged(); });
 
-        Button* pre = ScreenKit::MakeButton(card, "OnPreClicked", {-430, -60}, {90, 160}, Palette::Button(), "",
-                                            [snap] { snap->GoToPreviousPanel(); }, 30);
+        Button* pre = ScreenKit::MakeButton(
+            card, "OnPreClicked", {-430, -60}, {90, 160}, Palette::Button(), "", [snap] { snap->GoToPreviousPanel(); },
+            30);
         ScreenKit::Label(pre->transform(), "Arrow", {0, 0}, {80, 120}, 72, Palette::Text())->SetText("\xE2\x80\xB9");
-        Button* next = ScreenKit::MakeButton(card, "OnNextClicked", {430, -60}, {90, 160}, Palette::Button(), "",
-                                             [snap] { snap->GoToNextPanel(); }, 30);
+        Button* next = ScreenKit::MakeButton(
+            card, "OnNextClicked", {430, -60}, {90, 160}, Palette::Button(), "", [snap] { snap->GoToNextPanel(); }, 30);
         ScreenKit::Label(next->transform(), "Arrow", {0, 0}, {80, 120}, 72, Palette::Text())->SetText("\xE2\x80\xBA");
         s->btnPre.Reset(pre->gameObject());
         s->btnNext.Reset(next->gameObject());
-        s->preRewardDot.Reset(ScreenKit::Disc(pre->transform(), "preRewardDot", {30, 70}, 34, Palette::Red())->gameObject());
-        s->nextRewardDot.Reset(ScreenKit::Disc(next->transform(), "nextRewardDot", {-30, 70}, 34, Palette::Red())->gameObject());
+        s->preRewardDot.Reset(
+            ScreenKit::Disc(pre->transform(), "preRewardDot", {30, 70}, 34, Palette::Red())->gameObject());
+        s->nextRewardDot.Reset(
+            ScreenKit::Disc(next->transform(), "nextRewardDot", {-30, 70}, 34, Palette::Red())->gameObject());
         return root;
     });
 }

@@ -18,9 +18,9 @@ class SevenDayRewardItemView : public engine::Component {
 public:
     engine::Ref<engine::ui::UIVisualState> rewardAmountState, claimBtnBgState, claimBtnPriceState;
     std::vector<engine::Ref<engine::ui::Image>> rewardItemViews;
-    std::vector<engine::Ref<engine::ui::Text>> rewardItemNames;  // the item's name under its icon
+    std::vector<engine::Ref<engine::ui::Text>> rewardItemNames; // the item's name under its icon
     engine::Ref<engine::ui::Image> bgView;
-    std::vector<engine::Color> bgSprite;  // row backgrounds: 0 free, then the coin rows' PaidBg
+    std::vector<engine::Color> bgSprite; // row backgrounds: 0 free, then the coin rows' PaidBg
     engine::Ref<engine::ui::Text> rewardCoinAmount, txtCoinPrice, txtAdsPrice, saleTag;
     engine::Ref<engine::GameObject> saleGO, claimedMaskGo;
     engine::Ref<engine::ui::Button> btnClaim;

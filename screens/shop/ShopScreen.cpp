@@ -30,12 +30,15 @@ bool Offered(ShopUnlockType t) {
     return t == ShopUnlockType::Progression || t == ShopUnlockType::VideoReward || t == ShopUnlockType::Free ||
            t == ShopUnlockType::Coin || t == ShopUnlockType::BattlePass;
 }
-bool SortOn() { return GameService::IsInstanceValid() ? GameService::Instance()->RemoteConfigOrDefault().AB_SortShop : true; }
+bool SortOn() {
+    return GameService::IsInstanceValid() ? GameService::Instance()->RemoteConfigOrDefault().AB_SortShop : true;
+}
 
 int OrderOf(const ShopItem& item, const std::string& id, ShopItemType kind) {
     if (item.UnlockType == ShopUnlockType::Free) return -1;
     auto* uds = UserDataService::Instance();
-    if (uds && (uds->IsUnlocked(id, kind) || uds->IsRewardAdUnlock(id, kind, ShopItem::ValidateUnlockValueByRewardAd(item))))
+    if (uds &&
+        (uds->IsUnlocked(id, kind) || uds->IsRewardAdUnlock(id, kind, ShopItem::ValidateUnlockValueByRewardAd(item))))
         return 0;
     switch (item.UnlockType) {
     case ShopUnlockType::VideoReward: return 1;
@@ -104,7 +107,8 @@ void ShopScreen::Subscribe() {
 }
 
 void ShopScreen::Unsubscribe() {
-    if (coinSub_ && MessageBus::IsInstanceValid()) MessageBus::Instance()->Unsubscribe(MessageBusType::CoinChanged, coinSub_);
+    if (coinSub_ && MessageBus::IsInstanceValid())
+        MessageBus::Instance()->Unsubscribe(MessageBusType::CoinChanged, coinSub_);
     coinSub_ = 0;
 }
 
@@ -112,7 +116,9 @@ void ShopScreen::CoinChanged(const Message&) {
     if (UserData* u = Record(); u && txtCoin) txtCoin->SetText(ScreenKit::FormatN0(u->Coin));
 }
 
-int ShopScreen::getOrder(const ShopItem& shopItem, const std::string& id) { return OrderOf(shopItem, id, ShopItemType::Fish); }
+int ShopScreen::getOrder(const ShopItem& shopItem, const std::string& id) {
+    return OrderOf(shopItem, id, ShopItemType::Fish);
+}
 
 int ShopScreen::getHatOrder(const ShopItem& shopItem, const std::string& id, bool isTrail) {
     return OrderOf(shopItem, id, isTrail ? ShopItemType::Trail : ShopItemType::Hat);
@@ -135,12 +141,14 @@ void ShopScreen::GetTotalFishBladeData() {
     for (const HatData& h : config.HatDatas)
         if (uds->IsHatUnlocked(h.Id) || Offered(h.ShopData.UnlockType)) listHatData.push_back(h);
     for (const LegendaryFishData& l : config.LegendaryFishDatas)
-        if (uds->IsFishUnlocked(l.Id) || Offered(l.ShopData.UnlockType) || l.ShopData.UnlockType == ShopUnlockType::Lock)
+        if (uds->IsFishUnlocked(l.Id) || Offered(l.ShopData.UnlockType) ||
+            l.ShopData.UnlockType == ShopUnlockType::Lock)
             listLegendFishData.push_back(l);
     Debug::Log("listLegendFishData: " + std::to_string(listLegendFishData.size()));
     // A locked trail stays out even when owned.
     for (const TrailData& t : config.TrailDatas)
-        if (t.ShopData.UnlockType != ShopUnlockType::Lock && (uds->IsTrailUnlocked(t.Id) || Offered(t.ShopData.UnlockType)))
+        if (t.ShopData.UnlockType != ShopUnlockType::Lock &&
+            (uds->IsTrailUnlocked(t.Id) || Offered(t.ShopData.UnlockType)))
             listTrailData.push_back(t);
     if (!SortOn()) return;
     SortByOrder(listFishData, [](const FishData& f) { return getOrder(f.ShopData, f.Id); });
@@ -154,21 +162,24 @@ void ShopScreen::SetUpGrids() {
     auto hatRecord = [](const auto& e) -> const HatShopItem& { return e.ShopData; };
     auto none = std::function<void(int)>();
     if (fishShop)
-        fishShop->InitGridView(static_cast<int>(listFishData.size()),
-                               CellsOf<GUI_FishItem>(self, &ShopScreen::listFishData, GUI_FishItem::TemplateName, false, fishRecord,
-                                                     std::function<void(int)>([](int i) { UserDataService::fishAssetIndex = i; })));
+        fishShop->InitGridView(
+            static_cast<int>(listFishData.size()),
+            CellsOf<GUI_FishItem>(self, &ShopScreen::listFishData, GUI_FishItem::TemplateName, false, fishRecord,
+                                  std::function<void(int)>([](int i) { UserDataService::fishAssetIndex = i; })));
     if (bladeShop)
-        bladeShop->InitGridView(static_cast<int>(listHatData.size()),
-                                CellsOf<GUI_BladeItem>(self, &ShopScreen::listHatData, GUI_BladeItem::TemplateName, false, hatRecord,
-                                                       std::function<void(int)>([](int i) { UserDataService::hatAssetIndex = i; })));
+        bladeShop->InitGridView(
+            static_cast<int>(listHatData.size()),
+            CellsOf<GUI_BladeItem>(self, &ShopScreen::listHatData, GUI_BladeItem::TemplateName, false, hatRecord,
+                                   std::function<void(int)>([](int i) { UserDataService::hatAssetIndex = i; })));
     if (legendFishShop)
-        legendFishShop->InitGridView(static_cast<int>(listLegendFishData.size()),
-                                     CellsOf<GUI_LegendFishItem>(self, &ShopScreen::listLegendFishData,
-                                                                 GUI_LegendFishItem::TemplateName, true, fishRecord, none));
+        legendFishShop->InitGridView(
+            static_cast<int>(listLegendFishData.size()),
+            CellsOf<GUI_LegendFishItem>(self, &ShopScreen::listLegendFishData, GUI_LegendFishItem::TemplateName, true,
+                                        fishRecord, none));
     if (trailShop)
         trailShop->InitGridView(static_cast<int>(listTrailData.size()),
-                                CellsOf<GUI_TrailItem>(self, &ShopScreen::listTrailData, GUI_TrailItem::TemplateName, true,
-                                                       hatRecord, none));
+                                CellsOf<GUI_TrailItem>(self, &ShopScreen::listTrailData, GUI_TrailItem::TemplateName,
+                                                       true, hatRecord, none));
 }
 
 void ShopScreen::Init() {
@@ -198,7 +209,8 @@ void ShopScreen::SecretJungleStep() {
     auto* uds = UserDataService::Instance();
     UserData* record = Record();
     if (uds && record && record->LegendaryIdSelected.empty() && GameConfigManager::IsInstanceValid()) {
-        LegendaryFishData* lunar = GameConfigManager::Instance()->FishDataConfig.GetLegendaryFishByForm(LegendaryFormType::LunarShark);
+        LegendaryFishData* lunar =
+            GameConfigManager::Instance()->FishDataConfig.GetLegendaryFishByForm(LegendaryFormType::LunarShark);
         if (!lunar) {
             Debug::LogWarning("[Shop] no legendary fish of the Lunar Shark form; nothing selected");
         } else {

@@ -22,8 +22,8 @@ public:
     static constexpr int kPages = 5;
 
     std::shared_ptr<Data> data;
-    std::vector<engine::Ref<engine::ui::CanvasGroup>> listShop;  // kPages slots
-    std::vector<engine::Ref<engine::ui::Toggle>> listToggle;     // kPages slots
+    std::vector<engine::Ref<engine::ui::CanvasGroup>> listShop; // kPages slots
+    std::vector<engine::Ref<engine::ui::Toggle>> listToggle;    // kPages slots
     engine::Ref<engine::ui::Toggle> toggleLegendFish;
     engine::Ref<engine::ui::LoopScrollView> fishShop, bladeShop, legendFishShop, trailShop;
     std::vector<FishData> listFishData;

@@ -14,8 +14,8 @@ using Palette = ScreenKit::Palette;
 namespace {
 constexpr float kGridTop = 680, kGridHeight = 1560;
 
-LoopScrollView* BuildPage(ShopScreen* s, Transform* parent, int index, const std::string& name, const char* templateName,
-                          TemplateFactory factory) {
+LoopScrollView* BuildPage(ShopScreen* s, Transform* parent, int index, const std::string& name,
+                          const char* templateName, TemplateFactory factory) {
     GameObject* page = CreateUIObject(name, parent);
     RectOf(page)->SetSizeDelta({1080, kGridHeight});
     RectOf(page)->SetLocalPosition({0, kGridTop - kGridHeight / 2, 0});
@@ -42,15 +42,18 @@ void ShopScreen::RegisterTemplate() {
         auto* s = root->AddComponent<ShopScreen>();
         Transform* r = root->transform();
         ScreenKit::Backdrop(r, "Backdrop", Palette::Deep());
-        ScreenKit::MakeButton(r, "OnClickHome", {-400, 880}, {220, 110}, Palette::Button(), "HOME", [s] { s->OnClickHome(); }, 40);
+        ScreenKit::MakeButton(
+            r, "OnClickHome", {-400, 880}, {220, 110}, Palette::Button(), "HOME", [s] { s->OnClickHome(); }, 40);
         Image* coins = ScreenKit::Panel(r, "Coins", {330, 880}, {360, 100}, Palette::Card(), 50);
         ScreenKit::Disc(coins->transform(), "CoinIcon", {-130, 0}, 70, Palette::Gold())->raycastTarget = false;
         s->txtCoin.Reset(ScreenKit::Label(coins->transform(), "txtCoin", {30, 0}, {260, 80}, 52, Palette::Text()));
 
         s->listShop.resize(kPages);
         s->listToggle.resize(kPages);
-        s->fishShop.Reset(BuildPage(s, r, 0, "FishPage", GUI_FishItem::TemplateName, [](Transform* p) { return GUI_FishItem::Build(p); }));
-        s->bladeShop.Reset(BuildPage(s, r, 1, "HatPage", GUI_BladeItem::TemplateName, [](Transform* p) { return GUI_BladeItem::Build(p); }));
+        s->fishShop.Reset(BuildPage(s, r, 0, "FishPage", GUI_FishItem::TemplateName,
+                                    [](Transform* p) { return GUI_FishItem::Build(p); }));
+        s->bladeShop.Reset(BuildPage(s, r, 1, "HatPage", GUI_BladeItem::TemplateName,
+                                     [](Transform* p) { return GUI_BladeItem::Build(p); }));
         s->legendFishShop.Reset(BuildPage(s, r, 3, "LegendFishPage", GUI_LegendFishItem::TemplateName,
                                           [](Transform* p) { return GUI_FishItem::Build(p, true); }));
         s->trailShop.Reset(BuildPage(s, r, 4, "TrailPage", GUI_TrailItem::TemplateName,
@@ -73,7 +76,8 @@ void ShopScreen::RegisterTemplate() {
             Image* face = ScreenKit::Panel(r, tab.action, {x, 750}, {250, 100}, Palette::Card(), 40);
             Image* on = ScreenKit::Panel(face->transform(), "On", {0, 0}, {250, 100}, Palette::Button(), 40);
             on->raycastTarget = false;
-            ScreenKit::Label(face->transform(), "Caption", {0, 0}, {230, 80}, 40, Palette::Text(), tab.caption)->raycastTarget = false;
+            ScreenKit::Label(face->transform(), "Caption", {0, 0}, {230, 80}, 40, Palette::Text(), tab.caption)
+                ->raycastTarget = false;
             auto* toggle = face->gameObject()->AddComponent<Toggle>();
             toggle->graphic.Reset(on);
             toggle->targetGraphic.Reset(face);

@@ -57,7 +57,8 @@ void ShopScreenV2::Subscribe() {
 }
 
 void ShopScreenV2::Unsubscribe() {
-    if (coinSub_ && MessageBus::IsInstanceValid()) MessageBus::Instance()->Unsubscribe(MessageBusType::CoinChanged, coinSub_);
+    if (coinSub_ && MessageBus::IsInstanceValid())
+        MessageBus::Instance()->Unsubscribe(MessageBusType::CoinChanged, coinSub_);
     coinSub_ = 0;
 }
 
@@ -87,7 +88,8 @@ void ShopScreenV2::GetAllData() {
             listHatData.push_back(std::make_shared<HatData>(hat));
     // A locked trail stays out even when owned.
     for (const TrailData& trail : config.TrailDatas)
-        if (trail.ShopData.UnlockType != ShopUnlockType::Lock) listTrailData.push_back(std::make_shared<TrailData>(trail));
+        if (trail.ShopData.UnlockType != ShopUnlockType::Lock)
+            listTrailData.push_back(std::make_shared<TrailData>(trail));
 }
 
 TabGroup* ShopScreenV2::Group(int i) const {
@@ -128,7 +130,8 @@ void ShopScreenV2::Init() {
     }
     if (fishPreview) {
         fishPreview->DoReset();
-        fishPreview->Refresh(SelectedOf(ShopItemType::Fish), SelectedOf(ShopItemType::Hat), SelectedOf(ShopItemType::Trail));
+        fishPreview->Refresh(SelectedOf(ShopItemType::Fish), SelectedOf(ShopItemType::Hat),
+                             SelectedOf(ShopItemType::Trail));
     }
     OpenShopFromInit(data ? data->ShopIndex : 0);
     OpenFishTab(data ? data->FishTabIndex : 0);
@@ -156,7 +159,8 @@ void ShopScreenV2::ShowFishShop(bool isOn) {
     if (!isOn) return;
     SelectShop(0);
     if (!lockSendEvent)
-        if (auto* analytics = AnalyticService::Instance()) analytics->LogEvent("shop_sub_fish_click", ANALYTIC_MODULE::CLOUD);
+        if (auto* analytics = AnalyticService::Instance())
+            analytics->LogEvent("shop_sub_fish_click", ANALYTIC_MODULE::CLOUD);
 }
 
 void ShopScreenV2::OpenFishTab(int index) {
@@ -183,7 +187,8 @@ void ShopScreenV2::OnItemSelected(ShopViewItem* item) {
 
 void ShopScreenV2::OnFishFocusChanged(ShopViewItem* item) {
     if (fishPreview && item)
-        fishPreview->Refresh(item->Id, hatTabGroup ? hatTabGroup->FocusId : "", trailTabGroup ? trailTabGroup->FocusId : "");
+        fishPreview->Refresh(item->Id, hatTabGroup ? hatTabGroup->FocusId : "",
+                             trailTabGroup ? trailTabGroup->FocusId : "");
 }
 
 void ShopScreenV2::OnHatFocusChanged(ShopViewItem* item) {

@@ -31,11 +31,12 @@ GameObject* NativeAdItem(Transform* parent) {
     RectOf(icon)->SetSizeDelta({280, 280});
     RectOf(icon)->SetLocalPosition({0, 130, 0});
     helper->adIcon.Reset(icon->AddComponent<RawImage>());
-    helper->adHeadline.Reset(ScreenKit::Label(card->transform(), "Headline", {0, -90}, {w - 60, 90}, 56, Palette::Deep()));
+    helper->adHeadline.Reset(
+        ScreenKit::Label(card->transform(), "Headline", {0, -90}, {w - 60, 90}, 56, Palette::Deep()));
     helper->adCallToAction.Reset(ScreenKit::Label(card->transform(), "CallToAction", {0, -230}, {w - 60, 80}, 50,
                                                   Color::FromBytes(30, 110, 200)));
-    helper->adAdvertiser.Reset(ScreenKit::Label(card->transform(), "Advertiser", {0, 310}, {w - 60, 50}, 36,
-                                                Color::FromBytes(120, 120, 120)));
+    helper->adAdvertiser.Reset(
+        ScreenKit::Label(card->transform(), "Advertiser", {0, 310}, {w - 60, 50}, 36, Color::FromBytes(120, 120, 120)));
     helper->adLoading.Reset(ScreenKit::Label(card->transform(), "Loading", {0, 0}, {w - 60, 90}, 56,
                                              Color::FromBytes(120, 120, 120), "AD"));
     return go;
@@ -73,8 +74,8 @@ void ShopScreenV2::RegisterTemplate() {
         ScreenKit::Panel(r, "PreviewStage", {0, 575}, {1040, 520}, Palette::Sea(), 48)->raycastTarget = false;
 
         // Top bar: home and coins.
-        ScreenKit::MakeButton(r, "OnClickHome", {-400, 880}, {220, 110}, Palette::Button(), "HOME",
-                              [s] { s->OnClickHome(); }, 40);
+        ScreenKit::MakeButton(
+            r, "OnClickHome", {-400, 880}, {220, 110}, Palette::Button(), "HOME", [s] { s->OnClickHome(); }, 40);
         Image* coins = ScreenKit::Panel(r, "Coins", {330, 880}, {360, 100}, Palette::Card(), 50);
         ScreenKit::Disc(coins->transform(), "CoinIcon", {-130, 0}, 70, Palette::Gold())->raycastTarget = false;
         s->txtCoin.Reset(ScreenKit::Label(coins->transform(), "txtCoin", {30, 0}, {260, 80}, 52, Palette::Text()));
@@ -88,12 +89,18 @@ void ShopScreenV2::RegisterTemplate() {
         auto* preview = p->gameObject()->AddComponent<FishPreview>();
         preview->fishParent.Reset(ScreenFishPreview::Create(p, "FishPreview", {0, 600}, {800, 420}));
         preview->levelText.Reset(ScreenKit::Label(p, "levelText", {0, 365}, {400, 70}, 46, Palette::Sand()));
-        preview->btnPre.Reset(ScreenKit::MakeButton(p, "PrevLevel", {-440, 600}, {110, 110}, Palette::Button(), "",
-                                                    [preview] { preview->PrevLevel(); }, 55)->gameObject());
-        ScreenKit::Label(preview->btnPre->transform(), "Arrow", {0, 0}, {80, 80}, 60, Palette::Text())->SetText("\u25C0");
-        preview->btnNext.Reset(ScreenKit::MakeButton(p, "NextLevel", {440, 600}, {110, 110}, Palette::Button(), "",
-                                                     [preview] { preview->NextLevel(); }, 55)->gameObject());
-        ScreenKit::Label(preview->btnNext->transform(), "Arrow", {0, 0}, {80, 80}, 60, Palette::Text())->SetText("\u25B6");
+        preview->btnPre.Reset(
+            ScreenKit::MakeButton(
+                p, "PrevLevel", {-440, 600}, {110, 110}, Palette::Button(), "", [preview] { preview->PrevLevel(); }, 55)
+                ->gameObject());
+        ScreenKit::Label(preview->btnPre->transform(), "Arrow", {0, 0}, {80, 80}, 60, Palette::Text())
+            ->SetText("\u25C0");
+        preview->btnNext.Reset(
+            ScreenKit::MakeButton(
+                p, "NextLevel", {440, 600}, {110, 110}, Palette::Button(), "", [preview] { preview->NextLevel(); }, 55)
+                ->gameObject());
+        ScreenKit::Label(preview->btnNext->transform(), "Arrow", {0, 0}, {80, 80}, 60, Palette::Text())
+            ->SetText("\u25B6");
         s->fishPreview.Reset(preview);
 
         TabGroup* groups[3] = {BuildGrid(p, "FishTab"), BuildGrid(p, "HatTab"), BuildGrid(p, "TrailTab")};

@@ -29,9 +29,7 @@ void LogCloud(const std::string& name, ANALYTIC_MODULE module) {
 void ShowIf(const Ref<GameObject>& go, bool shown) {
     if (go) go->SetActive(shown);
 }
-ItemRarity Shown(ItemRarity r) {
-    return GameService::IsInstanceValid() ? GameService::Instance()->GetRarity(r) : r;
-}
+ItemRarity Shown(ItemRarity r) { return GameService::IsInstanceValid() ? GameService::Instance()->GetRarity(r) : r; }
 std::string KindWord(ShopItemType type) {
     switch (type) {
     case ShopItemType::Hat: return "hat";
@@ -78,7 +76,8 @@ void ShopViewItem::ReloadObject() {
         if (fish) portrait->Show(Id, 2);
     }
     auto* cm = GameConfigManager::Instance();
-    HatAsset* hat = cm && type == ShopItemType::Hat && !Id.empty() ? cm->FishAssetsConfig.FindHatAssetById(Id) : nullptr;
+    HatAsset* hat =
+        cm && type == ShopItemType::Hat && !Id.empty() ? cm->FishAssetsConfig.FindHatAssetById(Id) : nullptr;
     if (hat && hat->isPrefabView) {
         InitBodyPrefab(hat->Hat);
     } else {
@@ -123,7 +122,8 @@ void ShopViewItem::CheckUnlockStatus() {
         }
         break;
     case ShopUnlockType::VideoReward:
-        if (owned || uds->IsRewardAdUnlock(Id, type, ShopItem::ValidateUnlockValueByRewardAd(*mShopData))) SetSelectable();
+        if (owned || uds->IsRewardAdUnlock(Id, type, ShopItem::ValidateUnlockValueByRewardAd(*mShopData)))
+            SetSelectable();
         else SetVideoAdsLock();
         break;
     case ShopUnlockType::Free: SetSelectable(); break;
@@ -182,7 +182,8 @@ void ShopViewItem::SetLock() {
 void ShopViewItem::SetCoinLock() {
     SetUnlockPrefab(4);
     SetPicture(LockColor());
-    if (CoinUnlockAmountTxt) CoinUnlockAmountTxt->SetText(mData ? ScreenKit::FormatN0(mShopData->CoinUnlockAmount) : "--");
+    if (CoinUnlockAmountTxt)
+        CoinUnlockAmountTxt->SetText(mData ? ScreenKit::FormatN0(mShopData->CoinUnlockAmount) : "--");
 }
 
 void ShopViewItem::SetBattlePassLock() {
@@ -333,7 +334,9 @@ GameObject* ShopViewItem::Build(Transform* parent) {
     picture->raycastTarget = false;
     cell->FishFullImg.Reset(picture);
     cell->portrait.Reset(FishPortrait::Create(t, "Portrait", {0, 25}, {230, 150}));
-    cell->imgSelected.Reset(ScreenKit::Label(t, "imgSelected", {0, -112}, {kWidth - 40, 60}, 34, Palette::Green(), "EQUIPPED")->gameObject());
+    cell->imgSelected.Reset(
+        ScreenKit::Label(t, "imgSelected", {0, -112}, {kWidth - 40, 60}, 34, Palette::Green(), "EQUIPPED")
+            ->gameObject());
 
     auto view = [&](const std::string& name) {
         GameObject* v = CreateUIObject(name, t);
@@ -343,14 +346,17 @@ GameObject* ShopViewItem::Build(Transform* parent) {
     };
     cell->UnlockByPrefabs.resize(6);
     GameObject* select = view("SelectView");
-    cell->btnSelect.Reset(ScreenKit::MakeButton(select->transform(), "OnClickSelected", {0, 0}, {240, 80},
-                                                Palette::Button(), "SELECT", [cell] { cell->OnClickSelected(); }, 30));
+    cell->btnSelect.Reset(ScreenKit::MakeButton(
+        select->transform(), "OnClickSelected", {0, 0}, {240, 80}, Palette::Button(), "SELECT",
+        [cell] { cell->OnClickSelected(); }, 30));
     cell->selectText.Reset(cell->btnSelect->gameObject());
     cell->UnlockByPrefabs[0].Reset(select);
     GameObject* video = view("VideoView");
-    cell->btnVideo.Reset(ScreenKit::MakeButton(video->transform(), "OnClickWatchVideo", {0, 0}, {240, 80},
-                                               Palette::Green(), "", [cell] { cell->OnClickWatchVideo(); }, 30));
-    cell->TxtRewardAdCount.Reset(ScreenKit::Label(cell->btnVideo->transform(), "TxtRewardAdCount", {24, 0}, {150, 60}, 34, Palette::Text()));
+    cell->btnVideo.Reset(ScreenKit::MakeButton(
+        video->transform(), "OnClickWatchVideo", {0, 0}, {240, 80}, Palette::Green(), "",
+        [cell] { cell->OnClickWatchVideo(); }, 30));
+    cell->TxtRewardAdCount.Reset(
+        ScreenKit::Label(cell->btnVideo->transform(), "TxtRewardAdCount", {24, 0}, {150, 60}, 34, Palette::Text()));
     ScreenKit::Label(cell->btnVideo->transform(), "Play", {-70, 0}, {60, 60}, 36, Palette::Text())->SetText("\u25B6");
     cell->UnlockByPrefabs[1].Reset(video);
     GameObject* locked = view("ProgressionView");
@@ -358,14 +364,17 @@ GameObject* ShopViewItem::Build(Transform* parent) {
     cell->progressLocked.Reset(locked);
     cell->UnlockByPrefabs[2].Reset(locked);
     GameObject* coin = view("CoinView");
-    cell->btnCoin.Reset(ScreenKit::MakeButton(coin->transform(), "OnClickCoinUnlock", {0, 0}, {240, 80},
-                                              Palette::Play(), "", [cell] { cell->OnClickCoinUnlock(); }, 30));
+    cell->btnCoin.Reset(ScreenKit::MakeButton(
+        coin->transform(), "OnClickCoinUnlock", {0, 0}, {240, 80}, Palette::Play(), "",
+        [cell] { cell->OnClickCoinUnlock(); }, 30));
     ScreenKit::Disc(cell->btnCoin->transform(), "CoinIcon", {-78, 0}, 44, Palette::Gold())->raycastTarget = false;
-    cell->CoinUnlockAmountTxt.Reset(ScreenKit::Label(cell->btnCoin->transform(), "CoinUnlockAmountTxt", {22, 0}, {150, 60}, 36, Palette::Text()));
+    cell->CoinUnlockAmountTxt.Reset(
+        ScreenKit::Label(cell->btnCoin->transform(), "CoinUnlockAmountTxt", {22, 0}, {150, 60}, 36, Palette::Text()));
     cell->UnlockByPrefabs[4].Reset(coin);
     GameObject* pass = view("BattlePassView");
-    ScreenKit::MakeButton(pass->transform(), "OnClickBattlePassLock", {0, 0}, {240, 80}, Palette::Sea(), "BATTLE_PASS",
-                          [cell] { cell->OnClickBattlePassLock(); }, 30);
+    ScreenKit::MakeButton(
+        pass->transform(), "OnClickBattlePassLock", {0, 0}, {240, 80}, Palette::Sea(), "BATTLE_PASS",
+        [cell] { cell->OnClickBattlePassLock(); }, 30);
     cell->UnlockByPrefabs[5].Reset(pass);
     for (auto& v : cell->UnlockByPrefabs)
         if (v) v->SetActive(false);

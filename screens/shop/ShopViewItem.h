@@ -22,11 +22,11 @@ public:
 
     int Index = -1;
     std::string Id;
-    std::vector<engine::Ref<engine::GameObject>> UnlockByPrefabs;  // 0 select, 1 video, 2 progression, 4 coin, 5 pass
+    std::vector<engine::Ref<engine::GameObject>> UnlockByPrefabs; // 0 select, 1 video, 2 progression, 4 coin, 5 pass
     engine::Ref<engine::ui::Text> FishName;
     engine::Ref<engine::ui::Image> FishFullImg;
-    engine::Ref<FishPortrait> portrait;  // the fish's picture
-    engine::Ref<ScreenFishPreview> prefabView;  // a hat's preview object, made on first need
+    engine::Ref<FishPortrait> portrait;        // the fish's picture
+    engine::Ref<ScreenFishPreview> prefabView; // a hat's preview object, made on first need
     engine::Ref<engine::ui::Image> background;
     engine::Color bgNormal = engine::Color::FromBytes(12, 36, 66, 230);
     engine::Ref<engine::ui::Text> CoinUnlockAmountTxt;
@@ -40,7 +40,7 @@ public:
     engine::Ref<engine::GameObject> focusOverlay;
     engine::Ref<engine::ui::Text> TxtRewardAdCount;
     engine::Ref<engine::ui::UIVisualState> rariryVS;
-    std::shared_ptr<AssetData> mData;  // shared with the tab's list, so a reload never leaves it dangling
+    std::shared_ptr<AssetData> mData; // shared with the tab's list, so a reload never leaves it dangling
     ShopItem* mShopData = nullptr;
     std::function<void(ShopViewItem*)> OnSelect;
     std::function<void(ShopViewItem*)> OnTouch;

@@ -13,7 +13,9 @@ using namespace engine::ui;
 
 namespace {
 ItemRarity Shown(ItemRarity r) { return GameService::IsInstanceValid() ? GameService::Instance()->GetRarity(r) : r; }
-bool SortOn() { return GameService::IsInstanceValid() ? GameService::Instance()->RemoteConfigOrDefault().AB_SortShop : true; }
+bool SortOn() {
+    return GameService::IsInstanceValid() ? GameService::Instance()->RemoteConfigOrDefault().AB_SortShop : true;
+}
 } // namespace
 
 void TabGroup::Init(std::vector<std::shared_ptr<AssetData>> data, const std::string& seletedId, ::ShopItemType type) {

@@ -35,7 +35,8 @@ public:
     int DataCount() const { return static_cast<int>(activeListData.size()); }
     void RefreshNativeAdData();
     static int getOrder(const ShopItem& shopItem, const std::string& id);
-    engine::ui::LoopItem* OnGetFishItemByRowColumn(engine::ui::LoopScrollView* grid, int itemIndex, int row, int column);
+    engine::ui::LoopItem* OnGetFishItemByRowColumn(engine::ui::LoopScrollView* grid, int itemIndex, int row,
+                                                   int column);
 
     void OnTouched(ShopViewItem* item);
     void OnFocus(ShopViewItem* item);

@@ -31,12 +31,23 @@ struct AdsHooks {
     // Tutorial matches still due.
     static inline std::function<int()> TutorialSession;
 
-    static void Log(const std::string& name, int module) { if (LogEvent) LogEvent(name, module); }
-    static void Count(const std::string& op) { if (Funnel) Funnel(op); }
+    static void Log(const std::string& name, int module) {
+        if (LogEvent) LogEvent(name, module);
+    }
+    static void Count(const std::string& op) {
+        if (Funnel) Funnel(op);
+    }
     static void Reset() {
-        LogEvent = nullptr; SendEvent = nullptr; SetCurrentPlacement = nullptr; Funnel = nullptr;
-        GetAppsFlyerId = nullptr; ForceStopBgMusic = nullptr; ResumeBgMusic = nullptr;
-        ShowGUI = nullptr; HideGUI = nullptr; TutorialSession = nullptr;
+        LogEvent = nullptr;
+        SendEvent = nullptr;
+        SetCurrentPlacement = nullptr;
+        Funnel = nullptr;
+        GetAppsFlyerId = nullptr;
+        ForceStopBgMusic = nullptr;
+        ResumeBgMusic = nullptr;
+        ShowGUI = nullptr;
+        HideGUI = nullptr;
+        TutorialSession = nullptr;
     }
 };
 

@@ -25,7 +25,9 @@ const std::string& AdsMAXHelper::MaxSdkKey() { return AdsSettings::Get().MaxSdkK
 const std::string& AdsMAXHelper::InterstitialAdUnitId() { return AdsSettings::Get().InterstitialAdUnitId; }
 const std::string& AdsMAXHelper::RewardedAdUnitId() { return AdsSettings::Get().RewardedAdUnitId; }
 const std::string& AdsMAXHelper::BannerAdUnitId() { return AdsSettings::Get().BannerAdUnitId; }
-const std::string& AdsMAXHelper::RewardedInterstitialAdUnitId() { return AdsSettings::Get().RewardedInterstitialAdUnitId; }
+const std::string& AdsMAXHelper::RewardedInterstitialAdUnitId() {
+    return AdsSettings::Get().RewardedInterstitialAdUnitId;
+}
 const std::string& AdsMAXHelper::MRecAdUnitId() { return AdsSettings::Get().MRecAdUnitId; }
 
 void AdsMAXHelper::ShowMediationDebugger() {

@@ -16,9 +16,15 @@ void AdsMAXManager::Init() {
     }
     helper->Init();
     engine::Ref<AdsMAXManager> self(this);
-    helper->OnCloseInterstitialAds.Add([self] { if (auto* m = self.get()) m->OnIntertitialClosed(); });
-    helper->OnOpenRewardAds.Add([self] { if (auto* m = self.get()) m->OnRewardVideoOpen(); });
-    helper->OnCloseRewardAds.Add([self] { if (auto* m = self.get()) m->OnRewardVideoClosed(); });
+    helper->OnCloseInterstitialAds.Add([self] {
+        if (auto* m = self.get()) m->OnIntertitialClosed();
+    });
+    helper->OnOpenRewardAds.Add([self] {
+        if (auto* m = self.get()) m->OnRewardVideoOpen();
+    });
+    helper->OnCloseRewardAds.Add([self] {
+        if (auto* m = self.get()) m->OnRewardVideoClosed();
+    });
     isInit = true;
 }
 

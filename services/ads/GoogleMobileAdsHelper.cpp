@@ -53,18 +53,19 @@ void GoogleMobileAdsHelper::LoadInterstitialAd() {
     }
     engine::Debug::Log("Loading the interstitial ad.");
     engine::Ref<GoogleMobileAdsHelper> self(this);
-    InterstitialAd::Load(_adUnitId, AdRequest{}, [self](std::shared_ptr<InterstitialAd> ad, std::optional<LoadAdError> error) {
-        auto* h = self.get();
-        if (!h) return;
-        if (!ad || error) {
-            engine::Debug::LogError("interstitial ad failed to load an ad with error : " +
-                                    (error ? error->GetMessage() : std::string("no ad")));
-            return;
-        }
-        engine::Debug::Log("Interstitial ad loaded with response : " + ad->GetResponseInfo().ToString());
-        h->_interstitialAd = ad;
-        h->RegisterEventHandlers(ad);
-    });
+    InterstitialAd::Load(
+        _adUnitId, AdRequest{}, [self](std::shared_ptr<InterstitialAd> ad, std::optional<LoadAdError> error) {
+            auto* h = self.get();
+            if (!h) return;
+            if (!ad || error) {
+                engine::Debug::LogError("interstitial ad failed to load an ad with error : " +
+                                        (error ? error->GetMessage() : std::string("no ad")));
+                return;
+            }
+            engine::Debug::Log("Interstitial ad loaded with response : " + ad->GetResponseInfo().ToString());
+            h->_interstitialAd = ad;
+            h->RegisterEventHandlers(ad);
+        });
 }
 
 void GoogleMobileAdsHelper::LoadAOA() {
@@ -140,7 +141,9 @@ engine::Routine GoogleMobileAdsHelper::DelayCheckShowOpenAd() {
     if (!IsEnableOpenAd()) co_return;
     engine::Ref<GoogleMobileAdsHelper> self(this);
     if (AdsMAXHelper* max = AdsMAXHelper::Instance())
-        max->OnShowAnyAd.Add([self] { if (auto* h = self.get()) h->OnShowAnyAd(); });
+        max->OnShowAnyAd.Add([self] {
+            if (auto* h = self.get()) h->OnShowAnyAd();
+        });
     // Given up after a few seconds so a late load never interrupts play.
     float countdown = LaunchCheckSeconds;
     while (true) {

@@ -55,7 +55,8 @@ void GoogleNativeAdHelper::CheckNativeAdLoaded(std::function<void()> callback) {
 
 void GoogleNativeAdHelper::RequestNativeAd() {
     if (isLoading) return;
-    if (nativeAdLoaded && engine::Time::realtimeSinceStartup() - startTimeLoaded < NativeAdConfig::NativeAdsRefresh) return;
+    if (nativeAdLoaded && engine::Time::realtimeSinceStartup() - startTimeLoaded < NativeAdConfig::NativeAdsRefresh)
+        return;
     nativeCheckData = false;
     isLoading = true;
     std::string unit = GoogleAdsManager::NativeAdsId();
@@ -91,10 +92,12 @@ void GoogleNativeAdHelper::HandleNativeAdFailedToLoad(const LoadAdError& error) 
     engine::Debug::Log("Native ad failed to load, retrying in " + std::to_string(static_cast<int>(delay)) +
                        " seconds. Attempt: " + std::to_string(retryAttempt) + " Error:\n" + error.GetMessage());
     retryPending_ = true;
-    if (!Invoke([this] {
-            retryPending_ = false;
-            RequestNativeAd();
-        }, delay))
+    if (!Invoke(
+            [this] {
+                retryPending_ = false;
+                RequestNativeAd();
+            },
+            delay))
         retryPending_ = false;
 }
 

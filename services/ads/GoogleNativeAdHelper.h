@@ -84,8 +84,8 @@ class AdsService : public engine::Component {
 public:
     void Init() {}
     void Log(const std::string&) {}
-    void ShowRewardVideo(std::function<void()> onRewarded, std::function<void()> onClosed, std::function<void()> onFailed,
-                         const FireEventAdsData&) {}
+    void ShowRewardVideo(std::function<void()> onRewarded, std::function<void()> onClosed,
+                         std::function<void()> onFailed, const FireEventAdsData&) {}
     void ShowInterstitial(std::function<void()> onClosed, std::function<void()> onFailed, const FireEventAdsData&) {}
     bool CheckInterstitialReady() { return false; }
     void LoadBannerAds() {}
@@ -95,7 +95,9 @@ public:
     void VideoAdsClosedEvent() { RunAndClear(closed_); }
     void VideoAdShowFailedEvent() { RunAndClear(failed_); }
     void OnAdShowFailed() { RunAndClear(interFailed_); }
-    void OnAdClosed() { if (interClosed_) interClosed_(); }
+    void OnAdClosed() {
+        if (interClosed_) interClosed_();
+    }
     void VideoAdsOpenedEvent() {}
     void OnAdShowSuccessed() {}
 

@@ -40,7 +40,9 @@ constexpr std::array<AnalyticService::Destinations, 14> kRoutes{{
     {false, true, true},   // CLOUD_ATTRIBUTION_SOCIAL
 }};
 
-int DayPlayed() { return AnalyticsHooks::DayUserPlayed ? static_cast<int>(std::floor(AnalyticsHooks::DayUserPlayed())) : 0; }
+int DayPlayed() {
+    return AnalyticsHooks::DayUserPlayed ? static_cast<int>(std::floor(AnalyticsHooks::DayUserPlayed())) : 0;
+}
 } // namespace
 
 void AnalyticService::Awake() {
@@ -76,8 +78,7 @@ void AnalyticService::LogEvent(const std::string& customEventName, ANALYTIC_MODU
 
 void AnalyticService::LogEvent(const std::string& customEventName, const EventParams& eventData, ANALYTIC_MODULE type) {
     std::string line = "EventName: " + customEventName + " | ";
-    for (const auto& [key, value] : eventData)
-        line += "PARA NAME: " + key + " - PARA VALUE: " + value.ToText() + " ||";
+    for (const auto& [key, value] : eventData) line += "PARA NAME: " + key + " - PARA VALUE: " + value.ToText() + " ||";
     Development::Log(line);
     Route(customEventName, &eventData, type);
 }
@@ -149,17 +150,20 @@ void AnalyticService::SendEvent(const ImpressionData& data, const std::string& t
                                        : platform::attribution::MediationNetwork::Network3;
         revenue.currencyIso4217Code = "USD";
         revenue.eventRevenue = data.Revenue;
-        platform::attribution::Attribution::Get().LogAdRevenue(
-            revenue, {{"country", data.CountryCode},
-                      {"ad_unit", data.AdUnitIdentifier},
-                      {"ad_type", data.AdFormat},
-                      {"placement", data.Placement}});
+        platform::attribution::Attribution::Get().LogAdRevenue(revenue, {{"country", data.CountryCode},
+                                                                         {"ad_unit", data.AdUnitIdentifier},
+                                                                         {"ad_type", data.AdFormat},
+                                                                         {"placement", data.Placement}});
     });
 
-    EventParams realtime{{"ad_platform", AdPlatformName},   {"ad_source", data.NetworkName},
-                         {"ad_unit_name", data.AdUnitIdentifier}, {"currency", "USD"},
-                         {"value", data.Revenue},            {"placement", data.Placement},
-                         {"country_code", data.CountryCode}, {"ad_format", data.AdFormat}};
+    EventParams realtime{{"ad_platform", AdPlatformName},
+                         {"ad_source", data.NetworkName},
+                         {"ad_unit_name", data.AdUnitIdentifier},
+                         {"currency", "USD"},
+                         {"value", data.Revenue},
+                         {"placement", data.Placement},
+                         {"country_code", data.CountryCode},
+                         {"ad_format", data.AdFormat}};
     LogEvent("ad_impression", realtime, ANALYTIC_MODULE::CLOUD_ATTRIBUTION);
     LogEvent("ad_impression_revenue", realtime, ANALYTIC_MODULE::CLOUD_ATTRIBUTION);
     SendEventThreshold(realtime, data.Revenue, type);
@@ -179,7 +183,7 @@ bool AnalyticService::CheckConditionDay(const std::string& last, int maxDays) {
     std::tm tm{};
     std::istringstream in(last);
     in >> std::get_time(&tm, kTimeFormat);
-    if (in.fail()) return true;  // unreadable: report now and store a fresh time
+    if (in.fail()) return true; // unreadable: report now and store a fresh time
     tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
     tm.tm_isdst = -1;
     std::time_t midnight = std::mktime(&tm);
@@ -270,15 +274,15 @@ void AnalyticService::LogProgressionLevel(int level, const std::string& reward) 
     if (DayPlayed() == 0) LogEvent("d0_level_" + lv, ANALYTIC_MODULE::CLOUD);
     LogEvent("pass_level_" + lv, ANALYTIC_MODULE::CLOUD);
     int count = AnalyticsHooks::GameCountLastLevelUp ? AnalyticsHooks::GameCountLastLevelUp() : 0;
-    LogEvent("progress_level_up",
-             {{"level_id", level}, {"reward_source", reward}, {"game_count_last_level_up", count}},
+    LogEvent("progress_level_up", {{"level_id", level}, {"reward_source", reward}, {"game_count_last_level_up", count}},
              ANALYTIC_MODULE::CLOUD);
     if (AnalyticsHooks::ResetGameCountLastLevelUp) AnalyticsHooks::ResetGameCountLastLevelUp();
 }
 
 // ---- further operations
 
-void AnalyticService::LogNormalAnalyticMultipleKeyValue(const std::string& eventName, const std::vector<AnalyticValue>& list) {
+void AnalyticService::LogNormalAnalyticMultipleKeyValue(const std::string& eventName,
+                                                        const std::vector<AnalyticValue>& list) {
     EventParams params;
     std::set<std::string> seen;
     for (size_t i = 0; i + 1 < list.size(); i += 2) {

@@ -13,10 +13,10 @@
 // What the analytics service reads from the game's flow and save record. The services that own
 // those values install these; unset ones read as a normal match, day 0 and a zero count.
 struct AnalyticsHooks {
-    static inline std::function<int()> GameplayMode;            // GameMode of the current match
-    static inline std::function<double()> DayUserPlayed;        // days since the first day of play
-    static inline std::function<int()> GameCountLastLevelUp;    // save record counter
-    static inline std::function<void()> ResetGameCountLastLevelUp;  // set it to 0, save unforced
+    static inline std::function<int()> GameplayMode;               // GameMode of the current match
+    static inline std::function<double()> DayUserPlayed;           // days since the first day of play
+    static inline std::function<int()> GameCountLastLevelUp;       // save record counter
+    static inline std::function<void()> ResetGameCountLastLevelUp; // set it to 0, save unforced
 
     static void Reset() {
         GameplayMode = nullptr;

@@ -30,7 +30,7 @@ class AnalyticValue {
 public:
     using Storage = std::variant<std::monostate, int32_t, int64_t, float, double, bool, std::string>;
 
-    AnalyticValue() = default;  // absent
+    AnalyticValue() = default; // absent
     AnalyticValue(std::nullptr_t) {}
     AnalyticValue(bool v) : v_(v) {}
     template <class I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>, int> = 0>
@@ -45,8 +45,14 @@ public:
 
     bool IsAbsent() const { return std::holds_alternative<std::monostate>(v_); }
     const Storage& storage() const { return v_; }
-    template <class T> bool Is() const { return std::holds_alternative<T>(v_); }
-    template <class T> const T& Get() const { return std::get<T>(v_); }
+    template <class T>
+    bool Is() const {
+        return std::holds_alternative<T>(v_);
+    }
+    template <class T>
+    const T& Get() const {
+        return std::get<T>(v_);
+    }
 
     // The value's text: decimal integers, "True"/"False", shortest round-trip numbers, empty when absent.
     std::string ToText() const;

@@ -32,9 +32,9 @@ void EngineAnalytics::CustomEvent(const std::string& name, const EventParams* pa
     line["parameters"] = engine::json::Json::object();
     if (params)
         for (const auto& [key, value] : *params) line["parameters"][key] = TypedJson(value);
-    line["time"] = std::chrono::duration_cast<std::chrono::milliseconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
+    line["time"] =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     std::string text;
     // invalid UTF-8 in a caller's text
     if (!engine::Contain("[EngineAnalytics] event " + name + " not written: ", [&] { text = line.dump(); })) return;

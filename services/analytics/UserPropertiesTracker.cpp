@@ -102,7 +102,9 @@ void UserPropertiesTracker::SetAppsFlyerID(const std::string& id) {
 int UserPropertiesTracker::GetCachedInt(const std::string& key) { return engine::PlayerPrefs::GetInt(key, 0); }
 float UserPropertiesTracker::GetCachedFloat(const std::string& key) { return engine::PlayerPrefs::GetFloat(key, 0.f); }
 void UserPropertiesTracker::CacheInt(const std::string& key, int value) { engine::PlayerPrefs::SetInt(key, value); }
-void UserPropertiesTracker::CacheFloat(const std::string& key, float value) { engine::PlayerPrefs::SetFloat(key, value); }
+void UserPropertiesTracker::CacheFloat(const std::string& key, float value) {
+    engine::PlayerPrefs::SetFloat(key, value);
+}
 void UserPropertiesTracker::CacheString(const std::string& key, const std::string& value) {
     engine::PlayerPrefs::SetString(key, value);
 }

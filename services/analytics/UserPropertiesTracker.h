@@ -86,6 +86,6 @@ private:
 
     static inline engine::Ref<UserPropertiesTracker> instance;
     std::map<std::string, std::string> keyMap;
-    std::optional<Clock::time_point> curTotalTime, curPlayTime;  // empty: the zero date
+    std::optional<Clock::time_point> curTotalTime, curPlayTime; // empty: the zero date
     float timePlay_ = 0;
 };

@@ -14,11 +14,11 @@ bool AudioController::EnableSoundFx() { return Read(AudioSwitches::Sound); }
 bool AudioController::EnableHaptic() { return Read(AudioSwitches::Haptic); }
 
 std::vector<std::string> AudioController::KnownClipNames() {
-    std::vector<std::string> names = {SoundName::BgMusicGamePlay, SoundName::BgMusic,   SoundName::BgStartGame,
-                                      SoundName::BaldeUpgrade,    SoundName::FishDie,   SoundName::FishRush,
-                                      SoundName::FishSlash,       SoundName::EatSushi,  SoundName::Siren,
-                                      SoundName::Win,             SoundName::Combo,     SoundName::btnPress,
-                                      SoundName::GameOver,        SoundName::GoldenTime};
+    std::vector<std::string> names = {
+        SoundName::BgMusicGamePlay, SoundName::BgMusic,   SoundName::BgStartGame, SoundName::BaldeUpgrade,
+        SoundName::FishDie,         SoundName::FishRush,  SoundName::FishSlash,   SoundName::EatSushi,
+        SoundName::Siren,           SoundName::Win,       SoundName::Combo,       SoundName::btnPress,
+        SoundName::GameOver,        SoundName::GoldenTime};
     for (int i = 1; i <= 5; ++i) names.push_back(SoundName::Combo + std::to_string(i));
     names.push_back("Fighting");
     names.push_back("End_fighting");

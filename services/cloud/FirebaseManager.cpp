@@ -25,7 +25,7 @@ std::string LocalTimeText(std::chrono::system_clock::time_point t) {
 } // namespace
 
 void FirebaseManager::Init() {
-    if (initStarted) return;  // one start per run
+    if (initStarted) return; // one start per run
     initStarted = true;
     engine::Ref<FirebaseManager> self(this);
     App::CheckAndFixDependenciesAsync([self](platform::cloud::DependencyStatus status) {
@@ -64,8 +64,7 @@ void FirebaseManager::LoadRemoteConfig() {
     engine::Debug::Log("Load EnableRemoteConfigModule");
     if (engine::PlayerPrefs::HasKey(CONFIG_FIREBASE_LOCAL))
         defaultsConfig = engine::PlayerPrefs::GetString(CONFIG_FIREBASE_LOCAL);
-    else
-        defaultsConfig = ReadResource();
+    else defaultsConfig = ReadResource();
 }
 
 void FirebaseManager::FetchRemoteConfig() {

@@ -64,19 +64,16 @@ void UserMessagingPlatformManager::Init() {
     request.TagForUnderAgeOfConsent = false;
     bool debug = IsDebug();
     if (debug) request.DebugSettings = ConsentDebugSettings{DebugGeography::EEA, {DebugTestDeviceId}};
-    engine::Debug::Log("[UserMessagingPlatformManager] Init CanRequestAds: " +
-                       std::string(Bool(ConsentInformation::CanRequestAds())) +
-                       ", ConsentStatus: " + ToString(ConsentInformation::GetConsentStatus()) +
-                       ", PrivacyOptionsRequirementStatus: " +
-                       ToString(ConsentInformation::GetPrivacyOptionsRequirementStatus()) + " IsDebug: " + Bool(debug));
+    engine::Debug::Log(
+        "[UserMessagingPlatformManager] Init CanRequestAds: " + std::string(Bool(ConsentInformation::CanRequestAds())) +
+        ", ConsentStatus: " + ToString(ConsentInformation::GetConsentStatus()) + ", PrivacyOptionsRequirementStatus: " +
+        ToString(ConsentInformation::GetPrivacyOptionsRequirementStatus()) + " IsDebug: " + Bool(debug));
     engine::Ref<UserMessagingPlatformManager> ref(self);
     try {
         ConsentInformation::Update(request, [ref](std::optional<FormError> error) {
             if (ref) ref->OnConsentInfoUpdated(error);
         });
-    } catch (const std::exception& e) {
-        self->OnConsentInfoUpdated(FormError{-1, e.what()});
-    }
+    } catch (const std::exception& e) { self->OnConsentInfoUpdated(FormError{-1, e.what()}); }
 }
 
 void UserMessagingPlatformManager::OnConsentInfoUpdated(std::optional<FormError> error) {
@@ -123,9 +120,7 @@ void UserMessagingPlatformManager::Show(std::function<void(bool)> callback) {
     };
     try {
         ConsentForm::LoadAndShowConsentFormIfRequired(onDismissed);
-    } catch (const std::exception& e) {
-        onDismissed(FormError{-1, e.what()});
-    }
+    } catch (const std::exception& e) { onDismissed(FormError{-1, e.what()}); }
 }
 
 void UserMessagingPlatformManager::ShowPrivacyOptionsForm() {
@@ -138,9 +133,7 @@ void UserMessagingPlatformManager::ShowPrivacyOptionsForm() {
     };
     try {
         ConsentForm::ShowPrivacyOptionsForm(onDismissed);
-    } catch (const std::exception& e) {
-        onDismissed(FormError{-1, e.what()});
-    }
+    } catch (const std::exception& e) { onDismissed(FormError{-1, e.what()}); }
 }
 
 void UserMessagingPlatformManager::ResetConsentInformation() { ConsentInformation::Reset(); }

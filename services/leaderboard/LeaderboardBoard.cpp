@@ -119,17 +119,14 @@ UploadResult ApplyUpload(const Value& current, const UploadRecord& mine, int lim
 TransactionResult AddScoreTransaction(MutableData& data, const UploadRecord& mine, int limit) {
     UploadResult r = ApplyUpload(data.GetValue(), mine, limit);
     switch (r.decision) {
-    case UploadDecision::KeptHigher:
-        return TransactionResult::Abort();
+    case UploadDecision::KeptHigher: return TransactionResult::Abort();
     case UploadDecision::BelowMinimum:
         engine::Debug::Log("If the new score is lower than the current minimum");
         return TransactionResult::Abort();
     case UploadDecision::BadNode:
         engine::Debug::LogWarning("[Leaderboard] The weekly node is not a list; left as it is.");
         return TransactionResult::Abort();
-    default:
-        data.SetValue(std::move(r.value));
-        return TransactionResult::Success(data);
+    default: data.SetValue(std::move(r.value)); return TransactionResult::Success(data);
     }
 }
 
@@ -201,7 +198,6 @@ std::string CleanText(const std::string& text, size_t maxCodePoints) {
     while (e > b && isBlank(plain[e - 1])) --e;
     if (e - b > maxCodePoints) e = b + maxCodePoints;
     while (e > b && isBlank(plain[e - 1])) --e; // the cut may end on a blank: cleaning twice changes nothing
-
 
     std::string out;
     out.reserve(e - b);

@@ -147,7 +147,8 @@ void LeaderboardManager::Init() {
     maxLeaderboardRecords = config.maxLeaderboardRecords;
     if (maxLeaderboardRecords <= 0) {
         engine::Debug::LogWarning("[Leaderboard] maxLeaderboardRecords " + std::to_string(maxLeaderboardRecords) +
-                                  " is not a usable limit; using " + std::to_string(FirebaseConfig{}.maxLeaderboardRecords));
+                                  " is not a usable limit; using " +
+                                  std::to_string(FirebaseConfig{}.maxLeaderboardRecords));
         maxLeaderboardRecords = FirebaseConfig{}.maxLeaderboardRecords;
     }
     maxUserShowned = std::max(0, config.maxLeaderboardUserShown);
@@ -159,7 +160,8 @@ void LeaderboardManager::Init() {
 
     connectedRef = Db().GetReference(".info/connected");
     if (connectedListener) connectedRef->RemoveValueChanged(connectedListener);
-    connectedListener = connectedRef->AddValueChanged([this](const ValueChangedEventArgs& e) { OnConnectedChanged(e); });
+    connectedListener =
+        connectedRef->AddValueChanged([this](const ValueChangedEventArgs& e) { OnConnectedChanged(e); });
 
     if (uds->CurrentWeek() != currentWeek) {
         uds->UpdateNewWeeklyData();
@@ -302,15 +304,16 @@ engine::Routine LeaderboardManager::DownloadRoutine() {
     }
     isLoadingDatabase = true;
     while (!isOn_ || !dbref) {
-        engine::Debug::Log(std::string("[Leaderboard] _isOn: ") + BoolText(isOn_) + ", uploadStatus: " +
-                           StatusName(uploadStatus) + ", dbref: " + BoolText(!dbref));
+        engine::Debug::Log(std::string("[Leaderboard] _isOn: ") + BoolText(isOn_) +
+                           ", uploadStatus: " + StatusName(uploadStatus) + ", dbref: " + BoolText(!dbref));
         co_await engine::WaitForSecondsRealtime(1);
         // An upload that finished meanwhile closed the connection: ask for it again.
         ToggleDatabase(true);
     }
     if (getPlayerListQuery && downloadListener) getPlayerListQuery->RemoveValueChanged(downloadListener);
     getPlayerListQuery = dbref->OrderByChild(UserPoint::PointPath).LimitToLast(maxLeaderboardRecords);
-    downloadListener = getPlayerListQuery->AddValueChanged([this](const ValueChangedEventArgs& e) { OnDownloadAnswer(e); });
+    downloadListener =
+        getPlayerListQuery->AddValueChanged([this](const ValueChangedEventArgs& e) { OnDownloadAnswer(e); });
 }
 
 void LeaderboardManager::PutRecord(UserPoint record) {
@@ -389,7 +392,8 @@ std::vector<const UserPoint*> ByPoint(const std::vector<UserPoint>& list) {
     std::vector<const UserPoint*> out;
     out.reserve(list.size());
     for (const UserPoint& p : list) out.push_back(&p);
-    std::stable_sort(out.begin(), out.end(), [](const UserPoint* a, const UserPoint* b) { return a->point > b->point; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const UserPoint* a, const UserPoint* b) { return a->point > b->point; });
     return out;
 }
 } // namespace

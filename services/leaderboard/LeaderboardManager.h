@@ -125,7 +125,7 @@ private:
     bool foundPlayerInLeaderboard = false;
     bool isDirty = false;
     bool isNeedUpPoint = false;
-    bool uploadWaiting = false; // an upload routine is waiting for the connection
+    bool uploadWaiting = false;          // an upload routine is waiting for the connection
     bool markedByLostConnection = false; // the only reason for isDirty is a disconnect during the upload
     std::optional<platform::cloud::Query> getPlayerListQuery;
     platform::cloud::ListenerHandle downloadListener = 0;

@@ -14,7 +14,7 @@ namespace Korvalkit::Services {
 // Keeps a plain UI text showing its entry.
 class LocalizedTextEvent : public engine::ui::LocalizedText {
 public:
-    engine::Ref<engine::ui::Text> text;  // taken from this object when empty
+    engine::Ref<engine::ui::Text> text; // taken from this object when empty
     void Start() override;
     void UpdateString(const std::string& value) override;
 };

@@ -12,8 +12,8 @@
 namespace Korvalkit::Services {
 
 struct LocaleInfo {
-    std::string Id;      // the stored id, upper case
-    std::string Locale;  // a readable label
+    std::string Id;     // the stored id, upper case
+    std::string Locale; // a readable label
 };
 
 // Selects the locale and looks texts up in the string table.

@@ -12,7 +12,7 @@ engine::Routine RatingService::RequestReview() {
     auto manager = std::make_shared<platform::review::ReviewManager>();
     reviewManager = manager;
     auto request = manager->RequestReviewFlow();
-    auto requestDone = [request] { return request->IsDone(); };  // named: see engine/core/Routine.h
+    auto requestDone = [request] { return request->IsDone(); }; // named: see engine/core/Routine.h
     co_await engine::WaitUntil(requestDone);
     if (request->Error() != platform::review::ReviewErrorCode::NoError) co_return;
     playReviewInfo = request->GetResult();

@@ -44,8 +44,13 @@ IWebHost& WebCommunication::host() { return *HostSlot(); }
 
 void WebCommunication::RequestData() {
     engine::Ref<WebCommunication> self(this);
-    host().RequestData([self](const std::string& cache) { if (self) self->OnStringCacheResponse(cache); },
-                       [self](const std::string& data) { if (self) self->OnUserDataResponse(data); });
+    host().RequestData(
+        [self](const std::string& cache) {
+            if (self) self->OnStringCacheResponse(cache);
+        },
+        [self](const std::string& data) {
+            if (self) self->OnUserDataResponse(data);
+        });
 }
 
 engine::Routine WebCommunication::LoadData() {

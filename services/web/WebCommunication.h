@@ -50,8 +50,12 @@ public:
     bool CanInviteFriend() const { return false; }
     bool IsMobile() const { return false; }
     void InviteFriend(std::function<void(bool)> callback);
-    void ShowFacebookInstantInterstitial(std::function<void(bool)> callback) { onShowInterstitialComplete = std::move(callback); }
-    void ShowFacebookInstantRewardedVideo(std::function<void(bool)> callback) { onShowVideoAdsComplete = std::move(callback); }
+    void ShowFacebookInstantInterstitial(std::function<void(bool)> callback) {
+        onShowInterstitialComplete = std::move(callback);
+    }
+    void ShowFacebookInstantRewardedVideo(std::function<void(bool)> callback) {
+        onShowVideoAdsComplete = std::move(callback);
+    }
     void PreloadFacebookInstantInterstitialAds() {}
     void ShowBannerAds() {}
     void HideBannerAds() {}

@@ -63,8 +63,8 @@ TEST_F(Bus, SubscriptionsAreCountedAndRemovableDuringDispatch) {
     bus->SendMessage(Message(MessageBusType::RequestUpdateShopItem), true);
     bus->SendMessage(Message(MessageBusType::RequestUpdateShopItem), true);
     bus->SendMessage(Message(MessageBusType::CoinChanged), true);
-    EXPECT_EQ(b, 1);  // gone after unsubscribing itself
-    EXPECT_EQ(a, 2);  // the other handler still ran both times
+    EXPECT_EQ(b, 1); // gone after unsubscribing itself
+    EXPECT_EQ(a, 2); // the other handler still ran both times
     EXPECT_EQ(twice, 1);
     (void)other;
 }
@@ -84,7 +84,7 @@ TEST_F(Bus, SlowHandlerSpendsTheFrameBudget) {
     int count = 0;
     bus->Subscribe(MessageBusType::CoinChanged, [&](const Message&) {
         ++count;
-        now += 0.02;  // longer than one frame's budget
+        now += 0.02; // longer than one frame's budget
     });
     for (int i = 0; i < 3; ++i) MessageBus::Annouce(Message(MessageBusType::CoinChanged));
     rt->Step(1.f / 60);

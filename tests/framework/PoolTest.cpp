@@ -41,7 +41,7 @@ TEST_F(Pools, SingleGrowsOnlyWhenAllowed) {
     EXPECT_FALSE(grow.pooledObjects[0]->activeSelf());
 
     GameObject* a = grow.GetPooledObject(false);
-    EXPECT_EQ(grow.GetPooledObject(false), a);  // not activated: still free
+    EXPECT_EQ(grow.GetPooledObject(false), a); // not activated: still free
     grow.GetPooledObject(true);
     grow.GetPooledObject(true);
     GameObject* third = grow.GetPooledObject(true);
@@ -94,7 +94,7 @@ TEST_F(Pools, WeightedMultipleDrawIsPercentPointsAndSeeded) {
     multi.objectsToPoolList = {"fish", "shell"};
     multi.weightsList = {50, 49};
     multi.poolSize = 1;
-    manager->pools = {multi, multi};  // same name twice: both prewarmed, first indexed
+    manager->pools = {multi, multi}; // same name twice: both prewarmed, first indexed
     manager->Init();
     Pool* pool = PoolManager::GetPoolByName("pickups");
     EXPECT_EQ(pool, &manager->pools[0]);

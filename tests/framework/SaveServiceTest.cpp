@@ -75,7 +75,7 @@ TEST_F(SaveService, NewPlayerThenRoundTripThroughTheStore) {
     s->UserData()->coins = 99;
     s->UserData()->listFishUnlocked.push_back("orca");
     s->UserData()->progress.level = 4;
-    s->Save(true);  // forced: written although clean, and flushed
+    s->Save(true); // forced: written although clean, and flushed
     EXPECT_EQ(writes, 1);
     ASSERT_TRUE(OnDisk("USER_DATA_PREF"));
 
@@ -90,11 +90,11 @@ TEST_F(SaveService, NewPlayerThenRoundTripThroughTheStore) {
 TEST_F(SaveService, AutosaveEveryFiveSecondsOutsideMatches) {
     Service* s = Boot();
     s->SetDirty();
-    rt->StepFrames(49, 0.1f);  // about 4.9 s: not past the interval yet
+    rt->StepFrames(49, 0.1f); // about 4.9 s: not past the interval yet
     EXPECT_EQ(writes, 0);
     rt->StepFrames(3, 0.1f);
     EXPECT_EQ(writes, 1);
-    rt->StepFrames(60, 0.1f);  // clean: nothing more
+    rt->StepFrames(60, 0.1f); // clean: nothing more
     EXPECT_EQ(writes, 1);
 
     s->playing = true;
@@ -106,7 +106,7 @@ TEST_F(SaveService, AutosaveEveryFiveSecondsOutsideMatches) {
     EXPECT_EQ(writes, 2);
 
     s->SetDirty();
-    Time::SetTimeScale(0);  // frozen game time holds the clock
+    Time::SetTimeScale(0); // frozen game time holds the clock
     rt->StepFrames(100, 0.1f);
     EXPECT_EQ(writes, 2);
     Time::SetTimeScale(1);

@@ -10,7 +10,7 @@ class Manager : public SingletonMono<Manager> {};
 class ScreenManager : public Korvalkit::GUI::SingletonMono<ScreenManager> {};
 
 GameObject* MakeWith(const std::string& name, bool globalFirst) {
-    Runtime::Current().BeginConstruction();  // like scene data: components wake together
+    Runtime::Current().BeginConstruction(); // like scene data: components wake together
     auto* go = GameObject::Create(name);
     if (globalFirst) go->AddComponent<Korvalkit::Utils::GlobalData>();
     go->AddComponent<PoolManager>();
@@ -25,7 +25,7 @@ using Singletons = FrameworkTest;
 TEST_F(Singletons, AccessorCreatesNamedObjectOnceAndAgainAfterSceneLoad) {
     rt->RegisterScene("Main", [] {});
     EXPECT_FALSE(Manager::IsInstanceValid());
-    EXPECT_FALSE(Manager::IsInstanceValid());  // asking does not create
+    EXPECT_FALSE(Manager::IsInstanceValid()); // asking does not create
     EXPECT_EQ(GameObject::Find("[@Manager]"), nullptr);
 
     Manager* a = Manager::Instance();
@@ -89,7 +89,7 @@ TEST_F(Singletons, GlobalDataDestroysDuplicateBeforeItsManagerRegisters) {
     EXPECT_TRUE(dup == nullptr || !Ref<GameObject>(dup));
     EXPECT_EQ(PoolManager::instance.get(), original);
 
-    rt->LoadSceneNow("Initial");  // the scene's fresh copy dies as it wakes
+    rt->LoadSceneNow("Initial"); // the scene's fresh copy dies as it wakes
     EXPECT_EQ(PoolManager::instance.get(), original);
     EXPECT_EQ(FindObjectsOfType<PoolManager>().size(), 1u);
     EXPECT_EQ(Korvalkit::Utils::GlobalData::cache().entries.count("Services"), 1u);
@@ -106,8 +106,8 @@ TEST_F(Singletons, PlainAndFindOnlyAccessors) {
     EXPECT_EQ(Singleton<Config>::Instance(), Singleton<Config>::instance());
     EXPECT_EQ(Korvalkit::GUI::Singleton<Config>::instance()->value, 3);
     EXPECT_EQ(Korvalkit::Utils::Singleton<Config>::Instance(), Korvalkit::Utils::Singleton<Config>::instance());
-    EXPECT_EQ(Helper::Instance(), nullptr);  // finds, never creates
+    EXPECT_EQ(Helper::Instance(), nullptr); // finds, never creates
     auto* h = GameObject::Create("child", GameObject::Create("parent")->transform())->AddComponent<Helper>();
     EXPECT_EQ(Helper::instance(), h);
-    EXPECT_FALSE(h->gameObject()->dontDestroyOnLoad());  // only a root object is kept
+    EXPECT_FALSE(h->gameObject()->dontDestroyOnLoad()); // only a root object is kept
 }

@@ -14,9 +14,12 @@
 using namespace engine;
 
 TEST(UtilsTables, ToAngle) {
-    struct Case { Vector2 v; float deg; };
-    for (auto c : {Case{{0, 1}, 360}, Case{{-1, 0}, 90}, Case{{0, -1}, 180}, Case{{1, 0}, 270},
-                   Case{{-1, 1}, 45}, Case{{1, 1}, 315}})
+    struct Case {
+        Vector2 v;
+        float deg;
+    };
+    for (auto c : {Case{{0, 1}, 360}, Case{{-1, 0}, 90}, Case{{0, -1}, 180}, Case{{1, 0}, 270}, Case{{-1, 1}, 45},
+                   Case{{1, 1}, 315}})
         EXPECT_NEAR(Utils::ToAngle(c.v), c.deg, 1e-3) << c.v.x << "," << c.v.y;
     Vector2 r = Utils::Rotate({1, 0}, 90);
     EXPECT_NEAR(r.x, 0, 1e-5);
@@ -24,9 +27,12 @@ TEST(UtilsTables, ToAngle) {
 }
 
 TEST(UtilsTables, TimeTexts) {
-    struct Case { double s; const char* text; };
-    for (auto c : {Case{0, "00:00"}, Case{59.9, "00:59"}, Case{61, "01:01"}, Case{3599, "59:59"}, Case{3600, "01:00:00"},
-                   Case{36000, "10:00:00"}, Case{360000, "100:00:00"}})
+    struct Case {
+        double s;
+        const char* text;
+    };
+    for (auto c : {Case{0, "00:00"}, Case{59.9, "00:59"}, Case{61, "01:01"}, Case{3599, "59:59"},
+                   Case{3600, "01:00:00"}, Case{36000, "10:00:00"}, Case{360000, "100:00:00"}})
         EXPECT_EQ(Utils::CalTime(c.s), c.text) << c.s;
     for (auto c : {Case{86399, "0d23h"}, Case{90000, "1d01h"}, Case{86400, "1d00h"}, Case{100, "0d00h"}})
         EXPECT_EQ(Utils::CalTimeDay(c.s), c.text) << c.s;
@@ -104,7 +110,7 @@ TEST_F(FrameworkTest, LayerHelpersAndOneShotEffectRestart) {
     int trail = LayerMask::NameToLayer("Trail");
     ASSERT_GE(trail, 0);
 
-    Utils::SetLayer(root, "Trail", true);  // own layer only
+    Utils::SetLayer(root, "Trail", true); // own layer only
     EXPECT_EQ(root->layer, trail);
     EXPECT_EQ(child->layer, 0);
     EXPECT_EQ(sprite->sortingLayerName, "Default");
@@ -120,9 +126,9 @@ TEST_F(FrameworkTest, LayerHelpersAndOneShotEffectRestart) {
     EXPECT_EQ(ParticleSystemUtil::SetActive(fx, true), fx);
     EXPECT_TRUE(fx->isPlaying());
     fx->Stop();
-    ParticleSystemUtil::SetActive(fx, false);  // never starts or stops
+    ParticleSystemUtil::SetActive(fx, false); // never starts or stops
     EXPECT_FALSE(fx->isPlaying());
     fx->main.loop = true;
-    ParticleSystemUtil::SetActive(fx, true);  // looping effects are left alone
+    ParticleSystemUtil::SetActive(fx, true); // looping effects are left alone
     EXPECT_FALSE(fx->isPlaying());
 }

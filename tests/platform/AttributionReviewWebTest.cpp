@@ -29,7 +29,7 @@ TEST_F(AttributionTest, EventLineCarriesACopyOfItsParameters) {
     auto& a = attribution::Attribution::Get();
     std::map<std::string, std::string> reused{{"level", "3"}, {"mode", "snake"}};
     a.SendEvent("level up", reused);
-    reused.clear();  // the caller reuses its map at once
+    reused.clear(); // the caller reuses its map at once
     reused["other"] = "x";
     a.SendEvent("ad_impression", reused);
     attribution::AdRevenueData rev{"LocalNetwork", attribution::MediationNetwork::Network3, "USD", 0.0015};
@@ -122,7 +122,7 @@ TEST_F(WebHostTest, LocalAnswersGoBackThroughTheReceiver) {
     EXPECT_EQ(engine::PlayerPrefs::GetString(WebHost::kUserDataKey), "{\"Coin\":5}");
     got.clear();
     WebHost::JSClearData();
-    WebHost::JSLibRequestDataFromFacebook();  // no receiver in this run: logged, not a crash
+    WebHost::JSLibRequestDataFromFacebook(); // no receiver in this run: logged, not a crash
     EXPECT_TRUE(got.empty());
     EXPECT_FALSE(engine::PlayerPrefs::HasKey(WebHost::kUserDataKey));
 }
@@ -146,7 +146,7 @@ TEST_F(SettingsTest, DefaultsAreWrittenOnFirstRunAndFileValuesAreUsed) {
     EXPECT_TRUE(hub().settingsFromFile());
     EXPECT_FLOAT_EQ(hub().settings.mediation.fillRate, 0.25f);
     EXPECT_LT(hub().settings.consent.replySeconds, 0.f);
-    EXPECT_EQ(hub().settings.review.cardSeconds, 2.f);  // absent members keep their defaults
+    EXPECT_EQ(hub().settings.review.cardSeconds, 2.f); // absent members keep their defaults
 }
 
 TEST_F(SettingsTest, BadFileIsLoggedAndLeftAsItIs) {

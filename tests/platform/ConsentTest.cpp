@@ -35,7 +35,7 @@ TEST_F(ConsentTest, FormAnswerIsKeptAcrossARestart) {
     auto* form = hub().Top<ChoiceOverlay>();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->choices.size(), 2u);
-    EXPECT_FALSE(dismissed);  // waits for the player
+    EXPECT_FALSE(dismissed); // waits for the player
     EXPECT_FALSE(form->Choose(5));
     EXPECT_TRUE(form->Choose(1));
     Seconds(0.1f);
@@ -47,7 +47,7 @@ TEST_F(ConsentTest, FormAnswerIsKeptAcrossARestart) {
     EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Obtained);
     EXPECT_FALSE(ConsentInformation::Get().consented());
     EXPECT_FALSE(Update().has_value());
-    EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Obtained);  // no second form
+    EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Obtained); // no second form
     EXPECT_EQ(ConsentInformation::GetPrivacyOptionsRequirementStatus(), PrivacyOptionsRequirementStatus::Required);
 
     ConsentInformation::Reset();

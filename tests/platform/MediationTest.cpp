@@ -27,9 +27,13 @@ protected:
     std::vector<std::string> log;
     void Watch(FullScreenEvents& e) {
         e.OnAdLoadedEvent.Add([this](std::string, AdInfo) { log.push_back("loaded"); });
-        e.OnAdLoadFailedEvent.Add([this](std::string, ErrorInfo err) { log.push_back(std::string("load failed ") + ErrorCodeName(err.Code)); });
+        e.OnAdLoadFailedEvent.Add([this](std::string, ErrorInfo err) {
+            log.push_back(std::string("load failed ") + ErrorCodeName(err.Code));
+        });
         e.OnAdDisplayedEvent.Add([this](std::string, AdInfo) { log.push_back("displayed"); });
-        e.OnAdDisplayFailedEvent.Add([this](std::string, ErrorInfo err, AdInfo) { log.push_back(std::string("display failed ") + ErrorCodeName(err.Code)); });
+        e.OnAdDisplayFailedEvent.Add([this](std::string, ErrorInfo err, AdInfo) {
+            log.push_back(std::string("display failed ") + ErrorCodeName(err.Code));
+        });
         e.OnAdRevenuePaidEvent.Add([this](std::string, AdInfo i) { log.push_back("revenue " + i.Placement); });
         e.OnAdHiddenEvent.Add([this](std::string, AdInfo) { log.push_back("hidden"); });
     }
@@ -57,7 +61,7 @@ TEST_F(MediationTest, RewardedAdRunsToItsEndInOrderAndPausesTheGame) {
     Seconds(0.6f);
     ASSERT_TRUE(med().IsRewardedAdReady("rv"));
     med().ShowRewardedAd("rv", "Revive");
-    EXPECT_FALSE(med().IsRewardedAdReady("rv"));  // used up by the show
+    EXPECT_FALSE(med().IsRewardedAdReady("rv")); // used up by the show
     auto* card = hub().Top<AdOverlay>();
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->title, "Advertisement");
@@ -96,9 +100,8 @@ TEST_F(MediationTest, LoadFailureThenRetrySucceeds) {
     Watch(med().Interstitial);
     hub().script.Push("mediation.LoadInterstitial", Outcome::NoFill());
     hub().script.Push("mediation.LoadInterstitial", Outcome::Fail("NetworkTimeout"));
-    med().Interstitial.OnAdLoadFailedEvent.Add([this](std::string unit, ErrorInfo) {
-        hub().Schedule(2.f, [this, unit] { med().LoadInterstitial(unit); });
-    });
+    med().Interstitial.OnAdLoadFailedEvent.Add(
+        [this](std::string unit, ErrorInfo) { hub().Schedule(2.f, [this, unit] { med().LoadInterstitial(unit); }); });
     med().LoadInterstitial("it");
     Seconds(0.6f);
     EXPECT_EQ(med().StateOf("it"), UnitState::Failed);
@@ -121,7 +124,7 @@ TEST_F(MediationTest, ShowWhenNotReadyOrWhileAnotherAdIsUpFails) {
     Seconds(0.1f);
     EXPECT_EQ(log, (std::vector<std::string>{"display failed FullscreenAdNotReady", "loaded",
                                              "display failed FullscreenAdAlreadyShowing"}));
-    EXPECT_TRUE(med().IsInterstitialReady("it"));  // a refused show keeps the loaded ad
+    EXPECT_TRUE(med().IsInterstitialReady("it")); // a refused show keeps the loaded ad
 }
 
 TEST_F(MediationTest, NeverAnsweringLoadStaysPendingWhileFramesRun) {
@@ -163,7 +166,7 @@ TEST_F(MediationTest, BannerSetUpAndDebuggerRows) {
     med().LoadInterstitial("it");
     Seconds(0.6f);
     EXPECT_EQ(loaded, 1);
-    EXPECT_EQ(revenue, 0);  // hidden banners earn nothing
+    EXPECT_EQ(revenue, 0); // hidden banners earn nothing
     med().ShowBanner("bn");
     med().ShowBanner("bn");
     Seconds(0.1f);

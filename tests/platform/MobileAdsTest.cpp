@@ -74,7 +74,7 @@ TEST_F(MobileAdsTest, LoadFailuresAndDestroyedAds) {
     EXPECT_FALSE(ad->CanShowAd());
     ad->Show();
     Seconds(0.2f);
-    EXPECT_FALSE(any);  // a destroyed ad raises nothing
+    EXPECT_FALSE(any); // a destroyed ad raises nothing
     EXPECT_EQ(hub().Top<AdOverlay>(), nullptr);
 }
 

@@ -51,7 +51,7 @@ TEST(IosSwapsTest, PiecesFollowTheSwitchEachTimeTheyAreEnabled) {
     struct Case {
         bool on;
         int look;
-        bool badgeShown;  // hidden once the switch was on, never shown again
+        bool badgeShown; // hidden once the switch was on, never shown again
     } cases[] = {{false, 0, true}, {true, 1, false}, {false, 0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.on ? "on" : "off");

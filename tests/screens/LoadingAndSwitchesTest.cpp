@@ -105,7 +105,7 @@ TEST(MapSwapTest, AlternativeLookTradesTwoOceans) {
         bool on;
         const char* out;
     } ids[] = {{"atlantic", true, "lostsector"}, {"lostsector", true, "atlantic"}, {"ATLANTIC", true, "ATLANTIC"},
-               {"pacific", true, "pacific"},     {"atlantic", false, "atlantic"}, {"lostsector", false, "lostsector"}};
+               {"pacific", true, "pacific"},     {"atlantic", false, "atlantic"},  {"lostsector", false, "lostsector"}};
     for (const auto& c : ids) {
         SCOPED_TRACE(std::string(c.in) + (c.on ? " on" : " off"));
         EXPECT_EQ(DataProvider::GetMapAssetId(c.in, c.on), c.out);

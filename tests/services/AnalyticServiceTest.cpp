@@ -36,8 +36,13 @@ TEST_F(AnalyticServiceTest, DestinationSetsRouteByTheTable) {
 TEST_F(AnalyticServiceTest, TypedParametersAndNameRewriting) {
     svc().IsInitAppFlyerSuccess(true);
     svc().LogEvent("shop open-now",
-                   {{"count 32", 5}, {"count-64", int64_t{5}}, {"ratio", 2.5}, {"half", 0.5f}, {"won", true},
-                    {"gone", nullptr}, {"who", "fish"}},
+                   {{"count 32", 5},
+                    {"count-64", int64_t{5}},
+                    {"ratio", 2.5},
+                    {"half", 0.5f},
+                    {"won", true},
+                    {"gone", nullptr},
+                    {"who", "fish"}},
                    ANALYTIC_MODULE::ALL);
 
     auto cloud = Named(kCloud, "shop_open_now");
@@ -46,7 +51,7 @@ TEST_F(AnalyticServiceTest, TypedParametersAndNameRewriting) {
               R"({"count_32":"5","count_64":5,"ratio":2.5,"half":0.5,"won":"True","who":"fish"})");
     EXPECT_TRUE(engine::Debug::HistoryContains("LogEvent:: Parameter gone is null"));
 
-    auto attribution = Named(kAttribution, "shop open-now");  // attribution keeps the name as given
+    auto attribution = Named(kAttribution, "shop open-now"); // attribution keeps the name as given
     ASSERT_EQ(attribution.size(), 1u);
     EXPECT_EQ(attribution[0]["params"]["count-64"], "5");
     EXPECT_EQ(attribution[0]["params"]["won"], "True");
@@ -81,7 +86,9 @@ TEST_F(AnalyticServiceTest, TwoImpressionsCrossTheRevenueThreshold) {
     svc().SendEvent(Impression(0.6), "interstitial");
     EXPECT_TRUE(Named(kCloud, "ad_impression_threshold").empty());
     EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("revenueAdinterstitial"), 0.6f);
-    EXPECT_FALSE(engine::PlayerPrefs::HasKey("time_login_check_rev" "interstitial"));
+    EXPECT_FALSE(
+        engine::PlayerPrefs::HasKey("time_login_check_rev"
+                                    "interstitial"));
 
     svc().SendEvent(Impression(0.6), "interstitial");
     auto threshold = Named(kCloud, "ad_impression_threshold");
@@ -124,7 +131,7 @@ TEST_F(AnalyticServiceTest, FirstImpressionOnALaterDayReportsWhateverItsAmount) 
     engine::PlayerPrefs::SetString("time_login_check_revaoa", "not a time");
     svc().SendEvent(Impression(0.01), "aoa");
     EXPECT_EQ(Named(kCloud, "ad_impression_threshold").size(), 2u);
-    svc().SendEvent(Impression(0.01), "aoa");  // same day, small sum: held
+    svc().SendEvent(Impression(0.01), "aoa"); // same day, small sum: held
     EXPECT_EQ(Named(kCloud, "ad_impression_threshold").size(), 2u);
 }
 
@@ -133,7 +140,7 @@ TEST_F(AnalyticServiceTest, FirstImpressionOnALaterDayReportsWhateverItsAmount) 
 namespace {
 
 TEST_F(AnalyticServiceTest, DedicatedEventsFollowTheMatchAndTheDay) {
-    int mode = 2;  // an endless round
+    int mode = 2; // an endless round
     double day = 5.7;
     AnalyticsHooks::GameplayMode = [&] { return mode; };
     AnalyticsHooks::DayUserPlayed = [&] { return day; };

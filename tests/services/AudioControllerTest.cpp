@@ -8,8 +8,8 @@
 #include "tests/services/ServicesFixture.h"
 
 using namespace Korvalkit::Services;
-using engine::HapticImpact;
 using engine::Handheld;
+using engine::HapticImpact;
 
 namespace {
 
@@ -35,8 +35,11 @@ protected:
 };
 
 TEST_F(AudioControllerTest, EachSwitchSilencesOnlyItsOwnOutput) {
-    struct Case { bool music, sound, haptic; };
-    for (Case c : {Case{false, false, false}, Case{true, false, true}, Case{false, true, false}, Case{true, true, true}}) {
+    struct Case {
+        bool music, sound, haptic;
+    };
+    for (Case c :
+         {Case{false, false, false}, Case{true, false, true}, Case{false, true, false}, Case{true, true, true}}) {
         SCOPED_TRACE(testing::Message() << "music " << c.music << " sound " << c.sound << " haptic " << c.haptic);
         audio->ForceStopBgMusic();
         audio->StopSFX();
@@ -82,10 +85,10 @@ TEST_F(AudioControllerTest, SameClipTwiceKeepsPlayingWithoutANewFade) {
 
     audio->PlaySFX(SoundName::FishRush, 1.f, true);
     Seconds(0.2f);
-    audio->PlaySFX(SoundName::FishRush, 1.f, true);  // the loop goes on, not restarted
+    audio->PlaySFX(SoundName::FishRush, 1.f, true); // the loop goes on, not restarted
     EXPECT_TRUE(audio->pRushAudio->isPlaying());
     EXPECT_EQ(audio->pRushAudio->clip()->name(), SoundName::FishRush);
-    audio->PlaySFX("Fighting", 0.5f, true);  // another loop replaces it
+    audio->PlaySFX("Fighting", 0.5f, true); // another loop replaces it
     EXPECT_EQ(audio->pRushAudio->clip()->name(), "Fighting");
     EXPECT_FLOAT_EQ(audio->pRushAudio->volume(), 0.5f);
 }
@@ -97,7 +100,7 @@ TEST_F(AudioControllerTest, ChangingMusicFadesOutThenFadesTheNewClipIn) {
     Seconds(0.5f);
     EXPECT_EQ(MusicClip(), SoundName::BgMusic);
     EXPECT_NEAR(audio->pMusic->volume(), 0.35f, 0.05f);
-    Seconds(0.52f);  // the fade-out ends: the new clip starts near silence
+    Seconds(0.52f); // the fade-out ends: the new clip starts near silence
     EXPECT_EQ(MusicClip(), SoundName::BgMusicGamePlay);
     EXPECT_TRUE(audio->pMusic->isPlaying());
     EXPECT_LT(audio->pMusic->volume(), 0.2f);
@@ -130,7 +133,7 @@ TEST_F(AudioControllerTest, EveryClipIsAnAuthoredDistinctFile) {
         EXPECT_GT(clip->length(), 0.f);
         names.insert(name);
     }
-    EXPECT_EQ(audio->GetAudioClip("bgmusic"), nullptr);  // names match exactly
+    EXPECT_EQ(audio->GetAudioClip("bgmusic"), nullptr); // names match exactly
     // No two clips share the same bytes.
     std::set<std::string> contents;
     for (const auto& name : names) {

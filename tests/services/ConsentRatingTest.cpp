@@ -58,7 +58,7 @@ TEST_F(ConsentFlowTest, NoReplyWithinTheWaitLetsStartupGoOn) {
     Hub::Get().script.Push("consent.Update", Outcome::Never());
     auto answer = RunStartup(12.f);
     ASSERT_TRUE(answer.has_value());
-    EXPECT_FALSE(*answer);  // nothing is known, so no ads may be asked for
+    EXPECT_FALSE(*answer); // nothing is known, so no ads may be asked for
     EXPECT_FALSE(manager->isConsentInfoUpdatedSuccess);
     EXPECT_EQ(Hub::Get().CountCalls("LoadAndShowConsentFormIfRequired"), 0);
 }
@@ -77,7 +77,7 @@ TEST_F(ConsentFlowTest, OutsideTheEeaTheAnswerComesWithoutAFormAndShowAlwaysAnsw
     EXPECT_EQ(answer, std::optional<bool>(true));
     engine::DestroyImmediate(manager->gameObject());
     bool called = false;
-    UserMessagingPlatformManager::Show([&](bool) { called = true; });  // no component: still answers
+    UserMessagingPlatformManager::Show([&](bool) { called = true; }); // no component: still answers
     EXPECT_TRUE(called);
 }
 
@@ -95,7 +95,7 @@ TEST_F(ServicesTest, ReviewIsRequestedThenLaunchedAndFailuresShowNothing) {
     auto* rating = RatingService::Instance();
     rating->Rating("app");
     Seconds(0.1f);
-    EXPECT_EQ(platform::review::ReviewManager::LaunchCount(), 0);  // the request is still out
+    EXPECT_EQ(platform::review::ReviewManager::LaunchCount(), 0); // the request is still out
     Seconds(0.4f);
     EXPECT_EQ(platform::review::ReviewManager::LaunchCount(), 1);
     EXPECT_TRUE(rating->playReviewInfo.has_value());
@@ -104,14 +104,17 @@ TEST_F(ServicesTest, ReviewIsRequestedThenLaunchedAndFailuresShowNothing) {
 
     Hub::Get().script.Push("review.RequestReviewFlow", Outcome::Fail("StoreNotFound"));
     rating->Rating("app");
-    rating->Rating("app");  // two quick requests: two flows, the failed one launches nothing
+    rating->Rating("app"); // two quick requests: two flows, the failed one launches nothing
     Seconds(1.f);
     EXPECT_EQ(Hub::Get().CountCalls("RequestReviewFlow"), 3);
     EXPECT_EQ(platform::review::ReviewManager::LaunchCount(), 2);
 }
 
 TEST_F(ServicesTest, CanvasMatchFollowsTheScreenShape) {
-    struct Case { int w, h; float match; };
+    struct Case {
+        int w, h;
+        float match;
+    };
     for (Case c : {Case{1080, 1920, 0.5f}, Case{1440, 1920, 1.f}, Case{1920, 1080, 1.f}, Case{1600, 1200, 0.5f},
                    Case{1000, 1000, 1.f}}) {
         engine::Screen::SetSize(c.w, c.h);

@@ -37,10 +37,13 @@ protected:
 };
 
 TEST_F(LocalizationTest, StartupLocaleComesFromTheRecordElseTheSystemLanguage) {
-    struct Case { SystemLanguage device; std::string stored, id, selected; };
-    for (const Case& c : {Case{SystemLanguage::French, "", "EN", "en"}, Case{SystemLanguage::Korean, "", "KO", "ko"},
-                          Case{SystemLanguage::Japanese, "VI", "VI", "vi"},
-                          Case{SystemLanguage::Japanese, "", "JA", "ja"}}) {
+    struct Case {
+        SystemLanguage device;
+        std::string stored, id, selected;
+    };
+    for (const Case& c :
+         {Case{SystemLanguage::French, "", "EN", "en"}, Case{SystemLanguage::Korean, "", "KO", "ko"},
+          Case{SystemLanguage::Japanese, "VI", "VI", "vi"}, Case{SystemLanguage::Japanese, "", "JA", "ja"}}) {
         SCOPED_TRACE(c.id + " stored '" + c.stored + "'");
         rt.reset();
         engine::Localization::Reset();
@@ -68,7 +71,7 @@ TEST_F(LocalizationTest, ChangingLocaleReResolvesBoundTextsAndMissingKeysFallBac
     EXPECT_EQ(text->text(), "Chơi lại");
     m->ChangeLocale("KO");
     EXPECT_EQ(text->text(), "다시 하기");
-    m->ChangeLocale("FR");  // not offered: the selection stays
+    m->ChangeLocale("FR"); // not offered: the selection stays
     EXPECT_EQ(m->CurrentLocale, "FR");
     EXPECT_EQ(engine::Localization::SelectedLocale().code, "ko");
 
@@ -103,14 +106,14 @@ TEST_F(LocalizationTest, TextAndFontComponentsFollowTheSelectedLocale) {
     fontEv->AssetReference.fonts = {{"ja", "JaTitleFont"}};
     auto* meshFontEv = mesh->gameObject()->AddComponent<LocalizedTMPFontEvent>();
     meshFontEv->AssetReference.fonts = {{"ja", "ja"}, {"en", "en"}};
-    uiMesh->gameObject()->AddComponent<LocalizedTMPUIFontEvent>();  // engine fonts only
+    uiMesh->gameObject()->AddComponent<LocalizedTMPUIFontEvent>(); // engine fonts only
 
     struct Case {
         const char* locale;
         const char* retry;
         const char* claim;
-        const char* font;      // the plain text's
-        const char* meshFace;  // the text mesh's
+        const char* font;     // the plain text's
+        const char* meshFace; // the text mesh's
         const char* uiMeshFont;
     } cases[] = {{"JA", "リトライ", "受け取る", "JaTitleFont", "ja", "NotoSansCJK"},
                  {"EN", "Retry", "Claim", "DejaVuSans", "en", "DejaVuSans"}};
@@ -160,9 +163,9 @@ std::set<std::string> KeysUsedByTheGame(const fs::path& root) {
     std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
         if (j.is_object()) {
             if (j.contains("Id") || j.contains("AssetId")) {
-                addName(j, "Name");   // mini fish
-                addName(j, "Title");  // oceans
-                if (j.contains("ShopData")) addName(j["ShopData"], "Name");  // fish, bosses, hats, trails
+                addName(j, "Name");                                         // mini fish
+                addName(j, "Title");                                        // oceans
+                if (j.contains("ShopData")) addName(j["ShopData"], "Name"); // fish, bosses, hats, trails
             }
             for (const auto& [k, v] : j.items()) walk(v);
         } else if (j.is_array()) {
@@ -188,7 +191,7 @@ TEST_F(LocalizationTest, EveryKeyTheGameUsesIsTranslatedInAllFourLocales) {
         ASSERT_TRUE(tables[code].is_object()) << code;
     }
     std::set<std::string> required = KeysUsedByTheGame(assets.parent_path());
-    for (const auto& [k, v] : tables["en"].items()) required.insert(k);  // every table carries every key
+    for (const auto& [k, v] : tables["en"].items()) required.insert(k); // every table carries every key
     for (const auto& [code, table] : tables)
         for (const auto& key : required) {
             EXPECT_TRUE(table.contains(key) && table[key].is_string() && !table[key].get<std::string>().empty())

@@ -20,7 +20,8 @@ protected:
         server.Get("/geo", [this](const httplib::Request&, httplib::Response& res) {
             ++requests;
             if (delayMs > 0)
-                for (int i = 0; i < delayMs / 10 && !stopping; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                for (int i = 0; i < delayMs / 10 && !stopping; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
             res.status = status;
             res.set_content(body, "application/json");
         });
@@ -42,7 +43,9 @@ protected:
         engine::WebRequest::WaitIdle(5.f);
         ServicesTest::TearDown();
     }
-    std::string Url(const std::string& path = "/geo") const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    std::string Url(const std::string& path = "/geo") const {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
     LocationService* Make(const std::string& url) {
         auto* go = engine::GameObject::Create("Location");
         auto* s = go->AddComponent<LocationService>();
@@ -71,7 +74,14 @@ protected:
 };
 
 TEST_F(LocationServiceTest, RepliesGiveTheLookedUpCodeOrTheLanguageCode) {
-    struct Case { const char* name; int status; std::string body; bool badUrl; std::string code; bool done; };
+    struct Case {
+        const char* name;
+        int status;
+        std::string body;
+        bool badUrl;
+        std::string code;
+        bool done;
+    };
     const Case cases[] = {
         {"success", 200, R"({"status":"success","country":"Japan","countryCode":"JP"})", false, "JP", true},
         {"fail status", 200, R"({"status":"fail","message":"private range"})", false, "KR", false},
@@ -80,15 +90,16 @@ TEST_F(LocationServiceTest, RepliesGiveTheLookedUpCodeOrTheLanguageCode) {
         {"not a code", 200, R"({"status":"success","countryCode":"J1"})", false, "KR", false},
         {"long code", 200, R"({"status":"success","countryCode":"JPN"})", false, "KR", false},
         {"no server", 200, "", true, "KR", false},
-        {"nested 100000 deep", 200, R"({"status":"success","countryCode":"JP","x":)" + std::string(100000, '[') +
-                                        std::string(100000, ']') + "}", false, "KR", false},
+        {"nested 100000 deep", 200,
+         R"({"status":"success","countryCode":"JP","x":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         false, "KR", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         status = c.status;
         body = c.body;
         auto* s = Make(c.badUrl ? "http://127.0.0.1:1/geo" : Url());
-        EXPECT_EQ(s->GetCountryCode(), "");  // nothing derived before the first refresh
+        EXPECT_EQ(s->GetCountryCode(), ""); // nothing derived before the first refresh
         Settle();
         EXPECT_EQ(s->GetCountryCode(), c.code);
         EXPECT_EQ(s->isInit, c.done);
@@ -113,22 +124,21 @@ TEST_F(LocationServiceTest, OfflineSendsNoRequest) {
 TEST_F(LocationServiceTest, ASuccessStopsFurtherLookups) {
     body = R"({"status":"success","country":"Viet Nam","countryCode":"VN"})";
     auto* s = Make(Url());
-    s->RefeshLocation();  // a second lookup in flight with the first
+    s->RefeshLocation(); // a second lookup in flight with the first
     Settle();
     EXPECT_EQ(s->GetCountryCode(), "VN");
     int sent = requests;
     s->RefeshLocation();
     Settle();
     EXPECT_EQ(requests, sent);
-
 }
 
 TEST_F(LocationServiceTest, AFailureAnsweringAfterASuccessKeepsTheGoodCode) {
     body = R"({"status":"success","country":"Viet Nam","countryCode":"VN"})";
     auto* s = Make(Url());
-    rt->Step(1.f / 60.f);  // the first lookup starts
+    rt->Step(1.f / 60.f); // the first lookup starts
     s->serverURL = Url("/slowfail");
-    s->RefeshLocation();  // still unanswered, so a second one goes out
+    s->RefeshLocation(); // still unanswered, so a second one goes out
     Settle();
     EXPECT_TRUE(s->isInit);
     EXPECT_EQ(s->GetCountryCode(), "VN");
@@ -148,10 +158,14 @@ TEST_F(LocationServiceTest, ASlowServiceTimesOutToTheLanguageCode) {
 }
 
 TEST(CountryCodeTable, SystemLanguagesMapAsTheTableStands) {
-    struct Case { SystemLanguage lang; const char* code; };
-    for (Case c : {Case{SystemLanguage::Greek, "JR"}, Case{SystemLanguage::Czech, "HK"}, Case{SystemLanguage::Hindi, "US"},
-                   Case{SystemLanguage::Japanese, "JP"}, Case{SystemLanguage::Vietnamese, "VN"},
-                   Case{SystemLanguage::Unknown, "US"}, Case{static_cast<SystemLanguage>(99), "US"}})
+    struct Case {
+        SystemLanguage lang;
+        const char* code;
+    };
+    for (Case c :
+         {Case{SystemLanguage::Greek, "JR"}, Case{SystemLanguage::Czech, "HK"}, Case{SystemLanguage::Hindi, "US"},
+          Case{SystemLanguage::Japanese, "JP"}, Case{SystemLanguage::Vietnamese, "VN"},
+          Case{SystemLanguage::Unknown, "US"}, Case{static_cast<SystemLanguage>(99), "US"}})
         EXPECT_EQ(ISystemLanguageExtensions::ToCountryCode(c.lang), c.code);
     EXPECT_EQ(LocationService::COUTRY_CODES().size(), 43u);
 }

@@ -19,7 +19,7 @@ protected:
 };
 
 TEST_F(UserPropertiesTest, CounterKeepsCountingAcrossARestartAndSendsTheFullCount) {
-    MakeTracker()->AddSessionCount();  // cloud analytics not started: stored, not sent
+    MakeTracker()->AddSessionCount(); // cloud analytics not started: stored, not sent
     EXPECT_TRUE(Sent("session").empty());
     EXPECT_EQ(UserPropertiesTracker::GetCachedInt("session"), 1);
 
@@ -47,7 +47,7 @@ TEST_F(UserPropertiesTest, ForegroundTimeAddsUpOnPauseAndQuit) {
     MakeTracker();
     rt->Step(1.f / 60.f);
 
-    rt->SetPaused(true);  // no measurement yet: adds 0 and starts one
+    rt->SetPaused(true); // no measurement yet: adds 0 and starts one
     rt->SetPaused(false);
     now += std::chrono::seconds(30);
     rt->SetPaused(true);
@@ -55,7 +55,7 @@ TEST_F(UserPropertiesTest, ForegroundTimeAddsUpOnPauseAndQuit) {
     EXPECT_EQ(Sent("total_time").back(), "30");
 
     now += std::chrono::milliseconds(2500);
-    rt->Quit();  // quitting without a resume counts the time since the pause
+    rt->Quit(); // quitting without a resume counts the time since the pause
     EXPECT_FLOAT_EQ(UserPropertiesTracker::GetCachedFloat("total_time"), 32.5f);
     EXPECT_EQ(Sent("total_time").back(), "32.5");
 }

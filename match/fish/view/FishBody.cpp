@@ -71,7 +71,7 @@ void FishBody::Init() {
     BindMouth();
     UpdateSortingOrderForOpenMounth();
     UpdateParticleScale();
-    gameObject()->layer = 0;  // "Default"
+    gameObject()->layer = 0; // "Default"
 }
 
 void FishBody::BindMouth() {
@@ -259,7 +259,8 @@ void FishBody::UpdateHat() {
     if (!hatGo) return;
     Transform* anchor = CrownParent ? CrownParent->transform() : nullptr;
     if (GameObject* controller = ControllerObject())
-        if (auto* hp = controller->GetComponent<FishHatParent>(); hp && hp->parentHat) anchor = hp->parentHat->transform();
+        if (auto* hp = controller->GetComponent<FishHatParent>(); hp && hp->parentHat)
+            anchor = hp->parentHat->transform();
     if (!anchor) return;
     Transform* t = hatGo->transform();
     t->SetParent(anchor, false);

@@ -29,7 +29,7 @@ public:
     // Contacts of the mouth, relayed from `mouth`.
     engine::Event<engine::Collider2D*> OnMouthContactEnterEvent;
 
-    engine::Ref<engine::GameObject> CrownParent;  // default hat anchor
+    engine::Ref<engine::GameObject> CrownParent; // default hat anchor
     engine::Ref<Mouth> mouth;
     engine::Ref<FishRenderer> fishRenderer;
     engine::Ref<engine::Animator> animator;
@@ -38,7 +38,7 @@ public:
     bool dontUpdateSortingOrder = false;
     engine::Ref<engine::SkeletonAnimation> skeletonAnim;
     engine::Ref<engine::GameObject> EffectWaveSlow, EffectWaveFast, EffectSlash;
-    std::vector<engine::Ref<engine::SpriteRenderer>> spriteRenderers;  // hit-flash sprites, filled on first hit
+    std::vector<engine::Ref<engine::SpriteRenderer>> spriteRenderers; // hit-flash sprites, filled on first hit
 
     FishRenderer* GetFishRenderer() const { return fishRenderer.get(); }
     bool isSpine() const { return static_cast<bool>(skeletonAnim); }

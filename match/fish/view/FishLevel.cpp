@@ -112,9 +112,10 @@ engine::GameObject* FishLevel::BuildTemplate(engine::Transform* parent) {
     engine::GameObject* badge = CreateUIObject("Booster", root->transform(), false);
     RectOf(badge)->SetAnchoredPosition({-80, 0});
     auto* vs = badge->AddComponent<UIVisualState>();
-    const engine::Color tones[] = {engine::Color(1, 1, 1, 0),      engine::Color(1, 0.85f, 0.2f), engine::Color(0.7f, 0.7f, 0.8f),
-                                   engine::Color(1, 0.4f, 0.8f),   engine::Color(1, 0.5f, 0.2f),  engine::Color(0.6f, 0.1f, 0.2f),
-                                   engine::Color(0.9f, 0.95f, 1), engine::Color(0.4f, 0.9f, 0.5f)};
+    const engine::Color tones[] = {engine::Color(1, 1, 1, 0),       engine::Color(1, 0.85f, 0.2f),
+                                   engine::Color(0.7f, 0.7f, 0.8f), engine::Color(1, 0.4f, 0.8f),
+                                   engine::Color(1, 0.5f, 0.2f),    engine::Color(0.6f, 0.1f, 0.2f),
+                                   engine::Color(0.9f, 0.95f, 1),   engine::Color(0.4f, 0.9f, 0.5f)};
     for (int i = 0; i < 8; ++i) {
         engine::GameObject* look = CreateUIObject("Look" + std::to_string(i), badge->transform(), false);
         RectOf(look)->SetSizeDelta({28, 28});

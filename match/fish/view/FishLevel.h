@@ -7,7 +7,7 @@
 namespace engine::ui {
 class Text;
 class UIVisualState;
-}
+} // namespace engine::ui
 class PlayerController;
 
 // The points tag over a fish: green when the player can eat it, red when it can eat the player.
@@ -19,8 +19,8 @@ public:
     static inline const char* RED = "<color=#eb4034>";
 
     engine::Ref<engine::ui::Text> levelText;
-    engine::Ref<engine::ui::UIVisualState> boosterVS;  // one look per booster value
-    int curLevel = 0;  // the number shown: the fish's points truncated
+    engine::Ref<engine::ui::UIVisualState> boosterVS; // one look per booster value
+    int curLevel = 0;                                 // the number shown: the fish's points truncated
     bool isPlayer = false, isBoss = false;
 
     void Init(int level, bool isPlayer, bool isBoss);

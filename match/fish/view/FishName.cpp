@@ -22,7 +22,8 @@ void FishCrown::SetCrown(int rank) {
 }
 
 void FishCrown::ReturnToPool() {
-    if (engine::Transform* container = PoolManager::ObjectsContainerTransform()) transform()->SetParent(container, false);
+    if (engine::Transform* container = PoolManager::ObjectsContainerTransform())
+        transform()->SetParent(container, false);
     gameObject()->SetActive(false);
 }
 
@@ -86,7 +87,7 @@ engine::GameObject* FishName::BuildTemplate(engine::Transform* parent) {
         auto* img = c->AddComponent<Image>();
         img->color = tones[i];
         img->raycastTarget = false;
-        for (int k = -1; k <= 1; ++k) {  // three points over the band
+        for (int k = -1; k <= 1; ++k) { // three points over the band
             engine::GameObject* tip = CreateUIObject("Point", c->transform());
             RectOf(tip)->SetSizeDelta({9, 12});
             RectOf(tip)->SetAnchoredPosition({14.f * k, 13});

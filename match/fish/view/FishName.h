@@ -8,7 +8,7 @@
 namespace engine::ui {
 class Text;
 class Image;
-}
+} // namespace engine::ui
 
 // The crowns of the top three, in rank order (entry 0 is rank 1).
 

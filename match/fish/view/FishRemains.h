@@ -5,7 +5,7 @@
 namespace engine {
 class SpriteRenderer;
 class ParticleSystem;
-}
+} // namespace engine
 
 // Both remains return to their pool 2 s after they are shown; the return is a routine of the piece,
 // so it dies with that life.

@@ -13,7 +13,7 @@ class FishRenderTexture : public engine::Component {
 public:
     engine::Ref<engine::GameObject> FishParent;
     bool isOnUI = false;
-    bool useAnimation = true;  // the body idles and rushes in a loop
+    bool useAnimation = true; // the body idles and rushes in a loop
 
     void Init(const std::string& fishId, const std::string& hatId, const std::string& trailId) {
         ChangeFish(fishId, hatId, trailId);

@@ -21,7 +21,7 @@ using engine::Vector3;
 
 namespace {
 constexpr float TagOffset = 1.75f;
-constexpr float RendererSetupAngle = 90.f;  // bodies are drawn facing +x; the heading counts from up
+constexpr float RendererSetupAngle = 90.f; // bodies are drawn facing +x; the heading counts from up
 
 // The configuration when one is loaded; never created as a side effect of a read.
 GameConfigManager* Config() {
@@ -64,7 +64,7 @@ FishRenderer* FishRenderer::AddTo(GameObject* fish) {
     view->ShieldGo.Reset(shield);
     view->ShieldInvincibleGo.Reset(invincible);
     view->SignTran.Reset(sign);
-    view->rendererAngles = {0, 0, RendererSetupAngle};  // before any set-up reads it
+    view->rendererAngles = {0, 0, RendererSetupAngle}; // before any set-up reads it
     return view;
 }
 

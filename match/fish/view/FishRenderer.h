@@ -26,20 +26,20 @@ public:
     engine::Event<engine::Collider2D*> OnFishBodyCollider2DExit;
     engine::Event<engine::Collider2D*> OnMouthCollider2D;
 
-    engine::Ref<engine::GameObject> Root;      // turned by the heading
-    engine::Ref<engine::GameObject> Renderer;  // holds the body; mirrored
+    engine::Ref<engine::GameObject> Root;     // turned by the heading
+    engine::Ref<engine::GameObject> Renderer; // holds the body; mirrored
     engine::Ref<engine::GameObject> ShieldGo, ShieldInvincibleGo;
     engine::Ref<FishName> UserName;
     engine::Ref<FishLevel> UserLevel;
-    engine::Ref<engine::GameObject> SignTran;  // off-screen sign (may be absent)
+    engine::Ref<engine::GameObject> SignTran; // off-screen sign (may be absent)
 
     // Builds the standard view children (Root, Renderer, the shields and the sign) on `fish` and
     // adds the view. `Renderer` is set up at a z angle of 90 so bodies drawn facing +x face up.
     static FishRenderer* AddTo(engine::GameObject* fish);
 
     // Once per fish set-up; `level` is the fish's points truncated.
-    void Init(const std::string& username, const std::string& fishAssetId, bool isBoss,
-              const std::string& countryCode, int level, bool isPlayer);
+    void Init(const std::string& username, const std::string& fishAssetId, bool isBoss, const std::string& countryCode,
+              int level, bool isPlayer);
     // Takes a body from the pool "<assetId>Body" (or the asset's body template) and attaches it.
     void CreateBody(const std::string& assetId);
     void ChangeBody(const std::string& fishAssetId) { CreateBody(fishAssetId); }

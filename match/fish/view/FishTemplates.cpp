@@ -36,7 +36,7 @@ namespace {
 // ---- proportions ------------------------------------------------------------------------------
 
 struct Shape {
-    float L, H;  // length and height of the body sprite
+    float L, H; // length and height of the body sprite
 };
 
 Shape ShapeOf(const std::string& silhouette) {
@@ -45,7 +45,7 @@ Shape ShapeOf(const std::string& silhouette) {
     if (silhouette == "flat") return {1.35f, 1.45f};
     if (silhouette == "eel") return {2.5f, 0.5f};
     if (silhouette == "puffer") return {1.45f, 1.35f};
-    return {1.5f, 1.15f};  // round
+    return {1.5f, 1.15f}; // round
 }
 
 // Half height of the body ellipse at x, so markings stay inside the outline.
@@ -76,21 +76,22 @@ void Markings(GameObject* art, const std::string& silhouette, const Shape& s, co
         if (look >= 1)
             AddSprite(art, "Stripe2", Sprite::Ellipse(0.5f * L, 0.06f * H), p.light, 12, {0.04f * L, -0.14f * H}, true);
     } else if (silhouette == "shark") {
-        AddSprite(art, "DorsalBig", Sprite::Polygon({{-0.14f * L, 0}, {0.02f * L, 0.58f * H}, {0.12f * L, 0}}), p.dark, 9,
-                  {0, 0.3f * H});
+        AddSprite(art, "DorsalBig", Sprite::Polygon({{-0.14f * L, 0}, {0.02f * L, 0.58f * H}, {0.12f * L, 0}}), p.dark,
+                  9, {0, 0.3f * H});
         for (int i = 0; i < 3; ++i)
-            AddSprite(art, "Gill" + std::to_string(i), Sprite::RoundedRect(0.018f * L, 0.26f * H, 0.008f * L), p.dark, 13,
-                      {(0.24f - 0.035f * i) * L, -0.02f * H}, true);
+            AddSprite(art, "Gill" + std::to_string(i), Sprite::RoundedRect(0.018f * L, 0.26f * H, 0.008f * L), p.dark,
+                      13, {(0.24f - 0.035f * i) * L, -0.02f * H}, true);
     } else if (silhouette == "flat") {
-        AddSprite(art, "FinTop", Sprite::Polygon({{-0.22f * L, 0}, {-0.05f * L, 0.55f * H}, {0.16f * L, 0}}), p.accent, 9,
-                  {0, 0.3f * H});
-        AddSprite(art, "FinBottom", Sprite::Polygon({{-0.2f * L, 0}, {-0.06f * L, -0.45f * H}, {0.1f * L, 0}}), p.accent,
-                  9, {0, -0.28f * H});
+        AddSprite(art, "FinTop", Sprite::Polygon({{-0.22f * L, 0}, {-0.05f * L, 0.55f * H}, {0.16f * L, 0}}), p.accent,
+                  9, {0, 0.3f * H});
+        AddSprite(art, "FinBottom", Sprite::Polygon({{-0.2f * L, 0}, {-0.06f * L, -0.45f * H}, {0.1f * L, 0}}),
+                  p.accent, 9, {0, -0.28f * H});
         int bands = look >= 1 ? 3 : 2;
         for (int i = 0; i < bands; ++i)
             VerticalBand(art, "Band" + std::to_string(i), s, (0.28f - 0.2f * i) * L, 0.05f * L, p.accent, 12);
     } else if (silhouette == "eel") {
-        AddSprite(art, "Ribbon", Sprite::Polygon({{-0.5f * L, 0}, {-0.3f * L, 0.16f * H}, {0.3f * L, 0.1f * H}, {0.35f * L, 0}}),
+        AddSprite(art, "Ribbon",
+                  Sprite::Polygon({{-0.5f * L, 0}, {-0.3f * L, 0.16f * H}, {0.3f * L, 0.1f * H}, {0.35f * L, 0}}),
                   p.accent, 9, {0, 0.32f * H});
         int spots = look >= 1 ? 6 : 4;
         for (int i = 0; i < spots; ++i)
@@ -106,8 +107,8 @@ void Markings(GameObject* art, const std::string& silhouette, const Shape& s, co
             Vector2 at(cx + dir.x * rx * 0.96f, dir.y * ry * 0.96f);
             Vector2 side(-dir.y, dir.x);
             float len = 0.14f * H, half = 0.05f * H;
-            AddSprite(art, "Spike" + std::to_string(i), Sprite::Polygon({side * half, dir * len, side * -half}), p.accent,
-                      9, at);
+            AddSprite(art, "Spike" + std::to_string(i), Sprite::Polygon({side * half, dir * len, side * -half}),
+                      p.accent, 9, at);
         }
         for (int i = 0; i < 5; ++i)
             AddSprite(art, "Spot" + std::to_string(i), Sprite::Circle(0.09f * H), p.dark, 12,
@@ -125,16 +126,18 @@ Parts Features(GameObject* art, const Shape& s, const Palette& p, int look) {
     float L = s.L, H = s.H;
     Parts parts;
     float tailSpread = (0.34f + 0.06f * look) * H;
-    parts.tailTip = AddSprite(art, "TailTip",
-                              Sprite::Polygon({{0, 0.06f * H}, {-0.2f * L, tailSpread}, {-0.14f * L, 0},
-                                               {-0.2f * L, -tailSpread}, {0, -0.06f * H}}),
-                              look >= 1 ? p.accent : p.dark, 9, {-0.36f * L, 0})
-                        ->gameObject();
+    parts.tailTip =
+        AddSprite(
+            art, "TailTip",
+            Sprite::Polygon(
+                {{0, 0.06f * H}, {-0.2f * L, tailSpread}, {-0.14f * L, 0}, {-0.2f * L, -tailSpread}, {0, -0.06f * H}}),
+            look >= 1 ? p.accent : p.dark, 9, {-0.36f * L, 0})
+            ->gameObject();
     float finLen = (0.2f + 0.04f * look) * std::min(L, 1.6f);
-    parts.fin = AddSprite(art, "Fin", Sprite::Polygon({{0, 0.03f * H}, {-finLen, -0.05f * H}, {-finLen * 0.7f, -0.2f * H}}),
-                          Color::Lerp(look >= 1 ? p.accent : p.body, Color::white(), 0.25f), 13,
-                          {0.18f * L, -0.08f * H}, true)
-                    ->gameObject();
+    parts.fin =
+        AddSprite(art, "Fin", Sprite::Polygon({{0, 0.03f * H}, {-finLen, -0.05f * H}, {-finLen * 0.7f, -0.2f * H}}),
+                  Color::Lerp(look >= 1 ? p.accent : p.body, Color::white(), 0.25f), 13, {0.18f * L, -0.08f * H}, true)
+            ->gameObject();
     float e = std::clamp(0.17f * H, 0.11f, 0.2f);
     Vector2 eye(0.32f * L, 0.09f * H);
     AddSprite(art, "EyeWhite", Sprite::Circle(e), Color::white(), 13, eye, true);
@@ -150,9 +153,14 @@ Parts Features(GameObject* art, const Shape& s, const Palette& p, int look) {
 void RichLook(GameObject* art, const Shape& s, const Palette& p) {
     float L = s.L, H = s.H;
     // a crest over the head and a bright rim round the body
-    AddSprite(art, "Crest", Sprite::Polygon({{-0.08f * L, 0}, {-0.03f * L, 0.2f * H}, {0.01f * L, 0.05f * H},
-                                             {0.05f * L, 0.24f * H}, {0.09f * L, 0.05f * H}, {0.14f * L, 0.18f * H},
-                                             {0.16f * L, 0}}),
+    AddSprite(art, "Crest",
+              Sprite::Polygon({{-0.08f * L, 0},
+                               {-0.03f * L, 0.2f * H},
+                               {0.01f * L, 0.05f * H},
+                               {0.05f * L, 0.24f * H},
+                               {0.09f * L, 0.05f * H},
+                               {0.14f * L, 0.18f * H},
+                               {0.16f * L, 0}}),
               p.light, 9, {0.18f * L, 0.33f * H});
     AddSprite(art, "Rim", Sprite::Fish(L * 1.08f, H * 1.12f), Color(p.light.r, p.light.g, p.light.b, 0.55f), 8,
               {-0.01f * L, 0}, true);
@@ -214,7 +222,7 @@ std::shared_ptr<engine::AnimatorController> BodyController(const std::string& na
         engine::AnimatorTransition t;
         t.to = to;
         t.conditions = {{engine::AnimatorConditionMode::If, trigger, 0}};
-        t.canTransitionToSelf = true;  // a forced repeat restarts the state
+        t.canTransitionToSelf = true; // a forced repeat restarts the state
         return t;
     };
     base.transitions = {fire("IsIdle", "Idle"), fire("IsMove", "Move"), fire("IsRush", "Rush"), fire("IsDead", "Dead")};
@@ -281,7 +289,8 @@ engine::Animator* BuildLook(GameObject* body, const FishAsset& asset, const Shap
     GameObject::Create("Effect_wave_fast", lv->transform())->transform()->SetLocalPosition({-0.5f * L - 0.6f, 0, 0});
     GameObject* slash = GameObject::Create("Effect_Slash", lv->transform(), false);
     for (int i = 0; i < 3; ++i)
-        AddSprite(slash, "Cut" + std::to_string(i), Sprite::Polygon({{-0.3f * H, -0.25f * H}, {0.32f * H, 0.3f * H}, {0.28f * H, 0.34f * H}}),
+        AddSprite(slash, "Cut" + std::to_string(i),
+                  Sprite::Polygon({{-0.3f * H, -0.25f * H}, {0.32f * H, 0.3f * H}, {0.28f * H, 0.34f * H}}),
                   Color(1, 1, 1, 0.9f), 16, {(0.08f * i - 0.05f) * L, (0.1f * i - 0.1f) * H}, true);
 
     GameObject* hatAnchor = GameObject::Create("HatAnchor", lv->transform());
@@ -342,7 +351,9 @@ void BuildSkeletal(GameObject* root, FishBody* body, const FishAsset& asset, con
             float y = (-0.25f + 0.1f * i) * H;
             bone->transform()->SetLocalPosition({-0.18f * L, y, 0});
             float len = (0.55f + 0.08f * (i % 3)) * L;
-            AddSprite(bone, "Tentacle", Sprite::Polygon({{0, 0.07f * H}, {-len, 0.015f * H}, {-len * 1.04f, 0}, {-len, -0.02f * H}, {0, -0.07f * H}}),
+            AddSprite(bone, "Tentacle",
+                      Sprite::Polygon(
+                          {{0, 0.07f * H}, {-len, 0.015f * H}, {-len * 1.04f, 0}, {-len, -0.02f * H}, {0, -0.07f * H}}),
                       i % 2 ? p.body : p.dark, 9, {0, 0});
             for (int k = 1; k <= 3; ++k)
                 AddSprite(bone, "Sucker" + std::to_string(k), Sprite::Circle(0.045f * H), p.accent, 9,
@@ -354,7 +365,8 @@ void BuildSkeletal(GameObject* root, FishBody* body, const FishAsset& asset, con
             AddSprite(bone, "Segment", Sprite::Ellipse(seg, h), i % 2 ? p.body : p.dark, 9, {-0.1f * L, 0});
             AddSprite(bone, "Spot", Sprite::Circle(h * 0.3f), p.accent, 9, {-0.1f * L, h * 0.12f});
             if (i == limbs - 1)
-                AddSprite(bone, "Fin", Sprite::Polygon({{0, 0}, {-0.2f * L, 0.3f * H}, {-0.15f * L, 0}, {-0.2f * L, -0.3f * H}}),
+                AddSprite(bone, "Fin",
+                          Sprite::Polygon({{0, 0}, {-0.2f * L, 0.3f * H}, {-0.15f * L, 0}, {-0.2f * L, -0.3f * H}}),
                           p.accent, 9, {-0.24f * L, 0});
         }
     }
@@ -363,8 +375,7 @@ void BuildSkeletal(GameObject* root, FishBody* body, const FishAsset& asset, con
     AddSprite(bodyBone, "Belly", Sprite::Ellipse(0.5f * L, 0.3f * H), p.belly, 12, {0.14f * L, -0.17f * H}, true);
     Markings(bodyBone, asset.silhouette, s, p, 2);
     Features(bodyBone, s, p, 2);
-    if (kraken)
-        AddSprite(bodyBone, "Lure", Sprite::Circle(0.16f * H), p.accent, 13, {0.42f * L, 0.5f * H}, true);
+    if (kraken) AddSprite(bodyBone, "Lure", Sprite::Circle(0.16f * H), p.accent, 13, {0.42f * L, 0.5f * H}, true);
     GameObject* jaw = GameObject::Create("bone_jaw", root->transform(), false);
     AddSprite(jaw, "openmouth", Sprite::Polygon({{0, 0.15f * H}, {-0.15f * L, 0}, {0, -0.15f * H}}),
               Color(0.3f, 0.03f, 0.06f), 11, {0.46f * L, -0.05f * H});
@@ -394,9 +405,7 @@ void BuildSkeletal(GameObject* root, FishBody* body, const FishAsset& asset, con
 
 // ---- bodies -------------------------------------------------------------------------------------
 
-bool FishTemplates::IsSkeletal(const FishAsset& asset) {
-    return asset.Id == "krakenBoss" || asset.Id == "serpentBoss";
-}
+bool FishTemplates::IsSkeletal(const FishAsset& asset) { return asset.Id == "krakenBoss" || asset.Id == "serpentBoss"; }
 
 GameObject* FishTemplates::BuildBody(const FishAsset& asset, Transform* parent) {
     Shape s = ShapeOf(asset.silhouette);
@@ -465,7 +474,9 @@ FishAsset FishTemplates::LegendaryLook(const LegendaryFishData& l) {
     switch (l.form) {
     case LegendaryFormType::Demon: a.silhouette = "shark", a.bodyColor = "#5A0F1E", a.accentColor = "#FF7B00"; break;
     case LegendaryFormType::Angel: a.silhouette = "flat", a.bodyColor = "#F4F1FF", a.accentColor = "#FFD166"; break;
-    case LegendaryFormType::LunarShark: a.silhouette = "shark", a.bodyColor = "#2B3A67", a.accentColor = "#C9D6FF"; break;
+    case LegendaryFormType::LunarShark:
+        a.silhouette = "shark", a.bodyColor = "#2B3A67", a.accentColor = "#C9D6FF";
+        break;
     case LegendaryFormType::Orce: a.silhouette = "long", a.bodyColor = "#111318", a.accentColor = "#F5F5F5"; break;
     default: a.silhouette = "round", a.bodyColor = "#FFD166", a.accentColor = "#FFFFFF"; break;
     }

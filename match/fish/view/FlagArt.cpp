@@ -37,7 +37,10 @@ Design DesignFor(const std::string& code) {
     const Color white = Color::white(), red = Rgb(206, 17, 38);
     if (code == "US")
         return {white,
-                {{0, 0.4f, 1, 0.2f, red}, {0, 0, 1, 0.2f, red}, {0, -0.4f, 1, 0.2f, red}, {-0.28f, 0.25f, 0.44f, 0.5f, Rgb(10, 49, 97)}}};
+                {{0, 0.4f, 1, 0.2f, red},
+                 {0, 0, 1, 0.2f, red},
+                 {0, -0.4f, 1, 0.2f, red},
+                 {-0.28f, 0.25f, 0.44f, 0.5f, Rgb(10, 49, 97)}}};
     if (code == "GB")
         return {Rgb(1, 33, 105),
                 {{0, 0, 1, 0.34f, white}, {0, 0, 0.22f, 1, white}, {0, 0, 1, 0.18f, red}, {0, 0, 0.12f, 1, red}}};
@@ -45,10 +48,13 @@ Design DesignFor(const std::string& code) {
     if (code == "JP") return {white, {{0, 0, 0.42f, 0.6f, Rgb(188, 0, 45), true}}};
     if (code == "KR")
         return {white,
-                {{0, 0.06f, 0.4f, 0.56f, Rgb(205, 46, 58), true}, {0, -0.1f, 0.3f, 0.3f, Rgb(0, 71, 160), true},
-                 {-0.36f, 0.3f, 0.1f, 0.22f, Color::black()}, {0.36f, -0.3f, 0.1f, 0.22f, Color::black()}}};
+                {{0, 0.06f, 0.4f, 0.56f, Rgb(205, 46, 58), true},
+                 {0, -0.1f, 0.3f, 0.3f, Rgb(0, 71, 160), true},
+                 {-0.36f, 0.3f, 0.1f, 0.22f, Color::black()},
+                 {0.36f, -0.3f, 0.1f, 0.22f, Color::black()}}};
     if (code == "BR")
-        return {Rgb(0, 156, 59), {{0, 0, 0.8f, 0.72f, Rgb(255, 223, 0), true}, {0, 0, 0.32f, 0.46f, Rgb(0, 39, 118), true}}};
+        return {Rgb(0, 156, 59),
+                {{0, 0, 0.8f, 0.72f, Rgb(255, 223, 0), true}, {0, 0, 0.32f, 0.46f, Rgb(0, 39, 118), true}}};
     if (code == "FR") return Vertical(Rgb(0, 85, 164), white, Rgb(239, 65, 53));
     if (code == "DE") return Horizontal(Color::black(), Rgb(221, 0, 0), Rgb(255, 206, 0));
     if (code == "IN") {

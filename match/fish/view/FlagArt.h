@@ -10,4 +10,4 @@ namespace FlagArt {
 void Paint(engine::ui::Image* flag, const std::string& code);
 // Shows or hides the flag with its parts, leaving its object active.
 void SetEnabled(engine::ui::Image* flag, bool enabled);
-}
+} // namespace FlagArt

@@ -37,7 +37,9 @@ void Turban(GameObject* h, Color c, int rich) {
     AddSprite(h, "Wrap", Sprite::Ellipse(0.58f, 0.34f), c, 15, {0, 0.15f});
     AddSprite(h, "Fold", Sprite::Ellipse(0.5f, 0.1f), Color::Lerp(c, Color::black(), 0.2f), 15, {0.02f, 0.1f});
     if (rich >= 1) AddSprite(h, "Gem", Sprite::Circle(0.11f), Color(0.85f, 0.1f, 0.25f), 15, {0.12f, 0.17f});
-    if (rich >= 2) AddSprite(h, "Plume", Sprite::Polygon({{0, 0}, {-0.06f, 0.32f}, {0.05f, 0.28f}}), Color::white(), 15, {0.1f, 0.24f});
+    if (rich >= 2)
+        AddSprite(h, "Plume", Sprite::Polygon({{0, 0}, {-0.06f, 0.32f}, {0.05f, 0.28f}}), Color::white(), 15,
+                  {0.1f, 0.24f});
 }
 
 void Rainbow(GameObject* h, Color c, int rich) {
@@ -52,22 +54,28 @@ void Rainbow(GameObject* h, Color c, int rich) {
 
 void Crown(GameObject* h, Color c, int rich) {
     float t = 0.28f + 0.06f * rich;
-    AddSprite(h, "Crown", Sprite::Polygon({{-0.26f, 0}, {-0.26f, t}, {-0.13f, t * 0.55f}, {0, t * 1.1f}, {0.13f, t * 0.55f},
-                                            {0.26f, t}, {0.26f, 0}}),
-              c, 15, {0, 0.02f});
-    AddSprite(h, "Band", Sprite::RoundedRect(0.54f, 0.08f, 0.03f), Color::Lerp(c, Color::black(), 0.25f), 15, {0, 0.05f});
+    AddSprite(
+        h, "Crown",
+        Sprite::Polygon(
+            {{-0.26f, 0}, {-0.26f, t}, {-0.13f, t * 0.55f}, {0, t * 1.1f}, {0.13f, t * 0.55f}, {0.26f, t}, {0.26f, 0}}),
+        c, 15, {0, 0.02f});
+    AddSprite(h, "Band", Sprite::RoundedRect(0.54f, 0.08f, 0.03f), Color::Lerp(c, Color::black(), 0.25f), 15,
+              {0, 0.05f});
     if (rich >= 1)
         for (int i = -1; i <= 1; ++i)
-            AddSprite(h, "Gem" + std::to_string(i + 1), Sprite::Circle(0.07f), i ? Color(0.2f, 0.5f, 1) : Color(0.9f, 0.1f, 0.2f),
-                      15, {0.15f * i, 0.06f});
+            AddSprite(h, "Gem" + std::to_string(i + 1), Sprite::Circle(0.07f),
+                      i ? Color(0.2f, 0.5f, 1) : Color(0.9f, 0.1f, 0.2f), 15, {0.15f * i, 0.06f});
     if (rich >= 2) Sparkles(h, Color(1, 1, 0.7f), 0.3f);
 }
 
 void Pirate(GameObject* h, Color c, int rich) {
-    AddSprite(h, "Tricorn", Sprite::Polygon({{-0.36f, 0.02f}, {-0.18f, 0.3f}, {0, 0.24f}, {0.18f, 0.3f}, {0.36f, 0.02f}}), c, 15,
+    AddSprite(h, "Tricorn",
+              Sprite::Polygon({{-0.36f, 0.02f}, {-0.18f, 0.3f}, {0, 0.24f}, {0.18f, 0.3f}, {0.36f, 0.02f}}), c, 15,
               {0, 0.02f});
     AddSprite(h, "Skull", Sprite::Circle(0.12f), Color(0.95f, 0.95f, 0.9f), 15, {0, 0.15f});
-    if (rich >= 1) AddSprite(h, "Feather", Sprite::Polygon({{0, 0}, {-0.2f, 0.34f}, {-0.06f, 0.3f}}), Color(0.85f, 0.15f, 0.15f), 15, {-0.12f, 0.2f});
+    if (rich >= 1)
+        AddSprite(h, "Feather", Sprite::Polygon({{0, 0}, {-0.2f, 0.34f}, {-0.06f, 0.3f}}), Color(0.85f, 0.15f, 0.15f),
+                  15, {-0.12f, 0.2f});
     if (rich >= 2) AddSprite(h, "Trim", Sprite::RoundedRect(0.66f, 0.05f, 0.02f), Gold(), 15, {0, 0.04f});
 }
 
@@ -82,17 +90,27 @@ void Santa(GameObject* h, Color c, int rich) {
 void Witch(GameObject* h, Color c, int rich) {
     AddSprite(h, "Brim", Sprite::Ellipse(0.78f, 0.12f), c, 15, {0, 0.04f});
     AddSprite(h, "Cone", Sprite::Polygon({{-0.2f, 0}, {0.12f, 0.62f + 0.05f * rich}, {0.2f, 0}}), c, 15, {0, 0.06f});
-    if (rich >= 1) AddSprite(h, "Band", Sprite::RoundedRect(0.4f, 0.07f, 0.02f), Color(0.95f, 0.6f, 0.1f), 15, {0, 0.1f});
-    if (rich >= 2) AddSprite(h, "Star", Sprite::Polygon({{0, 0.09f}, {0.025f, 0.025f}, {0.09f, 0.02f}, {0.035f, -0.02f}, {0.055f, -0.09f},
-                                                          {0, -0.045f}, {-0.055f, -0.09f}, {-0.035f, -0.02f}, {-0.09f, 0.02f},
-                                                          {-0.025f, 0.025f}}),
-                             Gold(), 15, {0.02f, 0.32f});
+    if (rich >= 1)
+        AddSprite(h, "Band", Sprite::RoundedRect(0.4f, 0.07f, 0.02f), Color(0.95f, 0.6f, 0.1f), 15, {0, 0.1f});
+    if (rich >= 2)
+        AddSprite(h, "Star",
+                  Sprite::Polygon({{0, 0.09f},
+                                   {0.025f, 0.025f},
+                                   {0.09f, 0.02f},
+                                   {0.035f, -0.02f},
+                                   {0.055f, -0.09f},
+                                   {0, -0.045f},
+                                   {-0.055f, -0.09f},
+                                   {-0.035f, -0.02f},
+                                   {-0.09f, 0.02f},
+                                   {-0.025f, 0.025f}}),
+                  Gold(), 15, {0.02f, 0.32f});
 }
 
 void Cap(GameObject* h, Color c, int rich) {
     AddSprite(h, "Dome", Sprite::Ellipse(0.5f, 0.4f), c, 15, {0, 0.1f});
-    AddSprite(h, "Visor", Sprite::Polygon({{0, 0}, {0.38f, -0.02f}, {0.34f, 0.07f}, {0, 0.08f}}), Color::Lerp(c, Color::black(), 0.25f),
-              15, {0.1f, 0.02f});
+    AddSprite(h, "Visor", Sprite::Polygon({{0, 0}, {0.38f, -0.02f}, {0.34f, 0.07f}, {0, 0.08f}}),
+              Color::Lerp(c, Color::black(), 0.25f), 15, {0.1f, 0.02f});
     if (rich >= 1) AddSprite(h, "Logo", Sprite::Circle(0.1f), Color::white(), 15, {0.05f, 0.16f});
     if (rich >= 2) {
         AddSprite(h, "Stick", Sprite::RoundedRect(0.03f, 0.12f, 0.01f), Color(0.3f, 0.3f, 0.3f), 15, {0, 0.34f});
@@ -108,7 +126,8 @@ void Viking(GameObject* h, Color c, int rich) {
     AddSprite(h, "Helmet", Sprite::Ellipse(0.52f, 0.42f), Color(0.62f, 0.64f, 0.68f), 15, {0, 0.1f});
     AddSprite(h, "Band", Sprite::RoundedRect(0.54f, 0.08f, 0.02f), c, 15, {0, 0.03f});
     if (rich >= 1)
-        for (int i = -1; i <= 1; ++i) AddSprite(h, "Stud" + std::to_string(i + 1), Sprite::Circle(0.05f), Gold(), 15, {0.14f * i, 0.04f});
+        for (int i = -1; i <= 1; ++i)
+            AddSprite(h, "Stud" + std::to_string(i + 1), Sprite::Circle(0.05f), Gold(), 15, {0.14f * i, 0.04f});
 }
 
 void Halo(GameObject* h, Color c, int rich) {
@@ -130,7 +149,7 @@ HatStyle StyleOf(const std::string& id) {
     if (id == "cap") return Cap;
     if (id == "viking") return Viking;
     if (id == "halo") return Halo;
-    return Cap;  // a new hat id reads as a cap in its colour until it gets its own look
+    return Cap; // a new hat id reads as a cap in its colour until it gets its own look
 }
 
 // ---- trails: emitters that stream behind the tail while the fish rushes ----------------------
@@ -231,8 +250,16 @@ void FishTemplates::RegisterEffects() {
         bits->emission.rateOverTime = 0;
         bits->emission.bursts = {{0, 16}};
         bits->shape.radius = 0.2f;
-        auto* mark = AddSprite(root, "Bite", Sprite::Polygon({{-0.3f, 0.2f}, {-0.2f, -0.05f}, {-0.1f, 0.2f}, {0, -0.05f}, {0.1f, 0.2f},
-                                                              {0.2f, -0.05f}, {0.3f, 0.2f}, {0.3f, 0.3f}, {-0.3f, 0.3f}}),
+        auto* mark = AddSprite(root, "Bite",
+                               Sprite::Polygon({{-0.3f, 0.2f},
+                                                {-0.2f, -0.05f},
+                                                {-0.1f, 0.2f},
+                                                {0, -0.05f},
+                                                {0.1f, 0.2f},
+                                                {0.2f, -0.05f},
+                                                {0.3f, 0.2f},
+                                                {0.3f, 0.3f},
+                                                {-0.3f, 0.3f}}),
                                Color(1, 1, 1, 0.9f), 17, {0, 0});
         mark->gameObject()->transform()->SetLocalScale({1.4f, 1.4f, 1});
         root->AddComponent<BittenEffect>();

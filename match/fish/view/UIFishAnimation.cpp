@@ -44,7 +44,8 @@ void ShopPrefabCustomItemView::Init() {
     if (disableParticleRenderer)
         if (auto* r = gameObject()->GetComponent<ParticleSystemRenderer>()) r->SetEnabled(false);
     if (setScaleModeLocal)
-        if (auto* ps = gameObject()->GetComponent<ParticleSystem>()) ps->main.scalingMode = ParticleSystemScalingMode::Local;
+        if (auto* ps = gameObject()->GetComponent<ParticleSystem>())
+            ps->main.scalingMode = ParticleSystemScalingMode::Local;
 }
 
 void ShopPrefabCustomItemView::InitAllUnder(GameObject* root, bool activeOnly) {

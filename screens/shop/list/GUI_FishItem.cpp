@@ -18,7 +18,8 @@ namespace {
 GameConfigManager* Configs() { return GameConfigManager::IsInstanceValid() ? GameConfigManager::Instance() : nullptr; }
 } // namespace
 
-void GUI_FishItem::Init(const std::string& id, const FishShopItem& fishItem, int index, std::function<void(int)> onSelect) {
+void GUI_FishItem::Init(const std::string& id, const FishShopItem& fishItem, int index,
+                        std::function<void(int)> onSelect) {
     Id = id;
     mFishData = fishItem;
     Index = index;
@@ -40,7 +41,8 @@ void GUI_FishItem::ReloadObject() {
     FishAsset* asset = cm ? cm->FishAssetsConfig.FindFishAssetById(Id) : nullptr;
     if (asset) {
         if (!HasTemplate(asset->Body)) {
-            Debug::LogError("[Shop] fish '" + Id + "' has no body template '" + asset->Body + "'; the cell keeps its picture");
+            Debug::LogError("[Shop] fish '" + Id + "' has no body template '" + asset->Body +
+                            "'; the cell keeps its picture");
         } else if (fishView) {
             if (FishFullImg) FishFullImg->SetEnabled(false);
             fishView->Show(Id, "", "", 2);

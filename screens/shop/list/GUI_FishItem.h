@@ -15,9 +15,9 @@ class GUI_FishItem : public ListShopCell {
 public:
     std::optional<FishShopItem> mFishData;
     engine::Ref<engine::ui::Text> FishName;
-    engine::Ref<engine::ui::Image> FishFullImg;      // the picture; the body is shown over it
-    engine::Ref<ScreenFishPreview> fishView;         // the body under FishFullImg
-    engine::Ref<engine::ui::Text> DescriptionTxt;    // shown while the fish is not the equipped one
+    engine::Ref<engine::ui::Image> FishFullImg;   // the picture; the body is shown over it
+    engine::Ref<ScreenFishPreview> fishView;      // the body under FishFullImg
+    engine::Ref<engine::ui::Text> DescriptionTxt; // shown while the fish is not the equipped one
     engine::Ref<engine::ui::Text> DescriptionTxtTooltip;
     engine::Ref<engine::GameObject> Tooltip, ButtonTooltip;
     engine::Ref<engine::GameObject> imgSelected;

@@ -30,23 +30,25 @@ void GUI_ShopController::Init() {
             if (uds->IsFishUnlocked(f.Id)) listFishData.push_back(f);
     Ref<GUI_ShopController> self(this);
     if (fishShop)
-        fishShop->InitGridView(static_cast<int>(listFishData.size()), [self](LoopScrollView* grid, int index, int, int) -> LoopItem* {
-            if (!self || index < 0 || index >= static_cast<int>(self->listFishData.size())) return nullptr;
-            auto* cell = dynamic_cast<GUI_FishItem*>(grid->NewListViewItem(GUI_FishItem::TemplateName));
-            if (!cell) return nullptr;
-            const FishData& f = self->listFishData[static_cast<size_t>(index)];
-            cell->Init(f.Id, f.ShopData, index, [](int i) { UserDataService::fishAssetIndex = i; });
-            return cell;
-        });
+        fishShop->InitGridView(
+            static_cast<int>(listFishData.size()), [self](LoopScrollView* grid, int index, int, int) -> LoopItem* {
+                if (!self || index < 0 || index >= static_cast<int>(self->listFishData.size())) return nullptr;
+                auto* cell = dynamic_cast<GUI_FishItem*>(grid->NewListViewItem(GUI_FishItem::TemplateName));
+                if (!cell) return nullptr;
+                const FishData& f = self->listFishData[static_cast<size_t>(index)];
+                cell->Init(f.Id, f.ShopData, index, [](int i) { UserDataService::fishAssetIndex = i; });
+                return cell;
+            });
     if (bladeShop)
-        bladeShop->InitGridView(static_cast<int>(listBladeData.size()), [self](LoopScrollView* grid, int index, int, int) -> LoopItem* {
-            if (!self || index < 0 || index >= static_cast<int>(self->listBladeData.size())) return nullptr;
-            auto* cell = dynamic_cast<GUI_BladeItem*>(grid->NewListViewItem(BladeTemplateName));
-            if (!cell) return nullptr;
-            const HatData& h = self->listBladeData[static_cast<size_t>(index)];
-            cell->Init(h.Id, h.ShopData, index, [](int i) { UserDataService::hatAssetIndex = i; });
-            return cell;
-        });
+        bladeShop->InitGridView(
+            static_cast<int>(listBladeData.size()), [self](LoopScrollView* grid, int index, int, int) -> LoopItem* {
+                if (!self || index < 0 || index >= static_cast<int>(self->listBladeData.size())) return nullptr;
+                auto* cell = dynamic_cast<GUI_BladeItem*>(grid->NewListViewItem(BladeTemplateName));
+                if (!cell) return nullptr;
+                const HatData& h = self->listBladeData[static_cast<size_t>(index)];
+                cell->Init(h.Id, h.ShopData, index, [](int i) { UserDataService::hatAssetIndex = i; });
+                return cell;
+            });
     SelectShop(0);
     isInit = true;
 }

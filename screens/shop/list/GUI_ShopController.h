@@ -13,9 +13,9 @@ class ChoseFish;
 // it; its hat list is filled by whoever sets it up (nothing fills it by itself).
 class GUI_ShopController : public engine::Component {
 public:
-    engine::Ref<ChoseFish> GUI_ChoseFish;  // not read
+    engine::Ref<ChoseFish> GUI_ChoseFish; // not read
     std::vector<engine::Ref<engine::ui::Toggle>> listToggle;
-    std::vector<engine::Ref<engine::ui::CanvasGroup>> listShop;  // page 0 fish, page 1 hats
+    std::vector<engine::Ref<engine::ui::CanvasGroup>> listShop; // page 0 fish, page 1 hats
     std::vector<FishData> listFishData;
     std::vector<HatData> listBladeData;
     engine::Ref<engine::ui::LoopScrollView> fishShop, bladeShop;

@@ -75,7 +75,8 @@ void ListShopCell::CheckUnlockStatus() {
         }
         break;
     case ShopUnlockType::VideoReward:
-        if (owned || uds->IsRewardAdUnlock(Id, Kind(), ShopItem::ValidateUnlockValueByRewardAd(*record))) SetSelectable();
+        if (owned || uds->IsRewardAdUnlock(Id, Kind(), ShopItem::ValidateUnlockValueByRewardAd(*record)))
+            SetSelectable();
         else SetVideoAdsLock();
         break;
     case ShopUnlockType::Free: SetSelectable(); break;
@@ -92,9 +93,10 @@ void ListShopCell::CheckUnlockStatus() {
 }
 
 void ListShopCell::ShowOtherKind(ShopUnlockType kind) {
-    Debug::LogError("Undefine Type " + std::string(kind == ShopUnlockType::Lock ? "Lock" : kind == ShopUnlockType::BattlePass
-                                                                                          ? "BattlePass"
-                                                                                          : std::to_string(static_cast<int>(kind))));
+    Debug::LogError("Undefine Type " + std::string(kind == ShopUnlockType::Lock ? "Lock"
+                                                   : kind == ShopUnlockType::BattlePass
+                                                       ? "BattlePass"
+                                                       : std::to_string(static_cast<int>(kind))));
     // A recycled cell would otherwise keep the controls of the item it showed before.
     SetUnlockPrefab(-1);
     SetPicture(LockColor());
@@ -136,7 +138,9 @@ void ListShopCell::SetVideoAdsLock() {
 void ListShopCell::SetFragmentLock() {
     SetUnlockPrefab(2);
     // Nothing sets the required count unless the template does: then the bar stays empty.
-    float part = FishFragmentRequire > 0 ? static_cast<float>(FishFragmentCollected) / static_cast<float>(FishFragmentRequire) : 0.f;
+    float part = FishFragmentRequire > 0
+                     ? static_cast<float>(FishFragmentCollected) / static_cast<float>(FishFragmentRequire)
+                     : 0.f;
     if (NumberFishFragment) NumberFishFragment->SetValueWithoutNotify(part);
     if (TxtFishFragment)
         TxtFishFragment->SetText(std::to_string(FishFragmentCollected) + " / " + std::to_string(FishFragmentRequire));

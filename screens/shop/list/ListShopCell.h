@@ -18,7 +18,7 @@ public:
 
     int Index = -1;
     std::string Id;
-    std::function<void(int)> OnSelect;  // may be empty
+    std::function<void(int)> OnSelect; // may be empty
     // State views by index (missing entries skipped): 0 owned or free, 1 video, 2 fragment, 3 lock, 4 coin.
     std::vector<engine::Ref<engine::GameObject>> UnlockByPrefabs;
     engine::Ref<engine::ui::Image> background;
@@ -31,7 +31,7 @@ public:
     engine::Ref<engine::ui::Image> IconFishFragment;
     engine::Ref<engine::ui::Slider> NumberFishFragment;
     engine::Ref<engine::ui::Text> TxtFishFragment;
-    engine::Ref<engine::GameObject> fragmentCounter;  // holds the three above; shown with views 2 and 3
+    engine::Ref<engine::GameObject> fragmentCounter; // holds the three above; shown with views 2 and 3
     int FishFragmentRequire = 0;
     int FishFragmentCollected = 0;
     engine::Ref<engine::ui::Text> TxtRewardAdCount;

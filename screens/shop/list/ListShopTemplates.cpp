@@ -58,14 +58,16 @@ void BuildCommon(ListShopCell* cell, const Layout& l) {
     // The older looks: tag sprites that the rarity step hides, and the tag it shows.
     Vector2 tagPos{-l.size.x / 2 + 56, l.size.y / 2 - 20};
     for (auto* ref : {&cell->rariryTag, &cell->rariryTagBg}) {
-        Image* old = ScreenKit::Panel(t, ref == &cell->rariryTag ? "rariryTag" : "rariryTagBg", tagPos, {80, 20}, Color::white(), 10);
+        Image* old = ScreenKit::Panel(t, ref == &cell->rariryTag ? "rariryTag" : "rariryTagBg", tagPos, {80, 20},
+                                      Color::white(), 10);
         old->raycastTarget = false;
         ref->Reset(old);
     }
     Image* tag = ScreenKit::Panel(t, "androidRariryTag", tagPos, {80, 20}, Color::white(), 10);
     tag->raycastTarget = false;
     cell->androidRariryTag.Reset(tag);
-    Image* ring = ScreenKit::Disc(t, "specialEffectGo", l.picturePos, l.pictureSize.y * 1.25f, Color(1.f, 0.85f, 0.3f, 0.35f));
+    Image* ring =
+        ScreenKit::Disc(t, "specialEffectGo", l.picturePos, l.pictureSize.y * 1.25f, Color(1.f, 0.85f, 0.3f, 0.35f));
     ring->raycastTarget = false;
     cell->specialEffectGo.Reset(ring->gameObject());
     ring->gameObject()->SetActive(false);
@@ -78,13 +80,15 @@ void BuildCommon(ListShopCell* cell, const Layout& l) {
 
     cell->UnlockByPrefabs.resize(5);
     GameObject* select = View(t, "SelectView", l);
-    cell->btnSelect.Reset(ScreenKit::MakeButton(select->transform(), "OnClickSelected", {0, 0}, l.controlSize,
-                                                Palette::Button(), "SELECT", [cell] { cell->OnClickSelected(); }, 30));
+    cell->btnSelect.Reset(ScreenKit::MakeButton(
+        select->transform(), "OnClickSelected", {0, 0}, l.controlSize, Palette::Button(), "SELECT",
+        [cell] { cell->OnClickSelected(); }, 30));
     cell->UnlockByPrefabs[0].Reset(select);
 
     GameObject* video = View(t, "VideoView", l);
-    cell->btnVideo.Reset(ScreenKit::MakeButton(video->transform(), "OnClickWatchVideo", {0, 0}, l.controlSize,
-                                               Palette::Green(), "", [cell] { cell->OnClickWatchVideo(); }, 30));
+    cell->btnVideo.Reset(ScreenKit::MakeButton(
+        video->transform(), "OnClickWatchVideo", {0, 0}, l.controlSize, Palette::Green(), "",
+        [cell] { cell->OnClickWatchVideo(); }, 30));
     ScreenKit::Label(cell->btnVideo->transform(), "Play", {-l.controlSize.x / 2 + 45, 0}, {60, 60}, 34, Palette::Text())
         ->SetText("\u25B6");
     cell->TxtRewardAdCount.Reset(ScreenKit::Label(cell->btnVideo->transform(), "TxtRewardAdCount", {24, 0},
@@ -103,21 +107,26 @@ void BuildCommon(ListShopCell* cell, const Layout& l) {
     cell->fragmentCounter.Reset(counter);
     Transform* c = counter->transform();
     float barWidth = l.controlSize.x - 70;
-    cell->IconFishFragment.Reset(ScreenKit::Disc(c, "IconFishFragment", {-l.controlSize.x / 2 + 22, -14}, 36, Color::white()));
-    Image* track = ScreenKit::Panel(c, "NumberFishFragment", {20, -14}, {barWidth, 28}, Color::FromBytes(8, 24, 44), 14);
+    cell->IconFishFragment.Reset(
+        ScreenKit::Disc(c, "IconFishFragment", {-l.controlSize.x / 2 + 22, -14}, 36, Color::white()));
+    Image* track =
+        ScreenKit::Panel(c, "NumberFishFragment", {20, -14}, {barWidth, 28}, Color::FromBytes(8, 24, 44), 14);
     Image* fill = ScreenKit::Panel(track->transform(), "Fill", {}, {0, 0}, Palette::Gold(), 14);
     fill->rectTransform()->SetAnchors({0, 0}, {1, 1});
     auto* bar = track->gameObject()->AddComponent<Slider>();
     bar->fillRect.Reset(fill->rectTransform());
     bar->SetInteractable(false);
     cell->NumberFishFragment.Reset(bar);
-    cell->TxtFishFragment.Reset(ScreenKit::Label(track->transform(), "TxtFishFragment", {0, 0}, {barWidth, 28}, 22, Palette::Text()));
+    cell->TxtFishFragment.Reset(
+        ScreenKit::Label(track->transform(), "TxtFishFragment", {0, 0}, {barWidth, 28}, 22, Palette::Text()));
     counter->SetActive(false);
 
     GameObject* coin = View(t, "CoinView", l);
-    cell->btnCoin.Reset(ScreenKit::MakeButton(coin->transform(), "OnClickCoinUnlock", {0, 0}, l.controlSize,
-                                              Palette::Play(), "", [cell] { cell->OnClickCoinUnlock(); }, 30));
-    ScreenKit::Disc(cell->btnCoin->transform(), "CoinIcon", {-l.controlSize.x / 2 + 42, 0}, 44, Palette::Gold())->raycastTarget = false;
+    cell->btnCoin.Reset(ScreenKit::MakeButton(
+        coin->transform(), "OnClickCoinUnlock", {0, 0}, l.controlSize, Palette::Play(), "",
+        [cell] { cell->OnClickCoinUnlock(); }, 30));
+    ScreenKit::Disc(cell->btnCoin->transform(), "CoinIcon", {-l.controlSize.x / 2 + 42, 0}, 44, Palette::Gold())
+        ->raycastTarget = false;
     cell->CoinUnlockAmountTxt.Reset(ScreenKit::Label(cell->btnCoin->transform(), "CoinUnlockAmountTxt", {22, 0},
                                                      {l.controlSize.x - 90, 60}, 36, Palette::Text()));
     cell->UnlockByPrefabs[4].Reset(coin);
@@ -151,15 +160,19 @@ void BuildFishCell(GUI_FishItem* cell, const Layout& l) {
     cell->FishFullImg.Reset(picture);
     cell->fishView.Reset(ScreenFishPreview::Create(picture->transform(), "FishView", {0, 0}, l.pictureSize));
     if (l.descriptionSize.x > 0)
-        cell->DescriptionTxt.Reset(ScreenKit::Label(t, "DescriptionTxt", l.descriptionPos, l.descriptionSize, 22, Palette::Sand()));
+        cell->DescriptionTxt.Reset(
+            ScreenKit::Label(t, "DescriptionTxt", l.descriptionPos, l.descriptionSize, 22, Palette::Sand()));
     GameObject* tip = CreateUIObject("Tooltip", t);
     cell->Tooltip.Reset(tip);
-    cell->DescriptionTxtTooltip.Reset(ScreenKit::Label(tip->transform(), "DescriptionTxtTooltip", {0, 0}, l.size, 24, Palette::Text()));
+    cell->DescriptionTxtTooltip.Reset(
+        ScreenKit::Label(tip->transform(), "DescriptionTxtTooltip", {0, 0}, l.size, 24, Palette::Text()));
     tip->SetActive(false);
     GameObject* tipButton = CreateUIObject("ButtonTooltip", t);
     tipButton->SetActive(false);
     cell->ButtonTooltip.Reset(tipButton);
-    cell->imgSelected.Reset(ScreenKit::Label(t, "imgSelected", l.controlPos, l.controlSize, 32, Palette::Green(), "EQUIPPED")->gameObject());
+    cell->imgSelected.Reset(
+        ScreenKit::Label(t, "imgSelected", l.controlPos, l.controlSize, 32, Palette::Green(), "EQUIPPED")
+            ->gameObject());
     cell->imgSelected->SetActive(false);
     LockMark(cell, t, l);
 }
@@ -168,10 +181,12 @@ void BuildBladeCell(GUI_BladeItem* cell, const Layout& l) {
     BuildCommon(cell, l);
     Transform* t = cell->gameObject()->transform();
     cell->bladeName.Reset(ScreenKit::Label(t, "bladeName", l.namePos, l.nameSize, l.nameFont, Palette::Text()));
-    Image* picture = ScreenKit::Panel(t, "bladeFullImg", l.picturePos, {l.pictureSize.y, l.pictureSize.y}, Color::white());
+    Image* picture =
+        ScreenKit::Panel(t, "bladeFullImg", l.picturePos, {l.pictureSize.y, l.pictureSize.y}, Color::white());
     picture->raycastTarget = false;
     cell->bladeFullImg.Reset(picture);
-    cell->isSelected.Reset(ScreenKit::Label(t, "isSelected", l.controlPos, l.controlSize, 32, Palette::Green(), "EQUIPPED")->gameObject());
+    cell->isSelected.Reset(
+        ScreenKit::Label(t, "isSelected", l.controlPos, l.controlSize, 32, Palette::Green(), "EQUIPPED")->gameObject());
     cell->isSelected->SetActive(false);
     LockMark(cell, t, l);
 }

@@ -11,7 +11,7 @@ struct Layout {
     engine::Vector2 picturePos, pictureSize;
     engine::Vector2 namePos, nameSize;
     int nameFont = 30;
-    engine::Vector2 descriptionPos, descriptionSize;  // zero size: no description line
+    engine::Vector2 descriptionPos, descriptionSize; // zero size: no description line
     engine::Vector2 controlPos, controlSize;
 };
 Layout GridLayout();

@@ -238,7 +238,10 @@ TEST(BotLevelConfigTest, EmptyRosterGivesTheFallbackFish) {
 TEST(BotLevelConfigTest, MiniFishCountByPercent) {
     BotLevelConfig c;
     c.BotMinifishs = {{1, 40}, {2, 60}};
-    struct Case { float r; int expected; };
+    struct Case {
+        float r;
+        int expected;
+    };
     for (Case k : {Case{0, 1}, Case{39.9f, 1}, Case{40, 2}, Case{99.9f, 2}, Case{100, 0}})
         EXPECT_EQ(c.NumberOfMinifishByPercent(k.r), k.expected) << k.r;
     c.BotMinifishs.push_back({3, 10});
@@ -275,9 +278,7 @@ TEST(BotNameConfigTest, TwentyDistinctNamesTwoPerDraw) {
         std::string prefix = n.Name.substr(0, 2);
         for (auto& ch : prefix) ch = static_cast<char>(std::toupper(ch));
         EXPECT_EQ(prefix, n.Country);
-        if (i % 2 == 1) {
-            EXPECT_EQ(n.Country, c.GetBotNames()[i - 1].Country);
-        }
+        if (i % 2 == 1) { EXPECT_EQ(n.Country, c.GetBotNames()[i - 1].Country); }
     }
     EXPECT_EQ(seen.size(), 20u);
     auto distinct = c.GetDistinctBotName();
@@ -301,7 +302,9 @@ TEST(BotNameConfigTest, MissingPlayerCountryUsesUsNamesWithThePlayersCode) {
 }
 
 TEST(BotNameConfigTest, ShortListsNeverStallOrIndexEmpty) {
-    struct Case { std::map<std::string, int> sizes; };
+    struct Case {
+        std::map<std::string, int> sizes;
+    };
     for (const Case& k : {Case{{{"us", 3}, {"vn", 1}}}, Case{{{"vn", 1}}}, Case{{}}}) {
         BotNameConfig c = Names(k.sizes);
         engine::Random::InitState(5);
@@ -313,7 +316,10 @@ TEST(BotNameConfigTest, ShortListsNeverStallOrIndexEmpty) {
 
 TEST(MiniGameLeveConfigTest, ParseMiniGameIdTable) {
     using R = std::pair<std::optional<std::string>, std::optional<std::string>>;
-    struct Case { std::string text; R expected; };
+    struct Case {
+        std::string text;
+        R expected;
+    };
     const Case cases[] = {
         {"minigame5_level1", {"minigame5", "level1"}},
         {"minigame6", {std::nullopt, std::nullopt}},

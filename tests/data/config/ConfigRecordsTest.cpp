@@ -39,12 +39,18 @@ std::vector<std::string> Keys(const Json& j) {
 
 TEST(ScaleConfigTest, LevelAndScaleTables) {
     ScaleConfig c = Curve(1, {{0, 100}, {1000, 200}}, {0, 100, 300});
-    struct { int point; int level; } levels[] = {{-5, 0}, {50, 0}, {100, 1}, {299, 1}, {300, 2}, {5000, 2}};
+    struct {
+        int point;
+        int level;
+    } levels[] = {{-5, 0}, {50, 0}, {100, 1}, {299, 1}, {300, 2}, {5000, 2}};
     for (auto l : levels) EXPECT_EQ(c.GetLevel(l.point), l.level) << l.point;
     EXPECT_EQ(Curve(1, {}, {}).GetLevel(40), 0);
     EXPECT_EQ(Curve(1, {}, {10, 20}).GetLevel(5), 0);
 
-    struct { int point; float scale; } scales[] = {{-10, 1.0f}, {0, 1.0f}, {500, 1.5f}, {999, 1.999f}, {1000, 2.0f}, {5000, 2.0f}};
+    struct {
+        int point;
+        float scale;
+    } scales[] = {{-10, 1.0f}, {0, 1.0f}, {500, 1.5f}, {999, 1.999f}, {1000, 2.0f}, {5000, 2.0f}};
     for (auto s : scales) EXPECT_NEAR(c.GetScale(s.point), s.scale, 1e-5f) << s.point;
 
     // Middle segment of a longer curve, and continuity at the last point with a base that is not 1.
@@ -94,7 +100,10 @@ TEST(ConfigGuardsTest, EmptyTablesGiveFallbacksWithALogLine) {
 TEST(GamePlayConfigTest, ClampedLookups) {
     GamePlayConfig g;
     g.ComboInfo.PointPerCombo = {10, 20, 40};
-    struct { int combo; int points; } combos[] = {{-3, 10}, {0, 10}, {1, 10}, {2, 20}, {3, 40}, {7, 40}};
+    struct {
+        int combo;
+        int points;
+    } combos[] = {{-3, 10}, {0, 10}, {1, 10}, {2, 20}, {3, 40}, {7, 40}};
     for (auto c : combos) EXPECT_EQ(g.GetFishPointFromCombo(c.combo), c.points) << c.combo;
     EXPECT_EQ(g.GetFishPointWhenGenerator(), 10);
 
@@ -176,7 +185,8 @@ TEST(ItemRecordTest, FishDataRoundTripKeepsEveryStoredField) {
 
     const std::string text = ToJsonString(fish);
     Json j = Json::parse(text);
-    EXPECT_EQ(Keys(j), (std::vector<std::string>{"Id", "AssetId", "MoveSpeed", "RushSpeed", "MaxEnergy", "Skills", "ShopData"}));
+    EXPECT_EQ(Keys(j),
+              (std::vector<std::string>{"Id", "AssetId", "MoveSpeed", "RushSpeed", "MaxEnergy", "Skills", "ShopData"}));
     EXPECT_EQ(Keys(j["ShopData"]), (std::vector<std::string>{"Name", "MapEvent", "UnlockType", "Rarity", "UnlockValue",
                                                              "CoinUnlockAmount", "Description"}));
     EXPECT_EQ(j["Skills"], Json::parse("[5,236,999]"));
@@ -212,9 +222,8 @@ TEST(ItemRecordTest, MapAndAssetRecordsRoundTrip) {
     hat.Id = "crown";
     hat.hatLevels = {"crown_1", "crown_2"};
     const std::string hatText = ToJsonString(hat);
-    EXPECT_EQ(Keys(Json::parse(hatText)),
-              (std::vector<std::string>{"Id", "Img", "isPrefabView", "status", "Hat", "hatLevels", "trailLocalPos",
-                                        "color"}));
+    EXPECT_EQ(Keys(Json::parse(hatText)), (std::vector<std::string>{"Id", "Img", "isPrefabView", "status", "Hat",
+                                                                    "hatLevels", "trailLocalPos", "color"}));
     HatAsset hatBack = FromJsonString<HatAsset>(hatText);
     EXPECT_EQ(ToJsonString(hatBack), hatText);
     EXPECT_FLOAT_EQ(FromJsonString<HatAsset>("{}").trailLocalPos.x, 0.6f);
@@ -232,8 +241,11 @@ TEST(ShopItemTest, TypesUnlockCountsAndNames) {
     FirebaseConfig remote;
     ConfigHooks::Reset();
     RemoteConfig::Set(remote);
-    struct { bool byAdNumber; int value; int expected; } cases[] = {
-        {true, 0, 1}, {true, -2, 1}, {true, 3, 3}, {false, 0, 1}, {false, -2, 1}, {false, 3, 1}};
+    struct {
+        bool byAdNumber;
+        int value;
+        int expected;
+    } cases[] = {{true, 0, 1}, {true, -2, 1}, {true, 3, 3}, {false, 0, 1}, {false, -2, 1}, {false, 3, 1}};
     for (auto c : cases) {
         remote.AB_UnlockByAdNumber = c.byAdNumber;
         RemoteConfig::Set(remote);

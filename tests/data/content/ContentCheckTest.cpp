@@ -79,12 +79,8 @@ TEST_F(Content, FishHaveDataAssetsAndAVariedShop) {
         EXPECT_GT(f.MoveSpeed, 0) << f.Id;
         EXPECT_GT(f.RushSpeed, f.MoveSpeed) << f.Id;
         EXPECT_GT(f.MaxEnergy, 0) << f.Id;
-        if (f.ShopData.UnlockType == ShopUnlockType::Coin) {
-            EXPECT_GT(f.ShopData.CoinUnlockAmount, 0) << f.Id;
-        }
-        if (f.ShopData.UnlockType == ShopUnlockType::VideoReward) {
-            EXPECT_GT(f.ShopData.UnlockValue, 0) << f.Id;
-        }
+        if (f.ShopData.UnlockType == ShopUnlockType::Coin) { EXPECT_GT(f.ShopData.CoinUnlockAmount, 0) << f.Id; }
+        if (f.ShopData.UnlockType == ShopUnlockType::VideoReward) { EXPECT_GT(f.ShopData.UnlockValue, 0) << f.Id; }
         FishAsset* a = assets().FindFishAssetById(f.AssetId);
         ASSERT_NE(a, nullptr) << f.Id;
         EXPECT_FALSE(a->Body.empty()) << f.Id;
@@ -93,8 +89,8 @@ TEST_F(Content, FishHaveDataAssetsAndAVariedShop) {
         EXPECT_TRUE(shapes.count(a->silhouette)) << f.Id << " " << a->silhouette;
         EXPECT_TRUE(looks.insert({a->bodyColor, a->silhouette}).second) << "two fish look alike: " << f.Id;
     }
-    for (auto u : {ShopUnlockType::Free, ShopUnlockType::Coin, ShopUnlockType::VideoReward,
-                   ShopUnlockType::Progression, ShopUnlockType::BattlePass})
+    for (auto u : {ShopUnlockType::Free, ShopUnlockType::Coin, ShopUnlockType::VideoReward, ShopUnlockType::Progression,
+                   ShopUnlockType::BattlePass})
         EXPECT_TRUE(unlocks.count(u)) << static_cast<int>(u);
     EXPECT_EQ(rarities.size(), 4u);
     ASSERT_FALSE(assets().FishAssets.empty());
@@ -183,11 +179,13 @@ TEST_F(Content, HatsTrailsAndSmallFishExist) {
     std::set<std::string> listed;
     for (const auto& id : maps->goldenFishList)
         if (auto* a = assets().FindGoldenFishAssetFromId(id)) listed.insert(a->FishBody);
-    for (const char* kind : {"GoldenTurtle", "GoldenPufferFish", "GoldenStarFish"}) EXPECT_TRUE(listed.count(kind)) << kind;
+    for (const char* kind : {"GoldenTurtle", "GoldenPufferFish", "GoldenStarFish"})
+        EXPECT_TRUE(listed.count(kind)) << kind;
     bool bullets = false;
     for (const auto& m : data().MapDatas)
         for (const auto& id : m.goldenFishList)
-            if (auto* a = assets().FindGoldenFishAssetFromId(id); a && a->FishBody == "GoldenCoccosteus") bullets = true;
+            if (auto* a = assets().FindGoldenFishAssetFromId(id); a && a->FishBody == "GoldenCoccosteus")
+                bullets = true;
     EXPECT_TRUE(bullets) << "no map carries golden bullets";
     EXPECT_TRUE(const_cast<FishDataConfig&>(data()).GetMapById("maya")->enableMinigame);
     EXPECT_FALSE(data().playerBulletData.bulletPrefab.empty());
@@ -384,11 +382,11 @@ TEST_F(Content, ProgressionTracksAndBattlePassPointAtRealItems) {
     const auto& bp = cfg->XmasBattlePassConfig;
     ASSERT_GT(bp.maxLevel, 0);
     EXPECT_GT(bp.rewardEnergyByAd, 0);
-    for (const auto* pic : {&bp.goldView, &bp.mysteryView, &bp.energyView, &bp.noAds, &bp.x2Coin, &bp.randomFish,
-                            &bp.fishBone})
+    for (const auto* pic :
+         {&bp.goldView, &bp.mysteryView, &bp.energyView, &bp.noAds, &bp.x2Coin, &bp.randomFish, &bp.fishBone})
         EXPECT_FALSE(pic->empty());
-    const std::set<std::string> kinds{"Gold", "Fish", "Hat", "Trail", "Ocean", "X2Coin", "X2Fish",
-                                      "NoAds", "RandomFish", "Energy", "Mystery"};
+    const std::set<std::string> kinds{"Gold",   "Fish",  "Hat",        "Trail",  "Ocean",  "X2Coin",
+                                      "X2Fish", "NoAds", "RandomFish", "Energy", "Mystery"};
     const std::set<std::string> rarities{"Normal", "Rare", "Legend", "Limited"};
     int lastFish = 0;
     for (int lv = 1; lv <= bp.maxLevel; ++lv) {
@@ -420,18 +418,23 @@ TEST_F(Content, ProgressionTracksAndBattlePassPointAtRealItems) {
         return inTrack || inPass;
     };
     for (const auto& f : data().FishDatas) {
-        if (f.ShopData.UnlockType == ShopUnlockType::Progression || f.ShopData.UnlockType == ShopUnlockType::BattlePass) {
+        if (f.ShopData.UnlockType == ShopUnlockType::Progression ||
+            f.ShopData.UnlockType == ShopUnlockType::BattlePass) {
             EXPECT_TRUE(handedOut("Fish", f.Id, "Fish")) << f.Id;
         }
     }
     for (const auto& h : data().HatDatas)
-        if (h.ShopData.UnlockType == ShopUnlockType::Progression || h.ShopData.UnlockType == ShopUnlockType::BattlePass) {
+        if (h.ShopData.UnlockType == ShopUnlockType::Progression ||
+            h.ShopData.UnlockType == ShopUnlockType::BattlePass) {
             EXPECT_TRUE(handedOut("Hat", h.Id, "Hat")) << h.Id;
         }
     for (const auto& t : data().TrailDatas)
-        if (t.ShopData.UnlockType == ShopUnlockType::Progression || t.ShopData.UnlockType == ShopUnlockType::BattlePass) {
+        if (t.ShopData.UnlockType == ShopUnlockType::Progression ||
+            t.ShopData.UnlockType == ShopUnlockType::BattlePass) {
             EXPECT_TRUE(handedOut("Trail", t.Id, "Trail")) << t.Id;
         }
     for (const auto& m : data().MapDatas)
-        if (m.ShopData.UnlockType == ShopUnlockType::Progression) { EXPECT_TRUE(handedOut("Ocean", m.Id, "Ocean")) << m.Id; }
+        if (m.ShopData.UnlockType == ShopUnlockType::Progression) {
+            EXPECT_TRUE(handedOut("Ocean", m.Id, "Ocean")) << m.Id;
+        }
 }

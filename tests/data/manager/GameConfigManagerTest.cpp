@@ -59,7 +59,10 @@ TEST_F(ConfigManagerTest, PartialTuningOverrideTakesConstructorDefaults) {
 TEST_F(ConfigManagerTest, InvalidOverridesKeepTheAuthoredAssets) {
     auto authoredTuning = engine::json::ToJsonString(mgr->GamePlayConfig);
     auto authoredData = engine::json::ToJsonString(mgr->FishDataConfig);
-    struct Case { const std::string* key; std::string text; };
+    struct Case {
+        const std::string* key;
+        std::string text;
+    };
     const Case cases[] = {
         {&GameConfigManager::GamePlayConfigKey, R"({"MaxEnergy": )"},
         {&GameConfigManager::GamePlayConfigKey, R"([1, 2])"},
@@ -142,9 +145,7 @@ TEST_F(ConfigManagerTest, MissingAuthoredFileIsLoggedAndTheRestLoads) {
     std::filesystem::create_directories(other);
     std::filesystem::copy(GameConfigManager::AuthoredDir(), other, std::filesystem::copy_options::recursive);
     std::filesystem::remove(other / "bot_names.json");
-    {
-        std::ofstream(other / "scale.json") << "{ broken";
-    }
+    { std::ofstream(other / "scale.json") << "{ broken"; }
     mgr->BotNameConfig.BossNameList = {"kept"};
     Debug::ClearHistory();
     EXPECT_FALSE(mgr->LoadAuthored(other));

@@ -67,10 +67,10 @@ TEST_F(BattlePass, EnergyRegeneratesByWholePeriodsUpToTheCap) {
     struct Case {
         const char* what;
         int energy;
-        const char* stamp;     // null: a stamp `stampHours` from now
+        const char* stamp; // null: a stamp `stampHours` from now
         double stampHours;
         int expectEnergy;
-        double expectStampHours;  // the stamp afterwards, relative to now
+        double expectStampHours; // the stamp afterwards, relative to now
     };
     const Case cases[] = {
         {"new record", 0, "", 0, 150, 0},
@@ -87,8 +87,7 @@ TEST_F(BattlePass, EnergyRegeneratesByWholePeriodsUpToTheCap) {
         d._curentEnergy = c.energy;
         d.lastTimeRegenEnergy = c.stamp ? c.stamp : now.AddSeconds(std::llround(c.stampHours * kHour)).ToString();
         EXPECT_EQ(d.CurentEnergy(), c.expectEnergy) << c.what;
-        EXPECT_EQ(d.lastTimeRegenEnergy, now.AddSeconds(std::llround(c.expectStampHours * kHour)).ToString())
-            << c.what;
+        EXPECT_EQ(d.lastTimeRegenEnergy, now.AddSeconds(std::llround(c.expectStampHours * kHour)).ToString()) << c.what;
     }
 
     // Follow-ups: the carried half period completes 1.5 h later; a future stamp waits 3 h past itself.
@@ -132,7 +131,8 @@ TEST_F(BattlePass, OutOfEnergyPopupOnEverySixthEmptyCheck) {
     auto* gui = engine::GameObject::Create("GUIManager")->AddComponent<Korvalkit::GUI::GUIManager>();
     gui->listHandler.resize(GUIName::Count);
     auto* popup = engine::GameObject::Create("OutOfEnergy", gui->transform())->AddComponent<RecordingHandler>();
-    gui->listHandler[GUIName::GUI_BattlePassOutOfEnergyPopupHandler] = engine::Ref<Korvalkit::GUI::GUIHandlerBase>(popup);
+    gui->listHandler[GUIName::GUI_BattlePassOutOfEnergyPopupHandler] =
+        engine::Ref<Korvalkit::GUI::GUIHandlerBase>(popup);
 
     UserXmasBattlePassData& d = Record();
     d._curentEnergy = 0;
@@ -148,7 +148,7 @@ TEST_F(BattlePass, OutOfEnergyPopupOnEverySixthEmptyCheck) {
             d._curentEnergy = 0;
         }
     }
-    engine::Time::SetTimeScale(0);  // the delay runs on real time
+    engine::Time::SetTimeScale(0); // the delay runs on real time
     EXPECT_TRUE(check());
     EXPECT_EQ(d.outOfEneryPlayCount, 0);
     rt->StepFrames(20, 0.02f);
@@ -160,7 +160,7 @@ TEST_F(BattlePass, OutOfEnergyPopupOnEverySixthEmptyCheck) {
     auto data = std::any_cast<std::shared_ptr<BattlePassOutOfEnergyPopup::Data>>(popup->shown[0].at(0));
     ASSERT_TRUE(data && data->OnFinishWatchVideo);
     data->OnFinishWatchVideo();
-    EXPECT_EQ(d._curentEnergy, 25);  // rewardEnergyByAd
+    EXPECT_EQ(d._curentEnergy, 25); // rewardEnergyByAd
     EXPECT_EQ(callbacks, 1);
 
     // Silent at the last level and while the pass is off.
@@ -178,7 +178,7 @@ TEST_F(BattlePass, OutOfEnergyPopupOnEverySixthEmptyCheck) {
 TEST_F(BattlePass, ClaimIsStoredOnceAndSurvivesAReload) {
     Start();
     Record().unlockedLevel = 4;
-    EXPECT_FALSE(manager->ClaimReward(5, false));  // not reached
+    EXPECT_FALSE(manager->ClaimReward(5, false)); // not reached
     EXPECT_TRUE(manager->ClaimReward(4, true));
     EXPECT_EQ(Record().receivedLevel, std::vector<int32_t>{-4});
     EXPECT_TRUE(Record().IsReceivedReward(4, true));
@@ -199,9 +199,10 @@ TEST_F(BattlePass, ClaimIsStoredOnceAndSurvivesAReload) {
 TEST(BattlePassLevelTable, ImportReplacesTheLevelsOrChangesNothing) {
     XmasBattlePassConfig cfg;
     cfg.maxLevel = 30;
-    const std::string good = "1\t10\tGold\t\t100\t0\tx\tfirst\n"
-                             "1\t10\tFish\tshark\t\t1\t\t\n"
-                             "2\t25\tEnergy\t\t50\t0\t\tlast\n";
+    const std::string good =
+        "1\t10\tGold\t\t100\t0\tx\tfirst\n"
+        "1\t10\tFish\tshark\t\t1\t\t\n"
+        "2\t25\tEnergy\t\t50\t0\t\tlast\n";
     std::string error;
     ASSERT_TRUE(cfg.ImportLevelTable(good, &error)) << error;
     ASSERT_EQ(cfg.progressions.size(), 3u);
@@ -210,10 +211,10 @@ TEST(BattlePassLevelTable, ImportReplacesTheLevelsOrChangesNothing) {
     EXPECT_EQ(cfg.progressions[0].Action, "first");
     EXPECT_FALSE(cfg.progressions[0].Premium);
     EXPECT_EQ(cfg.progressions[1].UnlockId, "shark");
-    EXPECT_EQ(cfg.progressions[1].FreeCoin, 0);  // empty cell
+    EXPECT_EQ(cfg.progressions[1].FreeCoin, 0); // empty cell
     EXPECT_TRUE(cfg.progressions[1].Premium);
     EXPECT_EQ(cfg.progressions[2].FishToNextLevel, 25);
-    EXPECT_EQ(cfg.maxLevel, 30);  // raised only, never lowered
+    EXPECT_EQ(cfg.maxLevel, 30); // raised only, never lowered
     ASSERT_TRUE(cfg.ImportLevelTable("40\t900\tGold\t\t1\t0\t\t\n"));
     EXPECT_EQ(cfg.maxLevel, 40);
 
@@ -231,7 +232,7 @@ TEST(BattlePassLevelTable, ImportReplacesTheLevelsOrChangesNothing) {
         error.clear();
         EXPECT_FALSE(cfg.ImportLevelTable(c.text, &error));
         EXPECT_EQ(error, c.error);
-        ASSERT_EQ(cfg.progressions.size(), 1u);  // nothing changed
+        ASSERT_EQ(cfg.progressions.size(), 1u); // nothing changed
         EXPECT_EQ(cfg.maxLevel, 40);
     }
 

@@ -26,14 +26,12 @@ protected:
         catalogue.insert({ShopItemType::Hat, "crown"});
         catalogue.insert({ShopItemType::Map, "lostship"});
         RemoteConfig::Set(remote);
-        AnalyticService::Instance();  // the track's events reach analytics through the hook it installs
+        AnalyticService::Instance(); // the track's events reach analytics through the hook it installs
         service = Boot();
         manager = ProgressionManager::Instance();
         manager->progressionDefault.progressions = {
-            Step(1, 10, {{"Fish", "shark"}}),
-            Step(2, 20, {{"Hat", "crown"}, {"Coin", "50"}}),
-            Step(3, 30, {{"Ocean", "lostship"}}),
-            Step(4, 40, {{"MiniGame", "minigame5_level1"}}),
+            Step(1, 10, {{"Fish", "shark"}}),     Step(2, 20, {{"Hat", "crown"}, {"Coin", "50"}}),
+            Step(3, 30, {{"Ocean", "lostship"}}), Step(4, 40, {{"MiniGame", "minigame5_level1"}}),
             Step(5, 50, {{"Coin", "150"}}),
         };
         manager->progressionDefaultWithoutMinigame.progressions = manager->progressionDefault.progressions;
@@ -66,7 +64,7 @@ TEST_F(Progression, CurrentStepLookups) {
         const char* what;
         std::vector<int> levels;
         int progressionLevel;
-        int expectLevel;  // 0: none
+        int expectLevel; // 0: none
         bool expectFinish;
     };
     const Case cases[] = {
@@ -98,11 +96,11 @@ TEST_F(Progression, CompletesSeveralStepsInARow) {
     EXPECT_EQ(Data().progressionLevel, 3);
     EXPECT_TRUE(Has(Data().listFishPassProgression, "shark"));
     EXPECT_TRUE(Has(Data().listHatPassProgression, "crown"));
-    EXPECT_FALSE(service->IsFishUnlocked("shark"));  // passing is not unlocking
+    EXPECT_FALSE(service->IsFishUnlocked("shark")); // passing is not unlocking
     ASSERT_TRUE(Data().currentProgression);
     EXPECT_EQ(Data().currentProgression->Current, 0);
     EXPECT_EQ(Data().currentProgression->Target, 30);
-    EXPECT_EQ(Events("pass_level_2"), 2);  // one per reward of step 2
+    EXPECT_EQ(Events("pass_level_2"), 2); // one per reward of step 2
     EXPECT_EQ(Events("pass_level_3"), 1);
 
     // An ocean step passes and unlocks the map.
@@ -132,7 +130,7 @@ TEST_F(Progression, CatchUpPassesEveryEarlierStep) {
     EXPECT_TRUE(Has(Data().listMapPassProgression, "lostship"));
     EXPECT_TRUE(service->IsMapUnlocked("lostship"));
     EXPECT_TRUE(Data().IsActiveMapOcean);
-    EXPECT_FALSE(Has(Data().listMiniGamePassProgression, "minigame5_level1"));  // step 4 is the current one
+    EXPECT_FALSE(Has(Data().listMiniGamePassProgression, "minigame5_level1")); // step 4 is the current one
     EXPECT_EQ(Data().progressionLevel, 4);
     ASSERT_TRUE(Data().currentProgression);
     EXPECT_EQ(Data().currentProgression->Target, 40);

@@ -22,9 +22,9 @@ TEST(UserDataFormat, MissingMembersLoadAsConstructorValues) {
         int coin;
     };
     const Case cases[] = {
-        {R"({"Coin":5})", false, 1, 5},                              // no EnableMusic: off, not on
+        {R"({"Coin":5})", false, 1, 5}, // no EnableMusic: off, not on
         {R"({"EnableMusic":true,"progressionLevel":7})", true, 7, 0},
-        {R"({"EnableMusic":1,"unknownMember":[1,2]})", true, 1, 0},  // strangers ignored
+        {R"({"EnableMusic":1,"unknownMember":[1,2]})", true, 1, 0}, // strangers ignored
     };
     for (const auto& c : cases) {
         UserData d;

@@ -41,7 +41,7 @@ TEST_F(UserDataTest, StoredRecordLoadsAndUnreadableOneIsKeptAside) {
     UserDataService* s = Boot();
     EXPECT_FALSE(s->IsNewUser());
     EXPECT_EQ(s->UserData()->Coin, 42);
-    EXPECT_FALSE(s->UserData()->EnableMusic);  // SetDefault does not run for a stored record
+    EXPECT_FALSE(s->UserData()->EnableMusic); // SetDefault does not run for a stored record
     rt.reset();
 
     rt = std::make_unique<engine::Runtime>();
@@ -52,7 +52,8 @@ TEST_F(UserDataTest, StoredRecordLoadsAndUnreadableOneIsKeptAside) {
 }
 
 TEST_F(UserDataTest, MistypedFieldsAreKeptAsideAndTheOthersLoad) {
-    const std::string stored = R"({"Coin":"lots","Level":[7],"PlayerName":12,"WinCount":5,"listFishUnlocked":["shark",3]})";
+    const std::string stored =
+        R"({"Coin":"lots","Level":[7],"PlayerName":12,"WinCount":5,"listFishUnlocked":["shark",3]})";
     PlayerPrefs::SetString("USER_DATA_PREF", stored);
     PlayerPrefs::Save();
     UserDataService* s = Boot();
@@ -156,7 +157,7 @@ TEST_F(UserDataTest, DifficultyWorkedExample) {
 
 TEST_F(UserDataTest, UnlockSavesOnceAndLogsOnlyKnownNewItems) {
     UserDataService* s = Boot();
-    s->UnlockFish("ghost");  // not in the catalogue
+    s->UnlockFish("ghost"); // not in the catalogue
     s->UnlockFish("");
     EXPECT_TRUE(events.empty());
     EXPECT_FALSE(s->RequestUpdateShop);
@@ -183,11 +184,11 @@ TEST_F(UserDataTest, SelectionRaisesItsNoticeAndCoinsGoOnTheBus) {
     bus->Subscribe(MessageBusType::CoinChanged, [&](const Message&) { ++coinNotices; });
     bus->Subscribe(MessageBusType::RequestUpdateShopItem, [&](const Message&) { ++shopNotices; });
     UserDataService* s = Boot();
-    LeaderboardManager::Instance();  // follows the record's changes from its wake on
+    LeaderboardManager::Instance(); // follows the record's changes from its wake on
     int selected = 0;
     s->OnSelectedChanged.Add([&] { ++selected; });
 
-    s->Select("minnow", ShopItemType::Fish);  // already selected
+    s->Select("minnow", ShopItemType::Fish); // already selected
     s->Select("", ShopItemType::Fish);
     EXPECT_EQ(selected, 0);
     EXPECT_EQ(writes, 0);
@@ -198,7 +199,7 @@ TEST_F(UserDataTest, SelectionRaisesItsNoticeAndCoinsGoOnTheBus) {
     EXPECT_TRUE(LeaderboardManager::Instance()->IsDirty());
 
     s->Select("turban", ShopItemType::Hat);
-    s->Select("", ShopItemType::Hat);  // taking the hat off is a change too
+    s->Select("", ShopItemType::Hat); // taking the hat off is a change too
     EXPECT_EQ(selected, 3);
     EXPECT_EQ(s->UserData()->HatIdSelected, "");
 
@@ -208,7 +209,7 @@ TEST_F(UserDataTest, SelectionRaisesItsNoticeAndCoinsGoOnTheBus) {
     EXPECT_TRUE(s->IsDirty());
     rt->StepFrames(3, 1.f / 60);
     EXPECT_EQ(coinNotices, 1);
-    EXPECT_EQ(shopNotices, 0);  // the screens announce shop refreshes, not the service
+    EXPECT_EQ(shopNotices, 0); // the screens announce shop refreshes, not the service
 }
 
 TEST_F(UserDataTest, ProgressStepClampsAndReachesStorage) {
@@ -276,7 +277,7 @@ TEST_F(UserDataTest, LeaderboardRecordAndName) {
     EXPECT_FALSE(s->UpdateBestPoint(400));
     EXPECT_EQ(writes, 0);
 
-    EXPECT_FALSE(s->UpdateName("Player"));  // same name as the record's
+    EXPECT_FALSE(s->UpdateName("Player")); // same name as the record's
     EXPECT_TRUE(s->UpdateName("Nemo"));
     EXPECT_EQ(s->UserData()->PlayerName, "Nemo");
     EXPECT_EQ(LeaderboardManager::Instance()->syncCount, 1);
@@ -309,7 +310,7 @@ TEST_F(UserDataTest, BattlePassFishSpendEnergy) {
     }
     UserDataService* s = Boot();
     UserXmasBattlePassData& bp = s->UserData()->xmasBattlePassData();
-    bp.CurentEnergy();  // starts the period
+    bp.CurentEnergy(); // starts the period
     bp.CurrentFish = 8;
     s->AddXmasFish(22);
     EXPECT_EQ(bp.CurrentFish, 30);
@@ -357,7 +358,7 @@ TEST_F(UserDataTest, ReadsTheLoadedConfigurationManager) {
     EXPECT_EQ(s->UserData()->FishIdSelected, "guppy");
     EXPECT_EQ(s->GetMapIdSelected(), "lagoon");
     s->UnlockFish("guppy");
-    s->UnlockFish("shark");  // not in this catalogue
+    s->UnlockFish("shark"); // not in this catalogue
     s->UnlockMap("lagoon", true);
     EXPECT_EQ(s->UserData()->listFishUnlocked, std::vector<std::string>{"guppy"});
     EXPECT_EQ(events.back().first, "unlock_ocean_lagoon_open");
@@ -378,7 +379,7 @@ TEST_F(UserDataTest, StartUpCountersAndVideoCounters) {
 
     s->CountRewardAdUnlock("turban", ShopItemType::Hat, 1);
     EXPECT_TRUE(s->IsRewardAdUnlock("turban", ShopItemType::Hat, 0));
-    EXPECT_FALSE(s->IsRewardAdUnlock("turban", ShopItemType::Fish, 0));  // counters are per type
+    EXPECT_FALSE(s->IsRewardAdUnlock("turban", ShopItemType::Fish, 0)); // counters are per type
     s->CountRewardAdUnlock("turban", ShopItemType::Hat, 2);
     EXPECT_EQ(s->GetRewardAdUnlockCount("turban", ShopItemType::Hat), 3);
     EXPECT_EQ(s->UserData()->listRewardAdUnlock.size(), 1u);
@@ -393,7 +394,7 @@ TEST_F(UserDataTest, StartUpCountersAndVideoCounters) {
 
 TEST_F(UserDataTest, BotRosterReadsTheSavedProgressionLevel) {
     BotLevelConfig bots;
-    bots.BotAppears = {{"early", 0, 1, 0}, {"deep", 0, 1, 4}};  // "deep" from progression level 3 (level + 1)
+    bots.BotAppears = {{"early", 0, 1, 0}, {"deep", 0, 1, 4}}; // "deep" from progression level 3 (level + 1)
     auto kinds = [&] {
         bots.RandomBotAppear(1);
         return std::set<std::string>(bots.botList.begin(), bots.botList.end());

@@ -45,9 +45,7 @@ protected:
 
         AnalyticsHook::Reset();
         AnalyticsHook::LogEvent = [this](const std::string& name, int module) { events.emplace_back(name, module); };
-        AnalyticsHook::EndlessEndEvent = [this](int round, bool played) {
-            endlessEvents.emplace_back(round, played);
-        };
+        AnalyticsHook::EndlessEndEvent = [this](int round, bool played) { endlessEvents.emplace_back(round, played); };
         UserDataService::GamePlayManagerExists = nullptr;
         listener = engine::Debug::AddListener([this](engine::LogLevel, const std::string& line) {
             if (line.rfind("-----> save! ", 0) == 0) ++writes;
@@ -88,7 +86,7 @@ protected:
     std::unique_ptr<engine::Runtime> rt;
     engine::DateTime now;
     std::set<std::pair<ShopItemType, std::string>> catalogue{
-        {ShopItemType::Fish, "minnow"}, {ShopItemType::Fish, "shark"}, {ShopItemType::Fish, "lunar_protector"},
+        {ShopItemType::Fish, "minnow"}, {ShopItemType::Fish, "shark"},      {ShopItemType::Fish, "lunar_protector"},
         {ShopItemType::Hat, "turban"},  {ShopItemType::Trail, "trail_ice"}, {ShopItemType::Map, "reef"},
         {ShopItemType::Map, "atlantic"}};
     GamePlayConfig tuning;

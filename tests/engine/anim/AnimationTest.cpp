@@ -61,12 +61,12 @@ TEST(AnimationCurve, KeysTimesAndEvaluation) {
     EXPECT_EQ(c[1].time, 1);
     EXPECT_EQ(c.Evaluate(-1), 0);
     EXPECT_EQ(c.Evaluate(1), 10);
-    EXPECT_NEAR(c.Evaluate(0.5f), 5, 1e-4f);  // flat tangents: smooth and symmetric
+    EXPECT_NEAR(c.Evaluate(0.5f), 5, 1e-4f); // flat tangents: smooth and symmetric
     EXPECT_EQ(c.Evaluate(5), 0);
     auto lin = AnimationCurve::Linear(0, 2, 4, 6);
     EXPECT_NEAR(lin.Evaluate(1), 3, 1e-4f);
     EXPECT_EQ(lin.AddKey(2, 100), 1);
-    EXPECT_EQ(lin.AddKey(2, 5), -1);  // one key per time
+    EXPECT_EQ(lin.AddKey(2, 5), -1); // one key per time
     EXPECT_EQ(lin.length(), 3);
     lin.postWrapMode = WrapMode::Loop;
     EXPECT_NEAR(lin.Evaluate(5), lin.Evaluate(1), 1e-4f);
@@ -87,13 +87,13 @@ TEST(Animator, TriggersBoolsLayersTable) {
     const Step steps[] = {
         {[] {}, 0, "Idle", 0},
         {[&] { an->SetTrigger("Eat"); }, 0.25f, "fish_open_mouth", 0.5f},
-        {[] {}, 0.25f, "fish_open_mouth", 1},        // end of the one-shot
-        {[] {}, 0.1f, "Idle", 0},                     // exit time reached
+        {[] {}, 0.25f, "fish_open_mouth", 1}, // end of the one-shot
+        {[] {}, 0.1f, "Idle", 0},             // exit time reached
         {[&] { an->SetBool("Fast", true); }, 0, "Swim", 5},
-        {[] {}, 0.5f, "Swim", 5},                     // bools hold
+        {[] {}, 0.5f, "Swim", 5}, // bools hold
         {[&] { an->SetBool("Fast", false); }, 0, "Idle", 0},
-        {[&] { an->SetTrigger("Hurt"); }, 0, "Hurt", -1},  // from any state
-        {[] {}, 0.1f, "Hurt", -1},                    // used-up trigger does not re-enter
+        {[&] { an->SetTrigger("Hurt"); }, 0, "Hurt", -1}, // from any state
+        {[] {}, 0.1f, "Hurt", -1},                        // used-up trigger does not re-enter
         {[&] { an->Play("fish_open_mouth", 0, 0.5f); }, 0, "fish_open_mouth", 0.5f},
         {[&] { an->Rebind(); }, 0, "Idle", 0},
     };
@@ -120,7 +120,7 @@ TEST(Animator, TriggersBoolsLayersTable) {
     an->Update(0);
     EXPECT_NEAR(go->transform()->localEulerZ(), 20, 1e-3f);
     EXPECT_EQ(an->GetLayerWeight(layer), 0.5f);
-    an->SetLayerWeight(7, 1);  // out of range: logged, ignored
+    an->SetLayerWeight(7, 1); // out of range: logged, ignored
     an->SetTrigger("NoSuchTrigger");
     EXPECT_FALSE(an->HasParameter("NoSuchTrigger"));
 }

@@ -23,16 +23,16 @@ protected:
 TEST(Ease, EndPointsAndShapes) {
     struct Case {
         Ease ease;
-        float mid;  // value at t = 0.5
+        float mid; // value at t = 0.5
     };
-    const Case cases[] = {{Ease::Linear, 0.5f}, {Ease::InQuad, 0.25f}, {Ease::OutQuad, 0.75f},
+    const Case cases[] = {{Ease::Linear, 0.5f},    {Ease::InQuad, 0.25f},   {Ease::OutQuad, 0.75f},
                           {Ease::InOutQuad, 0.5f}, {Ease::InCubic, 0.125f}, {Ease::OutCubic, 0.875f}};
     for (auto c : cases) EXPECT_NEAR(EaseValue(c.ease, 0.5f), c.mid, 1e-4f) << static_cast<int>(c.ease);
     for (int e = 1; e <= static_cast<int>(Ease::InOutBounce); ++e) {
         EXPECT_NEAR(EaseValue(static_cast<Ease>(e), 0), 0, 1e-4f) << e;
         EXPECT_NEAR(EaseValue(static_cast<Ease>(e), 1), 1, 1e-4f) << e;
     }
-    EXPECT_GT(EaseValue(Ease::OutBack, 0.7f), 1.f);  // overshoots
+    EXPECT_GT(EaseValue(Ease::OutBack, 0.7f), 1.f); // overshoots
     EXPECT_EQ(EaseFromName("OutBack"), Ease::OutBack);
     EXPECT_EQ(EaseFromName("inoutsine"), Ease::InOutSine);
     EXPECT_EQ(EaseFromName("bogus"), Ease::Unset);
@@ -55,12 +55,14 @@ TEST_F(TweenTest, ThrowingCallbackIsLoggedAndOtherTweensGoOn) {
     auto* a = GameObject::Create("a")->transform();
     auto* b = GameObject::Create("b")->transform();
     int completes = 0, kills = 0;
-    Tween::Move(a, {1, 0, 0}, 0.2f).OnComplete([&] {
-        ++completes;
-        throw std::runtime_error("boom");
-    }).OnKill([&] { ++kills; });
+    Tween::Move(a, {1, 0, 0}, 0.2f)
+        .OnComplete([&] {
+            ++completes;
+            throw std::runtime_error("boom");
+        })
+        .OnKill([&] { ++kills; });
     Tween::Move(b, {2, 0, 0}, 0.2f);
-    rt.StepFrames(2, kDt);  // both end in this frame
+    rt.StepFrames(2, kDt); // both end in this frame
     EXPECT_EQ(b->position(), Vector3(2, 0, 0));
     rt.StepFrames(3, kDt);
     EXPECT_EQ(completes, 1);
@@ -76,22 +78,19 @@ TEST(Tween, LoopsTable) {
         float expectX;
     };
     const Case cases[] = {
-        {2, LoopType::Restart, 1.5f, 5},   // second loop, halfway
-        {2, LoopType::Yoyo, 1.5f, 5},      // coming back, halfway
-        {2, LoopType::Yoyo, 1.2f, 8},
-        {2, LoopType::Yoyo, 3.0f, 0},      // yoyo with even loops ends at the start
-        {3, LoopType::Yoyo, 3.0f, 10},
-        {2, LoopType::Restart, 3.0f, 10},
-        {2, LoopType::Incremental, 1.5f, 15},
-        {-1, LoopType::Yoyo, 10.5f, 5},    // endless keeps going
+        {2, LoopType::Restart, 1.5f, 5},                                    // second loop, halfway
+        {2, LoopType::Yoyo, 1.5f, 5},                                       // coming back, halfway
+        {2, LoopType::Yoyo, 1.2f, 8},         {2, LoopType::Yoyo, 3.0f, 0}, // yoyo with even loops ends at the start
+        {3, LoopType::Yoyo, 3.0f, 10},        {2, LoopType::Restart, 3.0f, 10},
+        {2, LoopType::Incremental, 1.5f, 15}, {-1, LoopType::Yoyo, 10.5f, 5}, // endless keeps going
     };
     for (auto c : cases) {
         Runtime local;
         auto* t = GameObject::Create("a")->transform();
         auto tw = Tween::LocalMoveX(t, 10, 1).SetEase(Ease::Linear).SetLoops(c.loops, c.type);
         local.StepFrames(static_cast<int>(std::lround(c.afterSeconds / kDt)), kDt);
-        EXPECT_NEAR(t->localPosition().x, c.expectX, 1e-3f) << c.loops << " " << static_cast<int>(c.type) << " @"
-                                                            << c.afterSeconds;
+        EXPECT_NEAR(t->localPosition().x, c.expectX, 1e-3f)
+            << c.loops << " " << static_cast<int>(c.type) << " @" << c.afterSeconds;
     }
 }
 
@@ -112,10 +111,10 @@ TEST_F(TweenTest, SequenceOrderWithJoinInsertIntervalAndCallbacks) {
     EXPECT_NEAR(a->localPosition().x, 0.5f, 1e-3f);
     EXPECT_NEAR(b->localScale().x, 1.5f, 1e-3f);
     EXPECT_NEAR(b->localPosition().y, 4, 1e-3f);
-    rt.StepFrames(7, kDt);  // t = 1.2: inside the interval
+    rt.StepFrames(7, kDt); // t = 1.2: inside the interval
     EXPECT_NEAR(a->localPosition().x, 1, 1e-3f);
     EXPECT_EQ(log, (std::vector<std::string>{"a1", "cb"}));
-    rt.StepFrames(8, kDt);  // t = 2.0: second move starts from where the first ended
+    rt.StepFrames(8, kDt); // t = 2.0: second move starts from where the first ended
     EXPECT_NEAR(a->localPosition().x, 2, 1e-3f);
     rt.StepFrames(6, kDt);
     EXPECT_NEAR(a->localPosition().x, 3, 1e-3f);
@@ -157,7 +156,7 @@ TEST_F(TweenTest, DiesWithItsTarget) {
     s.Append(Tween::Move(other->transform(), {1, 0, 0}, 1)).Append(Tween::Move(go->transform(), {2, 0, 0}, 1));
     rt.Step(kDt);
     Destroy(go);
-    rt.StepFrames(30, kDt);  // must not touch the freed transform
+    rt.StepFrames(30, kDt); // must not touch the freed transform
     EXPECT_FALSE(tw.IsActive());
     EXPECT_EQ(other->transform()->position(), Vector3(1, 0, 0));
 }
@@ -168,7 +167,8 @@ TEST_F(TweenTest, UnscaledRunsUnderTimeScaleZeroAndDelayHolds) {
     Tween::LocalMoveX(a, 1, 1).SetEase(Ease::Linear).SetUpdate(true);
     Tween::LocalMoveX(b, 1, 1).SetEase(Ease::Linear);
     bool called = false;
-    Tween::DelayedCall(0.5f, [&] { called = true; }, true);
+    Tween::DelayedCall(
+        0.5f, [&] { called = true; }, true);
     Time::SetTimeScale(0);
     rt.StepFrames(5, kDt);
     EXPECT_NEAR(a->localPosition().x, 0.5f, 1e-3f);
@@ -189,7 +189,7 @@ TEST_F(TweenTest, JumpArcsAndLandsColourAndCameraSize) {
     Tween::Jump(t, {4, 0, 0}, 2, 1, 1);
     rt.StepFrames(5, kDt);
     EXPECT_NEAR(t->position().x, 2, 1e-3f);
-    EXPECT_NEAR(t->position().y, 2, 1e-3f);  // top of the hop
+    EXPECT_NEAR(t->position().y, 2, 1e-3f); // top of the hop
     rt.StepFrames(6, kDt);
     EXPECT_EQ(t->position(), Vector3(4, 0, 0));
 
@@ -201,10 +201,10 @@ TEST_F(TweenTest, JumpArcsAndLandsColourAndCameraSize) {
     rt.StepFrames(5, kDt);
     EXPECT_NEAR(cam->orthographicSize, 7.5f, 1e-3f);
     EXPECT_NEAR(sr->color().r, 0.5f, 1e-3f);
-    EXPECT_EQ(Tween::Kill(cam), 1);  // camera size tweens die by their camera
+    EXPECT_EQ(Tween::Kill(cam), 1); // camera size tweens die by their camera
     rt.StepFrames(5, kDt);
     EXPECT_NEAR(cam->orthographicSize, 7.5f, 1e-3f);
     EXPECT_NEAR(sr->color().r, 0.f, 1e-3f);
     rt.StepFrames(5, kDt);
-    EXPECT_NEAR(sr->color().r, 0.5f, 1e-3f);  // yoyo back
+    EXPECT_NEAR(sr->color().r, 0.5f, 1e-3f); // yoyo back
 }

@@ -33,7 +33,7 @@ TEST(TouchCamera, PanZoomAndBounds) {
     EXPECT_NEAR(cam->position().y, 20 - 15, 1e-4f); // bigger view pulled back inside
     cam->OnWheel(1);
     EXPECT_NEAR(cam->orthographicSize(), 13.5f, 1e-4f);
-    cam->OnPinch(0.f);  // nonsense is ignored
+    cam->OnPinch(0.f); // nonsense is ignored
     cam->OnPinch(-3.f);
     EXPECT_NEAR(cam->orthographicSize(), 13.5f, 1e-4f);
 

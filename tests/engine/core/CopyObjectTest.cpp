@@ -70,7 +70,7 @@ TEST(CopyObject, SpritesInsideAMaskKeepToIt) {
         eye->tag = "MainCamera";
         eye->transform()->SetPosition({0, 0, -10});
         auto* camera = eye->AddComponent<Camera>();
-        camera->orthographicSize = 4.8f;  // 100 px per unit
+        camera->orthographicSize = 4.8f; // 100 px per unit
         camera->backgroundColor = Color::black();
         GameObject* frame = GameObject::Create("Frame");
         frame->AddComponent<SpriteMask>()->size = {2, 2};
@@ -86,9 +86,9 @@ TEST(CopyObject, SpritesInsideAMaskKeepToIt) {
         sprite("Inside", frame->transform(), {0, 0, 0}, SpriteMaskInteraction::VisibleInsideMask);
         sprite("Loose", nullptr, {0, 3.5f, 0}, SpriteMaskInteraction::VisibleInsideMask);
         rt.Step(1.f / 60);
-        EXPECT_TRUE(PixelNear(PixelAt(270, 480), 255, 255, 255, 10));       // inside the mask
-        EXPECT_TRUE(PixelNear(PixelAt(270 + 150, 480), 0, 0, 0, 10));      // the sprite, outside the mask
-        EXPECT_TRUE(PixelNear(PixelAt(270, 480 - 350), 0, 0, 0, 10));      // no mask: not drawn
+        EXPECT_TRUE(PixelNear(PixelAt(270, 480), 255, 255, 255, 10)); // inside the mask
+        EXPECT_TRUE(PixelNear(PixelAt(270 + 150, 480), 0, 0, 0, 10)); // the sprite, outside the mask
+        EXPECT_TRUE(PixelNear(PixelAt(270, 480 - 350), 0, 0, 0, 10)); // no mask: not drawn
     }
     RenderDevice::Shutdown();
 }

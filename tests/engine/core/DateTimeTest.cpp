@@ -5,13 +5,16 @@
 using engine::DateTime;
 
 TEST(DateTime, WeekOfYearFirstDayRuleMondayFirst) {
-    struct Case { int y, m, d, week; };
+    struct Case {
+        int y, m, d, week;
+    };
     const Case cases[] = {
-        {2024, 12, 30, 53}, {2024, 12, 31, 53}, {2025, 1, 1, 1}, {2025, 1, 5, 1}, {2025, 1, 6, 2},
-        {2023, 1, 1, 1},   {2023, 1, 2, 2},    {2020, 12, 31, 53},
+        {2024, 12, 30, 53}, {2024, 12, 31, 53}, {2025, 1, 1, 1}, {2025, 1, 5, 1},
+        {2025, 1, 6, 2},    {2023, 1, 1, 1},    {2023, 1, 2, 2}, {2020, 12, 31, 53},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DateTime::FromParts(c.y, c.m, c.d).WeekOfYearFirstDayMonday(), c.week) << c.y << "-" << c.m << "-" << c.d;
+        EXPECT_EQ(DateTime::FromParts(c.y, c.m, c.d).WeekOfYearFirstDayMonday(), c.week)
+            << c.y << "-" << c.m << "-" << c.d;
 }
 
 TEST(DateTime, SecondsSinceYear1AndText) {
@@ -22,7 +25,7 @@ TEST(DateTime, SecondsSinceYear1AndText) {
     DateTime t = DateTime::FromParts(2025, 3, 7, 13, 4, 5);
     EXPECT_EQ(t.ToShortDateString(), "03/07/2025");
     EXPECT_EQ(t.ToString(), "03/07/2025 13:04:05");
-    EXPECT_EQ(t.DayOfWeek(), 5);  // Friday
+    EXPECT_EQ(t.DayOfWeek(), 5); // Friday
     DateTime back;
     ASSERT_TRUE(DateTime::TryParse(t.ToString(), back));
     EXPECT_EQ(back, t);

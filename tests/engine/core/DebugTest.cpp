@@ -41,7 +41,7 @@ TEST(Debug, RemovedListenerIsNeverCalledAgain) {
 TEST(MainThread, ThrowingPostedActionIsLoggedAndTheRestRun) {
     MainThread::Clear();
     int ran = 0;
-    MainThread::Post([] { throw 42; });  // not a std::exception
+    MainThread::Post([] { throw 42; }); // not a std::exception
     MainThread::Post([&] { ++ran; });
     Debug::ClearHistory();
     EXPECT_NO_THROW(MainThread::Drain());
@@ -65,8 +65,8 @@ TEST(Runtime, NonStandardThrowsFromHooksScenesTemplatesAndWaitsAreContained) {
         rt.StepFrames(2, 0.1f);
     });
     EXPECT_EQ(frames, 2);
-    for (const char* line : {"frame hook threw", "building scene 'Broken' threw", "template 'broken' threw",
-                             "wait condition threw"})
+    for (const char* line :
+         {"frame hook threw", "building scene 'Broken' threw", "template 'broken' threw", "wait condition threw"})
         EXPECT_TRUE(Debug::HistoryContains(line)) << line;
 }
 

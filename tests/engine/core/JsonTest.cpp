@@ -41,9 +41,8 @@ public:
 TEST(Json, WritesFieldNamesInDeclarationOrderIncludingPrivateAndBase) {
     Record r;
     std::string text = json::ToJsonString(r);
-    EXPECT_EQ(text,
-              R"({"Id":"base","big":0,"ratio":0.5,"kind":0,"inner":{"count":1,"label":"inner"},"list":[],)"
-              R"("maybe":null,"names":["x"],"_secret":3})");
+    EXPECT_EQ(text, R"({"Id":"base","big":0,"ratio":0.5,"kind":0,"inner":{"count":1,"label":"inner"},"list":[],)"
+                    R"("maybe":null,"names":["x"],"_secret":3})");
 }
 
 TEST(Json, ReadTable) {
@@ -52,28 +51,44 @@ TEST(Json, ReadTable) {
         std::function<void(const Record&, bool)> check;
     };
     const Case cases[] = {
-        {R"({})", [](const Record& r, bool ok) { EXPECT_TRUE(ok); EXPECT_EQ(r.inner.count, 1); EXPECT_EQ(r.secret(), 3); }},
+        {R"({})",
+         [](const Record& r, bool ok) {
+             EXPECT_TRUE(ok);
+             EXPECT_EQ(r.inner.count, 1);
+             EXPECT_EQ(r.secret(), 3);
+         }},
         // A nested record present in the text is built fresh: absent members take the constructor values.
-        {R"({"inner":{"label":"z"}})", [](const Record& r, bool) { EXPECT_EQ(r.inner.count, 7); EXPECT_EQ(r.inner.label, "z"); }},
+        {R"({"inner":{"label":"z"}})",
+         [](const Record& r, bool) {
+             EXPECT_EQ(r.inner.count, 7);
+             EXPECT_EQ(r.inner.label, "z");
+         }},
         {R"({"big":9007199254740993})", [](const Record& r, bool) { EXPECT_EQ(r.big, 9007199254740993LL); }},
         {R"({"kind":42})", [](const Record& r, bool) { EXPECT_EQ(static_cast<int>(r.kind), 42); }},
-        {R"({"names":[],"list":[{"count":2}]})", [](const Record& r, bool) {
+        {R"({"names":[],"list":[{"count":2}]})",
+         [](const Record& r, bool) {
              EXPECT_TRUE(r.names.empty());
              ASSERT_EQ(r.list.size(), 1u);
              EXPECT_EQ(r.list[0].label, "inner");
          }},
-        {R"({"ratio":"oops","maybe":5,"_secret":8})", [](const Record& r, bool) {
+        {R"({"ratio":"oops","maybe":5,"_secret":8})",
+         [](const Record& r, bool) {
              EXPECT_FLOAT_EQ(r.ratio, 0.5f);
              EXPECT_EQ(r.maybe, 5);
              EXPECT_EQ(r.secret(), 8);
          }},
         // Numbers a field cannot hold keep its value instead of wrapping around.
-        {R"({"inner":{"count":3000000000},"big":1e30,"_secret":-2.5})", [](const Record& r, bool) {
+        {R"({"inner":{"count":3000000000},"big":1e30,"_secret":-2.5})",
+         [](const Record& r, bool) {
              EXPECT_EQ(r.inner.count, 7);
              EXPECT_EQ(r.big, 0);
              EXPECT_EQ(r.secret(), -2);
          }},
-        {"not json", [](const Record& r, bool ok) { EXPECT_FALSE(ok); EXPECT_EQ(r.Id, "base"); }},
+        {"not json",
+         [](const Record& r, bool ok) {
+             EXPECT_FALSE(ok);
+             EXPECT_EQ(r.Id, "base");
+         }},
         {"[1,2]", [](const Record&, bool ok) { EXPECT_FALSE(ok); }},
     };
     for (const auto& c : cases) {
@@ -142,9 +157,7 @@ TEST(Json, HostileTextThroughTheOneParse) {
         if (j && c.text.size() < (1u << 20)) {
             EXPECT_EQ(j->dump().size(), c.text.size()); // the writer recurses safely
         }
-        if (!c.accepted) {
-            EXPECT_NE(why.find("nested deeper than 256 levels"), std::string::npos);
-        }
+        if (!c.accepted) { EXPECT_NE(why.find("nested deeper than 256 levels"), std::string::npos); }
     }
 }
 

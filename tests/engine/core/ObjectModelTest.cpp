@@ -26,7 +26,7 @@ struct Probe : Component {
 Probe* MakeProbe(const std::string& id, Transform* parent = nullptr) {
     auto* go = GameObject::Create(id, parent);
     auto* p = go->AddComponent<Probe>();
-    p->id = id;  // set after Awake, as a plain AddComponent does
+    p->id = id; // set after Awake, as a plain AddComponent does
     return p;
 }
 
@@ -38,7 +38,7 @@ protected:
 } // namespace
 
 TEST_F(ObjectModel, LifecycleOrderAcrossFrames) {
-    rt.BeginConstruction();  // like a template: fields are set before the component wakes
+    rt.BeginConstruction(); // like a template: fields are set before the component wakes
     auto* go = GameObject::Create("a");
     auto* p = go->AddComponent<Probe>();
     p->id = "a";
@@ -48,7 +48,7 @@ TEST_F(ObjectModel, LifecycleOrderAcrossFrames) {
     go->SetActive(true);
     rt.Step(0.016f);
     DestroyImmediate(go);
-    std::vector<std::string> expected = {"a:Awake",   "a:OnEnable",   "a:Start",  "a:Update",
+    std::vector<std::string> expected = {"a:Awake",      "a:OnEnable",  "a:Start",    "a:Update",
                                          "a:LateUpdate", "a:OnDisable", "a:OnEnable", "a:Update",
                                          "a:LateUpdate", "a:OnDisable", "a:OnDestroy"};
     EXPECT_EQ(gLog, expected);
@@ -75,7 +75,7 @@ TEST_F(ObjectModel, DestroyWaitsForEndOfFrameWhileDestroyImmediateActsAtOnce) {
     Ref<Probe> ra(a), rb(b);
     Ref<GameObject> goa(a->gameObject());
     Destroy(a->gameObject());
-    EXPECT_TRUE(ra);  // still alive until the frame ends
+    EXPECT_TRUE(ra); // still alive until the frame ends
     DestroyImmediate(b->gameObject());
     EXPECT_FALSE(rb);
     rt.Step(0.016f);
@@ -93,7 +93,7 @@ TEST_F(ObjectModel, DestroyingParentDestroysChildrenAndDelayedDestroyUsesGameTim
     Destroy(timed->gameObject(), 0.5f);
     DestroyImmediate(parent->gameObject());
     EXPECT_FALSE(rc);
-    rt.StepFrames(20, 0.02f);  // 0.4 s
+    rt.StepFrames(20, 0.02f); // 0.4 s
     EXPECT_TRUE(rtimed);
     rt.StepFrames(6, 0.02f);
     EXPECT_FALSE(rtimed);
@@ -154,7 +154,7 @@ TEST_F(ObjectModel, SceneLoadKeepsKeptRootsAndRaisesSceneLoaded) {
     DontDestroyOnLoad(kept->gameObject());
     Ref<GameObject> a(GameObject::Find("sceneA"));
     SceneManager::LoadScene("B");
-    EXPECT_TRUE(a);  // deferred to the end of the frame
+    EXPECT_TRUE(a); // deferred to the end of the frame
     rt.Step(0.016f);
     EXPECT_FALSE(a);
     EXPECT_NE(GameObject::Find("kept"), nullptr);
@@ -202,7 +202,7 @@ TEST_F(ObjectModel, TemplatesBuildFreshHierarchiesAndWakeAfterConstruction) {
     RegisterTemplate("probeTemplate", [](Transform* parent) {
         auto* go = GameObject::Create("probe", parent);
         auto* p = go->AddComponent<Probe>();
-        p->id = "tmpl";  // visible to Awake because the template wakes after it is built
+        p->id = "tmpl"; // visible to Awake because the template wakes after it is built
         GameObject::Create("child", go->transform());
         return go;
     });
@@ -233,7 +233,7 @@ TEST(EventTest, HandlersRemovingThemselvesOrOthersDuringInvoke) {
     int first = ev.Add([&](int) {
         calls.push_back("first");
         ev.Remove(first);
-        ev.Remove(second);  // removed before its turn: skipped
+        ev.Remove(second); // removed before its turn: skipped
         ev.Add([&](int) { calls.push_back("added"); });
     });
     second = ev.Add([&](int) { calls.push_back("second"); });

@@ -45,17 +45,14 @@ struct Case {
     float timeScale;
     bool realtime;
     float wait;
-    float expectDoneAt;  // real seconds, at 0.1 s frames
+    float expectDoneAt; // real seconds, at 0.1 s frames
 };
 } // namespace
 
 TEST(Routines, WaitsUnderTimeScale) {
     const Case cases[] = {
-        {1.f, false, 1.f, 1.0f},
-        {0.5f, false, 1.f, 2.0f},
-        {0.f, false, 1.f, -1.f},  // scaled time stands still
-        {0.f, true, 1.f, 1.0f},
-        {0.5f, true, 1.f, 1.0f},
+        {1.f, false, 1.f, 1.0f}, {0.5f, false, 1.f, 2.0f}, {0.f, false, 1.f, -1.f}, // scaled time stands still
+        {0.f, true, 1.f, 1.0f},  {0.5f, true, 1.f, 1.0f},
     };
     for (const auto& c : cases) {
         Runtime rt;
@@ -148,9 +145,7 @@ TEST(Routines, NestedRoutineThrowingStopsItsParentAndIsLogged) {
     auto careful = [&]() -> Routine {
         try {
             co_await child(true);
-        } catch (const std::exception& e) {
-            log.push_back(e.what());
-        }
+        } catch (const std::exception& e) { log.push_back(e.what()); }
         co_await NextFrame();
         log.push_back("after");
     };

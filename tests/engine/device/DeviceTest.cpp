@@ -11,12 +11,18 @@ using namespace engine;
 
 TEST(Device, SystemLanguageFromLocale) {
     const std::pair<const char*, SystemLanguage> cases[] = {
-        {"ja_JP.UTF-8", SystemLanguage::Japanese}, {"ko_KR.UTF-8", SystemLanguage::Korean},
-        {"vi_VN", SystemLanguage::Vietnamese},     {"en_US.UTF-8", SystemLanguage::English},
-        {"fr_FR@euro", SystemLanguage::French},    {"hu_HU", SystemLanguage::Hungarian},
-        {"zh_CN.UTF-8", SystemLanguage::ChineseSimplified}, {"zh_TW.UTF-8", SystemLanguage::ChineseTraditional},
-        {"nb_NO", SystemLanguage::Norwegian},      {"C.UTF-8", SystemLanguage::English},
-        {"xx_YY", SystemLanguage::Unknown},        {"", SystemLanguage::Unknown},
+        {"ja_JP.UTF-8", SystemLanguage::Japanese},
+        {"ko_KR.UTF-8", SystemLanguage::Korean},
+        {"vi_VN", SystemLanguage::Vietnamese},
+        {"en_US.UTF-8", SystemLanguage::English},
+        {"fr_FR@euro", SystemLanguage::French},
+        {"hu_HU", SystemLanguage::Hungarian},
+        {"zh_CN.UTF-8", SystemLanguage::ChineseSimplified},
+        {"zh_TW.UTF-8", SystemLanguage::ChineseTraditional},
+        {"nb_NO", SystemLanguage::Norwegian},
+        {"C.UTF-8", SystemLanguage::English},
+        {"xx_YY", SystemLanguage::Unknown},
+        {"", SystemLanguage::Unknown},
     };
     for (auto [text, lang] : cases) EXPECT_EQ(Device::ParseLocale(text), lang) << text;
     EXPECT_EQ(static_cast<int>(SystemLanguage::English), 10);

@@ -39,7 +39,7 @@ TEST(Input, InjectedPointerReachesHandlersAndComponents) {
     ASSERT_EQ(Input::touchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
 
-    rt.Step(1.f / 60);  // held: no second "down"
+    rt.Step(1.f / 60); // held: no second "down"
     EXPECT_EQ(reader->downs, 1);
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
 
@@ -66,7 +66,7 @@ TEST(Input, TwoFingersForPinch) {
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
     EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Moved);
     EXPECT_EQ(Input::GetTouch(1).position, Vector2(250, 100));
-    EXPECT_FALSE(Input::GetMouseButtonDown(0));  // a second finger is not a mouse click
+    EXPECT_FALSE(Input::GetMouseButtonDown(0)); // a second finger is not a mouse click
 }
 
 TEST(Input, KeysDownHeldUpAndText) {
@@ -90,7 +90,7 @@ TEST(Input, KeysDownHeldUpAndText) {
     EXPECT_TRUE(Input::GetKeyUp(KeyCode::A));
     EXPECT_FALSE(Input::GetKey(KeyCode::A));
     EXPECT_EQ(Input::compositionString(), "\xE3\x81\x8B");
-    Input::InjectText("\xE6\xB5\xB7");  // committing clears the composition
+    Input::InjectText("\xE6\xB5\xB7"); // committing clears the composition
     rt.Step(1.f / 60);
     EXPECT_EQ(Input::compositionString(), "");
     EXPECT_EQ(Input::inputString(), "\xE6\xB5\xB7");

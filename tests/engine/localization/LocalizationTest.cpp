@@ -27,7 +27,9 @@ protected:
         Paths::SetAssetsDir(oldAssets_);
         fs::remove_all(dir_);
     }
-    void Write(const std::string& name, const std::string& text) { std::ofstream(dir_ / "localization" / name) << text; }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / "localization" / name) << text;
+    }
     fs::path dir_, oldAssets_;
 };
 
@@ -38,12 +40,10 @@ TEST_F(LocalizationTables, LookupByLocaleWithFallbacks) {
         const char* expected; // null: the missing-key text
     };
     const Case cases[] = {
-        {"en", "PLAY", "Play"},
-        {"ja", "PLAY", "プレイ"},
-        {"ja", "SHOP", "Shop"}, // missing in ja: English
-        {"ko", "PLAY", "Play"}, // unreadable table: English
-        {"vi", "PLAY", "Play"}, // no table at all
-        {"en", "COUNT", nullptr}, // not text
+        {"en", "PLAY", "Play"},   {"ja", "PLAY", "プレイ"}, {"ja", "SHOP", "Shop"}, // missing in ja: English
+        {"ko", "PLAY", "Play"},                                                     // unreadable table: English
+        {"vi", "PLAY", "Play"},                                                     // no table at all
+        {"en", "COUNT", nullptr},                                                   // not text
         {"ja", "NOPE", nullptr},
     };
     for (const Case& c : cases) {
@@ -57,7 +57,8 @@ TEST_F(LocalizationTables, LookupByLocaleWithFallbacks) {
             EXPECT_NE(text.find(c.key), std::string::npos) << text;
         }
     }
-    EXPECT_NE(Localization::GetLocalizedString("OtherTable", "PLAY").find("No translation found for"), std::string::npos);
+    EXPECT_NE(Localization::GetLocalizedString("OtherTable", "PLAY").find("No translation found for"),
+              std::string::npos);
 }
 
 TEST_F(LocalizationTables, SelectedLocaleChangedEvent) {
@@ -73,7 +74,8 @@ TEST_F(LocalizationTables, SelectedLocaleChangedEvent) {
 
     // The first handler removes the second during the same change: the second is not called.
     int second = 0, calls = 0;
-    int first = Localization::AddSelectedLocaleChanged([&](const Locale&) { Localization::RemoveSelectedLocaleChanged(second); });
+    int first = Localization::AddSelectedLocaleChanged(
+        [&](const Locale&) { Localization::RemoveSelectedLocaleChanged(second); });
     second = Localization::AddSelectedLocaleChanged([&](const Locale&) { ++calls; });
     EXPECT_TRUE(Localization::SetSelectedLocale("ja"));
     EXPECT_EQ(calls, 0);

@@ -26,8 +26,8 @@ TEST(NavGrid, PathsAroundObstacles) {
     // 20x10 area; a wall at x in [9,11) from y=0 to y=8 leaves a gap at the top.
     NavGrid wall = NavGrid::FromObstacles(Rect(0, 0, 20, 10), 1.f, {Rect(9, 0, 2, 8)});
     // A closed box around (15,5).
-    NavGrid boxed = NavGrid::FromObstacles(Rect(0, 0, 20, 10), 1.f,
-                                           {Rect(12, 2, 6, 1), Rect(12, 7, 6, 1), Rect(12, 2, 1, 6), Rect(17, 2, 1, 6)});
+    NavGrid boxed = NavGrid::FromObstacles(
+        Rect(0, 0, 20, 10), 1.f, {Rect(12, 2, 6, 1), Rect(12, 7, 6, 1), Rect(12, 2, 1, 6), Rect(17, 2, 1, 6)});
     struct Case {
         const char* name;
         const NavGrid* grid;

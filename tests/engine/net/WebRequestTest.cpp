@@ -32,9 +32,8 @@ protected:
             for (int i = 0; i < 100 && !stopping_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             res.set_content("late", "text/plain");
         });
-        server_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("file:///etc/hostname");
-        });
+        server_.Get("/to-file",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
         server_.Get("/to-ok", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
         port_ = server_.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port_, 0);
@@ -62,9 +61,7 @@ protected:
         EXPECT_TRUE(WebRequest::WaitIdle(10.f));
         EXPECT_FALSE(got.has_value()) << "answers wait for the main thread";
         MainThread::Drain();
-        if (got) {
-            EXPECT_EQ(callbackThread, std::this_thread::get_id());
-        }
+        if (got) { EXPECT_EQ(callbackThread, std::this_thread::get_id()); }
         return got;
     }
 

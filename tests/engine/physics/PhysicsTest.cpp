@@ -37,7 +37,7 @@ struct ReturnToPool : Component {
 struct PhysicsFixture : ::testing::Test {
     void SetUp() override { Time::Reset(); }
     void TearDown() override { Time::Reset(); }
-    std::vector<std::string> log;  // outlives the runtime, which reports exits as it tears down
+    std::vector<std::string> log; // outlives the runtime, which reports exits as it tears down
     Runtime rt;
 
     GameObject* Mover(const std::string& name, Vector2 at, float radius, bool trigger, bool kinematic = true) {
@@ -61,10 +61,13 @@ TEST_F(PhysicsFixture, TriggerEnterStayExitBetweenMovedKinematicBodies) {
     Fixed();
     EXPECT_TRUE(log.empty());
 
-    struct Step { Vector2 bAt; std::vector<std::string> expect; };
+    struct Step {
+        Vector2 bAt;
+        std::vector<std::string> expect;
+    };
     std::vector<Step> table = {
         {{0.8f, 0}, {"a:enter:b", "b:enter:a"}},
-        {{0.6f, 0}, {}},  // still inside: stays only
+        {{0.6f, 0}, {}}, // still inside: stays only
         {{3.0f, 0}, {"a:exit:b", "b:exit:a"}},
     };
     for (auto& s : table) {
@@ -90,14 +93,14 @@ TEST_F(PhysicsFixture, PooledObjectLeavesAndReentersCleanly) {
     ASSERT_TRUE(Has("a:enter:b"));
 
     log.clear();
-    b->SetActive(false);  // back to the pool
+    b->SetActive(false); // back to the pool
     EXPECT_EQ(log, std::vector<std::string>{"a:exit:b"});
     Fixed(3);
     EXPECT_EQ(log.size(), 1u);
 
     log.clear();
     b->transform()->SetPosition({5, 0, 0});
-    b->SetActive(true);  // reused far away: nothing touches
+    b->SetActive(true); // reused far away: nothing touches
     Fixed();
     EXPECT_TRUE(log.empty());
     b->transform()->SetPosition({0.2f, 0, 0});
@@ -172,7 +175,12 @@ TEST_F(PhysicsFixture, OverlapAndRaycastWithLayerMasks) {
     make("t1", {4, 0}, trail, false);
     make("d1", {-3, 0}, 0, false);
 
-    struct Case { Vector2 at; float r; int mask; std::vector<std::string> names; };
+    struct Case {
+        Vector2 at;
+        float r;
+        int mask;
+        std::vector<std::string> names;
+    };
     std::vector<Case> cases = {
         {{0, 0}, 10, kAllLayers, {"f2", "f1", "d1", "t1"}},
         {{0, 0}, 10, LayerMask::GetMask("Fish"), {"f2", "f1"}},
@@ -192,14 +200,20 @@ TEST_F(PhysicsFixture, OverlapAndRaycastWithLayerMasks) {
     EXPECT_EQ(Physics2D::OverlapPoint({4.2f, 0})->gameObject()->name, "t1");
     EXPECT_EQ(Physics2D::OverlapPoint({4.2f, 0}, LayerMask::GetMask("Fish")), nullptr);
 
-    struct Ray { Vector2 o, d; float dist; int mask; const char* first; float at; };
+    struct Ray {
+        Vector2 o, d;
+        float dist;
+        int mask;
+        const char* first;
+        float at;
+    };
     std::vector<Ray> rays = {
         {{0, 0}, {1, 0}, 100, kAllLayers, "f2", 0.5f},
         {{0, 0}, {1, 0}, 100, LayerMask::GetMask("Trail"), "t1", 3.5f},
         {{0, 0}, {1, 0}, 3, LayerMask::GetMask("Trail"), nullptr, 0},
         {{0, 0}, {-1, 0}, 100, LayerMask::GetMask("Fish"), nullptr, 0},
-        {{4, 0}, {1, 0}, 1, LayerMask::GetMask("Trail"), "t1", 0},  // starts inside
-        {{0, 0}, {0, 0}, 10, kAllLayers, nullptr, 0},                // no direction
+        {{4, 0}, {1, 0}, 1, LayerMask::GetMask("Trail"), "t1", 0}, // starts inside
+        {{0, 0}, {0, 0}, 10, kAllLayers, nullptr, 0},              // no direction
     };
     for (auto& r : rays) {
         RaycastHit2D hit = Physics2D::Raycast(r.o, r.d, r.dist, r.mask);
@@ -244,7 +258,7 @@ TEST_F(PhysicsFixture, EdgeRebuiltAtRunTimeStopsFallingCircle) {
     auto* ball = Mover("ball", {0, 3}, 0.25f, false, false);
     auto* line = GameObject::Create("line");
     auto* edge = line->AddComponent<EdgeCollider2D>();
-    edge->SetPoints({{5, -1}, {6, -1}});  // off to the side: the ball passes by
+    edge->SetPoints({{5, -1}, {6, -1}}); // off to the side: the ball passes by
     rt.StepFrames(30, 1.f / 60);
     float y = ball->transform()->position().y;
     EXPECT_LT(y, 2.8f);
@@ -266,19 +280,19 @@ TEST_F(PhysicsFixture, HingeKeepsBodyAtAnchorAndFixedJointHolds) {
     auto* rb = arm->AddComponent<Rigidbody2D>();
     arm->AddComponent<BoxCollider2D>()->SetSize({2, 0.2f});
     auto* hinge = arm->AddComponent<HingeJoint2D>();
-    hinge->SetAnchor({-1, 0});  // left end, pinned to the world at (0, 0)
+    hinge->SetAnchor({-1, 0}); // left end, pinned to the world at (0, 0)
     rt.StepFrames(120, 1.f / 60);
     Vector3 pin = arm->transform()->TransformPoint({-1, 0, 0});
     EXPECT_NEAR(pin.x, 0, 0.02f);
     EXPECT_NEAR(pin.y, 0, 0.02f);
-    EXPECT_LT(arm->transform()->position().y, -0.5f);  // swung down
+    EXPECT_LT(arm->transform()->position().y, -0.5f); // swung down
     EXPECT_GT(std::fabs(rb->angularVelocity()) + std::fabs(arm->transform()->eulerZ()), 1.f);
 
     auto* block = GameObject::Create("block");
     block->transform()->SetPosition({5, 5, 0});
     block->AddComponent<Rigidbody2D>();
     block->AddComponent<BoxCollider2D>();
-    block->AddComponent<FixedJoint2D>();  // welded to the world where it stands
+    block->AddComponent<FixedJoint2D>(); // welded to the world where it stands
     rt.StepFrames(60, 1.f / 60);
     EXPECT_NEAR(block->transform()->position().y, 5, 0.02f);
 }
@@ -288,11 +302,11 @@ TEST_F(PhysicsFixture, FixedStepFollowsTimeScaleAndRuntimeChanges) {
     auto* go = Mover("m", {0, 0}, 0.5f, false, false);
     auto* rb = go->GetComponent<Rigidbody2D>();
     rb->SetVelocity({1, 0});
-    rt.StepFrames(50, 0.02f);  // 1 s
+    rt.StepFrames(50, 0.02f); // 1 s
     EXPECT_NEAR(go->transform()->position().x, 1.0f, 0.03f);
     Time::SetTimeScale(0.5f);
     Time::SetFixedDeltaTime(0.02f * 0.5f);
-    rt.StepFrames(50, 0.02f);  // 1 s real, 0.5 s game
+    rt.StepFrames(50, 0.02f); // 1 s real, 0.5 s game
     EXPECT_NEAR(go->transform()->position().x, 1.5f, 0.03f);
 
     // Radius changed at run time, then the collider switched off and on.
@@ -416,12 +430,32 @@ TEST_F(PhysicsFixture, QueriesSeeMovesMadeSinceTheLastStep) {
     m->SetIsTrigger(true);
     Fixed();
     Collider2D* found[4];
-    struct Case { const char* what; std::function<void()> move; Vector2 at; Collider2D* expect; };
+    struct Case {
+        const char* what;
+        std::function<void()> move;
+        Vector2 at;
+        Collider2D* expect;
+    };
     std::vector<Case> cases = {
-        {"body moved", [&] { fish->transform()->SetPosition({5, 0, 0}); }, {6, 0}, m},
+        {"body moved",
+         [&] {
+             fish->transform()->SetPosition({5, 0, 0});
+         },
+         {6, 0},
+         m},
         {"body turned", [&] { fish->transform()->SetEulerZ(90); }, {5, 1}, m},
-        {"mouth moved on the body", [&] { mouth->transform()->SetLocalPosition({2, 0, 0}); }, {5, 2}, m},
-        {"body grown", [&] { fish->transform()->SetLocalScale({2, 2, 1}); }, {5, 4}, m},
+        {"mouth moved on the body",
+         [&] {
+             mouth->transform()->SetLocalPosition({2, 0, 0});
+         },
+         {5, 2},
+         m},
+        {"body grown",
+         [&] {
+             fish->transform()->SetLocalScale({2, 2, 1});
+         },
+         {5, 4},
+         m},
     };
     for (auto& c : cases) {
         c.move();

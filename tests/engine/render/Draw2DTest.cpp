@@ -28,15 +28,15 @@ TEST_F(Draw2DTest, ShapesLandWhereAsked) {
     EXPECT_TRUE(Near(At(100, 50), 0, 255, 0));
     EXPECT_TRUE(Near(At(100, 70), 0, 0, 0));
     EXPECT_TRUE(Near(At(155, 15), 0, 0, 255));
-    EXPECT_TRUE(Near(At(170, 45), 0, 0, 0));  // inside the notch of the concave polygon
+    EXPECT_TRUE(Near(At(170, 45), 0, 0, 0)); // inside the notch of the concave polygon
     EXPECT_TRUE(Near(At(40, 75), 255, 255, 255));
-    EXPECT_TRUE(Near(At(11, 61), 0, 0, 0));  // rounded corner cut away
+    EXPECT_TRUE(Near(At(11, 61), 0, 0, 0)); // rounded corner cut away
 }
 
 TEST_F(Draw2DTest, ClipsNestAndPop) {
     Draw2D::Clear(Color::black());
     Draw2D::PushClip(Rect(0, 0, 50, 100));
-    Draw2D::PushClip(Rect(25, 0, 100, 100));  // intersection: x 25..50
+    Draw2D::PushClip(Rect(25, 0, 100, 100)); // intersection: x 25..50
     Draw2D::FillRect(Rect(0, 0, 200, 100), Color::red());
     Draw2D::PopClip();
     Draw2D::PopClip();
@@ -52,7 +52,7 @@ TEST_F(Draw2DTest, TextDrawsTaggedRunsInTheirColours) {
     TextStyle st;
     st.fontSize = 40;
     st.color = Color::white();
-    std::string text = "<color=#FF0000>\xE2\x96\x88\xE2\x96\x88</color>\xE2\x96\x88\xE2\x96\x88";  // full blocks
+    std::string text = "<color=#FF0000>\xE2\x96\x88\xE2\x96\x88</color>\xE2\x96\x88\xE2\x96\x88"; // full blocks
     Vector2 size = Draw2D::DrawText(text, {0, 0}, st);
     EXPECT_GT(size.x, 40);
     EXPECT_NEAR(Draw2D::MeasureText(text, st).x, size.x, 0.5f);
@@ -92,7 +92,7 @@ TEST_F(Draw2DTest, RenderTargetCapturesAndDrawsElsewhere) {
     EXPECT_TRUE(Near(At(70, 70), 0, 0, 255));
     EXPECT_TRUE(Near(At(40, 40), 0, 0, 0));
     RenderDevice::Shutdown();
-    EXPECT_FALSE(rt->valid());  // stale handle outlives the device safely
+    EXPECT_FALSE(rt->valid()); // stale handle outlives the device safely
 }
 
 TEST_F(Draw2DTest, OverlaysRunBySortKeyAfterWorld) {

@@ -31,7 +31,7 @@ Camera* MakeCamera(float size, Vector3 pos = {0, 0, -10}) {
 
 TEST(CameraConversion, WorldScreenViewportTable) {
     Runtime rt;
-    Camera::SetFallbackScreenSize(540, 960);  // no device: conversions use the fallback size
+    Camera::SetFallbackScreenSize(540, 960); // no device: conversions use the fallback size
     auto* cam = MakeCamera(5, {2, 1, -10});
     EXPECT_NEAR(cam->aspect(), 540.f / 960.f, 1e-5f);
     EXPECT_EQ(Camera::main(), cam);
@@ -64,7 +64,7 @@ TEST(CameraConversion, WorldScreenViewportTable) {
     cam->rect = Rect(0.5f, 0, 0.5f, 1);
     EXPECT_NEAR(cam->WorldToScreenPoint({2, 1, 0}).x, 405, 1e-2f);
     EXPECT_NEAR(cam->aspect(), 270.f / 960.f, 1e-5f);
-    cam->orthographicSize = 10;  // zooming out halves the distances on screen
+    cam->orthographicSize = 10; // zooming out halves the distances on screen
     EXPECT_NEAR(cam->WorldToScreenPoint({2, 6, 0}).y, 720, 1e-2f);
 }
 
@@ -77,7 +77,7 @@ protected:
 TEST_F(WorldRender, SceneWithLayersTextAndLineMatchesPixels) {
     Runtime rt;
     SortingLayer::Define({"Background", "Default", "Fish"});
-    MakeCamera(4.8f);  // 100 px per unit
+    MakeCamera(4.8f); // 100 px per unit
     auto sprite = [](const char* name, std::shared_ptr<Sprite> s, Vector3 pos, Color c, const char* layer, int order) {
         auto* go = GameObject::Create(name);
         go->transform()->SetPosition(pos);
@@ -99,7 +99,7 @@ TEST_F(WorldRender, SceneWithLayersTextAndLineMatchesPixels) {
     sg->sortingOrder = 10;
     auto* back = sprite("back", Sprite::Square(1), {2, 3, 0}, Color::green(), "Default", 0);
     back->transform()->SetParent(group->transform());
-    sprite("cover", Sprite::Square(1), {2, 3, 0}, Color::white(), "Fish", 5);  // below the group's order
+    sprite("cover", Sprite::Square(1), {2, 3, 0}, Color::white(), "Fish", 5); // below the group's order
 
     auto* textGo = GameObject::Create("label");
     textGo->transform()->SetPosition({0, -3, 0});
@@ -129,12 +129,12 @@ TEST_F(WorldRender, SceneWithLayersTextAndLineMatchesPixels) {
 
     rt.Step(1.f / 60);
     // world (0,0) is pixel (270,480); (x,y) world -> (270+100x, 480-100y)
-    EXPECT_TRUE(Near(At(270, 480), 255, 0, 0));    // fish over background
-    EXPECT_TRUE(Near(At(270 + 80, 480), 0, 0, 255));  // background outside the circle
-    EXPECT_TRUE(Near(At(270 + 200, 480 - 300), 0, 255, 0));  // group beats "cover"
-    EXPECT_TRUE(Near(At(270 - 150, 480 - 200), 255, 235, 4, 12));  // line
-    EXPECT_TRUE(Near(At(270 - 150, 480 - 215), 0, 0, 0));           // beside the line
-    EXPECT_TRUE(Near(At(270 - 200, 480 + 100), 255, 0, 255));       // render texture picture
+    EXPECT_TRUE(Near(At(270, 480), 255, 0, 0));                   // fish over background
+    EXPECT_TRUE(Near(At(270 + 80, 480), 0, 0, 255));              // background outside the circle
+    EXPECT_TRUE(Near(At(270 + 200, 480 - 300), 0, 255, 0));       // group beats "cover"
+    EXPECT_TRUE(Near(At(270 - 150, 480 - 200), 255, 235, 4, 12)); // line
+    EXPECT_TRUE(Near(At(270 - 150, 480 - 215), 0, 0, 0));         // beside the line
+    EXPECT_TRUE(Near(At(270 - 200, 480 + 100), 255, 0, 255));     // render texture picture
     // text: 6 px em per 0.1 unit... measure its block on screen from its bounds
     Rect b = text->bounds();
     int y = static_cast<int>(480 - 100 * (b.y + b.height / 2));
@@ -186,10 +186,10 @@ TEST(Particles, EmitsStopsClearsAndScales) {
     EXPECT_EQ(ps->particleCount(), 20);
     EXPECT_TRUE(ps->isPlaying());
     EXPECT_FALSE(cps->isPlaying());
-    rt.StepFrames(6, 0.1f);  // lifetime over
+    rt.StepFrames(6, 0.1f); // lifetime over
     EXPECT_EQ(ps->particleCount(), 0);
 
-    ps->Simulate(0.2f, true, true);  // restart with children, paused afterwards
+    ps->Simulate(0.2f, true, true); // restart with children, paused afterwards
     EXPECT_EQ(ps->particleCount(), 20);
     EXPECT_GE(cps->particleCount(), 19);
     ps->Stop(true, true);
@@ -223,7 +223,7 @@ TEST_F(WorldRender, PngSpriteByNameAndMissingOneFallsBack) {
     EXPECT_EQ(Sprite::Load("no_such_sprite"), nullptr);
     auto* go = GameObject::Create("kelp");
     go->AddComponent<SpriteRenderer>()->sprite = kelp;
-    go->AddComponent<SpriteRenderer>();  // no sprite: draws nothing, no crash
+    go->AddComponent<SpriteRenderer>(); // no sprite: draws nothing, no crash
     rt.Step(1.f / 60);
     EXPECT_TRUE(Near(At(270, 480), 0, 200, 0));
     EXPECT_TRUE(Near(At(270 + 30, 480), 0, 0, 0));
@@ -243,7 +243,7 @@ TEST(Trail, FollowsMovesForgetsOldPointsAndClears) {
         rt.Step(0.05f);
     }
     EXPECT_EQ(trail->positionCount(), 5);
-    rt.Step(0.05f);  // standing still adds nothing
+    rt.Step(0.05f); // standing still adds nothing
     EXPECT_EQ(trail->positionCount(), 5);
     rt.StepFrames(6, 0.05f);
     EXPECT_LE(trail->positionCount(), 1);
@@ -279,8 +279,8 @@ TEST_F(WorldRender, RotatedSpritesAndTheDrawCacheGiveTheSamePicture) {
     EXPECT_GT(Sprite::DrawCacheSize(), 0u);
 
     // The square turned by 45 degrees: its corners now lie on the axes.
-    EXPECT_TRUE(Near(At(270 + 130, 480), 255, 0, 0));  // world (1.3, 0): inside the turned corner
-    EXPECT_TRUE(Near(At(270 + 92, 480 - 92), 0, 0, 0));  // world (0.92, 0.92): the unturned corner, now outside
+    EXPECT_TRUE(Near(At(270 + 130, 480), 255, 0, 0));   // world (1.3, 0): inside the turned corner
+    EXPECT_TRUE(Near(At(270 + 92, 480 - 92), 0, 0, 0)); // world (0.92, 0.92): the unturned corner, now outside
     EXPECT_TRUE(Near(At(270, 480 - 130), 255, 0, 0));
 
     Sprite::SetDrawCacheCapacity(0);
@@ -336,8 +336,9 @@ TEST(RendererPaths, AcceleratedAndSoftwareRenderersDrawTheSamePicture) {
     RenderDevice::Options o;
     bool gpu = RenderDevice::Init(o);
     SDL_RendererInfo info{};
-    if (gpu) gpu = SDL_GetRendererInfo(RenderDevice::renderer(), &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) &&
-                   std::string(info.name) != "software";
+    if (gpu)
+        gpu = SDL_GetRendererInfo(RenderDevice::renderer(), &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) &&
+              std::string(info.name) != "software";
     if (!gpu) {
         RenderDevice::Shutdown();
         GTEST_SKIP() << "no GPU renderer here";

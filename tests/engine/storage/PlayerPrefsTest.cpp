@@ -19,9 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 class Prefs : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = FreshTestDataDir("rb_prefs_");
-    }
+    void SetUp() override { dir = FreshTestDataDir("rb_prefs_"); }
     void TearDown() override {
         PlayerPrefs::Close();
         fs::remove_all(dir);
@@ -34,13 +32,13 @@ TEST_F(Prefs, ValuesSurviveARestartOnlyAfterSave) {
     PlayerPrefs::SetInt("coins", 42);
     PlayerPrefs::SetFloat("volume", 0.25f);
     PlayerPrefs::SetString("name", "Nemo \xE2\x9C\x93");
-    EXPECT_EQ(PlayerPrefs::GetInt("volume", -1), -1);  // wrong type reads as the default
+    EXPECT_EQ(PlayerPrefs::GetInt("volume", -1), -1); // wrong type reads as the default
     EXPECT_TRUE(PlayerPrefs::Save());
     PlayerPrefs::SetInt("unsaved", 1);
     PlayerPrefs::DeleteKey("volume");
     // Simulated crash: drop memory without saving by closing a copy of the file's state.
     fs::copy_file(dir / "prefs.db", dir / "snapshot.db");
-    PlayerPrefs::Close();  // Close saves, so "unsaved" is now stored and "volume" gone
+    PlayerPrefs::Close(); // Close saves, so "unsaved" is now stored and "volume" gone
     EXPECT_EQ(PlayerPrefs::GetInt("coins"), 42);
     EXPECT_EQ(PlayerPrefs::GetString("name"), "Nemo \xE2\x9C\x93");
     EXPECT_TRUE(PlayerPrefs::HasKey("unsaved"));
@@ -60,8 +58,7 @@ TEST_F(Prefs, UnreadableStoreIsMovedAsideNotOverwritten) {
     EXPECT_TRUE(PlayerPrefs::Save());
     bool found = false;
     for (auto& e : fs::directory_iterator(dir)) {
-        if (e.path().filename().string().rfind("prefs.db.unreadable-", 0) == 0 &&
-            e.path().extension() != ".db-wal") {
+        if (e.path().filename().string().rfind("prefs.db.unreadable-", 0) == 0 && e.path().extension() != ".db-wal") {
             std::ifstream f(e.path());
             std::string text((std::istreambuf_iterator<char>(f)), {});
             if (text.find("somebody's data") != std::string::npos) found = true;
@@ -79,8 +76,9 @@ TEST_F(Prefs, StoreLockedByAnotherProcessIsLeftAlone) {
     // A second copy of the game holds the store exclusively: it is busy, not unreadable.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open((dir / "prefs.db").c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
-                                  "UPDATE prefs SET ival = ival WHERE key = 'coins';",
+    ASSERT_EQ(sqlite3_exec(other,
+                           "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                           "UPDATE prefs SET ival = ival WHERE key = 'coins';",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     EXPECT_EQ(PlayerPrefs::GetInt("coins", -1), -1);
@@ -130,6 +128,6 @@ TEST_F(Prefs, KillDuringBurstOfSavesLeavesOldOrNewValues) {
     waitpid(child, &status, 0);
     int a = PlayerPrefs::GetInt("a", -1);
     int b = PlayerPrefs::GetInt("b", -2);
-    EXPECT_EQ(a, b);  // both written in one transaction
+    EXPECT_EQ(a, b); // both written in one transaction
     EXPECT_GT(a, 0);
 }

@@ -50,13 +50,14 @@ TEST_F(UiTest, RectTransformPlacesChildrenByAnchorsPivotAndSize) {
 }
 
 TEST_F(UiTest, CanvasScalerMatchesWidthOrHeight) {
-    struct Case { Vector2 screen; float match; float scale; };
+    struct Case {
+        Vector2 screen;
+        float match;
+        float scale;
+    };
     const Case cases[] = {
-        {{540, 960}, 0.f, 0.5f},
-        {{540, 960}, 1.f, 0.5f},
-        {{1080, 1080}, 0.f, 1.f},
-        {{1080, 1080}, 1.f, 0.5625f},
-        {{1080, 1080}, 0.5f, 0.75f},  // geometric mean of 1 and 0.5625
+        {{540, 960}, 0.f, 0.5f},      {{540, 960}, 1.f, 0.5f},     {{1080, 1080}, 0.f, 1.f},
+        {{1080, 1080}, 1.f, 0.5625f}, {{1080, 1080}, 0.5f, 0.75f}, // geometric mean of 1 and 0.5625
     };
     CanvasScaler s;
     for (auto& k : cases) {
@@ -99,16 +100,16 @@ TEST_F(UiTest, RaycastOrderTable) {
         return g ? g->name : std::string("none");
     };
 
-    EXPECT_EQ(hit(), "C");  // higher sorting order wins
+    EXPECT_EQ(hit(), "C"); // higher sorting order wins
     high->SetSortingOrder(-1);
-    EXPECT_EQ(hit(), "B");  // later sibling wins inside a canvas
+    EXPECT_EQ(hit(), "B"); // later sibling wins inside a canvas
     b->transform()->SetAsFirstSibling();
     EXPECT_EQ(hit(), "A");
     a->raycastTarget = false;
     EXPECT_EQ(hit(), "B");
     auto* group = b->gameObject()->AddComponent<CanvasGroup>();
     group->blocksRaycasts = false;
-    EXPECT_EQ(hit(), "C");  // falls through to the lower canvas
+    EXPECT_EQ(hit(), "C"); // falls through to the lower canvas
     group->blocksRaycasts = true;
     low->SetEnabled(false);
     EXPECT_EQ(hit(), "C");
@@ -118,12 +119,12 @@ TEST_F(UiTest, RaycastOrderTable) {
     EXPECT_EQ(hit(), "B");
 
     // A mask clips children outside its rectangle.
-    auto* maskObj = MakeImage(low->transform(), "Mask", {400, 0}, {200, 200});  // screen x 420..520
+    auto* maskObj = MakeImage(low->transform(), "Mask", {400, 0}, {200, 200}); // screen x 420..520
     maskObj->gameObject()->AddComponent<Mask>();
     maskObj->raycastTarget = false;
     auto* child = MakeImage(maskObj->transform(), "Clipped", {-400, 0}, {200, 200});
     EXPECT_EQ(hit(), "B");
-    child->rectTransform()->SetAnchoredPosition({-100, 0});  // screen x 370..470
+    child->rectTransform()->SetAnchoredPosition({-100, 0}); // screen x 370..470
     auto at = [&](float x) {
         GameObject* g = es().Raycast({x, 480});
         return g ? g->name : std::string("none");

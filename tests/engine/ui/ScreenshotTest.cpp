@@ -60,32 +60,33 @@ TEST_F(ScreenshotTest, SamplePanelDrawsImageTextButtonAndSlider) {
     slider->SetValue(0.5f);
 
     // A radial fill at a quarter, clockwise from the top: only the top-right quarter shows.
-    auto* dial = MakeImage(back->transform(), "Dial", {-400, 800}, {200, 200}, Color::yellow());  // screen 20..120 x 830..930
+    auto* dial =
+        MakeImage(back->transform(), "Dial", {-400, 800}, {200, 200}, Color::yellow()); // screen 20..120 x 830..930
     dial->type = ImageType::Filled;
     dial->fillMethod = FillMethod::Radial360;
     dial->fillOrigin = 2;
     dial->fillAmount = 0.25f;
     // A masked strip: the child sticks out of its mask and is cut at the mask's edge.
-    auto* mask = MakeImage(back->transform(), "Mask", {400, 800}, {200, 200}, Color::white());  // screen 420..520
+    auto* mask = MakeImage(back->transform(), "Mask", {400, 800}, {200, 200}, Color::white()); // screen 420..520
     mask->gameObject()->AddComponent<Mask>()->showMaskGraphic = false;
-    MakeImage(mask->transform(), "Strip", {-100, 0}, {300, 40}, Color::blue());  // screen 345..495
+    MakeImage(mask->transform(), "Strip", {-100, 0}, {300, 40}, Color::blue()); // screen 345..495
 
     RenderSystem::Get().presentEachFrame = false;
     rt->Step(1.f / 60);
     ASSERT_GE(RenderSystem::Get().framesRendered, 1);
     RenderDevice::SavePNG(std::string(REEFBITE_TEST_BINARY_DIR) + "/ui_sample_panel.png");
 
-    EXPECT_TRUE(Near(At(20, 20), 20, 30, 60));       // backdrop canvas below
-    EXPECT_TRUE(Near(At(100, 910), 255, 235, 4));    // dial: top-right quarter
-    EXPECT_TRUE(Near(At(40, 910), 20, 30, 60));      // dial: top-left stays empty
-    EXPECT_TRUE(Near(At(100, 850), 20, 30, 60));     // dial: bottom-right stays empty
-    EXPECT_TRUE(Near(At(450, 880), 0, 0, 255));      // strip inside the mask
-    EXPECT_TRUE(Near(At(400, 880), 20, 30, 60));     // strip cut outside the mask
-    EXPECT_TRUE(Near(At(500, 900), 20, 30, 60));     // mask graphic hidden
-    EXPECT_TRUE(Near(At(100, 600), 200, 200, 200));  // panel
-    EXPECT_TRUE(Near(At(270, 430), 255, 0, 0));      // button
-    EXPECT_TRUE(Near(At(150, 305), 0, 255, 0));      // slider fill
-    EXPECT_TRUE(Near(At(400, 305), 40, 40, 40));     // slider track past the value
+    EXPECT_TRUE(Near(At(20, 20), 20, 30, 60));      // backdrop canvas below
+    EXPECT_TRUE(Near(At(100, 910), 255, 235, 4));   // dial: top-right quarter
+    EXPECT_TRUE(Near(At(40, 910), 20, 30, 60));     // dial: top-left stays empty
+    EXPECT_TRUE(Near(At(100, 850), 20, 30, 60));    // dial: bottom-right stays empty
+    EXPECT_TRUE(Near(At(450, 880), 0, 0, 255));     // strip inside the mask
+    EXPECT_TRUE(Near(At(400, 880), 20, 30, 60));    // strip cut outside the mask
+    EXPECT_TRUE(Near(At(500, 900), 20, 30, 60));    // mask graphic hidden
+    EXPECT_TRUE(Near(At(100, 600), 200, 200, 200)); // panel
+    EXPECT_TRUE(Near(At(270, 430), 255, 0, 0));     // button
+    EXPECT_TRUE(Near(At(150, 305), 0, 255, 0));     // slider fill
+    EXPECT_TRUE(Near(At(400, 305), 40, 40, 40));    // slider track past the value
     // The title draws dark glyph pixels inside its band (screen y 650..730).
     int dark = 0;
     for (int x = 80; x < 460; x += 2)
@@ -123,7 +124,11 @@ TEST_F(ScreenshotTest, TurnedAndTiltedImagesDrawWhereTheTurnPutsThem) {
     card->rectTransform()->SetLocalTilt({60, 0});
     rt->Step(1.f / 60);
 
-    struct Probe { float x, y; Color c; const char* what; };
+    struct Probe {
+        float x, y;
+        Color c;
+        const char* what;
+    };
     std::vector<Probe> probes = {
         {270, 480 + 60, Color::red(), "bar reaches up"},
         {270 + 80, 480 - 5, bg, "bar no longer reaches right"},
@@ -142,13 +147,19 @@ TEST_F(ScreenshotTest, TurnedAndTiltedImagesDrawWhereTheTurnPutsThem) {
 
 TEST_F(ScreenshotTest, LongTextsWrapInsideTheirRectangle) {
     auto* canvas = MakeCanvas("HUD", 0);
-    struct Case { const char* what; std::string text; std::string locale; int minLines; };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string locale;
+        int minLines;
+    };
     std::vector<Case> cases = {
         {"english", "Eat the fish that are not bigger than you and grow until you rule the reef", "en", 3},
-        {"japanese", "\xE8\x87\xAA\xE5\x88\x86\xE3\x82\x88\xE3\x82\x8A\xE5\xB0\x8F\xE3\x81\x95\xE3\x81\x84\xE9\xAD\x9A"
-                     "\xE3\x82\x92\xE9\xA3\x9F\xE3\x81\xB9\xE3\x81\xA6\xE5\xA4\xA7\xE3\x81\x8D\xE3\x81\x8F\xE3\x81\xAA"
-                     "\xE3\x82\x8A\xE3\x80\x81\xE3\x82\xB5\xE3\x83\xB3\xE3\x82\xB4\xE7\xA4\x81\xE3\x81\xAE\xE7\x8E\x8B"
-                     "\xE3\x81\xAB\xE3\x81\xAA\xE3\x82\x8D\xE3\x81\x86",
+        {"japanese",
+         "\xE8\x87\xAA\xE5\x88\x86\xE3\x82\x88\xE3\x82\x8A\xE5\xB0\x8F\xE3\x81\x95\xE3\x81\x84\xE9\xAD\x9A"
+         "\xE3\x82\x92\xE9\xA3\x9F\xE3\x81\xB9\xE3\x81\xA6\xE5\xA4\xA7\xE3\x81\x8D\xE3\x81\x8F\xE3\x81\xAA"
+         "\xE3\x82\x8A\xE3\x80\x81\xE3\x82\xB5\xE3\x83\xB3\xE3\x82\xB4\xE7\xA4\x81\xE3\x81\xAE\xE7\x8E\x8B"
+         "\xE3\x81\xAB\xE3\x81\xAA\xE3\x82\x8D\xE3\x81\x86",
          "ja", 3},
     };
     for (auto& c : cases) {

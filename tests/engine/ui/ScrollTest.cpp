@@ -56,7 +56,7 @@ protected:
 TEST_F(ScrollTest, ThousandEntriesKeepOnlyVisibleCells) {
     auto* list = MakeList(MakeCanvas("Root", 0));
     list->InitListView(1000, RowProvider());
-    EXPECT_EQ(Shown(list), Range(0, 10));  // rows 0..9 fill 1000 units, row 10 starts at the edge
+    EXPECT_EQ(Shown(list), Range(0, 10)); // rows 0..9 fill 1000 units, row 10 starts at the edge
     int created = list->CreatedItemCount();
     EXPECT_LE(created, 11);
     EXPECT_EQ(calls.size(), 11u);
@@ -78,7 +78,7 @@ TEST_F(ScrollTest, ThousandEntriesKeepOnlyVisibleCells) {
     auto* cell = list->GetShownItemByItemIndex(500);
     ASSERT_NE(cell, nullptr);
     Rect view = RectOf(list)->WorldRect();
-    EXPECT_NEAR(view.yMax() - RectOf(cell)->WorldRect().yMax(), 250, 1e-2);  // 500 units at half scale
+    EXPECT_NEAR(view.yMax() - RectOf(cell)->WorldRect().yMax(), 250, 1e-2); // 500 units at half scale
 
     list->SetVerticalNormalizedPosition(0.f);
     EXPECT_EQ(Shown(list), Range(990, 999));
@@ -98,7 +98,7 @@ TEST_F(ScrollTest, GridCallsProviderWithRowAndColumn) {
     auto* list = MakeList(MakeCanvas("Root", 0));
     list->columns = 3;
     list->itemSize = {200, 250};
-    int limit = 7;  // the provider gives no cell past its data
+    int limit = 7; // the provider gives no cell past its data
     std::vector<std::tuple<int, int, int>> seen;
     list->InitGridView(10, [&](LoopScrollView* v, int index, int row, int column) -> LoopItem* {
         seen.emplace_back(index, row, column);
@@ -114,8 +114,8 @@ TEST_F(ScrollTest, GridCallsProviderWithRowAndColumn) {
     ASSERT_NE(c5, nullptr);
     Rect view = RectOf(list)->WorldRect();
     Rect r = RectOf(c5)->WorldRect();
-    EXPECT_NEAR(r.xMin() - view.xMin(), 200, 1e-2);  // column 2 at half scale
-    EXPECT_NEAR(view.yMax() - r.yMax(), 125, 1e-2);  // row 1
+    EXPECT_NEAR(r.xMin() - view.xMin(), 200, 1e-2); // column 2 at half scale
+    EXPECT_NEAR(view.yMax() - r.yMax(), 125, 1e-2); // row 1
     EXPECT_EQ(list->NewListViewItem("Missing"), nullptr);
 }
 
@@ -132,11 +132,11 @@ TEST_F(ScrollTest, DragFlingsWithInertiaAndSpringsBackAtTheEdge) {
         rt->Step(1.f / 60);
     }
     float atRelease = offset();
-    EXPECT_NEAR(atRelease, 400, 1e-2);  // 200 screen px = 400 units
+    EXPECT_NEAR(atRelease, 400, 1e-2); // 200 screen px = 400 units
     Up(p);
     rt->StepFrames(30);
     float after = offset();
-    EXPECT_GT(after, atRelease + 100);  // kept moving
+    EXPECT_GT(after, atRelease + 100); // kept moving
     rt->StepFrames(600);
     EXPECT_EQ(list->velocity, Vector2(0, 0));
     EXPECT_TRUE(Shown(list).count(static_cast<int>(offset() / 100)));
@@ -156,7 +156,7 @@ TEST_F(ScrollTest, DragFlingsWithInertiaAndSpringsBackAtTheEdge) {
 
 TEST_F(ScrollTest, PageViewSnapsWrapsAndReportsPages) {
     auto* canvas = MakeCanvas("Root", 0);
-    auto* view = MakeImage(canvas->transform(), "Carousel", {}, {1000, 600});  // screen 500 wide
+    auto* view = MakeImage(canvas->transform(), "Carousel", {}, {1000, 600}); // screen 500 wide
     auto* content = RectOf(CreateUIObject("Content", view->transform()));
     auto* dots = CreateUIObject("Dots", view->transform());
     for (int i = 0; i < 4; ++i) {
@@ -182,7 +182,7 @@ TEST_F(ScrollTest, PageViewSnapsWrapsAndReportsPages) {
         Move({static_cast<float>(x), 480});
         rt->Step(0.1f);
     }
-    EXPECT_EQ(snap->CenteredPanel(), 1);  // 300 px of a 500 px page
+    EXPECT_EQ(snap->CenteredPanel(), 1); // 300 px of a 500 px page
     Up({100, 480});
     EXPECT_FALSE(snap->IsPressed());
     EXPECT_EQ(snap->CurrentPanel(), 1);
@@ -227,7 +227,7 @@ TEST_F(ScrollTest, PageViewSnapsWrapsAndReportsPages) {
 TEST_F(ScrollTest, ThumbStickDirectionWithDeadZone) {
     auto* canvas = MakeCanvas("Root", 0);
     auto* area = MakeImage(canvas->transform(), "StickArea", {}, {1080, 1920});
-    auto* ring = MakeImage(area->transform(), "Ring", {}, {400, 400});  // radius 100 screen px at (270,480)
+    auto* ring = MakeImage(area->transform(), "Ring", {}, {400, 400}); // radius 100 screen px at (270,480)
     ring->raycastTarget = false;
     auto* knob = MakeImage(ring->transform(), "Knob", {}, {100, 100});
     knob->raycastTarget = false;
@@ -237,13 +237,14 @@ TEST_F(ScrollTest, ThumbStickDirectionWithDeadZone) {
     stick->deadZone = 0.2f;
     rt->Step(1.f / 60);
 
-    struct Case { Vector2 offset; Vector2 dir; };
+    struct Case {
+        Vector2 offset;
+        Vector2 dir;
+    };
     const Case cases[] = {
-        {{10, 0}, {0, 0}},        // inside the dead zone
-        {{0, -19}, {0, 0}},
-        {{50, 0}, {0.5f, 0}},
-        {{0, 100}, {0, 1}},
-        {{250, 0}, {1, 0}},       // past the ring: clamped to length 1
+        {{10, 0}, {0, 0}}, // inside the dead zone
+        {{0, -19}, {0, 0}},         {{50, 0}, {0.5f, 0}},
+        {{0, 100}, {0, 1}},         {{250, 0}, {1, 0}}, // past the ring: clamped to length 1
         {{-60, 80}, {-0.6f, 0.8f}},
     };
     for (auto& k : cases) {
@@ -262,7 +263,7 @@ TEST_F(ScrollTest, ThumbStickDirectionWithDeadZone) {
 
     // The knob follows the deflection within handleRange radii.
     Down({320, 480});
-    EXPECT_NEAR(knob->rectTransform()->anchoredPosition().x, 100, 1e-2);  // half of a 200-unit radius
+    EXPECT_NEAR(knob->rectTransform()->anchoredPosition().x, 100, 1e-2); // half of a 200-unit radius
     Up({320, 480});
 
     // Dynamic: the ring jumps under the finger and goes back on release.
@@ -270,7 +271,7 @@ TEST_F(ScrollTest, ThumbStickDirectionWithDeadZone) {
     Down({100, 200});
     EXPECT_NEAR(ring->rectTransform()->WorldRect().center().x, 100, 1e-2);
     EXPECT_EQ(stick->Direction(), Vector2(0, 0));
-    Move({100, 350});  // 1.5 radii up: the ring follows half a radius
+    Move({100, 350}); // 1.5 radii up: the ring follows half a radius
     EXPECT_NEAR(stick->Direction().y, 1, 1e-3);
     EXPECT_NEAR(ring->rectTransform()->WorldRect().center().y, 250, 1e-2);
     Up({100, 350});

@@ -29,7 +29,8 @@ protected:
         return c;
     }
     // An image centred at `pos` (reference units from the parent's centre).
-    Image* MakeImage(Transform* parent, const std::string& name, Vector2 pos, Vector2 size, Color color = Color::white()) {
+    Image* MakeImage(Transform* parent, const std::string& name, Vector2 pos, Vector2 size,
+                     Color color = Color::white()) {
         auto* go = CreateUIObject(name, parent);
         auto* rect = RectOf(go);
         rect->SetSizeDelta(size);

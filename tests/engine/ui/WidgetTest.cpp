@@ -61,7 +61,7 @@ TEST_F(UiTest, ButtonClickPressAndReleaseFromPointerEvents) {
     img->gameObject()->AddComponent<CanvasGroup>()->interactable = false;
     es().Tap(on);
     EXPECT_EQ(other, 1);
-    EXPECT_EQ(n.press, 3);  // press counted only for the interactable tap above
+    EXPECT_EQ(n.press, 3); // press counted only for the interactable tap above
 }
 
 TEST_F(UiTest, PointerFromTheInputQueueHoversAndClicks) {
@@ -115,9 +115,9 @@ TEST_F(UiTest, ButtonInsideScrollDragLosesItsClick) {
     btn->onClick.AddListener([&] { ++clicks; });
     btn->onRelease.AddListener([&] { ++releases; });
     Down({270, 480});
-    Move({270, 485});  // under the drag threshold
+    Move({270, 485}); // under the drag threshold
     Move({270, 520});
-    EXPECT_EQ(releases, 1);  // the drag took the press away
+    EXPECT_EQ(releases, 1); // the drag took the press away
     EXPECT_GE(dragger->drags, 1);
     Up({270, 480});
     EXPECT_EQ(clicks, 0);
@@ -143,12 +143,12 @@ TEST_F(UiTest, ToggleSetWithoutNotifyAndGroups) {
     EXPECT_TRUE(toggles[0]->graphic->enabled());
     EXPECT_FALSE(toggles[1]->graphic->enabled());
 
-    es().Tap({270, 480});  // the middle toggle
+    es().Tap({270, 480}); // the middle toggle
     EXPECT_TRUE(toggles[1]->isOn());
     EXPECT_FALSE(toggles[0]->isOn());
     EXPECT_EQ(log, (std::vector<std::string>{"0-", "1+"}));
 
-    es().Tap({270, 480});  // the only one on stays on
+    es().Tap({270, 480}); // the only one on stays on
     EXPECT_TRUE(toggles[1]->isOn());
     group->allowSwitchOff = true;
     es().Tap({270, 480});
@@ -200,18 +200,18 @@ TEST_F(UiTest, InputFieldTakesTypedTextUpToItsLimit) {
     ASSERT_TRUE(field->isFocused());
     // Typed through the input queue, as the keyboard and IME deliver it.
     Input::InjectText("Fi");
-    Input::InjectComposition("\xE3\x81\x8B", 1);  // か being composed
+    Input::InjectComposition("\xE3\x81\x8B", 1); // か being composed
     rt->Step(1.f / 60);
     EXPECT_EQ(field->text(), "Fi");
     EXPECT_EQ(label->text(), "Fi\xE3\x81\x8B");
     EXPECT_FALSE(hint->enabled());
-    es().ProcessText("\xE3\x81\x8B\xE3\x81\x8Bshark");  // committed: limit counts characters
+    es().ProcessText("\xE3\x81\x8B\xE3\x81\x8Bshark"); // committed: limit counts characters
     EXPECT_EQ(field->text(), "Fi\xE3\x81\x8B\xE3\x81\x8Bs");
     es().ProcessBackspace();
     EXPECT_EQ(field->text(), "Fi\xE3\x81\x8B\xE3\x81\x8B");
     EXPECT_TRUE(ended.empty());
 
-    es().Tap({270, 100});  // elsewhere: editing ends
+    es().Tap({270, 100}); // elsewhere: editing ends
     EXPECT_FALSE(field->isFocused());
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_EQ(ended[0], field->text());
@@ -238,7 +238,7 @@ TEST_F(UiTest, VisualStateSkipsUnforcedRepeats) {
     EXPECT_FALSE(off->activeSelf());
     EXPECT_EQ(applied, 1);
     on->SetActive(false);
-    vs->SetState(0);  // already current: untouched
+    vs->SetState(0); // already current: untouched
     EXPECT_FALSE(on->activeSelf());
     EXPECT_EQ(applied, 1);
     vs->SetState(0, true);
@@ -247,15 +247,14 @@ TEST_F(UiTest, VisualStateSkipsUnforcedRepeats) {
     vs->SetState(1);
     EXPECT_FALSE(on->activeSelf());
     EXPECT_TRUE(off->activeSelf());
-    vs->SetState(7);  // unknown look: logged, nothing changes
+    vs->SetState(7); // unknown look: logged, nothing changes
     EXPECT_EQ(vs->CurrentState(), 1);
 }
 
 TEST_F(UiTest, LocalizedTextFollowsTheLocale) {
     std::string locale = "en";
-    UILocalization::SetResolver([&](const std::string& table, const std::string& key) {
-        return table + "/" + key + "@" + locale;
-    });
+    UILocalization::SetResolver(
+        [&](const std::string& table, const std::string& key) { return table + "/" + key + "@" + locale; });
     auto* text = CreateUIObject("Label")->AddComponent<Text>();
     auto* loc = text->gameObject()->AddComponent<LocalizedText>();
     loc->SetEntry("UI", "PLAY");
@@ -269,7 +268,7 @@ TEST_F(UiTest, LocalizedTextFollowsTheLocale) {
     locale = "ko";
     UILocalization::NotifyLocaleChanged("ko");
     EXPECT_EQ(text->text(), "UI/PLAY@ja");
-    text->gameObject()->SetActive(true);  // catches up when shown again
+    text->gameObject()->SetActive(true); // catches up when shown again
     EXPECT_EQ(text->text(), "UI/PLAY@ko");
     UILocalization::SetResolver(nullptr);
     UILocalization::NotifyLocaleChanged("en");

@@ -12,8 +12,8 @@
 
 namespace guitest {
 
-constexpr int kScreen = GUIName::GUI_ChoseFishHandler;  // order 10
-constexpr int kPopup = GUIName::GUI_YesNoPopupHandler;  // order 20
+constexpr int kScreen = GUIName::GUI_ChoseFishHandler; // order 10
+constexpr int kPopup = GUIName::GUI_YesNoPopupHandler; // order 20
 
 TEST_F(GuiTest, BadIdsAndEmptyEntriesAreIgnored) {
     AddHandler(kScreen, "ChoseFish", "SampleScreen");
@@ -56,9 +56,9 @@ TEST_F(GuiTest, AScreenIdWithoutAHandlerIsLoggedOncePerId) {
     for (int round = 0; round < 2; ++round)
         for (int id : {15, kPopup, -1}) manager->ShowGUI(id, {});
     Debug::RemoveListener(listener);
-    EXPECT_EQ(missing, (std::vector<std::string>{"[GUI] no screen at id 15",
-                                                 "[GUI] no screen at id " + std::to_string(kPopup),
-                                                 "[GUI] no screen at id -1"}));
+    EXPECT_EQ(missing,
+              (std::vector<std::string>{"[GUI] no screen at id 15", "[GUI] no screen at id " + std::to_string(kPopup),
+                                        "[GUI] no screen at id -1"}));
 }
 
 // A screen with a clip player, and one element with a one-second move tween started on show.
@@ -96,10 +96,10 @@ TEST_F(GuiTest, ClipTransitionsPlayTheirClipAndWaitItsLengthInGameTime) {
     h->hideAnimClip = Clip("hide", 0.3f, &sampled);
 
     manager->ShowGUI(kScreen, {});
-    rt->StepFrames(6, 0.05f);  // 0.3 s of the 0.5 s clip
+    rt->StepFrames(6, 0.05f); // 0.3 s of the 0.5 s clip
     EXPECT_EQ(h->status, GUIStatus::Showing);
     EXPECT_EQ(ScreenOf(kScreen)->ends, 0);
-    Time::SetTimeScale(0);  // game time stands still, and so does the transition
+    Time::SetTimeScale(0); // game time stands still, and so does the transition
     rt->StepFrames(20, 0.05f);
     EXPECT_EQ(h->status, GUIStatus::Showing);
     Time::SetTimeScale(1);
@@ -121,7 +121,7 @@ TEST_F(GuiTest, ScreenTakesTheGuiCameraAndHidingMidTweenJumpsTheElementToItsEnd)
     std::vector<std::string> sampled;
     GUIHandlerBase* h = AddHandler(kScreen, "ChoseFish", "ClipScreen");
     h->guiAnimType = GUIAnimationType::AnimationClip;
-    h->showAnimClip = Clip("show", 0.1f, &sampled);  // the hide has no clip: it ends at once
+    h->showAnimClip = Clip("show", 0.1f, &sampled); // the hide has no clip: it ends at once
     auto* camera = GameObject::Create("GuiCamera")->AddComponent<Camera>();
     manager->guiCamera.Reset(camera);
     manager->ShowGUI(kScreen, {});
@@ -137,7 +137,7 @@ TEST_F(GuiTest, ScreenTakesTheGuiCameraAndHidingMidTweenJumpsTheElementToItsEnd)
     int ended = 0;
     tween->AnimationEndEvent.Add([&] { ++ended; });
     float start = tween->oPosition.x;
-    EXPECT_LT(tween->transform()->localPosition().x, start + 50);  // well before the end
+    EXPECT_LT(tween->transform()->localPosition().x, start + 50); // well before the end
 
     manager->HideGUI(kScreen, {});
     EXPECT_FALSE(tween->running());
@@ -199,11 +199,11 @@ TEST_F(GuiTest, ScriptedTransitionsReverseAndKeepOneBackAction) {
         GUIStatus expected;
     };
     const Case cases[] = {
-        {Show, 0, GUIStatus::Showing}, {Wait, 0.2f, GUIStatus::Showing}, {Hide, 0, GUIStatus::Hiding},
-        {Show, 0, GUIStatus::Showing}, {Hide, 0, GUIStatus::Hiding},     {Show, 0, GUIStatus::Showing},
-        {Wait, 0.7f, GUIStatus::Showed}, {Show, 0, GUIStatus::Showed},   {Hide, 0, GUIStatus::Hiding},
-        {Hide, 0, GUIStatus::Hiding},  {Wait, 0.7f, GUIStatus::Hidden},  {Hide, 0, GUIStatus::Hidden},
-        {Show, 0, GUIStatus::Showing}, {Wait, 0.7f, GUIStatus::Showed},
+        {Show, 0, GUIStatus::Showing},   {Wait, 0.2f, GUIStatus::Showing}, {Hide, 0, GUIStatus::Hiding},
+        {Show, 0, GUIStatus::Showing},   {Hide, 0, GUIStatus::Hiding},     {Show, 0, GUIStatus::Showing},
+        {Wait, 0.7f, GUIStatus::Showed}, {Show, 0, GUIStatus::Showed},     {Hide, 0, GUIStatus::Hiding},
+        {Hide, 0, GUIStatus::Hiding},    {Wait, 0.7f, GUIStatus::Hidden},  {Hide, 0, GUIStatus::Hidden},
+        {Show, 0, GUIStatus::Showing},   {Wait, 0.7f, GUIStatus::Showed},
     };
     int step = 0;
     for (const Case& c : cases) {
@@ -265,7 +265,7 @@ TEST_F(GuiTest, CloseAllHidesShownAndShowingScreensExceptOne) {
     ASSERT_EQ(b->status, GUIStatus::Showing);
     manager->CloseAll(kScreen);
     EXPECT_EQ(a->status, GUIStatus::Showed);
-    EXPECT_EQ(b->status, GUIStatus::Hidden);  // the hide itself has no motion
+    EXPECT_EQ(b->status, GUIStatus::Hidden); // the hide itself has no motion
 
     manager->ShowGUI(kPopup, {});
     rt->StepUntil([] { return false; }, 0.7f);
@@ -294,7 +294,7 @@ TEST_F(GuiTest, DestroyHideActionRebuildsOnTheNextShow) {
     EXPECT_EQ(h->status, GUIStatus::Showed);
     ASSERT_TRUE(h->guiObject);
     EXPECT_NE(h->guiObject->GetInstanceID(), firstId);
-    EXPECT_EQ(ScreenOf(kScreen)->shows, 1);  // a fresh screen
+    EXPECT_EQ(ScreenOf(kScreen)->shows, 1); // a fresh screen
 
     // Shown again within the delay: the pending destroy is dropped and the screen stays.
     Ref<GameObject> second(h->guiObject.get());
@@ -318,12 +318,12 @@ TEST_F(GuiTest, SceneLoadDestroysScreensAndTheNextShowRebuilds) {
 
     rt->LoadSceneNow("Main");
     rt->Step(1.f / 60.f);
-    ASSERT_EQ(GUIManagerBase::instance(), manager);  // the registry survives the load
+    ASSERT_EQ(GUIManagerBase::instance(), manager); // the registry survives the load
     EXPECT_FALSE(oldRoot);
     EXPECT_FALSE(manager->IsShowed(kScreen));
     EXPECT_FALSE(manager->HasGUIShowed());
     EXPECT_FALSE(manager->IsGUIOnTop("ChoseFish"));
-    PressBack();  // nothing left to answer it
+    PressBack(); // nothing left to answer it
 
     manager->ShowGUI(kScreen, {});
     EXPECT_EQ(h->status, GUIStatus::Showed);
@@ -362,7 +362,6 @@ TEST_F(GuiTest, ScriptedMoveShowEndsAtTheCapturedPose) {
     EXPECT_EQ(panel->localPosition(), (Vector3{10, 20, 0}));
 }
 
-
 TEST_F(GuiTest, TurnAndTiltOfAShowAreDrawnMidWay) {
     ASSERT_TRUE(RenderDevice::InitSoftware(540, 960));
     RenderSystem::Get().presentEachFrame = false;
@@ -374,7 +373,7 @@ TEST_F(GuiTest, TurnAndTiltOfAShowAreDrawnMidWay) {
         h->showCurve = AnimationCurve::Linear(0, 1, 0.5f, 0);
         manager->ShowGUI(kScreen, {});
         auto* panel = RectOf(h->guiCanvas->transform()->GetChild(0));
-        panel->gameObject()->AddComponent<Image>()->color = Color::white();  // 100 x 100 px
+        panel->gameObject()->AddComponent<Image>()->color = Color::white(); // 100 x 100 px
         rt->StepUntil([] { return false; }, 0.25f);
         ASSERT_EQ(h->status, GUIStatus::Showing);
         Vector3 c = panel->TransformPoint({0, 0, 0});
@@ -393,7 +392,7 @@ TEST_F(GuiTest, TurnAndTiltOfAShowAreDrawnMidWay) {
             EXPECT_FALSE(lit(c + Vector3(0, 46, 0)));
         }
         ASSERT_TRUE(rt->StepUntil([&] { return h->status == GUIStatus::Showed; }, 1.f));
-        EXPECT_TRUE(lit(c + Vector3(0, 46, 0)));  // the captured pose at the end
+        EXPECT_TRUE(lit(c + Vector3(0, 46, 0))); // the captured pose at the end
         EXPECT_TRUE(lit(c + Vector3(46, 46, 0)));
         h->guiAnimType = GUIAnimationType::None;
         manager->HideGUI(kScreen, {});

@@ -26,7 +26,7 @@ TEST_F(HelperTest, AutoDisableWaitsAFullPeriodAfterEveryEnable) {
     EXPECT_TRUE(early->activeSelf());
     RunTo(*rt, 5.1f);
     EXPECT_FALSE(early->activeSelf());
-    EXPECT_TRUE(toggled->activeSelf());  // its wait restarted at 4 s
+    EXPECT_TRUE(toggled->activeSelf()); // its wait restarted at 4 s
     RunTo(*rt, 8.9f);
     EXPECT_TRUE(toggled->activeSelf());
     RunTo(*rt, 9.1f);
@@ -43,7 +43,7 @@ TEST_F(HelperTest, TimeEventTriggerFiresOncePerStart) {
         firedAt = Time::time();
     });
     RunTo(*rt, 3.f);
-    EXPECT_EQ(fired, 0);  // countOnStart is off: nothing until started
+    EXPECT_EQ(fired, 0); // countOnStart is off: nothing until started
 
     trigger->StartTimer(2.f);
     RunTo(*rt, 4.9f);
@@ -85,7 +85,7 @@ TEST_F(HelperTest, ScrollIntCountsUpOrDown) {
     EXPECT_EQ(text->text(), "100");
     EXPECT_FALSE(anim->running());
 
-    anim->PlayGUIAnimation(GUIParams{true});  // reversed
+    anim->PlayGUIAnimation(GUIParams{true}); // reversed
     anim->ForceEndAnim();
     EXPECT_EQ(text->text(), "0");
     // The wrong target type does not play.

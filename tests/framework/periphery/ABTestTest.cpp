@@ -12,8 +12,8 @@ using namespace Korvalkit::ABTest;
 
 namespace {
 
-ABTestModel Model(const std::string& name, const std::string& state, int percentUser, std::vector<int> percentOpt = {50, 50},
-                 int focus = -1) {
+ABTestModel Model(const std::string& name, const std::string& state, int percentUser,
+                  std::vector<int> percentOpt = {50, 50}, int focus = -1) {
     ABTestModel m;
     m.abName = name;
     m.state = state;
@@ -30,7 +30,9 @@ protected:
     void SetUp() override {
         FrameworkTest::SetUp();
         announced.clear();
-        ABTestManagerBase::OnABTestChosen = [this](const ABTestModel* m) { announced.push_back(m ? m->abName : "control"); };
+        ABTestManagerBase::OnABTestChosen = [this](const ABTestModel* m) {
+            announced.push_back(m ? m->abName : "control");
+        };
     }
     void TearDown() override {
         ABTestManagerBase::OnABTestChosen = nullptr;
@@ -66,11 +68,11 @@ TEST_F(ABTestManagerTest, AssignmentByCase) {
     struct Case {
         const char* name;
         std::vector<ABTestModel> tests;
-        std::deque<int> draws;  // first the group, then the option
+        std::deque<int> draws; // first the group, then the option
         bool firebaseOk;
-        std::string announced;  // "" for none
-        std::string stored;     // "name#option" or ""
-        int optionOfFirst;      // GetABTestOption of "shop"
+        std::string announced; // "" for none
+        std::string stored;    // "name#option" or ""
+        int optionOfFirst;     // GetABTestOption of "shop"
         const char* log = nullptr;
     };
     const std::vector<ABTestModel> two = {Model("shop", "RUN", 30), Model("map", "RUN", 20)};
@@ -78,12 +80,23 @@ TEST_F(ABTestManagerTest, AssignmentByCase) {
         {"a draw of 49 gives control", two, {49}, true, "control", "", -1},
         {"a draw of 50 gives the first test", two, {50, 60}, true, "shop", "shop#1", 1},
         {"a draw of 80 gives the second test", two, {80, 10}, true, "map", "map#0", -1},
-        {"over 100 in total: control never drawn", {Model("shop", "RUN", 70), Model("map", "RUN", 60)}, {0, 0}, true, "shop",
-         "shop#0", 0},
+        {"over 100 in total: control never drawn",
+         {Model("shop", "RUN", 70), Model("map", "RUN", 60)},
+         {0, 0},
+         true,
+         "shop",
+         "shop#0",
+         0},
         {"no running test", {Model("shop", "STOP", 30)}, {}, true, "", "", -1},
         {"unknown state counts as stop", {Model("shop", "PAUSED", 30)}, {}, true, "", "", -1, "PAUSED undefined"},
         {"no remote configuration on the first run", two, {50, 0}, false, "", "", -1},
-        {"option index past the names", {Model("shop", "RUN", 100, {0, 0, 5})}, {0, 3}, true, "", "shop#2", 2,
+        {"option index past the names",
+         {Model("shop", "RUN", 100, {0, 0, 5})},
+         {0, 3},
+         true,
+         "",
+         "shop#2",
+         2,
          "[ABTest] EventName error"},
         {"a negative weight counts as 0", {Model("shop", "RUN", 100, {-50, 10})}, {0, 0}, true, "shop", "shop#1", 1},
     };
@@ -96,9 +109,7 @@ TEST_F(ABTestManagerTest, AssignmentByCase) {
         EXPECT_EQ(StoredName(), c.stored) << c.name;
         EXPECT_EQ(manager->GetABTestOption("shop"), c.optionOfFirst) << c.name;
         EXPECT_EQ(PlayerPrefsHelper::GetInt("CHECK_NEW_USER_FOR_AB_TEST", -1), 1) << c.name;
-        if (c.log) {
-            EXPECT_TRUE(Debug::HistoryContains(c.log)) << c.name;
-        }
+        if (c.log) { EXPECT_TRUE(Debug::HistoryContains(c.log)) << c.name; }
     }
 }
 

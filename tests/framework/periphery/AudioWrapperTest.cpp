@@ -31,7 +31,13 @@ void WriteWav(const fs::path& path, float seconds, int rate = 22050) {
     out.write("RIFF", 4);
     u32(36 + n * 2);
     out.write("WAVEfmt ", 8);
-    u32(16); u16(1); u16(1); u32(static_cast<uint32_t>(rate)); u32(static_cast<uint32_t>(rate * 2)); u16(2); u16(16);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(static_cast<uint32_t>(rate));
+    u32(static_cast<uint32_t>(rate * 2));
+    u16(2);
+    u16(16);
     out.write("data", 4);
     u32(static_cast<uint32_t>(n * 2));
     for (int i = 0; i < n; ++i) u16(static_cast<uint16_t>(static_cast<int16_t>(std::sin(i * 0.05f) * 12000)));
@@ -47,8 +53,14 @@ SP::NativeFunctions Recorder() {
     f.SetVolume = [](float v) { gCalls.push_back("SetVolume " + std::to_string(v)); };
     f.SetPreservePitch = [](int b) { gCalls.push_back("SetPreservePitch " + std::to_string(b)); };
     f.SetPlayingSpeed = [](float v) { gCalls.push_back("SetPlayingSpeed " + std::to_string(v)); };
-    f.GetDuration = [] { gCalls.push_back("GetDuration"); return 20.f; };
-    f.GetPlayingPosition = [] { gCalls.push_back("GetPlayingPosition"); return gPosition; };
+    f.GetDuration = [] {
+        gCalls.push_back("GetDuration");
+        return 20.f;
+    };
+    f.GetPlayingPosition = [] {
+        gCalls.push_back("GetPlayingPosition");
+        return gPosition;
+    };
     f.Seek = [](float s) { gCalls.push_back("Seek " + std::to_string(s)); };
     f.Play = [] { gCalls.push_back("Play"); };
     f.Pause = [] { gCalls.push_back("Pause"); };
@@ -94,9 +106,14 @@ TEST_F(SPNativeAudioTest, WrapperRulesByCase) {
         {"speed above 4 stores 4", [] { SP::playingSpeed(9); }, {"SetPlayingSpeed 4.000000"}},
         {"seek before the start seeks to 0", [] { SP::playingPosition(-3); }, {"GetDuration", "Seek 0.000000"}},
         {"seek past the end seeks to the duration", [] { SP::playingPosition(99); }, {"Seek 20.000000"}},
-        {"change pitch turns preserving off", [&] { audio->SetChangePitch(false); audio->SetChangePitch(true); },
+        {"change pitch turns preserving off",
+         [&] {
+             audio->SetChangePitch(false);
+             audio->SetChangePitch(true);
+         },
          {"SetPreservePitch 1", "SetPreservePitch 0"}},
-        {"play at a position", [&] { audio->PlayAtPostion(2, 0.25f, 2); },
+        {"play at a position",
+         [&] { audio->PlayAtPostion(2, 0.25f, 2); },
          {"SetPlayingSpeed 2.000000", "SetVolume 0.250000", "Seek 2.000000", "Play"}},
         {"mute at start", [&] { audio->PlayMuteAtStart(); }, {"Seek 0.000000", "Pause"}},
     };
@@ -235,10 +252,12 @@ protected:
     // Steps until the next probe has started (its start stamp moved).
     bool NextProbe(AutoDetectLatency* d) {
         double before = d->probe->startTime;
-        return rt->StepUntil([&] {
-            std::lock_guard lock(d->probe->lock);
-            return !d->probe->isDetecting && d->probe->startTime != before;
-        }, 2.f);
+        return rt->StepUntil(
+            [&] {
+                std::lock_guard lock(d->probe->lock);
+                return !d->probe->isDetecting && d->probe->startTime != before;
+            },
+            2.f);
     }
     static std::vector<float> Block(float value) { return std::vector<float>(64 * 2, value); }
 };
@@ -248,7 +267,7 @@ TEST_F(AutoDetectLatencyTest, QuarterSecondClipGivesFourProbesAndTheirMean) {
     const std::vector<double> delays = {40, 60, 50, 50};
     auto loud = Block(0.5f), silent = Block(0), negative = Block(-0.5f);
     for (size_t i = 0; i < delays.size(); ++i) {
-        gNowMs = 59990 + 1000.0 * static_cast<double>(i);  // the first detection falls past a minute boundary
+        gNowMs = 59990 + 1000.0 * static_cast<double>(i); // the first detection falls past a minute boundary
         ASSERT_TRUE(NextProbe(d)) << "probe " << i;
         gNowMs = d->probe->startTime + 5;
         d->OnAudioFilterRead(silent.data(), 64, 2);
@@ -258,7 +277,7 @@ TEST_F(AutoDetectLatencyTest, QuarterSecondClipGivesFourProbesAndTheirMean) {
         gNowMs = d->probe->startTime + delays[i];
         d->OnAudioFilterRead(loud.data(), 64, 2);
         gNowMs += 100;
-        d->OnAudioFilterRead(loud.data(), 64, 2);  // the same probe again: not counted
+        d->OnAudioFilterRead(loud.data(), 64, 2); // the same probe again: not counted
     }
     EXPECT_TRUE(rt->StepUntil([] { return AutoDetectLatency::isDetectCompleted(); }, 2.f));
     EXPECT_EQ(d->probe->delayTimes, (std::vector<float>{40, 60, 50, 50}));
@@ -270,7 +289,7 @@ TEST_F(AutoDetectLatencyTest, QuarterSecondClipGivesFourProbesAndTheirMean) {
 
 TEST_F(AutoDetectLatencyTest, LongClipStillRunsOneProbe) {
     gNowMs = 1234;
-    auto* d = Make(1.5f);  // floor(2 / 3) = 0 probes asked for
+    auto* d = Make(1.5f); // floor(2 / 3) = 0 probes asked for
     EXPECT_TRUE(rt->StepUntil([] { return AutoDetectLatency::isDetectCompleted(); }, 5.f));
     EXPECT_EQ(d->probe->startTime, 1234) << "one probe ran";
     EXPECT_EQ(d->timesLeft(), -1);
@@ -321,7 +340,7 @@ public:
 TEST_F(AutoDetectLatencyTest, BeatsByCase) {
     struct Case {
         const char* name;
-        std::vector<float> values;  // spectrum element per frame
+        std::vector<float> values; // spectrum element per frame
         float timeStep;
         int beats;
     };
@@ -332,7 +351,7 @@ TEST_F(AutoDetectLatencyTest, BeatsByCase) {
     };
     for (const auto& c : cases) {
         auto* s = GameObject::Create("Beat")->AddComponent<CountingSyncer>();
-        s->bias = 10;  // element × 100
+        s->bias = 10; // element × 100
         s->timeStep = c.timeStep;
         s->sampleID = 3;
         for (float v : c.values) {

@@ -22,7 +22,12 @@ TEST(EncryptionTest, RoundTripAndTheStoredFormat) {
     EXPECT_EQ(Encryption::Encrypt(kText, "reefkey"), "8RFE9D9aA0BS49NFJubSSw==");
     int calls = 0;
     bool ok = false;
-    EXPECT_EQ(Encryption::Decrypt("8RFE9D9aA0BS49NFJubSSw==", "reefkey", [&](bool r) { ok = r; ++calls; }), kText);
+    EXPECT_EQ(Encryption::Decrypt("8RFE9D9aA0BS49NFJubSSw==", "reefkey",
+                                  [&](bool r) {
+                                      ok = r;
+                                      ++calls;
+                                  }),
+              kText);
     EXPECT_TRUE(ok);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(Encryption::DecryptNetworkMessage(Encryption::EncryptNetworkMessage("net", "k"), "k"), "net");
@@ -42,7 +47,13 @@ TEST(EncryptionTest, FailuresGiveEmptyTextAndReportFalseOnce) {
         Debug::ClearHistory();
         int calls = 0;
         bool ok = true;
-        EXPECT_EQ(Encryption::Decrypt(c.input, c.key, [&](bool r) { ok = r; ++calls; }), "") << c.name;
+        EXPECT_EQ(Encryption::Decrypt(c.input, c.key,
+                                      [&](bool r) {
+                                          ok = r;
+                                          ++calls;
+                                      }),
+                  "")
+            << c.name;
         EXPECT_FALSE(ok) << c.name;
         EXPECT_EQ(calls, 1) << c.name;
         EXPECT_TRUE(Debug::HistoryContains("Decode Exception: ")) << c.name;
@@ -76,7 +87,8 @@ TEST(EncryptionTest, ChecksumAndDigests) {
     result = "untouched";
     EXPECT_FALSE(Encryption::DecryptWithChecksum(Encryption::Encrypt("no comma", "k"), "k", result));
     EXPECT_FALSE(Encryption::DecryptWithChecksum(Encryption::Encrypt(",body", "k"), "k", result));
-    EXPECT_FALSE(Encryption::DecryptWithChecksum(Encryption::Encrypt("D41D8CD98F00B204E9800998ECF8427E,x", "k"), "k", result));
+    EXPECT_FALSE(
+        Encryption::DecryptWithChecksum(Encryption::Encrypt("D41D8CD98F00B204E9800998ECF8427E,x", "k"), "k", result));
     // The digest compares case-sensitively.
     std::string lower = "900150983cd24fb0d6963f7d28e17f72,abc";
     EXPECT_FALSE(Encryption::DecryptWithChecksum(Encryption::Encrypt(lower, "k"), "k", result));
@@ -117,7 +129,7 @@ TEST_F(FileUtilitiesTest, FilesStayInsideTheWritableFolder) {
     EXPECT_TRUE(FileUtilities::IsFileExist("saves/slot.txt"));
     EXPECT_EQ(FileUtilities::LoadTextFile("saves/slot.txt"), (std::vector<std::string>{"one", "two"}));
     EXPECT_EQ(FileUtilities::LoadFile(*written, true)->size(), 9u);
-    ASSERT_TRUE(FileUtilities::SaveFile({1, 2, 3}, "saves/slot.txt"));  // replaces
+    ASSERT_TRUE(FileUtilities::SaveFile({1, 2, 3}, "saves/slot.txt")); // replaces
     EXPECT_EQ(FileUtilities::LoadFile("saves/slot.txt"), (FileUtilities::Bytes{1, 2, 3}));
     EXPECT_EQ(FileUtilities::GetFiles("saves")->size(), 1u) << "no temporary file is left behind";
     EXPECT_FALSE(FileUtilities::LoadFile("saves/missing.txt"));
@@ -137,8 +149,7 @@ TEST_F(FileUtilitiesTest, FilesStayInsideTheWritableFolder) {
     EXPECT_FALSE(FileUtilities::SaveTextFile("x", "../x"));
     EXPECT_FALSE(FileUtilities::LoadFile("../" + outside.filename().string() + "/x"));
     EXPECT_FALSE(FileUtilities::DeleteFile("../" + outside.filename().string() + "/x"));
-    for (const char* folder : {"", ".", "..", "saves/../..", "../" })
-        FileUtilities::CreateDirectory(folder, true);
+    for (const char* folder : {"", ".", "..", "saves/../..", "../"}) FileUtilities::CreateDirectory(folder, true);
     FileUtilities::CreateDirectory("../" + outside.filename().string(), true);
     EXPECT_TRUE(Debug::HistoryContains("refused a path outside the writable folder: ../x"));
     EXPECT_TRUE(fs::exists(dir / "keep.txt"));
@@ -151,7 +162,7 @@ TEST_F(FileUtilitiesTest, FilesStayInsideTheWritableFolder) {
 }
 
 TEST_F(FileUtilitiesTest, WriteErrorsAreFailuresNotExceptions) {
-    fs::create_directories(dir / "taken");  // a path that names a folder
+    fs::create_directories(dir / "taken"); // a path that names a folder
     EXPECT_NO_THROW(EXPECT_FALSE(FileUtilities::SaveTextFile("x", "taken")));
     EXPECT_FALSE(FileUtilities::LoadFile("taken"));
     fs::path absolute = dir / "worker" / "out.bin";

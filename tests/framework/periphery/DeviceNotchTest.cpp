@@ -90,7 +90,8 @@ namespace {
 using Korvalkit::Helper::MovingTextHelper;
 
 TEST_F(NotchTest, MarqueeScrollsOnlyATextWiderThanItsBox) {
-    ui::Fonts::SetMeasure([](const std::string&, int, const std::string& s) { return 10.f * static_cast<float>(s.size()); });
+    ui::Fonts::SetMeasure(
+        [](const std::string&, int, const std::string& s) { return 10.f * static_cast<float>(s.size()); });
     GameObject* box = ui::CreateUIObject("Song");
     ui::RectOf(box)->SetSizeDelta({100, 40});
     auto* marquee = box->AddComponent<MovingTextHelper>();
@@ -101,13 +102,13 @@ TEST_F(NotchTest, MarqueeScrollsOnlyATextWiderThanItsBox) {
     EXPECT_FALSE(marquee->bNeedScroll);
     EXPECT_FALSE(marquee->text2->gameObject()->activeSelf());
 
-    marquee->SetSongNameAndInit("a song title too wide");  // 210 wide
+    marquee->SetSongNameAndInit("a song title too wide"); // 210 wide
     ASSERT_TRUE(marquee->bNeedScroll);
     EXPECT_TRUE(marquee->text2->gameObject()->activeSelf());
     rt->StepFrames(5);
     EXPECT_FLOAT_EQ(ui::RectOf(marquee->text1.get())->anchoredPosition().x, -5);
     EXPECT_FLOAT_EQ(ui::RectOf(marquee->text2.get())->anchoredPosition().x, 205);
-    rt->StepFrames(206);  // the first copy has passed -210 and wrapped to the far side
+    rt->StepFrames(206); // the first copy has passed -210 and wrapped to the far side
     EXPECT_FLOAT_EQ(marquee->v2Text1.x, 210);
     ui::Fonts::SetMeasure(nullptr);
 }

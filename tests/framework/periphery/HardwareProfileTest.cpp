@@ -51,11 +51,20 @@ TEST_F(HardwareInfoTest, ScoreAndWarningsByCase) {
         {"equal to the reference", [](Facts&, Facts&) {}, 100, {}},
         {"handheld against a desktop", [](Facts& u, Facts&) { u.deviceType = DeviceType::Handheld; }, 70, {}},
         {"unknown device type counts as equal", [](Facts& u, Facts&) { u.deviceType = DeviceType::Unknown; }, 100, {}},
-        {"cores above the limit are ignored", [](Facts& u, Facts&) { u.processorCount = 4; u.processorFrequency = 3000; }, 350.f / 3, {}},
+        {"cores above the limit are ignored",
+         [](Facts& u, Facts&) {
+             u.processorCount = 4;
+             u.processorFrequency = 3000;
+         },
+         350.f / 3,
+         {}},
         {"cores at or below the limit count", [](Facts& u, Facts&) { u.processorCount = 1; }, 250.f / 3, {}},
         {"shader level 5 below: no warning", [](Facts& u, Facts&) { u.gpuShaderLevel = 45; }, 290.f / 3, {}},
         {"shader level 6 below", [](Facts& u, Facts&) { u.gpuShaderLevel = 44; }, 96, {"Shader Models"}},
-        {"other graphics interface", [](Facts& u, Facts&) { u.gpuDeviceType = "opengl"; }, 100, {"different graphics APIs"}},
+        {"other graphics interface",
+         [](Facts& u, Facts&) { u.gpuDeviceType = "opengl"; },
+         100,
+         {"different graphics APIs"}},
         {"no GPU multithreading", [](Facts&, Facts& r) { r.gpuMultiThread = true; }, 250.f / 3, {"GPU multithreading"}},
         {"no shadows", [](Facts&, Facts& r) { r.supportsShadows = true; }, 10, {"supports shadows"}},
         {"no compute shaders", [](Facts&, Facts& r) { r.supportsComputeShaders = true; }, 50, {"Compute Shaders"}},
@@ -94,7 +103,7 @@ TEST_F(HardwareInfoTest, ProfileThresholds) {
     auto* h = Make();
     h->userConfiguration = Reference();
     Facts big = Reference();
-    big.systemMemory = 8192 * 5;  // (1 + 1 + 5) / 3
+    big.systemMemory = 8192 * 5; // (1 + 1 + 5) / 3
     h->userConfiguration = big;
     h->referenceConfiguration = Reference();
     EXPECT_EQ(DeviceProfile::GetDeviceProfileForAndroid(), ProfileRange::High);
@@ -129,7 +138,7 @@ TEST_F(HardwareInfoTest, MachineFactsReferenceAndLabel) {
     EXPECT_GE(h->userHardwareScore, 0.f);
     h->ClearReference();
     EXPECT_EQ(HardwareInfo::GetReferenceHardwareInfo(), nullptr);
-    h->CalculateHardwareScore();  // logged, nothing breaks
+    h->CalculateHardwareScore(); // logged, nothing breaks
     EXPECT_TRUE(Debug::HistoryContains("[HardwareInfo] no reference configuration"));
 }
 

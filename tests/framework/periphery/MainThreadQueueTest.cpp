@@ -112,10 +112,14 @@ TEST_F(TakingScreenShotTest, UniqueFilenameNeverNamesAnExistingFile) {
     };
     const std::vector<Case> cases = {
         {"empty folder", {}, {"screen_1920x1080_0.png", "screen_1920x1080_1.png"}},
-        {"gap after a deleted capture", {"screen_1920x1080_1.png"}, {"screen_1920x1080_2.png", "screen_1920x1080_3.png"}},
-        {"other sizes do not count", {"screen_1920x10800_0.png", "screen_1280x720_0.png", "screen_1280x720_1.png"},
+        {"gap after a deleted capture",
+         {"screen_1920x1080_1.png"},
+         {"screen_1920x1080_2.png", "screen_1920x1080_3.png"}},
+        {"other sizes do not count",
+         {"screen_1920x10800_0.png", "screen_1280x720_0.png", "screen_1280x720_1.png"},
          {"screen_1920x1080_0.png", "screen_1920x1080_1.png"}},
-        {"a free slot below a taken one", {"screen_1920x1080_0.png", "screen_1920x1080_2.png"},
+        {"a free slot below a taken one",
+         {"screen_1920x1080_0.png", "screen_1920x1080_2.png"},
          {"screen_1920x1080_3.png", "screen_1920x1080_4.png"}},
     };
     for (const auto& c : cases) {
@@ -210,7 +214,7 @@ TEST_F(WebRequestAwaiterTest, RoutineGetsTheReplyAndContinuationsRunOnce) {
     EXPECT_EQ(reply, "Level\tFishToNextLevel\n1\t10\n");
     EXPECT_TRUE(awaiter.IsCompleted());
     EXPECT_EQ(continued, 1);
-    awaiter.OnCompleted([&] { ++continued; });  // already done: runs at once
+    awaiter.OnCompleted([&] { ++continued; }); // already done: runs at once
     EXPECT_EQ(continued, 2);
 }
 

@@ -69,20 +69,40 @@ TEST(TinyReaderTest, TablesByCase) {
         {"int out of range", "Level\n99999999999\n", 1, levels({{-1, -1}}), "Parse int fail: val 99999999999"},
         {"signed int", "Level\n+7\n", 1, levels({{7, -1}})},
         {"bad float", "Speed\n1,5\n", 1, [](auto& r) { EXPECT_EQ(r[0].Speed, 0.5f); }, "Parse float fail: val 1,5"},
-        {"float out of range", "Speed\n1e99\n", 1, [](auto& r) { EXPECT_EQ(r[0].Speed, 0.5f); }, "Parse float fail: val 1e99"},
+        {"float out of range", "Speed\n1e99\n", 1, [](auto& r) { EXPECT_EQ(r[0].Speed, 0.5f); },
+         "Parse float fail: val 1e99"},
         {"dot decimals", "Speed\n2.25\n", 1, [](auto& r) { EXPECT_EQ(r[0].Speed, 2.25f); }},
         {"bool of four letters", "Boss\ntrue\n", 1, [](auto& r) { EXPECT_FALSE(r[0].Boss); }, "Unsupported type: bool"},
         {"one-character bools", "Boss\n1\n0\ny\n", 3,
-         [](auto& r) { EXPECT_TRUE(r[0].Boss); EXPECT_FALSE(r[1].Boss); EXPECT_FALSE(r[2].Boss); }},
-        {"int list", "Ids\n\"1,x,3\"\n1,x,3\n", 2, [](auto& r) { EXPECT_EQ(r[1].Ids, (std::vector<int>{1, 3})); }},
-        {"text list", "Tags\na,,b\n", 1, [](auto& r) { EXPECT_EQ(r[0].Tags, (std::vector<std::string>{"a", "b"})); }},
+         [](auto& r) {
+             EXPECT_TRUE(r[0].Boss);
+             EXPECT_FALSE(r[1].Boss);
+             EXPECT_FALSE(r[2].Boss);
+         }},
+        {"int list", "Ids\n\"1,x,3\"\n1,x,3\n", 2,
+         [](auto& r) {
+             EXPECT_EQ(r[1].Ids, (std::vector<int>{1, 3}));
+         }},
+        {"text list", "Tags\na,,b\n", 1,
+         [](auto& r) {
+             EXPECT_EQ(r[0].Tags, (std::vector<std::string>{"a", "b"}));
+         }},
         {"vector of two parts", "Spot\n1,2\n", 1, [](auto& r) { EXPECT_EQ(r[0].Spot.x, 9); }},
         {"vector with a bad part", "Spot\n1,b,3\n", 1,
-         [](auto& r) { EXPECT_EQ(r[0].Spot.x, 1); EXPECT_EQ(r[0].Spot.y, 0); EXPECT_EQ(r[0].Spot.z, 3); }},
+         [](auto& r) {
+             EXPECT_EQ(r[0].Spot.x, 1);
+             EXPECT_EQ(r[0].Spot.y, 0);
+             EXPECT_EQ(r[0].Spot.z, 3);
+         }},
         {"enum by name and number", "Rank\nHigh\n0\nhigh\n", 3,
-         [](auto& r) { EXPECT_EQ(r[0].Rank, Tier::High); EXPECT_EQ(r[1].Rank, Tier::Low); EXPECT_EQ(r[2].Rank, Tier::Low); }},
+         [](auto& r) {
+             EXPECT_EQ(r[0].Rank, Tier::High);
+             EXPECT_EQ(r[1].Rank, Tier::Low);
+             EXPECT_EQ(r[2].Rank, Tier::Low);
+         }},
         {"empty text cell is kept", "Note\tLevel\n\t2\n", 1, [](auto& r) { EXPECT_EQ(r[0].Note, ""); }},
-        {"unsupported field type", "Weight\n2\n", 1, [](auto& r) { EXPECT_EQ(r[0].Weight, 0); }, "Unsupported type: double"},
+        {"unsupported field type", "Weight\n2\n", 1, [](auto& r) { EXPECT_EQ(r[0].Weight, 0); },
+         "Unsupported type: double"},
     };
     for (const auto& c : cases) {
         Debug::ClearHistory();
@@ -91,9 +111,7 @@ TEST(TinyReaderTest, TablesByCase) {
         if (!got) continue;
         ASSERT_EQ(got->size(), *c.count) << c.name;
         if (c.check) c.check(*got);
-        if (c.log) {
-            EXPECT_TRUE(Debug::HistoryContains(c.log)) << c.name;
-        }
+        if (c.log) { EXPECT_TRUE(Debug::HistoryContains(c.log)) << c.name; }
     }
 }
 
@@ -115,7 +133,7 @@ TEST(TinyReaderTest, SingleValuesAndHorizontalLists) {
 
     auto data = TinyReader::GetHorizontalData("name, a ,b\nlonely\n\nx,1", ',');
     std::vector<std::pair<std::string, std::string>> want = {{"name", "a b"}, {"lonely", ""}, {"", ""}, {"x", "1"}};
-    for (int pass = 0; pass < 2; ++pass) {  // enumerable again from the start
+    for (int pass = 0; pass < 2; ++pass) { // enumerable again from the start
         std::vector<std::pair<std::string, std::string>> got(data.begin(), data.end());
         EXPECT_EQ(got, want);
     }

@@ -52,7 +52,7 @@ TEST_F(AppFlowTest, OfflineBootReachesTheEndWithRisingCapsAndTheMinimumTime) {
     // every wait is bounded and the offline fetch wait ends at once: only the minimum time remains
     EXPECT_LT(frames * kDt, 6.5f);
     EXPECT_NE(gs->FirebaseRemoteConfig(), nullptr);
-    rt->StepFrames(30, kDt);  // the bar climbs one full bar per second up to the cap
+    rt->StepFrames(30, kDt); // the bar climbs one full bar per second up to the cap
     EXPECT_FLOAT_EQ(gs->progress, 1.f);
     EXPECT_EQ(CountInAnalytics("d0_first_open"), 1);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("isFirstOpen", 0), 1);
@@ -122,7 +122,8 @@ TEST_F(AppFlowTest, TwoGamesOnOneFreshFolderLogTheFirstOpenOnceAndShareTheDevice
                            "INSERT INTO prefs (key, type, ival) VALUES ('isFirstOpen', 0, 1);"
                            "INSERT INTO prefs (key, type, sval) VALUES ('engine.deviceUniqueIdentifier', 2, "
                            "'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa');",
-                           nullptr, nullptr, nullptr), SQLITE_OK);
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
     sqlite3_close(other);
 
     rt = std::make_unique<engine::Runtime>();
@@ -140,7 +141,7 @@ TEST_F(AppFlowTest, NewPlayerGoesIntoATutorialMatchAndPastTutorialLandsOnHome) {
     ASSERT_NE(gs, nullptr);
     rt->StepFrames(3, kDt);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "GamePlay");
-    EXPECT_EQ(gs->CurrentSession.FishId, "shark");  // first tutorial fish
+    EXPECT_EQ(gs->CurrentSession.FishId, "shark"); // first tutorial fish
 
     // past the tutorial matches: home over "Initial", loading screen hidden
     gs->SetFinishTutorial(true);
@@ -163,12 +164,12 @@ TEST_F(AppFlowTest, ModeTableDecidesOnlineAndTheMatchingScreen) {
     auto* uds = UserDataService::Instance();
     struct Case {
         bool tutorialDone;
-        int playedBefore;  // two tutorial fish: the third match (2 -> 3) is past the tutorial matches
+        int playedBefore; // two tutorial fish: the third match (2 -> 3) is past the tutorial matches
         bool abMatching;
         bool online;
         bool expectOnline;
     } cases[] = {
-        {false, 5, false, true, false}, {true, 0, false, true, false}, {true, 1, false, true, false},
+        {false, 5, false, true, false}, {true, 0, false, true, false},  {true, 1, false, true, false},
         {true, 2, false, true, true},   {true, 2, false, false, false}, {true, 0, true, true, true},
         {true, 0, true, false, false},  {false, 0, true, true, false},
     };
@@ -218,7 +219,7 @@ TEST_F(AppFlowTest, SelectionRepairFallsBackForNotAllowedAndKeepsUnknownIds) {
     std::string lockedFish = cm->FishDataConfig.FishDatas[2].Id;
     std::string hat = cm->FishDataConfig.HatDatas.front().Id;
 
-    u.FishIdSelected = lockedFish;  // known but not unlocked
+    u.FishIdSelected = lockedFish; // known but not unlocked
     u.HatIdSelected = hat;
     u.TrailIdSelected = "no_such_trail";
     gs->CheckSeletedIds();
@@ -232,7 +233,7 @@ TEST_F(AppFlowTest, SelectionRepairFallsBackForNotAllowedAndKeepsUnknownIds) {
     u.HatIdSelected = hat;
     cm->FishDataConfig.GetFishShopById(lockedFish)->ShopData.UnlockType = ShopUnlockType::Lock;
     gs->CheckSeletedIds();
-    EXPECT_EQ(u.FishIdSelected, "shark");  // locked by the configuration even though unlocked
+    EXPECT_EQ(u.FishIdSelected, "shark"); // locked by the configuration even though unlocked
     EXPECT_EQ(u.HatIdSelected, hat);
     u.FishIdSelected = "no_such_fish";
     gs->CheckSeletedIds();
@@ -275,7 +276,7 @@ TEST_F(AppFlowTest, ForegroundTimeIsRecordedFromTheFirstScene) {
     auto now = std::chrono::system_clock::now();
     UserPropertiesTracker::Now = [&] { return now; };
     ASSERT_NE(Boot(), nullptr);
-    rt->SetPaused(true);  // starts the measurement
+    rt->SetPaused(true); // starts the measurement
     rt->SetPaused(false);
     now += std::chrono::seconds(30);
     rt->SetPaused(true);
@@ -287,7 +288,7 @@ TEST_F(AppFlowTest, ForegroundTimeIsRecordedFromTheFirstScene) {
 TEST_F(AppFlowTest, BotNameSelfCheckSaysFineOncePerFrameAfterItsFirstSecond) {
     GameService* gs = Boot();
     ASSERT_NE(gs, nullptr);
-    gs->OnInitComplete();  // the social-login stub starts and stays logged out
+    gs->OnInitComplete(); // the social-login stub starts and stays logged out
     EXPECT_FALSE(Korvalkit::Services::FacebookManager::Instance()->IsLogin());
 
     int fine = 0, wrong = 0;
@@ -297,7 +298,7 @@ TEST_F(AppFlowTest, BotNameSelfCheckSaysFineOncePerFrameAfterItsFirstSecond) {
     });
     gs->StartCoroutine(gs->delayTest());
     rt->StepFrames(20, kDt);
-    EXPECT_EQ(fine, 0);  // the check waits its first second
+    EXPECT_EQ(fine, 0); // the check waits its first second
     rt->StepFrames(20, kDt);
     engine::Debug::RemoveListener(listener);
     // (a country that runs short borrows names, so the shipped lists always give ten)

@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         dir = FreshTestDataDir("rb_app_");
         setenv("REEFBITE_OFFLINE", "1", 1);
-        setenv("REEFBITE_GEO_URL", "http://127.0.0.1:9/", 1);  // refused at once
+        setenv("REEFBITE_GEO_URL", "http://127.0.0.1:9/", 1); // refused at once
         unsetenv("REEFBITE_REMOTE_CONFIG_URL");
         savedAssetsDir = engine::Paths::AssetsDir();
         ResetServices();
@@ -81,7 +81,8 @@ protected:
         // With real time per frame, the stepped clock also holds while the remote configuration
         // fetch is out, so a slow answer is not mistaken for the start-up's own time limit.
         bool fetchAnswered = false;
-        if (realMsPerFrame > 0) FirebaseManager::onRemoteConfigFetchComplete = [&fetchAnswered](bool) { fetchAnswered = true; };
+        if (realMsPerFrame > 0)
+            FirebaseManager::onRemoteConfigFetchComplete = [&fetchAnswered](bool) { fetchAnswered = true; };
         auto holdEnd = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         int n = 0;
         for (; n < 30 * 30; ++n) {

@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         BootTest::SetUp();
         ASSERT_NE(Boot(), nullptr);
-        rt->StepFrames(10, kDt);  // a fresh player's tutorial match starts and closes every screen
+        rt->StepFrames(10, kDt); // a fresh player's tutorial match starts and closes every screen
         engine::Reachability::SetOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
     }
 
@@ -45,8 +45,8 @@ protected:
         int n = 0;
         for (int i = 0; i < rows; ++i) {
             RandomPlayerChild* row = screen->Rows()[static_cast<size_t>(i)].get();
-            if (row->IsStopped() && row->FlagImage->gameObject()->activeSelf() && row->PlayerNameText->gameObject()->activeSelf() &&
-                !row->LoadingGo->activeSelf())
+            if (row->IsStopped() && row->FlagImage->gameObject()->activeSelf() &&
+                row->PlayerNameText->gameObject()->activeSelf() && !row->LoadingGo->activeSelf())
                 ++n;
         }
         return n;
@@ -80,7 +80,7 @@ TEST_F(MatchingScreenTest, TenNamesCompleteOnceWhenTheSlowestRowRevealsWithin2_5
 
 TEST_F(MatchingScreenTest, ANetworkLossRevealsEveryRemainingRowAtOnceAndCompletesOnce) {
     RandomNationality* screen = Show(Names(10));
-    rt->StepFrames(5, kDt);  // 0.17 s: no row is due yet
+    rt->StepFrames(5, kDt); // 0.17 s: no row is due yet
     ASSERT_EQ(Revealed(screen, 10), 0);
     engine::Reachability::SetOverride(engine::NetworkReachability::NotReachable);
     rt->Step(kDt);
@@ -125,7 +125,8 @@ TEST_F(MatchingScreenTest, AnOnlineMatchLoadsAfterTheScreen) {
     gs->SetFirebaseRemoteConfig(cfg);
     auto scene = [] { return engine::SceneManager::GetActiveScene().name; };
     gs->Home();
-    ASSERT_TRUE(rt->StepUntil([] { return GUIManagerBase::instance()->IsShowed(GUIName::GUI_ChoseFishHandler); }, 6.f, kDt));
+    ASSERT_TRUE(
+        rt->StepUntil([] { return GUIManagerBase::instance()->IsShowed(GUIName::GUI_ChoseFishHandler); }, 6.f, kDt));
     gs->ShowGamePlay();
     EXPECT_EQ(gs->GameplayMode(), GameMode::Online);
     EXPECT_TRUE(GUIManagerBase::instance()->IsShowed(GUIName::GUI_RandomNationalityHandler));

@@ -44,10 +44,11 @@ TEST_F(StartUpConfigTest, FetchedValuesReplaceNestedRecordsAndListsAndSurviveAnO
     const std::string served =
         R"({"maxLeaderboardRecords":30,"recordRankingMaps":["a","b"],"offerInfo":{"sessions":[7]}})";
     httplib::Server server;
-    server.Get("/config", [&](const httplib::Request&, httplib::Response& res) { res.set_content(served, "application/json"); });
+    server.Get("/config",
+               [&](const httplib::Request&, httplib::Response& res) { res.set_content(served, "application/json"); });
     int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
-    realMsPerFrame = 1;  // the answer comes from the web thread
+    realMsPerFrame = 1; // the answer comes from the web thread
     setenv("REEFBITE_REMOTE_CONFIG_URL", ("http://127.0.0.1:" + std::to_string(port) + "/config").c_str(), 1);
 
     FirebaseConfig cfg = StartUp();
@@ -59,7 +60,7 @@ TEST_F(StartUpConfigTest, FetchedValuesReplaceNestedRecordsAndListsAndSurviveAnO
     EXPECT_EQ(cfg.recordRankingMaps, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(cfg.offerInfo.sessions, (std::vector<int32_t>{7}));
     EXPECT_EQ(cfg.offerInfo.stepOutSession, 4);
-    EXPECT_EQ(cfg.AdsInterval, 20);  // untouched keys keep their defaults
+    EXPECT_EQ(cfg.AdsInterval, 20); // untouched keys keep their defaults
     EXPECT_EQ(cfg.sessionTutorial.FishId, (std::vector<std::string>{"shark", "muscle"}));
 
     // Next start with no server: the cached text is what the run reads.
@@ -74,10 +75,9 @@ TEST_F(StartUpConfigTest, FetchedValuesReplaceNestedRecordsAndListsAndSurviveAnO
 
 TEST_F(StartUpConfigTest, BadRemoteValueIsLeftOutAndTheRestApplied) {
     // The stand-in keeps text values raw: "plain word" is not JSON, "\"text\"" is.
-    WriteFile(dir / "remote_config.json",
-              R"({"AdsInterval":45,"AppId":"plain word","EnableRating":true,)"
-              R"("x\",\"AdsFirstShow\":99,\"y":1,"IosSkin":"true"})");
-    realMsPerFrame = 1;  // the stand-in answers from its own thread
+    WriteFile(dir / "remote_config.json", R"({"AdsInterval":45,"AppId":"plain word","EnableRating":true,)"
+                                          R"("x\",\"AdsFirstShow\":99,\"y":1,"IosSkin":"true"})");
+    realMsPerFrame = 1; // the stand-in answers from its own thread
     engine::Debug::ClearHistory();
 
     FirebaseConfig cfg = StartUp();
@@ -86,7 +86,7 @@ TEST_F(StartUpConfigTest, BadRemoteValueIsLeftOutAndTheRestApplied) {
     EXPECT_TRUE(cfg.EnableRating);
     EXPECT_TRUE(cfg.IosSkin);
     EXPECT_EQ(cfg.AppId, FirebaseConfig{}.AppId);
-    EXPECT_EQ(cfg.AdsFirstShow, 2);  // a key cannot smuggle in members
+    EXPECT_EQ(cfg.AdsFirstShow, 2); // a key cannot smuggle in members
     EXPECT_TRUE(engine::Debug::HistoryContains("\"AppId\" is not JSON"));
 
     auto cached = nlohmann::ordered_json::parse(Cache());
@@ -106,7 +106,7 @@ TEST_F(StartUpConfigTest, FirstRunWithoutNetworkReadsTheShippedResourceElseDefau
     Online(false);
     auto assets = CopyAssets();
     struct Case {
-        const char* resource;  // null: none shipped
+        const char* resource; // null: none shipped
         int adsInterval;
     } cases[] = {{R"({"AdsInterval":33,"recordRankingMaps":[]})", 33}, {nullptr, 20}};
     for (const auto& c : cases) {
@@ -120,7 +120,7 @@ TEST_F(StartUpConfigTest, FirstRunWithoutNetworkReadsTheShippedResourceElseDefau
         // the consent flow stays off by default
         EXPECT_FALSE(engine::Debug::HistoryContains("[UserMessagingPlatformManager] SetHasUserConsent: "));
         EXPECT_GT(parsedAt, 0.f);
-        EXPECT_LT(parsedAt, 2.f);  // the attribution SDK's start, but no 5 s fetch wait without network
+        EXPECT_LT(parsedAt, 2.f); // the attribution SDK's start, but no 5 s fetch wait without network
         EXPECT_FALSE(engine::PlayerPrefs::HasKey(FirebaseManager::CONFIG_FIREBASE_LOCAL));
     }
 }
@@ -150,7 +150,7 @@ TEST_F(StartUpConfigTest, CachedValuesReachTheLeaderboardTheLaunchInterstitialAn
     UserDataService::Instance()->SetUserPlayedCount(5);
     UserDataService::Instance()->Save(true);
     engine::PlayerPrefs::Save();
-    EXPECT_EQ(CountInAnalytics("af_inters_api_called"), 0);  // a new player got none
+    EXPECT_EQ(CountInAnalytics("af_inters_api_called"), 0); // a new player got none
 
     ResetServices();
     engine::Debug::ClearHistory();
@@ -161,7 +161,7 @@ TEST_F(StartUpConfigTest, CachedValuesReachTheLeaderboardTheLaunchInterstitialAn
     EXPECT_TRUE(lb->IsInit());
     EXPECT_EQ(lb->MaxLeaderboardRecords(), 7);
     EXPECT_EQ(lb->MaxUserShowned(), 3);
-    rt->StepFrames(8 * 30, kDt);  // past the launch check's own time limit
+    rt->StepFrames(8 * 30, kDt); // past the launch check's own time limit
     EXPECT_EQ(CountInAnalytics("af_inters_api_called"), 1);
 }
 
@@ -175,8 +175,9 @@ TEST_F(StartUpConfigTest, DeeplyNestedServerTextOrCacheFallsBackAndSaysWhy) {
     engine::PlayerPrefs::SetString(FirebaseManager::CONFIG_FIREBASE_LOCAL, R"({"AdsInterval":33})");
     engine::Debug::ClearHistory();
     EXPECT_EQ(StartUp().AdsInterval, 33); // the cache stays in force
-    EXPECT_TRUE(engine::Debug::HistoryContains("[RemoteConfig] Fetch encountered an error. remote configuration is "
-                                               "not a JSON object: nested deeper than 256 levels"));
+    EXPECT_TRUE(
+        engine::Debug::HistoryContains("[RemoteConfig] Fetch encountered an error. remote configuration is "
+                                       "not a JSON object: nested deeper than 256 levels"));
     EXPECT_EQ(Cache(), R"({"AdsInterval":33})");
 
     std::filesystem::remove(dir / "remote_config.json");

@@ -51,7 +51,7 @@ protected:
         cam->orthographicSize = 10;
         return go->AddComponent<CameraController>();
     }
-    const float halfW = 10 * 540.f / 960.f;  // half-width of a size-10 portrait view
+    const float halfW = 10 * 540.f / 960.f; // half-width of a size-10 portrait view
 
     std::unique_ptr<engine::Runtime> rt;
     GameConfigManager* config = nullptr;

@@ -17,7 +17,7 @@ TEST_F(ArenaTest, ZoomFollowsThePointTable) {
     int before = engine::Tween::TotalPlayingTweens();
     cc->UpdateZoom(150);
     EXPECT_EQ(engine::Tween::TotalPlayingTweens(), before + 1);
-    cc->UpdateZoom(160);  // same factor: no second tween
+    cc->UpdateZoom(160); // same factor: no second tween
     EXPECT_EQ(engine::Tween::TotalPlayingTweens(), before + 1);
     rt->StepFrames(40);
     EXPECT_NEAR(cam->orthographicSize, 12, 1e-4);
@@ -38,7 +38,7 @@ TEST_F(ArenaTest, EffectZoomsReturnWhereTheyBelong) {
 
     // The death zoom dips and comes back to the size it started from.
     cc->ZoomCamera(1.f, 0.7f);
-    rt->StepFrames(15);  // a quarter second: at the bottom of the dip
+    rt->StepFrames(15); // a quarter second: at the bottom of the dip
     EXPECT_NEAR(cam->orthographicSize, 12 * 0.7f, 0.3f);
     rt->StepFrames(60);
     EXPECT_NEAR(cam->orthographicSize, 12, 1e-3);
@@ -81,7 +81,7 @@ TEST_F(ArenaTest, PlacementClampsToTheMarkers) {
 
 TEST_F(ArenaTest, NarrowArenaPinsTheLeftEdge) {
     auto* cc = MakeCamera();
-    MakeArena(-2, 2, -30, 30);  // narrower than the 11.25-wide view
+    MakeArena(-2, 2, -30, 30); // narrower than the 11.25-wide view
     for (float x : {-10.f, -2.f, 0.f, 2.f}) {
         cc->UpdatePos({x, 0, 0}, true);
         EXPECT_NEAR(cc->transform()->position().x, -2 + halfW, 1e-4) << x;
@@ -96,7 +96,7 @@ TEST_F(ArenaTest, FollowingEasesAndLandsOnALongFrame) {
     cc->Player = fish;
     cc->FollowPlayer();
     config->GamePlayConfig.CameraSpeed = 24;
-    rt->Step(1.f / 60);  // t = 0.4
+    rt->Step(1.f / 60); // t = 0.4
     EXPECT_NEAR(cc->transform()->position().x, 4, 1e-4);
     EXPECT_NEAR(cc->transform()->position().y, 2, 1e-4);
     // CameraSpeed × frame time ≥ 1: exactly on the target.
@@ -118,7 +118,7 @@ TEST_F(ArenaTest, CameraRectanglesAndVisibility) {
     auto* thing = engine::GameObject::Create("Thing");
     thing->transform()->SetPosition({2 + halfW + 4.9f, 3, 0});
     EXPECT_TRUE(cc->IsVisible(thing));
-    thing->transform()->SetPosition({2 + halfW + 5.f, 3, 0});  // right edge is open
+    thing->transform()->SetPosition({2 + halfW + 5.f, 3, 0}); // right edge is open
     EXPECT_FALSE(cc->IsVisible(thing));
     // The orthographic box: the left plane passes through the view's left edge.
     const auto& left = cc->Planes()[0];

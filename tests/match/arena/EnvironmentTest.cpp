@@ -33,11 +33,8 @@ TEST_F(ArenaTest, BoundsAndCameraTests) {
         bool out;
     };
     const Out outs[] = {
-        {{18, 6}, 0, false},  // on the bounds: inside
-        {{-19, -7}, 0, false},
-        {{18.01f, 0}, 0, true},
-        {{17.9f, 0}, 0.2f, true},
-        {{0, 5.7f}, 0.2f, false},
+        {{18, 6}, 0, false}, // on the bounds: inside
+        {{-19, -7}, 0, false}, {{18.01f, 0}, 0, true}, {{17.9f, 0}, 0.2f, true}, {{0, 5.7f}, 0.2f, false},
     };
     for (const auto& o : outs) EXPECT_EQ(env->IsOutBound(o.p, o.offset), o.out) << o.p.x << "," << o.p.y;
 
@@ -51,13 +48,10 @@ TEST_F(ArenaTest, BoundsAndCameraTests) {
         bool in;
     };
     const In ins[] = {
-        {{-halfW, -10, 0}, 0, true},
-        {{halfW, 0, 0}, 0, false},       // right edge open
-        {{-halfW - 4, 0, 0}, 5, true},   // leaving left: still in with the margin
-        {{0, -10 - 4.9f, 0}, 5, true},   // leaving down
-        {{halfW + 4.9f, 0, 0}, 5, true},
-        {{halfW + 5.1f, 0, 0}, 5, false},
-        {{0, 10 + 5.1f, 0}, 5, false},
+        {{-halfW, -10, 0}, 0, true},     {{halfW, 0, 0}, 0, false}, // right edge open
+        {{-halfW - 4, 0, 0}, 5, true},                              // leaving left: still in with the margin
+        {{0, -10 - 4.9f, 0}, 5, true},                              // leaving down
+        {{halfW + 4.9f, 0, 0}, 5, true}, {{halfW + 5.1f, 0, 0}, 5, false}, {{0, 10 + 5.1f, 0}, 5, false},
     };
     for (const auto& i : ins) EXPECT_EQ(env->IsInCamera(i.p, i.offset), i.in) << i.p.x << "," << i.p.y;
 }
@@ -85,7 +79,7 @@ TEST_F(ArenaTest, RandomPointsOnASeededSmallArena) {
         Vector2 c = env->RandomPointInCamera();
         EXPECT_FALSE(env->IsOutBound(c, 0));
     }
-    EXPECT_TRUE(xs.count(20) && xs.count(-20));  // "a to b inclusive"
+    EXPECT_TRUE(xs.count(20) && xs.count(-20)); // "a to b inclusive"
 
     // 50 from the origin toward a random point: on the arena's edge once clamped.
     auto* wide = MakeArena(-100, 100, -100, 100);
@@ -123,7 +117,7 @@ TEST_F(ArenaTest, DriftingPiecesComeBackBeyondTheOppositeEdge) {
         auto* m = go->AddComponent<EnvirMoving>();
         m->Size = {2, 2};
         m->Direction = c.dir;
-        m->Speed = 12;  // 0.2 per frame: past the edge in one step
+        m->Speed = 12; // 0.2 per frame: past the edge in one step
         rt->Step(1.f / 60);
         Vector3 p = go->transform()->position();
         EXPECT_NEAR(p.x, c.expect.x, 1e-3) << c.dir.x << "," << c.dir.y;
@@ -179,7 +173,7 @@ TEST_F(ArenaTest, CurrentsSwingAndNeverHang) {
     EXPECT_TRUE(engine::Debug::HistoryContains("easeMethods null"));
     EXPECT_GE(swinging->flowMagnitude, 3);
     bool wentLow = false;
-    for (int i = 0; i < 90; ++i) {  // a zero-length swing must not spin inside one frame
+    for (int i = 0; i < 90; ++i) { // a zero-length swing must not spin inside one frame
         rt->Step(1.f / 60);
         EXPECT_FLOAT_EQ(still->flowMagnitude, 7);
         wentLow |= swinging->flowMagnitude < 1.0001f;

@@ -52,7 +52,7 @@ TEST_F(HudTest, StickRingJumpsUnderTheFingerAndFades) {
     ASSERT_NE(ring->GetComponent<CanvasGroup>(), nullptr);
 
     // A tap without movement: the ring's centre lands under the finger, held from the first frame.
-    Vector2 finger{400, 700};  // screen pixels, bottom-left origin
+    Vector2 finger{400, 700}; // screen pixels, bottom-left origin
     Pointer(PointerAction::Down, finger);
     Vector2 centre = RectOf(ring)->WorldRect().center();
     EXPECT_NEAR(centre.x, finger.x, 0.5f);
@@ -83,7 +83,7 @@ TEST_F(HudTest, ComboShowsOneEffectAndNamesItsSound) {
         wow->listWowEffect.emplace_back(fx);
     }
     hud->SetActive(false);
-    hud->SetActive(true);  // enabling hides every effect
+    hud->SetActive(true); // enabling hides every effect
     for (auto* fx : effects) EXPECT_FALSE(fx->gameObject()->activeSelf());
 
     struct Case {

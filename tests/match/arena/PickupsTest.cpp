@@ -26,10 +26,11 @@ protected:
     CountingMatch* counts = nullptr;
     void SetUp() override {
         FishTest::SetUp();
-        counts = GameObject::Create("Counting")->AddComponent<CountingMatch>();  // the newest controller is the one
+        counts = GameObject::Create("Counting")->AddComponent<CountingMatch>(); // the newest controller is the one
         Collectable::RegisterTemplates();
         PickupTemplates::Register();
-        for (const char* t : {"EnergyCollectable", "CollectableBullet", "coin_collect", "coin_chest", "Magnet", "SushiCollect"})
+        for (const char* t :
+             {"EnergyCollectable", "CollectableBullet", "coin_collect", "coin_chest", "Magnet", "SushiCollect"})
             AddPool(t, t, 3);
         // ten live pellets far away on the field, then the supply stops
         AddPool("energy", "EnergyCollectable", 10);
@@ -91,7 +92,7 @@ TEST_F(Pickups, AFinishDuringACatchCountsOnceAndLeavesTheReusedPelletAlone) {
     using K = Collectable::TypeCollect;
     Collectable* pellet = Take("EnergyCollectable", K::energy, {6, 0});
     pellet->DoCatch({0, 0, 0}, 0.15f);
-    pellet->Destroy();  // finished while still on its way (the old lying-magnet path)
+    pellet->Destroy(); // finished while still on its way (the old lying-magnet path)
     EXPECT_EQ(counts->EnergyCount(), 9);
     // the pool hands the same object out again before the catch would have ended
     GameObject* again = PoolManager::GetPoolByName("EnergyCollectable")->GetPooledObject(true);
@@ -143,7 +144,7 @@ TEST_F(Pickups, AnAbsorbingMagnetPullsPickupsToThePlayerOnce) {
     player->UpdateEnergy(0);
     Collectable* algae = Take("EnergyCollectable", K::energy, {3, 0}, 3);
     Collectable* taken = Take("EnergyCollectable", K::energy, {0, 3}, 3);
-    taken->DoCatch({9, 9, 0}, 1.f);  // a bot is already eating this one
+    taken->DoCatch({9, 9, 0}, 1.f); // a bot is already eating this one
     auto* coin = Take<CoinCollect>("coin_collect", K::coin, {-3, 0});
     coin->CoinValue = 2;
     Collectable* bullet = Take("CollectableBullet", K::bullet, {0, -3}, 1);
@@ -151,10 +152,10 @@ TEST_F(Pickups, AnAbsorbingMagnetPullsPickupsToThePlayerOnce) {
     (void)bot;
     auto* magnet = Take<Magnet>("Magnet", K::magnet, {0.5f, 0});
     float pointsBefore = player->RealScalePoint();
-    player->isCollectCoccoGoldenFish = true;  // the player counts bullets only after the gun booster
+    player->isCollectCoccoGoldenFish = true; // the player counts bullets only after the gun booster
     int bulletsBefore = player->BulletCount;
 
-    player->_OnCollideCollectable(magnet);  // the mouth meets the magnet
+    player->_OnCollideCollectable(magnet); // the mouth meets the magnet
     EXPECT_TRUE(magnet->IsAbsorbing());
     EXPECT_FALSE(magnet->CanCatch());
     StepSeconds(0.6f);

@@ -59,7 +59,7 @@ TEST_F(BossTest, WhileItSwimsTheBossIsHeldInTheAreaAndPicksANewGoalAtTheEdge) {
     EXPECT_LE(boss->CurPosition().x, 20.f);
     EXPECT_EQ(boss->curTargetType, TargetEnum::Moving);
     EXPECT_FLOAT_EQ(boss->directionUpdateInterval, BossController::kDirectionInterval);
-    EXPECT_LT(boss->CurDirection.x, 1.f);  // turned away from the straight line into the wall
+    EXPECT_LT(boss->CurDirection.x, 1.f); // turned away from the straight line into the wall
     for (int i = 0; i < 100; ++i) rt->Step(kDt);
     EXPECT_TRUE(boss->isAppear);
     EXPECT_LE(std::fabs(boss->CurPosition().x), 20.f);
@@ -94,8 +94,8 @@ TEST_F(BossTest, TimeUpInViewSwimsStraightOnUnclampedAndLeavesOnceOutOfView) {
             lastX = boss->CurPosition().x;
         }
     }
-    EXPECT_GT(lastX, 20.f);   // past the area's bound, still in view
-    EXPECT_LE(lastX, viewRight + 0.5f);  // left in the frame after it was out of view
+    EXPECT_GT(lastX, 20.f);             // past the area's bound, still in view
+    EXPECT_LE(lastX, viewRight + 0.5f); // left in the frame after it was out of view
     EXPECT_TRUE(Logged("OnBossDisappear: moving out!"));
     EXPECT_EQ(departures, 1);
     EXPECT_TRUE(Reported(boss));
@@ -112,7 +112,7 @@ TEST_F(BossTest, ABossStandingStillWhenTimeIsUpStillLeavesAwayFromTheView) {
     Put(boss, {16, 1}, {0, 0});
     StepSeconds(5);
     EXPECT_EQ(departures, 1);
-    EXPECT_LT(boss->CurPosition().x, 16);  // away from the view's centre at x 18
+    EXPECT_LT(boss->CurPosition().x, 16); // away from the view's centre at x 18
 }
 
 TEST_F(BossTest, AnEatenBossIsReportedOnceAndBringsNoDeparture) {
@@ -121,7 +121,7 @@ TEST_F(BossTest, AnEatenBossIsReportedOnceAndBringsNoDeparture) {
     EXPECT_TRUE(Reported(boss));
     PutBack(boss);
     boss->Killed();
-    boss->Disappear();  // a mini-game telling a dead boss to leave
+    boss->Disappear(); // a mini-game telling a dead boss to leave
     StepSeconds(1);
     EXPECT_EQ(departures, 0);
     EXPECT_FALSE(Reported(boss));
@@ -161,8 +161,8 @@ protected:
 TEST_F(SilentMary, EachEntryReleasesItsSwarmOneFishAFrameHalfASecondLater) {
     body->childFishConfigs = {{3, "TestSwarm"}, {6, "TestSwarm"}};
     std::vector<int> first = Release(0);
-    EXPECT_EQ(first[3], 0);  // 0.4 s
-    EXPECT_EQ(first[4], 1);  // 0.5 s
+    EXPECT_EQ(first[3], 0); // 0.4 s
+    EXPECT_EQ(first[4], 1); // 0.5 s
     EXPECT_EQ(first[5], 2);
     EXPECT_EQ(first[6], 3);
     EXPECT_EQ(first.back(), 3);
@@ -189,7 +189,7 @@ TEST_F(SilentMary, ABossEnteringAgainRestartsTheRelease) {
     body->childFishConfigs = {{4, "TestSwarm"}};
     body->Init(0);
     StepSeconds(0.3f);
-    EXPECT_EQ(Release(0).back(), 4);  // the first release never ran
+    EXPECT_EQ(Release(0).back(), 4); // the first release never ran
 }
 
 TEST_F(SilentMary, HerBodyCarriesThreeSwarmsTheLaterOnesLarger) {
@@ -211,7 +211,7 @@ TEST_F(SilentMary, HerBodyCarriesThreeSwarmsTheLaterOnesLarger) {
     EXPECT_EQ(FishTemplates::BuildBody(asset, nullptr)->GetComponent<SilentMaryBossController>(), nullptr);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -251,7 +251,7 @@ protected:
 };
 
 TEST_F(BossCycle, ABossComesAfterItsIntervalAndTheNextOneOnlyAfterItLeft) {
-    StepSeconds(23.4f);  // 20 s of play, then the siren and 3.5 s of warning
+    StepSeconds(23.4f); // 20 s of play, then the siren and 3.5 s of warning
     EXPECT_EQ(spawns, 0);
     StepSeconds(0.2f);
     ASSERT_EQ(spawns, 1);
@@ -264,7 +264,7 @@ TEST_F(BossCycle, ABossComesAfterItsIntervalAndTheNextOneOnlyAfterItLeft) {
     EXPECT_FLOAT_EQ(boss->ScalePoint(), 999999);
     EXPECT_EQ(boss->bossIndex, 0);
     EXPECT_TRUE(match->PlayerList().count(boss->BotID));
-    EXPECT_FALSE(arena->IsInCamera(boss->transform()->position(), 0));  // swims in from outside the view
+    EXPECT_FALSE(arena->IsInCamera(boss->transform()->position(), 0)); // swims in from outside the view
 
     // Swims 2 s, then leaves once out of view; the next siren comes 20 s after that.
     int frames = 0;
@@ -323,4 +323,4 @@ TEST_F(BossCycle, AMapThatCannotBringItsBossEndsTheCycleWithOneLine) {
     }
 }
 
-}  // namespace
+} // namespace

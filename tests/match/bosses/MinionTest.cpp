@@ -34,9 +34,9 @@ protected:
         return go->GetComponent<ZombieFish>();
     }
     void Touch(ZombieFish* zombie, Vector2 at) {
-        engine::Ref<BotBase> fish(zombie->GetComponent<BotBase>());  // a burst may take it away
+        engine::Ref<BotBase> fish(zombie->GetComponent<BotBase>()); // a burst may take it away
         if (!fish) return;
-        fish->curPosition = {at.x + 30, at.y};  // away first, so the next step begins a new contact
+        fish->curPosition = {at.x + 30, at.y}; // away first, so the next step begins a new contact
         rt->Step(kDt);
         if (!fish) return;
         fish->curPosition = at;
@@ -53,15 +53,15 @@ protected:
 // ---- swimming ----
 
 TEST_F(Minion, TheRootTurnsAtMostTheRotateSpeedTheShortWay) {
-    Tuning().RotateSpeed = 750;  // 15 degrees in a frame of 0.02 s
+    Tuning().RotateSpeed = 750; // 15 degrees in a frame of 0.02 s
     struct Case {
         float from, to, after;
         bool mirrored;
     };
     const Case cases[] = {
-        {0, 10, 10, true},        // within one step: reached
-        {0, 90, 15, true},        // at most one step
-        {170, -170, 185, false},  // through 180, not back through 0
+        {0, 10, 10, true},       // within one step: reached
+        {0, 90, 15, true},       // at most one step
+        {170, -170, 185, false}, // through 180, not back through 0
         {-30, -100, -45, false},
     };
     for (const Case& c : cases) {
@@ -82,12 +82,12 @@ TEST_F(Minion, AFishAtTheEdgeIsHeldOnTheBoundAndPicksANewGoalInTheSameFrame) {
     fish->Init({15, 0}, 100);
     fish->timeIntervalUpdate = 100;
     fish->Move({1, 0}, 0.f);
-    rt->Step(kDt);  // 10 units ahead, held at the bound
+    rt->Step(kDt); // 10 units ahead, held at the bound
     EXPECT_FLOAT_EQ(fish->curPosition.x, 20);
     EXPECT_FLOAT_EQ(go->transform()->position().x, 20);
     fish->nextPosition = {99, 99};
     fish->currentSpeed = 0;
-    rt->Step(kDt);  // outside the shrunk area: a new goal and a new interval in this frame
+    rt->Step(kDt); // outside the shrunk area: a new goal and a new interval in this frame
     EXPECT_NE(fish->nextPosition, Vector2(99, 99));
     EXPECT_GE(fish->timeIntervalUpdate, 5);
     EXPECT_LE(fish->timeIntervalUpdate, 10);
@@ -98,9 +98,9 @@ TEST_F(Minion, MoveIgnoresADeadFishAndKeepsAUnitHeading) {
     engine::GameObject* go = engine::GameObject::Create("mover");
     auto* fish = go->AddComponent<BotBase>();
     fish->Move({3, 4});
-    EXPECT_EQ(fish->curDirection, Vector2());  // not set up yet
+    EXPECT_EQ(fish->curDirection, Vector2()); // not set up yet
     fish->Init({0, 0}, 1);
-    fish->Move({3e-9f, 4e-9f}, 30.f);  // tiny but not zero: still a heading
+    fish->Move({3e-9f, 4e-9f}, 30.f); // tiny but not zero: still a heading
     EXPECT_NEAR(fish->curDirection.x, 0.6f, 1e-4f);
     EXPECT_FLOAT_EQ(fish->currentAngles, 30);
     int killed = 0;
@@ -112,7 +112,7 @@ TEST_F(Minion, MoveIgnoresADeadFishAndKeepsAUnitHeading) {
     fish->Move({0, 1});
     EXPECT_NEAR(fish->curDirection.x, 0.6f, 1e-4f);
     rt->Step(kDt);
-    EXPECT_EQ(engine::FindObjectsOfType<BotBase>().size(), 0u);  // swarm fish are not pooled
+    EXPECT_EQ(engine::FindObjectsOfType<BotBase>().size(), 0u); // swarm fish are not pooled
 }
 
 // ---- zombie fish ----
@@ -120,7 +120,7 @@ TEST_F(Minion, MoveIgnoresADeadFishAndKeepsAUnitHeading) {
 TEST_F(Minion, AZombieHitsTheFirstLivingFishAfterItsFirstSecondAndBursts) {
     struct Case {
         const char* templateName;
-        std::string effect;  // empty: the fish gets nothing
+        std::string effect; // empty: the fish gets nothing
     };
     const Case cases[] = {
         {BossTemplates::SwarmFishSlow, EffectBehavior::EffectName::DECREASE_SPEED},
@@ -131,9 +131,9 @@ TEST_F(Minion, AZombieHitsTheFirstLivingFishAfterItsFirstSecondAndBursts) {
         FishBehavior* bot = SpawnFish(50, {0, 0});
         ZombieFish* zombie = Zombie(c.templateName, {0, 0});
         StepSeconds(0.5f);
-        EXPECT_TRUE(bot->activeEffects.empty());  // touched in its first second
+        EXPECT_TRUE(bot->activeEffects.empty()); // touched in its first second
         StepSeconds(1);
-        EXPECT_TRUE(bot->activeEffects.empty());  // the same contact does not count later
+        EXPECT_TRUE(bot->activeEffects.empty()); // the same contact does not count later
         int before = Remains();
         Touch(zombie, {0, 0});
         EXPECT_EQ(bot->activeEffects.count(c.effect), 1u);
@@ -174,4 +174,4 @@ TEST_F(Minion, AZombieSparesBossesAndDeadFishAndAnUnknownEffectOnlyBursts) {
     EXPECT_EQ(ActiveInPool("sharkBone"), 1);
 }
 
-}  // namespace
+} // namespace

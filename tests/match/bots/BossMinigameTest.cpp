@@ -91,20 +91,20 @@ TEST_F(BossMinigameTest, TheTimeOutSparesAPlayerWhoIsNotInPlay) {
         SCOPED_TRACE(died);
         Play();
         Challenge(Mode::Minigame1CollectSouls);
-        Seconds(9.5f);  // a death this close to the time-out leaves the match up until then
+        Seconds(9.5f); // a death this close to the time-out leaves the match up until then
         engine::GameObject* clone = nullptr;
         if (died) {
             player->Killed();
             clone = player->CloneFishBeforeKilled.get();
             ASSERT_NE(clone, nullptr);
         } else {
-            gp->Lose(false);  // the clock ends the match before the souls are in
+            gp->Lose(false); // the clock ends the match before the souls are in
         }
         ASSERT_NE(gp->CurState(), GameState::Playing);
         ASSERT_TRUE(StepUntil([this] { return Logged("minigame timeout"); }, 5));
         EXPECT_TRUE(Logged("minigame timeout"));
         EXPECT_EQ(player->isDead, died);
-        EXPECT_EQ(player->CloneFishBeforeKilled.get(), clone);  // no second death
+        EXPECT_EQ(player->CloneFishBeforeKilled.get(), clone); // no second death
         rt.reset();
         logs.clear();
     }
@@ -166,7 +166,7 @@ TEST_F(BossMinigameTest, TheCursedFishIsGoneAtTheTimeOut) {
         if (caught) player->OnCollideGoldenFish(cursed.get());
         EXPECT_EQ(player->canEatBoss, caught);
         Seconds(5);
-        EXPECT_TRUE(manager->inMinigame);  // no pick-up ends it
+        EXPECT_TRUE(manager->inMinigame); // no pick-up ends it
         Seconds(5.5f);
         EXPECT_FALSE(manager->inMinigame);
         EXPECT_FALSE(cursed);
@@ -195,7 +195,7 @@ TEST_F(BossMinigameTest, ANewBossEndsTheRunningChallengeQuietly) {
     for (Collectable* s : souls) EXPECT_FALSE(s->gameObject()->activeSelf());
     EXPECT_FALSE(player->isDead);
     EXPECT_EQ(Count1(), "0/3");
-    Seconds(5.5f);  // the first countdown would have ended the new one by now
+    Seconds(5.5f); // the first countdown would have ended the new one by now
     EXPECT_TRUE(manager->inMinigame);
     EXPECT_EQ(hud->txtMinigameTime->text(), "5");
     Seconds(5);

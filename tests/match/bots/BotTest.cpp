@@ -69,7 +69,7 @@ TEST_F(BotManagerTest, SpawnRulesByType) {
     player->SetScalePoint(100);
     struct Case {
         Rule rule;
-        int low, high;  // scale points in [low, high]
+        int low, high; // scale points in [low, high]
     } cases[] = {
         {{0, 3, Type::GreaterThanPercent, 0.2f, 0, 0}, 120, 120},
         {{1, 1, Type::RandomRange, 0, 10.7f, 20.9f}, 10, 19},
@@ -115,7 +115,7 @@ TEST_F(BotManagerTest, RefillAfterADeathFollowsThePlayersSize) {
     // A refill routine still in flight from before the rules changed can hold the next one back a while.
     EXPECT_TRUE(StepUntil([this] { return manager->CurBot == 3; }, 5));
     float newest = manager->botList.rbegin()->second->ScalePoint();
-    EXPECT_GE(newest, 240);  // a pellet on the way may add a little
+    EXPECT_GE(newest, 240); // a pellet on the way may add a little
     EXPECT_LT(newest, 250);
     levels = saved;
 }
@@ -139,7 +139,7 @@ TEST_F(BotManagerTest, LevelWindowTable) {
         {12, 0, 1, 0, 3},
         {12, 7, 10, 8, 11},
         {12, 30, 0, 8, 11},
-        {3, 0, 1, 0, 2},  // fewer than four: the window is clamped
+        {3, 0, 1, 0, 2}, // fewer than four: the window is clamped
     };
     for (const Case& c : cases) {
         levels(c.configured);
@@ -151,7 +151,7 @@ TEST_F(BotManagerTest, LevelWindowTable) {
         EXPECT_EQ(*seen.rbegin(), c.high) << c.kills << " kills, level " << c.level;
     }
     config.clear();
-    EXPECT_EQ(manager->DrawBotLevel().Level, "");  // none configured: a bare tuning, no crash
+    EXPECT_EQ(manager->DrawBotLevel().Level, ""); // none configured: a bare tuning, no crash
     config = saved;
     EXPECT_TRUE(Logged("fewer bot levels"));
 }
@@ -196,15 +196,16 @@ TEST_F(BotManagerTest, CurBotCountsLiveRuleBotsOnly) {
     BotController* a = Bot(10, {5, 5});
     BotController* b = Bot(10, {-5, 5});
     BotController* boss = Bot(10, {5, -5});
-    boss->Data.IsBoss = true;  // stands in for a boss record
+    boss->Data.IsBoss = true; // stands in for a boss record
     const auto& cloneRecord = GameConfigManager::Instance()->FishDataConfig.CloneSmallBoss;
     size_t cloneSkills = cloneRecord.Skills.size();
     BotController* clone = manager->CreateCloneBoss(boss);
     ASSERT_NE(clone, nullptr);
-    EXPECT_TRUE(std::count(clone->Data.FishData.Skills.begin(), clone->Data.FishData.Skills.end(), SkillEnum::FishClonePassive));
+    EXPECT_TRUE(std::count(clone->Data.FishData.Skills.begin(), clone->Data.FishData.Skills.end(),
+                           SkillEnum::FishClonePassive));
     EXPECT_EQ(cloneRecord.Skills.size(), cloneSkills) << "the configured record stays as authored";
     int idBefore = manager->botIndex;
-    EXPECT_EQ(manager->CreateCloneBoss(a), nullptr);  // not a boss: an id is still used
+    EXPECT_EQ(manager->CreateCloneBoss(a), nullptr); // not a boss: an id is still used
     EXPECT_EQ(manager->botIndex, idBefore + 1);
 
     int rule = manager->CurBot;
@@ -212,7 +213,7 @@ TEST_F(BotManagerTest, CurBotCountsLiveRuleBotsOnly) {
     manager->OnBossDisappear(boss);
     manager->BotDead(4242);
     b->Killed();
-    manager->BotDead(b->BotID);  // a second report of the same death
+    manager->BotDead(b->BotID); // a second report of the same death
     EXPECT_EQ(manager->CurBot, rule - 1);
     EXPECT_EQ(manager->CurBot, manager->RuleBotsAlive());
     EXPECT_EQ(manager->botList.count(clone->BotID), 0u);
@@ -236,8 +237,8 @@ TEST_F(BotManagerTest, BossIntervalsAndPushAway) {
     EXPECT_FLOAT_EQ(manager->GetSpawnBossInterval(), 60);
     map->BossAppearIntervals = saved;
 
-    rt->StepFrames(90, kDt);  // the camera settles on the player first
-    BotController* near = Bot(1000, player->CurPosition() + Vector2(0, 1.5f));  // too big to be eaten meanwhile
+    rt->StepFrames(90, kDt);                                                   // the camera settles on the player first
+    BotController* near = Bot(1000, player->CurPosition() + Vector2(0, 1.5f)); // too big to be eaten meanwhile
     manager->MoveBotAwayfromPlayer();
     rt->Step(kDt);
     EXPECT_FALSE(EnvironmentManager::Instance()->IsInCamera(near->transform()->position(), 0));
@@ -246,7 +247,7 @@ TEST_F(BotManagerTest, BossIntervalsAndPushAway) {
 TEST_F(BotBehaviour, ScanTable) {
     Play();
     player->SetScalePoint(200);
-    player->importalTimeout = 0;  // the first-play shield would keep it off every list
+    player->importalTimeout = 0; // the first-play shield would keep it off every list
     struct Case {
         const char* what;
         TargetEnum first;
@@ -271,7 +272,7 @@ TEST_F(BotBehaviour, ScanTable) {
         prey->BotLevel = Level(TargetEnum::Moving);
         if (c.shield) prey->importalTimeout = 10;
         Settle();
-        bot->timeIntervalAvoid = c.cautious ? 1 : 3;  // at or below AvoidInterval 2: cautious
+        bot->timeIntervalAvoid = c.cautious ? 1 : 3; // at or below AvoidInterval 2: cautious
         bot->curTargetType = TargetEnum::None;
         bot->IntervalScan();
         EXPECT_EQ(bot->curTargetType, c.expected) << c.what;
@@ -284,7 +285,7 @@ TEST_F(BotBehaviour, HungryBotsLookForFoodAndDoNotRush) {
     bot->UpdateEnergy(0.3f * static_cast<float>(bot->Data.FishData.MaxEnergy));
     EXPECT_EQ(bot->priorityTargetType(), TargetEnum::Collectable);
     bot->curTargetType = TargetEnum::Moving;
-    bot->nextPosition = bot->CurPosition() + Vector2(1, 0);  // well inside RushRate
+    bot->nextPosition = bot->CurPosition() + Vector2(1, 0); // well inside RushRate
     bot->TrackingTarget();
     EXPECT_FALSE(bot->IsRushing());
     bot->UpdateEnergy(static_cast<float>(bot->Data.FishData.MaxEnergy));
@@ -302,7 +303,7 @@ TEST_F(BotBehaviour, ArrivalContactAndWalls) {
     runner->Move({1, 0});
     runner->TeleportFishToPos(runner->CurPosition() + Vector2(0.5f, 0));
     runner->timeDelayInput = 0;
-    runner->TeleportFishToPos(runner->nextPosition + Vector2(0.17f, 0));  // one rush step past it
+    runner->TeleportFishToPos(runner->nextPosition + Vector2(0.17f, 0)); // one rush step past it
     EXPECT_TRUE(runner->IsTargetTimeout());
 
     // Touching a body turns the bot straight away from it.
@@ -339,7 +340,7 @@ TEST_F(BotBehaviour, AReusedBotIsBareAndThrowsNoDarts) {
     bot->gameObject()->AddComponent<SurikenBooster>()->Init(bot, 10, 1);
     int id = bot->BotID;
     bot->Killed();
-    rt->StepFrames(20, kDt);  // remains, then back to the pool
+    rt->StepFrames(20, kDt); // remains, then back to the pool
     EXPECT_FALSE(bot->gameObject()->activeSelf());
     // The pool hands the same object out again; the manager's looks are left out here.
     FishBase record = bot->Data;

@@ -67,15 +67,16 @@ protected:
 TEST_F(GoldenFishTest, TableRuleByPlayTime) {
     Play("lostship");
     ASSERT_TRUE(spawner->useNewLogicGolden);
-    const std::set<std::string> turtleOrStar = {GoldenFishController::GoldenTurtle, GoldenFishController::GoldenStarFish};
+    const std::set<std::string> turtleOrStar = {GoldenFishController::GoldenTurtle,
+                                                GoldenFishController::GoldenStarFish};
     const std::set<std::string> all = {GoldenFishController::GoldenTurtle, GoldenFishController::GoldenStarFish,
                                        GoldenFishController::GoldenPufferFish};
     struct Case {
         float seconds;
-        std::vector<std::string> alive;  // before the first evaluation
-        std::vector<int> perSecond;      // live fish after each evaluation
-        std::set<std::string> kinds;     // kinds the new fish may be
-        bool distinct;                   // no kind twice
+        std::vector<std::string> alive; // before the first evaluation
+        std::vector<int> perSecond;     // live fish after each evaluation
+        std::set<std::string> kinds;    // kinds the new fish may be
+        bool distinct;                  // no kind twice
     } cases[] = {
         {5, {}, {1, 1}, turtleOrStar, true},
         {15, {}, {0, 0}, {}, true},
@@ -97,9 +98,7 @@ TEST_F(GoldenFishTest, TableRuleByPlayTime) {
         }
         std::vector<std::string> kinds = Kinds();
         for (size_t i = c.alive.size(); i < kinds.size(); ++i) EXPECT_TRUE(c.kinds.count(kinds[i])) << kinds[i];
-        if (c.distinct) {
-            EXPECT_EQ(std::set<std::string>(kinds.begin(), kinds.end()).size(), kinds.size());
-        }
+        if (c.distinct) { EXPECT_EQ(std::set<std::string>(kinds.begin(), kinds.end()).size(), kinds.size()); }
     }
 }
 
@@ -124,21 +123,26 @@ TEST_F(GoldenFishTest, GoldenTimeStartsOnceOnTheRealClock) {
     EXPECT_GT(spawner->playingTime, 70);
     EXPECT_TRUE(overlay->activeSelf());
     overlay->SetActive(false);
-    rt->StepFrames(60, kDt);  // two more evaluations in the golden-time row
+    rt->StepFrames(60, kDt); // two more evaluations in the golden-time row
     EXPECT_FALSE(overlay->activeSelf());
 }
 
 TEST_F(GoldenFishTest, SimpleRuleWaitsThreeSecondsAfterAnEatenFish) {
     Play("halloween");
     ASSERT_FALSE(spawner->useNewLogicGolden);
-    ASSERT_TRUE(StepUntil([this] { Freeze(); return spawner->AliveCount() == 3; }, 12));
+    ASSERT_TRUE(StepUntil(
+        [this] {
+            Freeze();
+            return spawner->AliveCount() == 3;
+        },
+        12));
     int spawned = spawner->spawnedCount;
-    rt->StepFrames(120, kDt);  // four seconds with three alive: no countdown runs
+    rt->StepFrames(120, kDt); // four seconds with three alive: no countdown runs
     Freeze();
     EXPECT_EQ(spawner->spawnedCount, spawned);
     spawner->fishes.front()->Killed();
     EXPECT_EQ(spawner->AliveCount(), 2);
-    rt->StepFrames(87, kDt);  // 2.9 s
+    rt->StepFrames(87, kDt); // 2.9 s
     Freeze();
     EXPECT_EQ(spawner->spawnedCount, spawned);
     rt->StepFrames(6, kDt);
@@ -154,7 +158,7 @@ TEST_F(GoldenFishTest, PointerSitsHalfAUnitInsideTheEdge) {
     fish->currentSpeed = 0;
     CameraController* cam = CameraController::Instance();
     engine::Rect r = cam->CameraBound();
-    fish->curPosition = {r.x + r.width + 4, r.y + r.height + 20};  // off the right edge, above the view
+    fish->curPosition = {r.x + r.width + 4, r.y + r.height + 20}; // off the right edge, above the view
     fish->transform()->SetPosition({fish->curPosition.x, fish->curPosition.y, 0});
     fish->LateUpdate();
     engine::GameObject* sign = fish->SignTran.get();

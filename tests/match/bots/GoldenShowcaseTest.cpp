@@ -42,10 +42,13 @@ TEST_F(GoldenShowcase, GoldenFishAndChallengesForReview) {
     struct Place {
         const char* body;
         engine::Vector2 offset;
-    } places[] = {{"GoldenTurtle", {-2.5f, 3}}, {"GoldenPufferFish", {2.5f, 3.5f}}, {"GoldenStarFish", {-2.5f, -3}},
-                  {"GoldenCoccosteus", {2.5f, -3.5f}}, {"GoldenStarFish", {-view.width - 6, 2}}};
+    } places[] = {{"GoldenTurtle", {-2.5f, 3}},
+                  {"GoldenPufferFish", {2.5f, 3.5f}},
+                  {"GoldenStarFish", {-2.5f, -3}},
+                  {"GoldenCoccosteus", {2.5f, -3.5f}},
+                  {"GoldenStarFish", {-view.width - 6, 2}}};
     for (const Place& p : places) {
-        if (!PoolManager::GetPoolByName(p.body)) {  // not one of this map's kinds
+        if (!PoolManager::GetPoolByName(p.body)) { // not one of this map's kinds
             Pool extra;
             extra.name = extra.objectToPool = p.body;
             extra.poolSize = 1;

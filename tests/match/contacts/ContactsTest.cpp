@@ -91,7 +91,7 @@ TEST_F(Contacts, AShieldBlocksOnceAndGoldenImmortalityAloneDoesNot) {
     rt->Step(kDt);
     EXPECT_FALSE(target->isDead);
     EXPECT_FLOAT_EQ(target->importalTimeout, 0);
-    EXPECT_TRUE(ShieldShown(target));  // golden immortality keeps it shown
+    EXPECT_TRUE(ShieldShown(target)); // golden immortality keeps it shown
     EXPECT_EQ(attacker->CurKill, 0);
 
     // Bite again: the golden immortality alone does not block.
@@ -109,7 +109,7 @@ TEST_F(Contacts, TwoFishBitingEachOtherInOneStepLoseExactlyOne) {
         auto* a = SpawnFish<BumpingFish>(50, {3, 0}, Record(100, "a"));
         auto* b = SpawnFish<BumpingFish>(50, {13, 0}, Record(101, "b"));
         float reach = 2 * a->transform()->localScale().x;
-        b->Move({0, 0}, 180.f);  // facing down, still out of reach
+        b->Move({0, 0}, 180.f); // facing down, still out of reach
         StepSeconds(0.5f);
         b->TeleportFishToPos({3, reach});
         StepSeconds(0.2f);
@@ -165,12 +165,13 @@ TEST_F(Contacts, CoinsAndChestsPayOnlyThePlayer) {
     FishBehavior* bot = SpawnFish(50, {-15, 0});
     FishBehavior* player = SpawnFish(50, {15, 0});
     player->isPlayer = true;
-    size_t savesBefore = std::count_if(logs.begin(), logs.end(), [](auto& l) { return l.rfind("-----> save! ", 0) == 0; });
+    size_t savesBefore =
+        std::count_if(logs.begin(), logs.end(), [](auto& l) { return l.rfind("-----> save! ", 0) == 0; });
 
     Collectable* chest = Pellet(Collectable::TypeCollect::coinChest, 0, 0);
     chest->CoinValue = 40;
     bot->OnCollideCollectable(chest);
-    EXPECT_TRUE(chest->CanCatch());  // a bot leaves the chest
+    EXPECT_TRUE(chest->CanCatch()); // a bot leaves the chest
     Collectable* coin = Pellet(Collectable::TypeCollect::coin, 0, 0);
     coin->CoinValue = 2;
     bot->OnCollideCollectable(coin);
@@ -184,7 +185,8 @@ TEST_F(Contacts, CoinsAndChestsPayOnlyThePlayer) {
     player->OnCollideCollectable(chest);
     EXPECT_EQ(users->UserData()->Coin, coins + 42);
     EXPECT_EQ(match->collectedCoin(), 42);
-    size_t savesAfter = std::count_if(logs.begin(), logs.end(), [](auto& l) { return l.rfind("-----> save! ", 0) == 0; });
+    size_t savesAfter =
+        std::count_if(logs.begin(), logs.end(), [](auto& l) { return l.rfind("-----> save! ", 0) == 0; });
     EXPECT_EQ(savesAfter, savesBefore);
 }
 
@@ -219,7 +221,7 @@ TEST_F(Contacts, DamageComesOffTheUndoubledPointsAndKillsBelowZero) {
     StepSeconds(0.5f);
     EXPECT_EQ(ActiveInPool("fishMeat1") + ActiveInPool("fishMeat2") + ActiveInPool("fishMeat3"), 3);
     EXPECT_EQ(ActiveInPool("sharkBone"), 1);
-    EXPECT_EQ(ActiveInPool("testerBody"), 0);  // the body went back once
+    EXPECT_EQ(ActiveInPool("testerBody"), 0); // the body went back once
 }
 
 TEST_F(Contacts, RemainsGrowWithKillsAndBossesLeaveMore) {
@@ -312,7 +314,7 @@ TEST_F(Contacts, ImmortalityShieldFollowsAnyImmortalityAtTheEnd) {
     fish->OnCollideGoldenFish(g);
     EXPECT_TRUE(ShieldShown(fish));
     EXPECT_FALSE(fish->CanCatch());
-    fish->importalTimeout = 5;  // a longer shield from elsewhere outlives the booster
+    fish->importalTimeout = 5; // a longer shield from elsewhere outlives the booster
     StepSeconds(2.5f);
     EXPECT_EQ(fish->activeBooster, GoldenFish::GoldenFishBooster::None);
     EXPECT_TRUE(ShieldShown(fish));
@@ -327,7 +329,7 @@ TEST_F(Contacts, ImmortalityShieldFollowsAnyImmortalityAtTheEnd) {
     EXPECT_FLOAT_EQ(fish->boosterTimeout, FishBehavior::BUFF_TIME);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -348,10 +350,10 @@ TEST_F(Contacts, TheGameBodyBitesToo) {
     EXPECT_FALSE(a->isDead);
     EXPECT_EQ(a->CurKill, 1);
     StepSeconds(0.3f);
-    EXPECT_EQ(ActiveInPool("body_shark"), 1);  // the eaten fish gave its body back
+    EXPECT_EQ(ActiveInPool("body_shark"), 1); // the eaten fish gave its body back
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -359,7 +361,7 @@ namespace {
 TEST_F(Contacts, RemainsDriftOneToEachSector) {
     RegisterRemainsTemplates();
     for (const char* name : {"fishMeat1", "fishMeat2", "fishMeat3", "sharkBone"}) {
-        pools->poolsDictionary.erase(name);  // the test pools give way to the game's templates
+        pools->poolsDictionary.erase(name); // the test pools give way to the game's templates
         AddPool(std::string(name), name, 4);
     }
     FishBehavior* fish = SpawnFish(50, {0, 0});
@@ -380,4 +382,4 @@ TEST_F(Contacts, RemainsDriftOneToEachSector) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -61,10 +61,10 @@ TEST_F(EndOfMatchTest, TimeOutSecondThenFirst) {
         if (first) {
             EXPECT_EQ(gp->CurState(), GameState::Win);
             EXPECT_FALSE(gp->UIGame->WinGo->activeSelf());
-            rt->StepFrames(18, kDt);  // 0.5 s: the win effect
+            rt->StepFrames(18, kDt); // 0.5 s: the win effect
             EXPECT_TRUE(gp->UIGame->WinGo->activeSelf());
             EXPECT_EQ(end->shows, 0);
-            rt->StepFrames(50, kDt);  // 1.5 s more
+            rt->StepFrames(50, kDt); // 1.5 s more
         } else {
             EXPECT_FALSE(gp->Player->gameObject()->activeSelf());
         }
@@ -81,7 +81,7 @@ TEST_F(EndOfMatchTest, TimeOutSecondThenFirst) {
 TEST_F(EndOfMatchTest, CharmFirstScreenSecondAndHeadsBookedOnce) {
     GamePlayManager* gp = Play();
     ASSERT_NE(gp, nullptr);
-    NoBots();  // a bot that eats the fish between the test's deaths would slow the world down
+    NoBots(); // a bot that eats the fish between the test's deaths would slow the world down
     auto* revive = Install<RevivePopupData>(GUIName::GUI_ReviveHandler);
     auto* end = Install<EndGameV2Data>(GUIName::GUI_EndGameV2Handler);
     UserData& u = *UserDataService::Instance()->UserData();
@@ -92,7 +92,7 @@ TEST_F(EndOfMatchTest, CharmFirstScreenSecondAndHeadsBookedOnce) {
     // First death: the charm, not the screen.
     float clock = gp->timeGamePlay();
     gp->Lose(true);
-    gp->Lose(true);  // ignored while the end routine runs
+    gp->Lose(true); // ignored while the end routine runs
     ASSERT_TRUE(StepUntil([gp] { return gp->CurState() == GameState::Playing; }, DeadWait() + 4));
     EXPECT_EQ(revive->shows, 0);
     EXPECT_EQ(gp->totalRevive, 0);
@@ -104,7 +104,7 @@ TEST_F(EndOfMatchTest, CharmFirstScreenSecondAndHeadsBookedOnce) {
     gp->Lose(true);
     ASSERT_TRUE(StepUntil([&] { return revive->shows == 1; }, DeadWait() + 1));
     revive->data->OnRevive();
-    revive->data->OnRevive();  // one outcome per showing
+    revive->data->OnRevive(); // one outcome per showing
     EXPECT_EQ(gp->CurState(), GameState::Playing);
     EXPECT_EQ(gp->totalRevive, 1);
     EXPECT_EQ(u.currentProgression->Current, 4);
@@ -116,11 +116,11 @@ TEST_F(EndOfMatchTest, CharmFirstScreenSecondAndHeadsBookedOnce) {
     revive->data->OnSkip();
     ASSERT_TRUE(StepUntil([&] { return end->shows == 1; }, 3));
     EXPECT_EQ(u.currentProgression->Current, 5);
-    EXPECT_EQ(u.x2FishBoneSessions, 1);  // the credit spent once per match
+    EXPECT_EQ(u.x2FishBoneSessions, 1); // the credit spent once per match
     EXPECT_EQ(end->data->reviveTimes, 1);
     EXPECT_FALSE(end->data->IsWin);
     EXPECT_EQ(ResultEvents(), 1);
-    EXPECT_EQ(Count("EventName: game_lose_"), 2);  // the name and the name with the map
+    EXPECT_EQ(Count("EventName: game_lose_"), 2); // the name and the name with the map
 }
 
 TEST_F(EndOfMatchTest, DeathBeforeAndAfterFifteenSeconds) {
@@ -141,7 +141,7 @@ TEST_F(EndOfMatchTest, DeathBeforeAndAfterFifteenSeconds) {
 }
 
 TEST_F(EndOfMatchTest, TutorialMatchSkipsHeadsAndCharmButOffersTheScreen) {
-    ASSERT_NE(Boot(), nullptr);  // a fresh player: the first-match tutorial
+    ASSERT_NE(Boot(), nullptr); // a fresh player: the first-match tutorial
     GamePlayManager* gp = StartMatch();
     // the tutorial overlay plays through by itself before the match starts
     ASSERT_TRUE(StepUntil([gp] { return gp->CurState() == GameState::Playing; }, 30));
@@ -150,7 +150,7 @@ TEST_F(EndOfMatchTest, TutorialMatchSkipsHeadsAndCharmButOffersTheScreen) {
     gp->Lose(true);
     ASSERT_TRUE(StepUntil([&] { return revive->shows == 1; }, DeadWait() + 1));
     EXPECT_TRUE(Logged("Skip for tutorial"));
-    revive->gameObject()->GetComponent<StandInScreen<RevivePopupData>>()->Hide({});  // closed without an answer
+    revive->gameObject()->GetComponent<StandInScreen<RevivePopupData>>()->Hide({}); // closed without an answer
     ASSERT_TRUE(StepUntil([&] { return ResultEvents() == 1; }, 2));
     EXPECT_EQ(UserDataService::Instance()->UserData()->Level, level);
     EXPECT_EQ(GameService::Instance()->CurrentSession.reviveCharm, 1);
@@ -168,7 +168,7 @@ TEST_F(EndOfMatchTest, DoubledCoinsAndNoEndScreenGoesHome) {
     ASSERT_TRUE(StepUntil([&] { return Logged("no end screen; going home in 2 s"); }, 4));
     EXPECT_EQ(u.x2CoinSessions, 1);
     EXPECT_EQ(u.Coin, coins + 12);
-    EXPECT_TRUE(StepUntil([] { return GamePlayManager::Instance() == nullptr; }, 4));  // home
+    EXPECT_TRUE(StepUntil([] { return GamePlayManager::Instance() == nullptr; }, 4)); // home
 }
 
 TEST_F(EndOfMatchTest, InterstitialRule) {
@@ -181,11 +181,11 @@ TEST_F(EndOfMatchTest, InterstitialRule) {
     RemoteConfig::Set(cfg);
     UserDataService::Instance()->SetUserPlayedCount(5);
     int calls = 0;
-    ads->CooldownIntervalAds = 20;  // equal to the interval: not yet
+    ads->CooldownIntervalAds = 20; // equal to the interval: not yet
     gp->ShowFullAds([&] { ++calls; });
     EXPECT_EQ(calls, 1);
     UserDataService::Instance()->SetUserPlayedCount(1);
-    ads->CooldownIntervalAds = 50;  // below the first-show count
+    ads->CooldownIntervalAds = 50; // below the first-show count
     gp->ShowFullAds([&] { ++calls; });
     EXPECT_EQ(calls, 2);
     // Due: the ad shows, and a shown one is counted.
@@ -206,7 +206,7 @@ TEST_F(EndOfMatchTest, AnInterstitialThatNeverAnswersEndsAfterSixtySeconds) {
     platform::Hub::Get().script.Push("mediation.ShowInterstitial", platform::Outcome::Never());
     GameService::Instance()->CurrentSession.reviveCharm = 0;
     gp->Lose(false);
-    rt->StepFrames(30 * 50, kDt);  // 50 s
+    rt->StepFrames(30 * 50, kDt); // 50 s
     EXPECT_EQ(end->shows, 0);
     ASSERT_TRUE(StepUntil([&] { return end->shows == 1; }, 12));
     EXPECT_TRUE(Logged("no answer from the interstitial after 60 s"));
@@ -230,8 +230,8 @@ TEST_F(EndOfMatchTest, TrialOfferUnlocksByVideo) {
     EXPECT_EQ(offer->data->PopupType, TryAndOfferData::Type::Offer);
     EXPECT_EQ(offer->data->FishId, locked);
     rt->StepFrames(10, kDt);
-    EXPECT_EQ(end->shows, 0);  // the offer holds the end screen
-    uds->UserData()->skipAdsSession = 1;  // the video counts as watched (the tests run offline)
+    EXPECT_EQ(end->shows, 0);            // the offer holds the end screen
+    uds->UserData()->skipAdsSession = 1; // the video counts as watched (the tests run offline)
     offer->data->OnUnlock();
     ASSERT_TRUE(StepUntil([&] { return end->shows == 1; }, 5));
     EXPECT_TRUE(uds->IsFishUnlocked(locked));

@@ -31,7 +31,7 @@ protected:
         popup = Install<BonusMiniFishPopupData>(GUIName::GUI_BonusMiniFishHandler);
         end = Install<EndGameEndlessData>(GUIName::GUI_EndGameEndlessHandler);
         revive = Install<RevivePopupData>(GUIName::GUI_ReviveHandler);
-        rt->Step(kDt);  // the controller's start
+        rt->Step(kDt); // the controller's start
         return GamePlayManager::Instance();
     }
 
@@ -84,7 +84,7 @@ TEST_F(EndlessRoundTest, RoundLengths) {
         EXPECT_FLOAT_EQ(GamePlayManager::EndlessRoundLength(level), expected[level]);
         EXPECT_EQ(Logged("Out of EndlessData , this should not happen"), level >= 6);
     }
-    EXPECT_FLOAT_EQ(GamePlayManager::EndlessRoundLength(-3), 20);  // a broken record plays round 1
+    EXPECT_FLOAT_EQ(GamePlayManager::EndlessRoundLength(-3), 20); // a broken record plays round 1
 }
 
 TEST_F(EndlessRoundTest, FirstRoundStartsWithOneMiniFishAndItsPopup) {
@@ -97,7 +97,7 @@ TEST_F(EndlessRoundTest, FirstRoundStartsWithOneMiniFishAndItsPopup) {
     ASSERT_EQ(Run().listEndlessMiniFish.size(), 1u);
     EXPECT_EQ(popup->data->FishId, Run().listEndlessMiniFish.front());
     EXPECT_TRUE(popup->data->IsFirstMiniFish);
-    EXPECT_FALSE(Run().isFinishEndless);  // the round begins once the popup is closed
+    EXPECT_FALSE(Run().isFinishEndless); // the round begins once the popup is closed
     rt->StepFrames(30, kDt);
     EXPECT_EQ(gp->CurState(), GameState::ReadyToPlay);
     ASSERT_EQ(gp->Player->Data.ListMiniFishId, Run().listEndlessMiniFish);
@@ -131,20 +131,20 @@ TEST_F(EndlessRoundTest, SurvivingAtRankFiveWinsTheRoundAndCarriesOn) {
     logs.clear();
     ASSERT_TRUE(SurviveRound(gp));
     EXPECT_FALSE(end->data->IsDead);
-    EXPECT_EQ(popup->shows, 2);  // the first mini fish, then this round's
+    EXPECT_EQ(popup->shows, 2); // the first mini fish, then this round's
     EXPECT_FALSE(popup->data->IsFirstMiniFish);
     EXPECT_TRUE(Logged("call Close Here"));
     EXPECT_EQ(Run().levelEndless, 1);
     EXPECT_FLOAT_EQ(Run().pointEndless, points);
     EXPECT_EQ(Run().listEndlessMiniFish.size(), 2u);
     EXPECT_FALSE(Run().isFinishEndless);
-    EXPECT_EQ(Count("EventName: game_"), 0);  // no normal-match result
+    EXPECT_EQ(Count("EventName: game_"), 0); // no normal-match result
     EXPECT_EQ(Count("EventName: endless_end_round"), 0);
 
     std::vector<std::string> minis = Run().listEndlessMiniFish;
     gp = ContinueEndless();
     ASSERT_TRUE(PlayFromStart(gp));
-    EXPECT_EQ(popup->shows, 0);  // only a new run's first round shows its mini fish before play
+    EXPECT_EQ(popup->shows, 0); // only a new run's first round shows its mini fish before play
     EXPECT_FLOAT_EQ(gp->totalTimeGamePlay, 40);
     EXPECT_EQ(gp->Player->Data.ListMiniFishId, minis);
     EXPECT_FLOAT_EQ(gp->Player->Data.Point, points);
@@ -208,7 +208,7 @@ TEST_F(EndlessRoundTest, RevivesLeftAndADeathEndsTheRun) {
 
     // The next start closes the finished run (its event already sent) and begins a new one.
     logs.clear();
-    Run().reviveInEndless = 5;  // past the cap: nothing below 0 is offered
+    Run().reviveInEndless = 5; // past the cap: nothing below 0 is offered
     gp = ContinueEndless();
     ASSERT_NE(gp, nullptr);
     EXPECT_EQ(Count("EventName: endless_end_round"), 0);
@@ -225,7 +225,7 @@ TEST_F(EndlessRoundTest, OfflineWithoutMatchingWhileTutorialMatchesRemain) {
         int matching = GameService::Instance()->matchingScreensOpened;
         ASSERT_NE(ContinueEndless(), nullptr);
         EXPECT_EQ(GameService::Instance()->GameplayMode(), GameMode::EndlessOffline);
-        EXPECT_EQ(GameService::Instance()->matchingScreensOpened, matching);  // offline either way
+        EXPECT_EQ(GameService::Instance()->matchingScreensOpened, matching); // offline either way
         EXPECT_EQ(Run().GameCountBetweenLevelProgress, between + (tutorialMatchesLeft ? 0 : 1));
     }
 }
@@ -236,7 +236,7 @@ TEST_F(EndlessRoundTest, DevelopersMiniFishChoice) {
     ASSERT_NE(gp, nullptr);
     struct Case {
         const char* stored;
-        const char* added;  // null: any configured mini fish; "" none
+        const char* added; // null: any configured mini fish; "" none
     } cases[] = {{"mini_sumo", "mini_sumo"}, {"  ", nullptr}, {"shark", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);

@@ -56,7 +56,7 @@ protected:
         for (const char* key : {"IsFinishTutorial", "IsFinishTutorialGoldenFish", "IsFinishTutorialSecretJungle"})
             engine::PlayerPrefs::SetInt(key, 1);
         engine::PlayerPrefs::SetInt(UserDataService::USER_PLAYED_COUNT, 20);
-        engine::PlayerPrefs::SetInt(EndlessTutorial::GamePlayCountKey, 3);  // both endless hints seen
+        engine::PlayerPrefs::SetInt(EndlessTutorial::GamePlayCountKey, 3); // both endless hints seen
         EndlessTutorial::ResetCaches();
         engine::PlayerPrefs::Save();
     }
@@ -70,7 +70,7 @@ protected:
             rt->Step(kDt);
             if (GameService::IsInstanceValid() && GameService::Instance()->startupDone) break;
         }
-        rt->StepFrames(2, kDt);  // a scene load start-up asked for happens at the end of a frame
+        rt->StepFrames(2, kDt); // a scene load start-up asked for happens at the end of a frame
         return GameService::Instance();
     }
 

@@ -51,9 +51,9 @@ TEST_F(MatchTest, ClockRunsOutThroughPausingIntoTheEnd) {
     }
     GamePlayManager* gp = StartMatch("default");
     ASSERT_TRUE(StepUntil([gp] { return gp->CurState() == GameState::Playing; }, 2));
-    std::vector<std::pair<GameState, GameState>> seen;  // (event, state read inside it)
+    std::vector<std::pair<GameState, GameState>> seen; // (event, state read inside it)
     gp->OnGameStateChanged.Add([&](GameState s) { seen.push_back({s, gp->CurState()}); });
-    gp->AddPlayer(100, StandInFish("leader", 500));  // ranked 2nd: a time-out is no win
+    gp->AddPlayer(100, StandInFish("leader", 500)); // ranked 2nd: a time-out is no win
     gp->SettimeGamePlay(0.05f);
     rt->StepFrames(3, kDt);
     // Pausing with its event, then End written directly (no event), then the end routine's Pausing.
@@ -65,7 +65,7 @@ TEST_F(MatchTest, ClockRunsOutThroughPausingIntoTheEnd) {
     // Out of the roster, the ranking kept, then everything cleared.
     EXPECT_EQ(gp->PlayerList().count(0), 0u);
     EXPECT_EQ(gp->PlayerRanking(), 2);
-    EXPECT_FALSE(gp->Player->gameObject()->activeSelf());  // survived without winning: hidden at once
+    EXPECT_FALSE(gp->Player->gameObject()->activeSelf()); // survived without winning: hidden at once
     EXPECT_TRUE(StepUntil([&] { return Logged("----> ReturnToPool2"); }, 2));
 }
 
@@ -77,10 +77,10 @@ TEST_F(MatchTest, PausedClockAndPelletsStandCoinsGoOn) {
     AddPool("coin_collect");
     GamePlayManager* gp = GamePlayManager::Instance();
     ASSERT_TRUE(StepUntil([gp] { return gp->CurState() == GameState::Playing; }, 2));
-    NoBots();  // bots would eat the pellets counted here
+    NoBots(); // bots would eat the pellets counted here
     rt->StepFrames(40, kDt);
     int pellets = gp->EnergyCount();
-    EXPECT_EQ(pellets, GameConfigManager::Instance()->GamePlayConfig.MaxEnergy);  // one per frame up to the cap
+    EXPECT_EQ(pellets, GameConfigManager::Instance()->GamePlayConfig.MaxEnergy); // one per frame up to the cap
 
     gp->PauseGame();
     EXPECT_EQ(gp->CurState(), GameState::Pausing);
@@ -96,7 +96,7 @@ TEST_F(MatchTest, PausedClockAndPelletsStandCoinsGoOn) {
     rt->StepFrames(30 * 11, kDt);
     EXPECT_FLOAT_EQ(gp->timeGamePlay(), clock);
     EXPECT_EQ(gp->EnergyCount(), pellets - 5);
-    EXPECT_EQ(ActiveUnder(gp->transform(), "coin_collect"), 2);  // every 5 s, paused or not
+    EXPECT_EQ(ActiveUnder(gp->transform(), "coin_collect"), 2); // every 5 s, paused or not
 
     // A caught coin lowers no pellet count; counts never go below zero.
     for (auto* child : gp->transform()->children())
@@ -126,23 +126,23 @@ TEST_F(MatchTest, RankingTable) {
     };
     gp->AddPlayer(100, StandInFish("a", 50));
     gp->AddPlayer(101, StandInFish("b", 50));
-    EXPECT_EQ(order(), (std::vector<int>{100, 101, 0}));  // equal points: first ranked first
+    EXPECT_EQ(order(), (std::vector<int>{100, 101, 0})); // equal points: first ranked first
     EXPECT_EQ(gp->PlayerRanking(), 3);
     gp->NotifyPointChanged(0, 99.9f);
     EXPECT_EQ(gp->playerPointList().Sorted().front().fPoint, 99);
     EXPECT_EQ(gp->PlayerRanking(), 1);
     gp->NotifyPointChanged(0, 50);
-    gp->RemovePlayer(555);  // unknown: still re-ranks
-    EXPECT_EQ(order(), (std::vector<int>{0, 100, 101}));  // the player's row came first
+    gp->RemovePlayer(555);                               // unknown: still re-ranks
+    EXPECT_EQ(order(), (std::vector<int>{0, 100, 101})); // the player's row came first
     gp->RemovePlayer(100);
-    gp->AddPlayer(102, StandInFish("c", 50));  // takes the freed slot
+    gp->AddPlayer(102, StandInFish("c", 50)); // takes the freed slot
     EXPECT_EQ(order(), (std::vector<int>{0, 102, 101}));
-    gp->NotifyPointChanged(7, 1000);  // not in the roster: no row
+    gp->NotifyPointChanged(7, 1000); // not in the roster: no row
     EXPECT_EQ(gp->playerPointList().Count(), 3);
     gp->NotifyPointChanged(101, 80);
     EXPECT_EQ(gp->PlayerRanking(), 2);
     gp->RemovePlayer(0);
-    EXPECT_EQ(gp->PlayerRanking(), 2);  // kept after the player leaves
+    EXPECT_EQ(gp->PlayerRanking(), 2); // kept after the player leaves
 }
 
 TEST_F(MatchTest, BonusEnergyLayoutIsReplacedNotAppended) {
@@ -153,12 +153,12 @@ TEST_F(MatchTest, BonusEnergyLayoutIsReplacedNotAppended) {
     GamePlayManager::randomPoints.clear();
     size_t first = 0;
     for (int match = 0; match < 2; ++match) {
-        GamePlayManager* gp = StartMatch("atlantic");  // the bonus-energy map
+        GamePlayManager* gp = StartMatch("atlantic"); // the bonus-energy map
         ASSERT_TRUE(StepUntil([gp] { return gp->CurState() == GameState::Playing; }, 3));
         if (match == 0) first = GamePlayManager::randomPoints.size();
     }
     EXPECT_GT(first, 100u);
-    EXPECT_LT(GamePlayManager::randomPoints.size(), first * 3 / 2);  // a fresh sample, not two
+    EXPECT_LT(GamePlayManager::randomPoints.size(), first * 3 / 2); // a fresh sample, not two
     EXPECT_TRUE(Logged("AlgaeDistance 0"));
     EXPECT_TRUE(Logged("randomPoints: "));
     GamePlayHooks::Reset();

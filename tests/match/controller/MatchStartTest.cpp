@@ -17,16 +17,14 @@ public:
     int inits = 0;
 };
 
-StandInOverlay* Overlay(const char* name) {
-    return engine::GameObject::Create(name)->AddComponent<StandInOverlay>();
-}
+StandInOverlay* Overlay(const char* name) { return engine::GameObject::Create(name)->AddComponent<StandInOverlay>(); }
 } // namespace
 
 TEST_F(MatchTest, TutorialsDoneGoStraightToPlayingSwimmingRight) {
     FinishTutorials();
     ASSERT_NE(Boot(), nullptr);
     engine::SceneManager::LoadScene("GamePlay");
-    rt->Step(kDt);  // the scene is built at the end of this frame; the controller starts next
+    rt->Step(kDt); // the scene is built at the end of this frame; the controller starts next
     GamePlayManager* gp = GamePlayManager::Instance();
     ASSERT_NE(gp, nullptr);
     std::vector<GameState> events;
@@ -42,7 +40,7 @@ TEST_F(MatchTest, TutorialsDoneGoStraightToPlayingSwimmingRight) {
     EXPECT_EQ(events, (std::vector<GameState>{GameState::ReadyToPlay, GameState::Playing}));
     EXPECT_TRUE(swimmingAtPlay);
     EXPECT_TRUE(Logged("CurState:: ReadyToPlay"));
-    gp->SetCurState(GameState::Playing);  // the same state again: no event
+    gp->SetCurState(GameState::Playing); // the same state again: no event
     EXPECT_EQ(events.size(), 2u);
     // A fish in the roster, ranked, and the clock running on the map's length.
     EXPECT_EQ(gp->PlayerList().count(0), 1u);
@@ -58,7 +56,7 @@ TEST_F(MatchTest, TutorialChoiceWithStandInOverlays) {
         bool tutorial, golden, jungle;
         const char* map;
         bool goldenBullets;
-        int overlay;  // 0 first, 1 golden, 2 jungle, -1 none
+        int overlay; // 0 first, 1 golden, 2 jungle, -1 none
         GameState after;
     };
     const Case cases[] = {
@@ -76,7 +74,8 @@ TEST_F(MatchTest, TutorialChoiceWithStandInOverlays) {
         gs->SetFinishTutorialGoldenFish(c.golden);
         gs->SetFinishTutorialSecretJungle(c.jungle);
         MapData* map = GameConfigManager::Instance()->FishDataConfig.GetMapById(c.map);
-        map->goldenFishList = c.goldenBullets ? std::vector<std::string>{"GoldenCoccosteus"} : std::vector<std::string>{};
+        map->goldenFishList =
+            c.goldenBullets ? std::vector<std::string>{"GoldenCoccosteus"} : std::vector<std::string>{};
         GameService::Instance()->CurrentSession.MapId = c.map;
         rt->LoadSceneNow("GamePlay");
         GamePlayManager* gp = GamePlayManager::Instance();
@@ -111,20 +110,21 @@ TEST_F(MatchTest, TutorialChoiceWithStandInOverlays) {
 }
 
 TEST_F(MatchTest, MissingTutorialOverlaySkipsToPlay) {
-    ASSERT_NE(Boot(), nullptr);  // a fresh player: start-up takes it into its tutorial match
+    ASSERT_NE(Boot(), nullptr); // a fresh player: start-up takes it into its tutorial match
     ASSERT_TRUE(StepUntil([] { return GamePlayManager::Instance() != nullptr; }, 3));
-    rt->LoadSceneNow("GamePlay");  // the same tutorial match again, this time without its overlay
+    rt->LoadSceneNow("GamePlay"); // the same tutorial match again, this time without its overlay
     GamePlayManager* gp = GamePlayManager::Instance();
     ASSERT_NE(gp, nullptr);
     engine::DestroyImmediate(gp->firstGameplayTutorial->gameObject());
     ASSERT_TRUE(StepUntil([gp] { return gp->CurState() == GameState::Playing; }, 3));
     EXPECT_TRUE(Logged("no tutorial overlay"));
     // A tutorial match lasts the tuning's tutorial length, whatever the map.
-    EXPECT_FLOAT_EQ(gp->totalTimeGamePlay, static_cast<float>(GameConfigManager::Instance()->GamePlayConfig.TimeMatchTuutorial));
+    EXPECT_FLOAT_EQ(gp->totalTimeGamePlay,
+                    static_cast<float>(GameConfigManager::Instance()->GamePlayConfig.TimeMatchTuutorial));
     // The stick steers the player from the first frame of a touch.
     PlayerController* p = gp->Player.get();
     ASSERT_NE(p, nullptr);
-    FadingJoystick* stick = gp->SteeringStick();  // the HUD's stick in use
+    FadingJoystick* stick = gp->SteeringStick(); // the HUD's stick in use
     ASSERT_NE(stick, nullptr);
     engine::Vector2 centre = stick->background->WorldRect().center();
     engine::Input::InjectPointer(0, engine::PointerAction::Down, centre);
@@ -135,7 +135,7 @@ TEST_F(MatchTest, MissingTutorialOverlaySkipsToPlay) {
     EXPECT_NEAR(p->CurDirection.y, 1, 1e-3);
     engine::Input::InjectPointer(0, engine::PointerAction::Up, {centre.x, centre.y + 80});
     rt->Step(kDt);
-    EXPECT_NEAR(p->CurDirection.y, 1, 1e-3);  // released: it keeps its heading
+    EXPECT_NEAR(p->CurDirection.y, 1, 1e-3); // released: it keeps its heading
 }
 
 TEST_F(MatchTest, UnknownFishAndMapFallBackToTheFirstOnes) {
@@ -163,5 +163,6 @@ TEST_F(MatchTest, UnknownFishAndMapFallBackToTheFirstOnes) {
     EXPECT_TRUE(has(p->Data.FishData.Skills));
     EXPECT_FALSE(has(fishes.FishDatas.front().Skills));
     // A start size of 0 takes the tuning's.
-    EXPECT_FLOAT_EQ(p->RealScalePoint(), static_cast<float>(GameConfigManager::Instance()->GamePlayConfig.PlayerStartScalePoint));
+    EXPECT_FLOAT_EQ(p->RealScalePoint(),
+                    static_cast<float>(GameConfigManager::Instance()->GamePlayConfig.PlayerStartScalePoint));
 }

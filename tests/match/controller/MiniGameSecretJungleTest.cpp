@@ -22,7 +22,7 @@ protected:
         GamePlayManager* gp = StartMatch("maya");
         NoBots();
         if (!StepUntil([gp] { return gp->CurState() == GameState::Playing; }, 3)) return nullptr;
-        rt->StepFrames(2, kDt);  // the event handlers come one frame after play starts
+        rt->StepFrames(2, kDt); // the event handlers come one frame after play starts
         return gp;
     }
 
@@ -51,7 +51,7 @@ TEST_F(MiniGameSecretJungleTest, ThreeItemsInAnyOrderGrantTheLunarSharkAndASecon
     auto* jungle = engine::FindObjectOfType<MiniGameSecretJungleHandller>();
     ASSERT_NE(jungle, nullptr);
     Collectable* items[] = {jungle->prefabItem1.get(), jungle->prefabItem2.get(), jungle->prefabItem3.get()};
-    for (Collectable* item : items) EXPECT_FALSE(item->gameObject()->activeSelf());  // nothing before a boss
+    for (Collectable* item : items) EXPECT_FALSE(item->gameObject()->activeSelf()); // nothing before a boss
     auto* panel = gp->UIGame->miniGameSecretJungleUIHandller->GetComponent<MiniGameSecretJungleUIHandller>();
     ASSERT_NE(panel, nullptr);
 
@@ -72,7 +72,7 @@ TEST_F(MiniGameSecretJungleTest, ThreeItemsInAnyOrderGrantTheLunarSharkAndASecon
     gp->Player->_OnCollideCollectable(items[2]);
     EXPECT_EQ(panel->playing, "active3");
     EXPECT_TRUE(panel->items[2]->activeSelf());
-    gp->Player->_OnCollideCollectable(items[2]);  // already taken
+    gp->Player->_OnCollideCollectable(items[2]); // already taken
     EXPECT_EQ(jungle->CollectedCount(), 1);
 
     // A second boss lays all three out again at new places and starts again from 0.
@@ -100,7 +100,7 @@ TEST_F(MiniGameSecretJungleTest, WithoutALunarSharkRecordTheFormFallsBackToLunar
     ASSERT_NE(gp, nullptr);
     auto& legends = GameConfigManager::Instance()->FishDataConfig.LegendaryFishDatas;
     struct Case {
-        const char* lunarShark;  // the record that carries the form, or none
+        const char* lunarShark; // the record that carries the form, or none
         const char* expected;
     } cases[] = {{"demon_lord", "demon_lord"}, {nullptr, "lunar_protector"}};
     auto* jungle = engine::FindObjectOfType<MiniGameSecretJungleHandller>();
@@ -108,7 +108,7 @@ TEST_F(MiniGameSecretJungleTest, WithoutALunarSharkRecordTheFormFallsBackToLunar
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
         for (auto& legend : legends)
-            legend.form = c.lunarShark && legend.Id == c.lunarShark ? LegendaryFormType::LunarShark
+            legend.form = c.lunarShark && legend.Id == c.lunarShark      ? LegendaryFormType::LunarShark
                           : legend.form == LegendaryFormType::LunarShark ? LegendaryFormType::None
                                                                          : legend.form;
         UserDataService::Instance()->UserData()->LegendaryIdSelected.clear();
@@ -124,7 +124,7 @@ TEST_F(MiniGameSecretJungleTest, TutorialMasksAtTheMiddleTurnThePlayerLegendaryA
     ASSERT_NE(gp, nullptr);
     EXPECT_TRUE(UITutorialSecretJungle::TutorialSecretJungle);
     EXPECT_EQ(UserDataService::Instance()->UserData()->DifficultyLevel, 0);
-    EXPECT_EQ(engine::FindObjectOfType<MiniGameSecretJungleHandller>(), nullptr);  // not in the tutorial match
+    EXPECT_EQ(engine::FindObjectOfType<MiniGameSecretJungleHandller>(), nullptr); // not in the tutorial match
     auto* tutorial = dynamic_cast<UITutorialSecretJungle*>(gp->secretJungleTutorial.get());
     ASSERT_NE(tutorial, nullptr);
 
@@ -154,8 +154,10 @@ TEST_F(MiniGameSecretJungleTest, TutorialMasksAtTheMiddleTurnThePlayerLegendaryA
 }
 
 TEST(SecretJungleTutorial, EvenDrawsGiveDemonAndOddOnesAngel) {
-    for (auto [draw, form] : std::vector<std::pair<int, LegendaryFormType>>{
-             {0, LegendaryFormType::Demon}, {1, LegendaryFormType::Angel}, {98, LegendaryFormType::Demon}, {99, LegendaryFormType::Angel}})
+    for (auto [draw, form] : std::vector<std::pair<int, LegendaryFormType>>{{0, LegendaryFormType::Demon},
+                                                                            {1, LegendaryFormType::Angel},
+                                                                            {98, LegendaryFormType::Demon},
+                                                                            {99, LegendaryFormType::Angel}})
         EXPECT_EQ(UITutorialSecretJungle::FormOfDraw(draw), form) << draw;
 }
 

@@ -35,23 +35,25 @@ TEST_F(MatchTest, FirstMatchTutorialPlaysToTheEndWithoutInput) {
     ASSERT_NE(tutorial, nullptr);
     ASSERT_TRUE(StepUntil([gp] { return gp->CurState() == GameState::Tututorial; }, 2));
     EXPECT_TRUE(tutorial->gameObject()->activeSelf());
-    EXPECT_FALSE(gp->SteeringStick()->gameObject()->activeInHierarchy());  // the HUD stick waits
+    EXPECT_FALSE(gp->SteeringStick()->gameObject()->activeInHierarchy()); // the HUD stick waits
 
     // Step 0 shows the guide's first picture, then the steering practice uses the overlay's first stick.
     EXPECT_EQ(tutorial->curTutorialStep, UITutorial::TutorialStep::step1_gameplay);
     EXPECT_TRUE(tutorial->StepGameobject[0]->activeSelf());
-    ASSERT_TRUE(StepUntil([tutorial] { return tutorial->curTutorialStep == UITutorial::TutorialStep::step2_joystick; }, 3));
+    ASSERT_TRUE(
+        StepUntil([tutorial] { return tutorial->curTutorialStep == UITutorial::TutorialStep::step2_joystick; }, 3));
     EXPECT_EQ(gp->CurState(), GameState::Pausing);
     EXPECT_TRUE(tutorial->Joystick1->gameObject()->activeSelf());
     EXPECT_EQ(tutorial->Joystick(), tutorial->Joystick1.get());
-    EXPECT_TRUE(gp->Player->gameObject()->activeSelf());  // the fish is on from step 1
+    EXPECT_TRUE(gp->Player->gameObject()->activeSelf()); // the fish is on from step 1
     // The rush button does nothing before the boost step.
     tutorial->OnRushButtonDown();
     EXPECT_FALSE(gp->Player->IsRushing());
 
-    ASSERT_TRUE(StepUntil([tutorial] { return tutorial->curTutorialStep == UITutorial::TutorialStep::step3_btnrush; }, 8));
+    ASSERT_TRUE(
+        StepUntil([tutorial] { return tutorial->curTutorialStep == UITutorial::TutorialStep::step3_btnrush; }, 8));
     EXPECT_TRUE(tutorial->RushButton->activeSelf());
-    ASSERT_TRUE(StepUntil([gp] { return gp->CurState() == GameState::Tututorial; }, 4));  // the boost practice
+    ASSERT_TRUE(StepUntil([gp] { return gp->CurState() == GameState::Tututorial; }, 4)); // the boost practice
     EXPECT_EQ(tutorial->Joystick(), tutorial->Joystick2.get());
     tutorial->OnRushButtonDown();
     EXPECT_TRUE(gp->Player->IsRushing());
@@ -65,7 +67,7 @@ TEST_F(MatchTest, FirstMatchTutorialPlaysToTheEndWithoutInput) {
     EXPECT_EQ(engine::PlayerPrefs::GetInt("IsFinishTutorial", 0), 1);
     using S = GameState;
     // Pause for each dialog, play for each practice; the finish passes through Tututorial on its way.
-    const std::vector<GameState> expected{S::Tututorial, S::Pausing, S::Tututorial, S::Pausing, S::Tututorial,
+    const std::vector<GameState> expected{S::Tututorial, S::Pausing,    S::Tututorial,  S::Pausing, S::Tututorial,
                                           S::Pausing,    S::Tututorial, S::ReadyToPlay, S::Playing};
     EXPECT_EQ(log.states, expected);
     // The boost ends with the tutorial: a late press on its button no longer reaches the fish.
@@ -80,11 +82,12 @@ TEST_F(MatchTest, TapOnTheDialogStartsThePracticeAtOnce) {
     GamePlayManager* gp = GamePlayManager::Instance();
     auto* tutorial = dynamic_cast<UITutorial*>(gp->firstGameplayTutorial.get());
     ASSERT_NE(tutorial, nullptr);
-    ASSERT_TRUE(StepUntil([tutorial] { return tutorial->curTutorialStep == UITutorial::TutorialStep::step2_joystick; }, 4));
+    ASSERT_TRUE(
+        StepUntil([tutorial] { return tutorial->curTutorialStep == UITutorial::TutorialStep::step2_joystick; }, 4));
     tutorial->OnStartStep2();
     EXPECT_EQ(gp->CurState(), GameState::Tututorial);
     EXPECT_FALSE(tutorial->StepGameobject[1]->transform()->Find("dialog")->gameObject()->activeSelf());
-    tutorial->OnStartStep3();  // not the boost step yet: ignored
+    tutorial->OnStartStep3(); // not the boost step yet: ignored
     EXPECT_EQ(tutorial->Joystick(), tutorial->Joystick1.get());
     rt->StepFrames(static_cast<int>(UITutorial::kCheckSeconds / kDt) + 2, kDt);
     EXPECT_EQ(tutorial->curTutorialStep, UITutorial::TutorialStep::step3_btnrush);
@@ -111,7 +114,7 @@ TEST_F(MatchTest, GoldenFishStoryWaitsForItsTapsAndFinishesOnce) {
     FinishTutorials();
     ASSERT_NE(Boot(), nullptr);
     GamePlayManager* gp = StartMatch("default", false);
-    ASSERT_TRUE(StepUntil([gp] { return gp->CurState() == GameState::Playing; }, 3));  // the overlays are put away
+    ASSERT_TRUE(StepUntil([gp] { return gp->CurState() == GameState::Playing; }, 3)); // the overlays are put away
     auto* story = dynamic_cast<UITutorialGoldenFish*>(gp->goldenFishTutorial.get());
     ASSERT_NE(story, nullptr);
     story->gameObject()->SetActive(true);
@@ -132,7 +135,7 @@ TEST_F(MatchTest, GoldenFishStoryWaitsForItsTapsAndFinishesOnce) {
     story->ShootClick();
     EXPECT_EQ(story->shootAnim->GetCurrentAnimatorStateInfo(0).name, "tutorial_shoot");
     rt->StepFrames(10, kDt);
-    story->ShootClick();  // a second shot: no new shot
+    story->ShootClick(); // a second shot: no new shot
     EXPECT_GT(story->shootAnim->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.2f);
     // The shot lands (its clip's event, through the relay), then the eat story.
     ASSERT_TRUE(StepUntil([story] { return story->curTutorialStep == Step::step3_dromple; }, 3));
@@ -143,7 +146,8 @@ TEST_F(MatchTest, GoldenFishStoryWaitsForItsTapsAndFinishesOnce) {
     EXPECT_EQ(story->Progress(), 0.f);
     story->Joystick()->isOnHandle = true;
     int completes = 0;
-    int completeListener = engine::Debug::AddListener([&](engine::LogLevel, const std::string& l) { completes += l == "complete tutorial"; });
+    int completeListener = engine::Debug::AddListener(
+        [&](engine::LogLevel, const std::string& l) { completes += l == "complete tutorial"; });
     bool finished = StepUntil([&] { return log.finishes > 0; }, 12);
     rt->StepFrames(60, kDt);
     engine::Debug::RemoveListener(completeListener);
@@ -160,7 +164,7 @@ TEST_F(MatchTest, GoldenFishStoryWithBothFishAtOnePlaceStillFinishes) {
     FinishTutorials();
     ASSERT_NE(Boot(), nullptr);
     GamePlayManager* gp = StartMatch("default", false);
-    ASSERT_TRUE(StepUntil([gp] { return gp->CurState() == GameState::Playing; }, 3));  // the overlays are put away
+    ASSERT_TRUE(StepUntil([gp] { return gp->CurState() == GameState::Playing; }, 3)); // the overlays are put away
     auto* story = dynamic_cast<UITutorialGoldenFish*>(gp->goldenFishTutorial.get());
     ASSERT_NE(story, nullptr);
     story->gameObject()->SetActive(true);
@@ -188,17 +192,17 @@ EndlessTutorial* ShowEndless(EndlessTutorial::State state, std::shared_ptr<Endle
 TEST_F(MatchTest, EndlessStartHintsFollowTheRunsAndTheFirstDeath) {
     FinishTutorials();
     ASSERT_NE(Boot(), nullptr);
-    engine::PlayerPrefs::SetInt(EndlessTutorial::GamePlayCountKey, 0);  // a player new to endless runs
+    engine::PlayerPrefs::SetInt(EndlessTutorial::GamePlayCountKey, 0); // a player new to endless runs
     EndlessTutorial::ResetCaches();
     struct Case {
-        bool died;          // the player died in the previous round
-        int countBefore;    // after that death
+        bool died;       // the player died in the previous round
+        int countBefore; // after that death
         bool hint;
         const char* message;
-        int countAfter;     // after the hint (or the run without one)
+        int countAfter; // after the hint (or the run without one)
     } runs[] = {
         {false, 0, true, "In this ocean, survival is key. Let's see if you can win this round!", 1},
-        {false, 1, false, nullptr, 1},  // a second run without a death in between
+        {false, 1, false, nullptr, 1}, // a second run without a death in between
         {true, 2, true, "Let's see how many rounds you can win!", 3},
         {true, 3, false, nullptr, 3},
     };
@@ -219,7 +223,7 @@ TEST_F(MatchTest, EndlessStartHintsFollowTheRunsAndTheFirstDeath) {
         EXPECT_TRUE(screen->gamePlayGroup->activeSelf());
         EXPECT_FALSE(screen->gameOverGroup->activeSelf());
         screen->OnGamePlayFinished();
-        EXPECT_TRUE(hiddenFirst);  // the waiting round goes on even while the hide plays
+        EXPECT_TRUE(hiddenFirst); // the waiting round goes on even while the hide plays
         EXPECT_EQ(EndlessTutorial::GamePlayCount(), c.countAfter);
         rt->StepFrames(2, kDt);
     }
@@ -248,7 +252,7 @@ TEST_F(MatchTest, EndlessGameOverHintTellsTheRoundsAndShowsOnce) {
         EXPECT_FALSE(screen->gamePlayGroup->activeSelf());
         screen->OnGameOverStep1Finished();
         EXPECT_TRUE(screen->gameOverStep2->activeSelf());
-        GUIManagerBase::instance()->HideGUI(GUIName::GUI_EndlessTutorialHandler);  // closed another way: still due
+        GUIManagerBase::instance()->HideGUI(GUIName::GUI_EndlessTutorialHandler); // closed another way: still due
         rt->StepFrames(2, kDt);
         EXPECT_TRUE(EndlessTutorial::CanShowGameOverTutorial());
     }
@@ -304,21 +308,21 @@ TEST_F(MatchTest, ChangeFishOffersUnplayedFishOnceEach) {
     EXPECT_EQ(panel->messageText->text(), "Unlucky ! Let try again with new Fish");
     EXPECT_EQ(panel->FishList(), (std::vector<std::string>{fishes[0].Id, fishes[1].Id}));
     EXPECT_TRUE(panel->btnChoses[0]->activeSelf());
-    panel->OnPrevClicked();  // wraps round to the last
+    panel->OnPrevClicked(); // wraps round to the last
     EXPECT_EQ(panel->Selected(), 1);
     panel->OnContinueClicked();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0], std::make_pair(true, fishes[1].Id));
     EXPECT_FALSE(tutorial->gameObject()->activeSelf());
 
-    played.clear();  // read once: a later change of the record does not rebuild the list
+    played.clear(); // read once: a later change of the record does not rebuild the list
     tutorial->ShowFishChange(false, record);
     EXPECT_EQ(panel->messageText->text(), "Amazing! Become champion with other Fish");
     EXPECT_EQ(panel->FishList(), (std::vector<std::string>{fishes[0].Id}));
     EXPECT_FALSE(panel->btnChoses[0]->activeSelf());
     EXPECT_FALSE(panel->btnChoses[1]->activeSelf());
     panel->OnContinueClicked();
-    tutorial->ShowFishChange(false, record);  // nothing left: answered at once
+    tutorial->ShowFishChange(false, record); // nothing left: answered at once
     ASSERT_EQ(answers.size(), 3u);
     EXPECT_EQ(answers[2], std::make_pair(false, std::string()));
 }

@@ -34,7 +34,7 @@ TEST_F(FishTest, RushStartsAndEndsByItsRules) {
         const char* name;
         std::function<void(FishBehavior*)> prepare;
         bool rushing;
-        float energyAfterSecond;  // energy after one second of the attempted rush, -1: not checked
+        float energyAfterSecond; // energy after one second of the attempted rush, -1: not checked
     };
     const Case cases[] = {
         {"slowed", [](FishBehavior* f) { f->negativeSpeed = 1; }, false, 30},
@@ -109,7 +109,7 @@ TEST_F(FishTest, TutorialMovesOnlyAndReadyOrPausingHoldsStill) {
     fish->Move({0, 1});
     match->SetCurState(GameState::Tututorial);
     StepSeconds(1);
-    EXPECT_NEAR(fish->CurPosition().y, 10, 1e-3f);  // rush speed, clamped at the top
+    EXPECT_NEAR(fish->CurPosition().y, 10, 1e-3f); // rush speed, clamped at the top
     EXPECT_FLOAT_EQ(fish->CurEnergy(), 30);
     EXPECT_FLOAT_EQ(fish->importalTimeout, 3);
     EXPECT_FLOAT_EQ(fish->boosterTimeout, 4);
@@ -138,7 +138,7 @@ TEST_F(FishTest, AKillYieldsEnergyPointsAndScale) {
     };
     const Case cases[] = {
         {"killer at zero", 0, false, false, 10, 40, 10},
-        {"plain", 150, false, false, 10, 190, 18},  // 10 + 40 / 150 x 30
+        {"plain", 150, false, false, 10, 190, 18}, // 10 + 40 / 150 x 30
         {"x3 victim counts double", 150, false, true, 0, 230, 16},
         {"snake fish", 150, true, false, 10, 250, 18},
     };
@@ -177,7 +177,7 @@ TEST_F(FishTest, QuickKillsStepTheComboAndTheTopAddsTheBuffForOneKill) {
     EXPECT_EQ(killer->buffDuringPass, (std::vector<bool>{false, false, false, false, true, false}));
     EXPECT_EQ(killer->lastPointFishKilled, 10);
 
-    StepSeconds(1.5f);  // 2.5 s since the last kill: still a combo
+    StepSeconds(1.5f); // 2.5 s since the last kill: still a combo
     killer->UpdateKill(SpawnFish(0));
     EXPECT_EQ(killer->CurCombo, 2);
     StepSeconds(3.2f);
@@ -318,4 +318,4 @@ TEST_F(FishTest, ReviveRestoresSpeedEnergyAndShieldTime) {
     EXPECT_FALSE(fish->CanCatch());
 }
 
-}  // namespace
+} // namespace

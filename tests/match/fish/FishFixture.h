@@ -41,7 +41,8 @@ protected:
         dir = FreshTestDataDir("rb_fish_");
         engine::Time::Reset();
         rt = std::make_unique<engine::Runtime>();
-        listener = engine::Debug::AddListener([this](engine::LogLevel, const std::string& line) { logs.push_back(line); });
+        listener =
+            engine::Debug::AddListener([this](engine::LogLevel, const std::string& line) { logs.push_back(line); });
 
         GamePlayConfig& t = GameConfigManager::Instance()->GamePlayConfig;
         t.MinScaleSpeed = 1;

@@ -19,7 +19,8 @@
 using namespace engine;
 
 namespace {
-FishAsset Asset(const std::string& id, const std::string& silhouette, const std::string& body, const std::string& accent) {
+FishAsset Asset(const std::string& id, const std::string& silhouette, const std::string& body,
+                const std::string& accent) {
     FishAsset a;
     a.Id = id;
     a.Body = "art_" + id;
@@ -50,7 +51,7 @@ TEST_F(BodyArt, EverySilhouetteIsDrawnWithMoreThanOneColour) {
     for (const char* silhouette : {"round", "long", "shark", "flat", "eel", "puffer"}) {
         SCOPED_TRACE(silhouette);
         Runtime rt;
-        MakeCamera(1.6f);  // 125 px per unit
+        MakeCamera(1.6f); // 125 px per unit
         GameObject* body = FishTemplates::BuildBody(Asset(silhouette, silhouette, "#2F6FDB", "#FFD23F"), nullptr);
         ASSERT_NE(body, nullptr);
         rt.Step(1.f / 60);
@@ -81,7 +82,8 @@ TEST_F(BodyArt, GalleryForReview) {
     bool ok = false;
     std::string text;
     {
-        std::FILE* f = std::fopen((std::string(REEFBITE_TEST_BINARY_DIR) + "/../../../assets/config/fish_assets.json").c_str(), "rb");
+        std::FILE* f = std::fopen(
+            (std::string(REEFBITE_TEST_BINARY_DIR) + "/../../../assets/config/fish_assets.json").c_str(), "rb");
         if (!f) f = std::fopen("assets/config/fish_assets.json", "rb");
         ASSERT_NE(f, nullptr);
         char buf[4096];

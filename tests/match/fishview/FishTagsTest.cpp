@@ -32,9 +32,10 @@ TEST_F(FishTags, NamesAreCutByCodePoints) {
     struct Case {
         std::string name, shown;
     };
-    const std::string ja15 = "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88\xE3\x81\x8A"
-                             "\xE3\x81\x8B\xE3\x81\x8D\xE3\x81\x8F\xE3\x81\x91\xE3\x81\x93"
-                             "\xE3\x81\x95\xE3\x81\x97\xE3\x81\x99\xE3\x81\x9B\xE3\x81\x9D";  // 15 kana
+    const std::string ja15 =
+        "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88\xE3\x81\x8A"
+        "\xE3\x81\x8B\xE3\x81\x8D\xE3\x81\x8F\xE3\x81\x91\xE3\x81\x93"
+        "\xE3\x81\x95\xE3\x81\x97\xE3\x81\x99\xE3\x81\x9B\xE3\x81\x9D"; // 15 kana
     const Case cases[] = {
         {"", ""},
         {"FourteenChars!", "FourteenChars!"},
@@ -102,7 +103,7 @@ TEST_F(FishTags, PointsAreColouredAgainstThePlayer) {
     player->SetScalePoint(100);
     EXPECT_EQ(Text(follower), green + "150</color>") << "a returned tag is not told";
     engine::DestroyImmediate(boss->gameObject());
-    player->SetScalePoint(120);  // a destroyed tag is never called
+    player->SetScalePoint(120); // a destroyed tag is never called
     SUCCEED();
 }
 

@@ -30,7 +30,7 @@ namespace {
 FishAsset Asset(const std::string& id, const std::string& silhouette) {
     FishAsset a;
     a.Id = id;
-    a.Body = id + "Body";  // the view's own pool name, so no configuration is needed
+    a.Body = id + "Body"; // the view's own pool name, so no configuration is needed
     a.silhouette = silhouette;
     a.bodyColor = "#FF8C1A";
     a.accentColor = "#FFFFFF";
@@ -70,7 +70,7 @@ protected:
         FishTemplates::RegisterHat(Accessory("cap", {"cap_lv1", "cap_lv2"}));
         GameObject* gp = GameObject::Create("GamePlay");
         match = gp->AddComponent<GamePlayManager>();
-        match->SetEnabled(false);  // the view only reads its name canvas; no match runs
+        match->SetEnabled(false); // the view only reads its name canvas; no match runs
         match->UIName.Reset(GameObject::Create("UIName", gp->transform())->AddComponent<UIName>());
         GameObject* camGo = GameObject::Create("Main Camera");
         camGo->transform()->SetPosition({0, 0, -10});
@@ -78,7 +78,8 @@ protected:
         cam->orthographicSize = 5;
         GameObject::Create("Env")->AddComponent<EnvironmentManager>()->GPCamera.Reset(cam);
         MatchPools::Ensure();
-        for (const char* pool : {"playerName", "playerLevel", "BittenEffect"}) EXPECT_NE(PoolManager::GetPoolByName(pool), nullptr);
+        for (const char* pool : {"playerName", "playerLevel", "BittenEffect"})
+            EXPECT_NE(PoolManager::GetPoolByName(pool), nullptr);
     }
 
     FishRenderer* MakeFish(const std::string& name, const std::string& assetId, Vector3 at = {}) {
@@ -95,9 +96,9 @@ protected:
 TEST_F(FishView, TurnsThroughZeroBoundedByTurnSpeedAndLandsExactly) {
     FishRenderer* view = MakeFish("turner", "reef");
     view->Root->transform()->SetLocalEulerZ(350);
-    view->Init("turner", "reef", false, "", 0, false);  // set-up reads the current heading
+    view->Init("turner", "reef", false, "", 0, false); // set-up reads the current heading
     view->SetAngle(10);
-    const float dt = 0.004f, step = 750 * dt;  // 3 degrees a frame
+    const float dt = 0.004f, step = 750 * dt; // 3 degrees a frame
     float prev = view->CurrentAngle();
     for (int i = 0; i < 20 && view->CurrentAngle() != 10; ++i) {
         rt.Step(dt);
@@ -113,10 +114,10 @@ TEST_F(FishView, TurnsThroughZeroBoundedByTurnSpeedAndLandsExactly) {
         float heading;
         bool mirrored;
     };
-    for (Case c : {Case{0, false}, Case{1, true}, Case{90, true}, Case{179, true}, Case{180, false},
-                   Case{270, false}, Case{360, false}}) {
+    for (Case c : {Case{0, false}, Case{1, true}, Case{90, true}, Case{179, true}, Case{180, false}, Case{270, false},
+                   Case{360, false}}) {
         view->SetAngle(c.heading);
-        rt.Step(1.f);  // one frame turns far enough to land
+        rt.Step(1.f); // one frame turns far enough to land
         EXPECT_EQ(view->IsMirrored(), c.mirrored) << c.heading;
         EXPECT_EQ(view->Renderer->transform()->localScale().x < 0, c.mirrored) << c.heading;
     }
@@ -135,9 +136,7 @@ TEST_F(FishView, TheMouthLeadsTheWayAndTheBackStaysUp) {
         Vector3 mouth = body->GetMouth()->transform()->position();
         EXPECT_GT(mouth.x * c.ahead.x + mouth.y * c.ahead.y, 0.3f) << c.heading;
         EXPECT_NEAR(mouth.x * c.ahead.y - mouth.y * c.ahead.x, 0, 0.1f) << c.heading;
-        if (c.ahead.y == 0) {
-            EXPECT_GT(body->GetCrownParent()->position().y, 0.1f) << "back up at " << c.heading;
-        }
+        if (c.ahead.y == 0) { EXPECT_GT(body->GetCrownParent()->position().y, 0.1f) << "back up at " << c.heading; }
     }
 }
 
@@ -149,7 +148,7 @@ TEST_F(FishView, ControllerBodyStateTable) {
     ASSERT_NE(body, nullptr);
     ASSERT_FALSE(body->isSpine());
     Animator* anim = body->GetAnimator();
-    rt.Step(1.f / 60);  // set-up's Move has fired
+    rt.Step(1.f / 60); // set-up's Move has fired
     EXPECT_EQ(anim->GetCurrentAnimatorStateInfo(0).name, "Move");
     view->SetFishState(FishState::Move);
     EXPECT_EQ(anim->GetFloat("IsMove"), 0.f) << "a repeat without force fires nothing";
@@ -186,7 +185,7 @@ TEST_F(FishView, ControllerBodyStateTable) {
         EXPECT_EQ(go->transform()->localScale(), Vector3(2.5f, 2.5f, 1));
     }
     EXPECT_EQ(shown, 1);
-    rt.StepFrames(60);  // the effect hides itself
+    rt.StepFrames(60); // the effect hides itself
     for (auto& go : bitten->pooledObjects) EXPECT_FALSE(go && go->activeSelf());
 }
 
@@ -263,7 +262,7 @@ TEST_F(FishView, VisualLevelPicksTheLookAuraHatAndTrail) {
     EXPECT_TRUE(trailGo->transform()->IsChildOf(body->animatorByLevels[2]->transform()));
 
     auto* flow = GameObject::Create("Flow")->AddComponent<GameService>();
-    flow->SetEnabled(false);  // no start-up: only its remote switches are read
+    flow->SetEnabled(false); // no start-up: only its remote switches are read
     FirebaseConfig config;
     config.StartFromLv2 = true;
     flow->SetFirebaseRemoteConfig(config);
@@ -375,8 +374,7 @@ TEST_F(FishView, SignShowsOnlyOutsideTheCameraRectangle) {
     };
     for (Case c : {Case{{bound.x + bound.width, bound.y + bound.height, 0}, false},
                    Case{{bound.x - bound.width, bound.y, 0}, false},
-                   Case{{bound.x + bound.width + 0.01f, bound.y, 0}, true},
-                   Case{{0, -40, 0}, true}}) {
+                   Case{{bound.x + bound.width + 0.01f, bound.y, 0}, true}, Case{{0, -40, 0}, true}}) {
         view->transform()->SetPosition(c.at);
         view->LateUpdate();
         EXPECT_EQ(view->SignTran->activeSelf(), c.sign) << c.at.x << "," << c.at.y;

@@ -28,8 +28,10 @@ TEST_F(MatchTest, ShowcaseForReview) {
         int points;
         engine::Vector2 offset;
     };
-    const Bot bots[] = {{"clownfish", "Nemo", "US", 20, {-3, 4}},   {"pufferfish", "Puff", "JP", 400, {3, 3}},
-                        {"bluetang", "Dory", "VN", 30, {-3.5f, -3}}, {"shark", "Jaws", "KR", 900, {3, -4}},
+    const Bot bots[] = {{"clownfish", "Nemo", "US", 20, {-3, 4}},
+                        {"pufferfish", "Puff", "JP", 400, {3, 3}},
+                        {"bluetang", "Dory", "VN", 30, {-3.5f, -3}},
+                        {"shark", "Jaws", "KR", 900, {3, -4}},
                         {"eel", "Zap", "FR", 10, {0, 6}}};
     std::vector<FishBehavior*> spawned;
     int id = 100;
@@ -49,7 +51,7 @@ TEST_F(MatchTest, ShowcaseForReview) {
     spawned[1]->SetCrown(2);
     spawned[3]->SetCrown(3);
     rt->StepFrames(20, kDt);
-    spawned[4]->Killed();  // leaves its meat and bone
+    spawned[4]->Killed(); // leaves its meat and bone
     rt->StepFrames(12, kDt);
     engine::RenderDevice::SavePNG(std::string(out) + "/match_showcase.png");
     engine::RenderDevice::Shutdown();

@@ -32,7 +32,7 @@ protected:
 } // namespace
 
 TEST_F(Preview, ShowsTheFishWithHatTrailAndGlowByRarity) {
-    preview->ChangeFish("pufferfish", "crown", "trail_fire");  // a rare fish
+    preview->ChangeFish("pufferfish", "crown", "trail_fire"); // a rare fish
     FishBody* body = preview->Body();
     ASSERT_NE(body, nullptr);
     EXPECT_TRUE(preview->FishCopy()->transform()->IsChildOf(preview->FishParent->transform()));
@@ -41,7 +41,7 @@ TEST_F(Preview, ShowsTheFishWithHatTrailAndGlowByRarity) {
     EXPECT_EQ(body->GetTrail()->transform()->localPosition().x, -2.5f) << "screen layout of the trail";
     EXPECT_TRUE(Glowing());
 
-    preview->ChangeFish("clownfish", "", "");  // a common fish, nothing worn
+    preview->ChangeFish("clownfish", "", ""); // a common fish, nothing worn
     body = preview->Body();
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->GetHat(), nullptr);
@@ -59,7 +59,7 @@ TEST_F(Preview, UnknownFishShowsNothing) {
     EXPECT_EQ(preview->FishCopy(), nullptr);
     EXPECT_EQ(preview->FishParent->transform()->childCount(), 0);
     EXPECT_TRUE(Debug::HistoryContains("no fish shown"));
-    preview->SetLevel(2);  // harmless without a copy
+    preview->SetLevel(2); // harmless without a copy
 
     // a template that carries no body counts the same
     RegisterTemplate("body_shark", [](Transform* parent) { return GameObject::Create("bare", parent); });

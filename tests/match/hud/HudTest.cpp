@@ -40,7 +40,8 @@ public:
 
 StandInPause* InstallPause() {
     auto* gui = Korvalkit::GUI::GUIManagerBase::instance();
-    if (static_cast<int>(gui->listHandler.size()) <= GUIName::GUI_PauseGameHandler) gui->listHandler.resize(GUIName::Count);
+    if (static_cast<int>(gui->listHandler.size()) <= GUIName::GUI_PauseGameHandler)
+        gui->listHandler.resize(GUIName::Count);
     auto* h = engine::GameObject::Create("PauseStandIn")->AddComponent<StandInPause>();
     gui->listHandler[GUIName::GUI_PauseGameHandler].Reset(h);
     return h;
@@ -75,8 +76,8 @@ TEST(HudTimer, ColourAndText) {
         bool red;
         const char* text;
     };
-    for (Row r : {Row{10.0, true, "00:10"}, Row{10.01, false, "00:10"}, Row{59.9, false, "00:59"}, Row{75.9, false, "01:15"},
-                  Row{3600, false, "01:00:00"}, Row{0, true, "00:00"}}) {
+    for (Row r : {Row{10.0, true, "00:10"}, Row{10.01, false, "00:10"}, Row{59.9, false, "00:59"},
+                  Row{75.9, false, "01:15"}, Row{3600, false, "01:00:00"}, Row{0, true, "00:00"}}) {
         engine::Color c = UIGamePlay::TimerColor(r.time);
         EXPECT_EQ(c.g == 0, r.red) << r.time;
         EXPECT_EQ(UIGamePlay::TimerText(r.time), r.text) << r.time;
@@ -135,7 +136,7 @@ TEST_F(HudTest, OverlaysOnGameTime) {
     EXPECT_TRUE(Active(hud->BossAppear));
     rt->StepFrames(60, kDt);
     hud->StartBossAppearEffect();
-    rt->StepFrames(85, kDt);  // 4.83 s after the first
+    rt->StepFrames(85, kDt); // 4.83 s after the first
     EXPECT_TRUE(Active(hud->BossAppear));
     rt->StepFrames(10, kDt);
     EXPECT_FALSE(Active(hud->BossAppear));
@@ -143,7 +144,7 @@ TEST_F(HudTest, OverlaysOnGameTime) {
     // The wait stretches with the world slowed.
     engine::Time::SetTimeScale(0.05f);
     hud->StartHitBulletEffect();
-    rt->StepFrames(30, kDt);  // 1 s of real time, 0.05 s of game time
+    rt->StepFrames(30, kDt); // 1 s of real time, 0.05 s of game time
     EXPECT_TRUE(Active(hud->HitBulletEffect));
     engine::Time::SetTimeScale(1);
     rt->StepFrames(16, kDt);
@@ -175,9 +176,9 @@ TEST_F(HudTest, LegendarySkillPictureKeepsItsFullTimeWhenUsedAgain) {
     hud->OnLegendSkillActiveSuccess();
     EXPECT_FALSE(Active(hud->btnLegendFishSkill));
     EXPECT_EQ(hud->energyFill->sprite, hud->energyActiveSkill);
-    rt->StepFrames(180, kDt);  // 6 s
+    rt->StepFrames(180, kDt); // 6 s
     hud->OnLegendSkillActiveSuccess();
-    rt->StepFrames(150, kDt);  // 11 s after the first, 5 after the second
+    rt->StepFrames(150, kDt); // 11 s after the first, 5 after the second
     EXPECT_EQ(hud->energyFill->sprite, hud->energyActiveSkill);
     rt->StepFrames(160, kDt);
     EXPECT_EQ(hud->energyFill->sprite, hud->energyNormal);
@@ -197,9 +198,7 @@ TEST_F(HudTest, EndlessRoundDigits) {
         logs.clear();
         number->Refresh();
         EXPECT_EQ(number->Imgx10->sprite, number->ListNumber[r.tens]) << r.level;
-        if (r.ones >= 0) {
-            EXPECT_EQ(number->Imgx0->sprite, number->ListNumber[r.ones]) << r.level;
-        }
+        if (r.ones >= 0) { EXPECT_EQ(number->Imgx0->sprite, number->ListNumber[r.ones]) << r.level; }
         EXPECT_FLOAT_EQ(number->Imgx0->color.a, r.onesShown ? 1.f : 0.f) << r.level;
         EXPECT_FLOAT_EQ(number->Imgx10->color.a, 1.f) << r.level;
         EXPECT_EQ(Logged("not support level > 99"), r.error) << r.level;
@@ -358,15 +357,15 @@ TEST_F(HudTest, TimeoutAnswersNoAfterSixSeconds) {
     panel->Show([&](bool yes) { answers.push_back(yes); });
     EXPECT_EQ(panel->timeCounterText->text(), "6");
     EXPECT_FALSE(Active(panel->noGo));
-    rt->StepFrames(110, kDt);  // 3.67 s: 2.33 left
+    rt->StepFrames(110, kDt); // 3.67 s: 2.33 left
     EXPECT_FALSE(Active(panel->noGo));
     EXPECT_EQ(panel->timeCounterText->text(), "2");
-    rt->StepFrames(15, kDt);  // 1.83 left
+    rt->StepFrames(15, kDt); // 1.83 left
     EXPECT_TRUE(Active(panel->noGo));
     panel->OnBuyClicked();
     ASSERT_EQ(answers, std::vector<bool>{true});
     EXPECT_FALSE(panel->gameObject()->activeSelf());
-    panel->OnBuyClicked();  // not counting: ignored
+    panel->OnBuyClicked(); // not counting: ignored
     EXPECT_EQ(answers.size(), 1u);
     panel->Show([&](bool yes) { answers.push_back(yes); });
     rt->StepFrames(185, kDt);

@@ -22,7 +22,7 @@ protected:
         users->UserData()->LegendaryIdSelected = legend;
         auto* p = SpawnFish<PlayerController>(points, {0, 0});
         match->Player.Reset(p);
-        p->CheckAndActiveLegendaryForm();  // the player's level check
+        p->CheckAndActiveLegendaryForm(); // the player's level check
         return p;
     }
     // Rushes for `seconds` with the energy kept full, and counts the feathers out.
@@ -78,10 +78,10 @@ TEST_F(Legendary, AngelFeathersFallOnlyWhileTheSkillRunsAndTheFishRushes) {
     EXPECT_TRUE(p->IsActiveSkillLengendaryForm());
     EXPECT_FLOAT_EQ(p->importalTimeout, 10);
     EXPECT_FLOAT_EQ(p->noComsumeEnegryRushTimeout, 10);
-    for (int i = 0; i < 30; ++i) rt->Step(kDt);  // three seconds gliding
+    for (int i = 0; i < 30; ++i) rt->Step(kDt); // three seconds gliding
     EXPECT_EQ(ActiveInPool(FeatherFloating::POOL), 0) << "none while not rushing";
     EXPECT_GE(RushFor(p, 2.5f), 1);
-    StepSeconds(6);  // the skill runs out
+    StepSeconds(6); // the skill runs out
     EXPECT_FALSE(p->activeLegendaryForm->isActiveSkill);
     EXPECT_EQ(ActiveInPool(FeatherFloating::POOL), 0) << "feathers live 4 s";
     EXPECT_EQ(RushFor(p, 3), 0) << "none after the skill";

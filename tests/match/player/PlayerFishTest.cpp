@@ -30,8 +30,10 @@ protected:
     }
 
     FishBehavior* Prey(int id, const std::string& assetFish, int points, bool boss = false) {
-        engine::GameObject* go = engine::GameObject::Create("prey" + std::to_string(id), GamePlayManager::Instance()->transform());
-        FishBehavior* fish = boss ? static_cast<FishBehavior*>(go->AddComponent<StandInBoss>()) : go->AddComponent<FishBehavior>();
+        engine::GameObject* go =
+            engine::GameObject::Create("prey" + std::to_string(id), GamePlayManager::Instance()->transform());
+        FishBehavior* fish =
+            boss ? static_cast<FishBehavior*>(go->AddComponent<StandInBoss>()) : go->AddComponent<FishBehavior>();
         FishRenderer::AddTo(go);
         FishBase record;
         record.Id = id;
@@ -55,7 +57,8 @@ protected:
         for (auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
             if (entry.path().filename() != "analytics.jsonl") continue;
             std::ifstream in(entry.path());
-            for (std::string line; std::getline(in, line);) n += line.find("\"name\":\"" + name + "\"") != std::string::npos;
+            for (std::string line; std::getline(in, line);)
+                n += line.find("\"name\":\"" + name + "\"") != std::string::npos;
         }
         return n;
     }
@@ -143,7 +146,7 @@ TEST_F(PlayerFish, KillsHeadsFloaterAndFirstTimeEvents) {
     ASSERT_NE(floater, nullptr);
     EXPECT_EQ(floater->mPoint->text, "+ " + std::to_string(player->lastPointFishKilled));
     EXPECT_FLOAT_EQ(floater->mPoint->color().a, 1);
-    rt->StepFrames(70, kDt);  // rises and fades over 2 s
+    rt->StepFrames(70, kDt); // rises and fades over 2 s
     EXPECT_FLOAT_EQ(floater->mPoint->color().a, 0);
     EXPECT_NEAR(floater->transform()->localPosition().y, boss->transform()->localPosition().y + 3, 1e-3f);
 
@@ -168,7 +171,7 @@ TEST_F(PlayerFish, DeathSlowsTheWorldEndsOnceAndLeavesOneClone) {
     int loses = 0;
     gp->OnGameStateChanged.Add([&](GameState s) { loses += s == GameState::Pausing; });
     player->Killed();
-    player->Killed();  // already dead: nothing
+    player->Killed(); // already dead: nothing
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.05f);
     EXPECT_EQ(gp->CurState(), GameState::End);
     EXPECT_EQ(Clones(), 1);
@@ -187,7 +190,9 @@ TEST_F(PlayerFish, DeathSlowsTheWorldEndsOnceAndLeavesOneClone) {
     player->Continue(player->Data.FishData);
     rt->Step(kDt);
     EXPECT_EQ(Clones(), 0);
-    EXPECT_EQ(std::count_if(logs.begin(), logs.end(), [](const std::string& l) { return l == "wait for revive from skill"; }), 0);
+    EXPECT_EQ(
+        std::count_if(logs.begin(), logs.end(), [](const std::string& l) { return l == "wait for revive from skill"; }),
+        0);
 }
 
 TEST_F(PlayerFish, GoldenBoostersTable) {

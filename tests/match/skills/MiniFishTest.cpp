@@ -96,4 +96,4 @@ TEST_F(MiniFish, ThePlayerKeepsItsMiniFishForTheRevive) {
     EXPECT_TRUE(player->ListMiniFish.front()->gameObject()->activeSelf());
 }
 
-}  // namespace
+} // namespace

@@ -29,7 +29,7 @@ TEST_F(Shots, AShotNeedsBulletsAndFiresFromTheMouthAtAnyLevel) {
     fish->BulletCount = 2;
     EXPECT_TRUE(fish->Shoot());
     EXPECT_TRUE(Logged("init fish shot component"));
-    EXPECT_EQ(fish->BulletCount, 2);  // the controller counts it down
+    EXPECT_EQ(fish->BulletCount, 2); // the controller counts it down
     EXPECT_EQ(ActiveInPool("fish_golden_bullet"), 1);
 
     // Level 7 is past the size table: the last size is used.
@@ -55,14 +55,14 @@ TEST_F(Shots, BulletsHitLivingFishShieldsOrNotAndPassTheirShooterAndTheDead) {
     EXPECT_TRUE(own->gameObject()->activeSelf());
     EXPECT_EQ(shooter->hits, 0);
     StepSeconds(0.4f);
-    EXPECT_FALSE(own->gameObject()->activeSelf());  // spent on the shielded fish
+    EXPECT_FALSE(own->gameObject()->activeSelf()); // spent on the shielded fish
     EXPECT_FLOAT_EQ(shielded->ScalePoint(), 85);
     EXPECT_EQ(shielded->hits, 1);
 
     auto* dead = SpawnFish<HitCounter>(100, {5, 0});
     dead->Killed();
     Bullet* through = Fire({3, 0}, shooter->GetFishBody());
-    StepSeconds(0.2f);  // inside the 0.2 s before the remains
+    StepSeconds(0.2f); // inside the 0.2 s before the remains
     EXPECT_TRUE(through->gameObject()->activeSelf());
     EXPECT_EQ(dead->hits, 0);
 }
@@ -70,9 +70,9 @@ TEST_F(Shots, BulletsHitLivingFishShieldsOrNotAndPassTheirShooterAndTheDead) {
 TEST_F(Shots, BulletsOutlastPlayOnlyByTheirDuration) {
     Bullet* bullet = Fire({-19, 5}, nullptr, 0.5f);
     StepSeconds(1);
-    EXPECT_TRUE(bullet->gameObject()->activeSelf());  // during play it flies on
+    EXPECT_TRUE(bullet->gameObject()->activeSelf()); // during play it flies on
     StepSeconds(3);
-    EXPECT_FALSE(bullet->gameObject()->activeSelf());  // out of the arena
+    EXPECT_FALSE(bullet->gameObject()->activeSelf()); // out of the arena
 
     Bullet* late = Fire({-19, -5}, nullptr, 0.5f);
     match->SetCurState(GameState::Pausing);
@@ -103,4 +103,4 @@ TEST_F(Shots, ABladeOfLevelTwoHoldsFiveHeads) {
     EXPECT_FLOAT_EQ(heads[5]->transform()->localPosition().x, 0.6f * 4 + 0.15f);
 }
 
-}  // namespace
+} // namespace

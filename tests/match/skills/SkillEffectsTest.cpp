@@ -42,9 +42,9 @@ TEST_F(SkillEffects, SizeBonusGrowsTheFishForItsTime) {
     Tuning().ExpandPerKillSize = 0.3f;
     FishBehavior* fish = SpawnFish(0, {}, WithSkills(1, {SkillEnum::ExpandPerKill}));
     fish->UpdateKill(SpawnFish(0, {5, 5}));
-    StepSeconds(0.5f);  // the surge pulse is over
+    StepSeconds(0.5f); // the surge pulse is over
     EXPECT_NEAR(fish->transform()->localScale().x, 1.3f, 1e-3f);
-    fish->UpdateKill(SpawnFish(0, {5, 5}));  // renews, does not add
+    fish->UpdateKill(SpawnFish(0, {5, 5})); // renews, does not add
     StepSeconds(0.7f);
     EXPECT_NEAR(fish->transform()->localScale().x, 1.3f, 1e-3f);
     StepSeconds(0.5f);
@@ -58,7 +58,7 @@ TEST_F(SkillEffects, StunsReplaceEachOtherAndWavesOnlyRestart) {
     StepSeconds(0.3f);
     fish->AddStun(0.5f);
     StepSeconds(0.4f);
-    EXPECT_NEAR(fish->CurPosition().x, 0, 1e-3f);  // still held by the second stun
+    EXPECT_NEAR(fish->CurPosition().x, 0, 1e-3f); // still held by the second stun
     StepSeconds(0.3f);
     EXPECT_GT(fish->CurPosition().x, 0.4f);
 
@@ -69,7 +69,7 @@ TEST_F(SkillEffects, StunsReplaceEachOtherAndWavesOnlyRestart) {
     fish->OnFishGotChillyWave();
     EXPECT_FLOAT_EQ(fish->negativeSpeed, slowed);
     StepSeconds(1.5f);
-    EXPECT_FLOAT_EQ(fish->negativeSpeed, slowed);  // restarted, still running
+    EXPECT_FLOAT_EQ(fish->negativeSpeed, slowed); // restarted, still running
     StepSeconds(0.6f);
     EXPECT_FLOAT_EQ(fish->negativeSpeed, 0);
 }
@@ -80,9 +80,9 @@ TEST_F(SkillEffects, AStunEndingInsideAWaveLeavesNoNegativeMalus) {
     fish->AddStun(0.5f);
     StepSeconds(0.3f);
     EXPECT_GE(fish->negativeSpeed, fish->CurSpeed);
-    StepSeconds(0.4f);  // stun over, wave goes on
+    StepSeconds(0.4f); // stun over, wave goes on
     EXPECT_NEAR(fish->negativeSpeed, 5 * Tuning().ChillyWaveReduceSpeedPercent, 1e-4f);
-    StepSeconds(2);  // wave over
+    StepSeconds(2); // wave over
     EXPECT_FLOAT_EQ(fish->negativeSpeed, 0);
     fish->Rush(true);
     EXPECT_TRUE(fish->isRushing);
@@ -115,26 +115,28 @@ TEST_F(SkillEffects, StartAndRushAndShieldHandlers) {
 
 TEST_F(SkillEffects, AlgaeCountersAndGainFactors) {
     Tuning().NumberAlgaesToGainSpeed = 3;
-    FishBehavior* fish = SpawnFish(50, {}, WithSkills(1, {SkillEnum::GainSpeedAfterEatAlgaes, SkillEnum::MiniChefFish1}));
+    FishBehavior* fish =
+        SpawnFish(50, {}, WithSkills(1, {SkillEnum::GainSpeedAfterEatAlgaes, SkillEnum::MiniChefFish1}));
     fish->CheckPassiveSkillMiniFishAtInit(false);
     for (int i = 0; i < 3; ++i) fish->CollectAlgae();
     EXPECT_FLOAT_EQ(fish->plusSpeed, Tuning().SpeedGainAfterEatAlgaes);
     engine::GameObject* go = Collectable::BuildEnergyTemplate(nullptr);
     auto* pellet = go->GetComponent<Collectable>();
     pellet->Init(10, 0, Collectable::TypeCollect::energy);
-    EXPECT_EQ(fish->GetEnergyCollectable(pellet), 13);  // x 1.3
+    EXPECT_EQ(fish->GetEnergyCollectable(pellet), 13); // x 1.3
 }
 
 TEST_F(SkillEffects, LevelUpHandlersRunOnARiseOnly) {
-    FishBehavior* fish = SpawnFish(350, {}, WithSkills(1, {SkillEnum::GainScoreAfterLevelUp, SkillEnum::MiniPantheonFish1}));
-    EXPECT_FLOAT_EQ(fish->precentPoint, 1);  // starting at level 2 is no level-up
+    FishBehavior* fish =
+        SpawnFish(350, {}, WithSkills(1, {SkillEnum::GainScoreAfterLevelUp, SkillEnum::MiniPantheonFish1}));
+    EXPECT_FLOAT_EQ(fish->precentPoint, 1); // starting at level 2 is no level-up
     fish->SetScalePoint(50);
-    fish->SetScalePoint(150);  // level 0 -> 1
+    fish->SetScalePoint(150); // level 0 -> 1
     EXPECT_FLOAT_EQ(fish->precentPoint, Tuning().GainPercentPointLevel1);
     EXPECT_EQ(fish->CurCombo, 5);
     EXPECT_FALSE(Holds(fish, SkillEnum::DefaultMaxComboBuff));
-    fish->SetScalePoint(350);  // level 2
+    fish->SetScalePoint(350); // level 2
     EXPECT_FLOAT_EQ(fish->precentPoint, Tuning().GainPercentPointLevel2);
 }
 
-}  // namespace
+} // namespace

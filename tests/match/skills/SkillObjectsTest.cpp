@@ -45,7 +45,7 @@ TEST_F(SkillObjects, AForwardDartKillsForItsOwnerAndStopsOrCollectsAndFliesOn) {
     FishBehavior* owner = SpawnFish(100, {0, -8});
     owner->Move({0, 1}, 0.f);
     owner->SpawnDartForward();
-    owner->Move({0, 0});  // the owner stays behind
+    owner->Move({0, 0}); // the owner stays behind
     ASSERT_EQ(Active<FishDartForward>().size(), 1u);
     FishDartForward* dart = Active<FishDartForward>().front();
     EXPECT_NEAR(Vector2(dart->transform()->position()).y, -6, 1e-3f);
@@ -79,7 +79,7 @@ TEST_F(SkillObjects, ADartOfAReturnedBotKillsNothing) {
     bot->Init(Record(101, "new bot"), {15, 8}, false, 100);
     FishBehavior* victim = SpawnFish(40, {0, -3});
     StepSeconds(1.5f);
-    EXPECT_GT(dart->transform()->position().y, -2.5f);  // it went through the victim
+    EXPECT_GT(dart->transform()->position().y, -2.5f); // it went through the victim
     EXPECT_FALSE(victim->isDead);
     EXPECT_EQ(bot->CurKill, 0);
 }
@@ -93,8 +93,8 @@ TEST_F(SkillObjects, InkAndWavesSpareTheirOwnerAndShieldedFish) {
     owner->SpawnChillyWaveFloating(false);
     auto* ink = Active<FishInkFloating>().front();
     auto* wave = Active<FishChillyWaveFloating>().front();
-    for (FishBehavior* f : {static_cast<FishBehavior*>(owner), static_cast<FishBehavior*>(shielded),
-                            static_cast<FishBehavior*>(plain)}) {
+    for (FishBehavior* f :
+         {static_cast<FishBehavior*>(owner), static_cast<FishBehavior*>(shielded), static_cast<FishBehavior*>(plain)}) {
         engine::Collider2D* body = f->GetFishBody()->GetComponent<engine::Collider2D>();
         ink->OnTriggerEnter2D(body);
         wave->OnTriggerEnter2D(body);
@@ -108,8 +108,8 @@ TEST_F(SkillObjects, InkAndWavesSpareTheirOwnerAndShieldedFish) {
 
     owner->Killed();
     rt->Step(kDt);
-    EXPECT_FALSE(wave->gameObject()->activeSelf());  // a wave ends with its owner
-    EXPECT_TRUE(ink->gameObject()->activeSelf());    // ink runs its time
+    EXPECT_FALSE(wave->gameObject()->activeSelf()); // a wave ends with its owner
+    EXPECT_TRUE(ink->gameObject()->activeSelf());   // ink runs its time
 }
 
 TEST_F(SkillObjects, ATrailPieceWaitsItsDelayAndSpeedsOnlyItsOwner) {
@@ -155,7 +155,7 @@ TEST_F(SkillObjects, TheVacuumPullsOnlyCatchableAlgae) {
     Collectable* taken = pellet(Collectable::TypeCollect::energy, {3, 0});
     Collectable* coin = pellet(Collectable::TypeCollect::coin, {0, -3});
     taken->IsDestroy = true;
-    rt->Step(kDt);  // all three are inside the vacuum's reach
+    rt->Step(kDt); // all three are inside the vacuum's reach
     EXPECT_NEAR(Vector2(algae->transform()->position()).x, -3 + Tuning().VacuumAlgaeSuckSpeed * kDt, 1e-3f);
     EXPECT_FLOAT_EQ(Vector2(taken->transform()->position()).x, 3);
     EXPECT_FLOAT_EQ(Vector2(coin->transform()->position()).y, -3);
@@ -176,4 +176,4 @@ TEST_F(SkillObjects, TheSurikenBoosterDropsPlayerDartsUntilItsTimeIsOut) {
     EXPECT_EQ(fish->GetComponent<SurikenBooster>(), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -14,9 +14,9 @@ protected:
         Tuning().DartForwardSpeed = 3;
         Tuning().DartForwardTimeout = 3;
         SkillObjects::RegisterTemplates();
-        for (const char* name : {"dartFloating", "dartForward", "dartEffectShoot", "inkFloating", "chillyWaveFloating",
-                                 "trailBuffSpeedFloating", "trailBuffSpeed", "vacuumAlgae", "frontShield",
-                                 "fish_golden_bullet", "Bullet"})
+        for (const char* name :
+             {"dartFloating", "dartForward", "dartEffectShoot", "inkFloating", "chillyWaveFloating",
+              "trailBuffSpeedFloating", "trailBuffSpeed", "vacuumAlgae", "frontShield", "fish_golden_bullet", "Bullet"})
             AddPool(name, name, 2);
         auto& minis = GameConfigManager::Instance()->FishDataConfig.MiniFishDatas;
         minis.clear();

@@ -56,4 +56,4 @@ TEST_F(SkillTest, DartsMiniFishAndRobotBulletsShowOnScreen) {
     engine::RenderDevice::Shutdown();
 }
 
-}  // namespace
+} // namespace

@@ -59,7 +59,7 @@ protected:
         for (int i = 0; i < 120 && !(GameController::Instance && GameController::Instance->CurrentLevel()); ++i)
             rt->Step(kDt);
         GameController* c = GameController::Instance.get();
-        if (c) Seconds(3.2f);  // past the camera intro
+        if (c) Seconds(3.2f); // past the camera intro
         return c;
     }
     FishNode* NodeAt(int column, int index) {
@@ -78,7 +78,7 @@ protected:
         (void)c;
     }
 };
-}  // namespace
+} // namespace
 
 TEST_F(MiniGame5Test, MiniGame5_LayoutTable) {
     RegisterMiniGameTemplates();
@@ -86,8 +86,9 @@ TEST_F(MiniGame5Test, MiniGame5_LayoutTable) {
         MiniGameLeveConfig::MapAlign align;
         float ys[3];
     };
-    for (Case k : {Case{MiniGameLeveConfig::MapAlign::CENTER, {3, 1, -1}}, Case{MiniGameLeveConfig::MapAlign::UP, {4, 2, 0}},
-                   Case{MiniGameLeveConfig::MapAlign::DOWN, {-4, -2, 0}}}) {
+    for (Case k :
+         {Case{MiniGameLeveConfig::MapAlign::CENTER, {3, 1, -1}}, Case{MiniGameLeveConfig::MapAlign::UP, {4, 2, 0}},
+          Case{MiniGameLeveConfig::MapAlign::DOWN, {-4, -2, 0}}}) {
         auto* host = engine::GameObject::Create("Host")->AddComponent<GameController>();
         host->playsLevel = false;
         host->fishAssetsConfig = &GameConfigManager::Instance()->FishAssetsConfig;
@@ -161,7 +162,7 @@ TEST_F(MiniGame5Test, MiniGame5_FightsTokensCameraAndBoss) {
 TEST_F(MiniGame5Test, MiniGame5_EachAuthoredLevelIsWonOnItsBestPath) {
     const auto& levels = GameConfigManager::Instance()->MiniGameLeveConfig.levels;
     ASSERT_EQ(levels.size(), 3u);
-    EXPECT_FLOAT_EQ(BestPath(levels[0]), 75);  // level 1 cannot be won
+    EXPECT_FLOAT_EQ(BestPath(levels[0]), 75); // level 1 cannot be won
     EXPECT_LT(BestPath(levels[0]), levels[0].bossPoint);
     for (size_t l = 1; l < levels.size(); ++l) {
         SCOPED_TRACE(levels[l].id);
@@ -191,7 +192,7 @@ class ColumnProbe : public GameController {
 public:
     void ReachColumn(int c) { lastPlayerColumnIndex_ = c; }
 };
-}  // namespace
+} // namespace
 
 TEST_F(MiniGame5Test, MiniGame5_CameraSizeFollowsTheColumnsUpToTwenty) {
     auto* probe = engine::GameObject::Create("Probe")->AddComponent<ColumnProbe>();

@@ -20,7 +20,7 @@ protected:
         ASSERT_TRUE(engine::RenderDevice::InitSoftware(540, 960));
         MiniGameTest::SetUp();
         engine::RenderSystem::Get().presentEachFrame = false;
-        engine::RenderSystem::Get().drawEnabled = false;  // the frame's size is enough to aim the taps
+        engine::RenderSystem::Get().drawEnabled = false; // the frame's size is enough to aim the taps
         levels = GameConfigManager::Instance()->MiniGameLeveConfig.miniGame6LevelConfigs;
     }
     void TearDown() override {
@@ -28,13 +28,15 @@ protected:
         MiniGameTest::TearDown();
         engine::RenderDevice::Shutdown();
     }
-    Level6& Authored(const std::string& id) { return *GameConfigManager::Instance()->MiniGameLeveConfig.MiniGame6_GetLevelConfig(id); }
+    Level6& Authored(const std::string& id) {
+        return *GameConfigManager::Instance()->MiniGameLeveConfig.MiniGame6_GetLevelConfig(id);
+    }
     // Loads the scene on the stored level (the reward's way in always plays level 1).
     MiniGame6Controller* Open(const std::string& level, bool tutorialSeen = true) {
         if (tutorialSeen) engine::PlayerPrefs::SetInt(MiniGame6Controller::TUT_KEY, 1);
         else engine::PlayerPrefs::DeleteKey(MiniGame6Controller::TUT_KEY);
         record().MiniGame6LevelSelected = level;
-        MiniGame6Controller::Instance.Reset();  // the scene before may still be up for a frame
+        MiniGame6Controller::Instance.Reset(); // the scene before may still be up for a frame
         engine::SceneManager::LoadScene("MiniGame6");
         MiniGame6Controller* c = nullptr;
         Until([&] { return (c = MiniGame6Controller::Instance.get()) && c->CurrentLevel6(); }, 3);
@@ -64,15 +66,21 @@ protected:
 };
 
 TEST_F(MiniGame6Test, MiniGame6_EachAuthoredLevelIsWonByTaps) {
-    struct Case { const char* level; std::vector<int> order; float afterToken; const char* item; };
+    struct Case {
+        const char* level;
+        std::vector<int> order;
+        float afterToken;
+        const char* item;
+    };
     int wins = 0;
-    for (const Case& k : {Case{"level1", {4, 1, 2, 3}, 130, "lionfish"}, Case{"level2", {5, 1, 2, 3, 4}, 200, "viking"}}) {
+    for (const Case& k :
+         {Case{"level1", {4, 1, 2, 3}, 130, "lionfish"}, Case{"level2", {5, 1, 2, 3, 4}, 200, "viking"}}) {
         SCOPED_TRACE(k.level);
         MiniGame6Controller* c = Open(k.level);
         ASSERT_NE(c, nullptr);
         const Level6& lv = *c->CurrentLevel6();
         if (std::string(k.level) == "level2") {
-            Seconds(2.9f);  // shown 10 above its start, it swims down after the intro
+            Seconds(2.9f); // shown 10 above its start, it swims down after the intro
             EXPECT_NEAR(c->player->transform()->position().y, lv.playerStartPosition.y + 10, 1e-3f);
         }
         ASSERT_TRUE(Until([&] { return c->State() == GameState::PLAYING; }, 6));
@@ -90,7 +98,7 @@ TEST_F(MiniGame6Test, MiniGame6_EachAuthoredLevelIsWonByTaps) {
                 EXPECT_FALSE(c->fightEffect->activeSelf());
             }
             ASSERT_TRUE(Until([&] { return c->player->CanDrag(); }, 3));
-            Seconds(1.1f);  // the camera follows
+            Seconds(1.1f); // the camera follows
         }
         EXPECT_GE(c->player->Point(), lv.bossPoint);
         const float turn = c->player->fishBodyParent->localScale().x * static_cast<float>(lv.playerEndDirection);
@@ -131,7 +139,12 @@ TEST_F(MiniGame6Test, MiniGame6_TheBossFirstLosesAndThePathBendsAroundTheRock) {
 }
 
 TEST_F(MiniGame6Test, MiniGame6_TutorialOnlyWithoutTheKeyAndItsOpenEnds) {
-    struct Case { const char* name; float maxZoom; int fish; bool pointsAtFish; };
+    struct Case {
+        const char* name;
+        float maxZoom;
+        int fish;
+        bool pointsAtFish;
+    };
     for (const Case& k : {Case{"authored", 0, 0, true}, Case{"maximum 9, no such fish", 9, 99, false}}) {
         SCOPED_TRACE(k.name);
         GameConfigManager::Instance()->MiniGameLeveConfig.miniGame6LevelConfigs = levels;
@@ -161,7 +174,7 @@ TEST_F(MiniGame6Test, MiniGame6_TutorialOnlyWithoutTheKeyAndItsOpenEnds) {
             Tap("Node_1");
             EXPECT_FALSE(c->eatTutorial->activeSelf());
             EXPECT_TRUE(c->touchCamera->enabled());
-            EXPECT_EQ(c->player->CanDrag(), false);  // swimming to it
+            EXPECT_EQ(c->player->CanDrag(), false); // swimming to it
         }
     }
 }
@@ -174,7 +187,11 @@ TEST_F(MiniGame6Test, MiniGame6_BodyParentScaleFollowsThePlacedScale) {
     auto* gen = engine::GameObject::Create("Gen")->AddComponent<MiniGame6LevelGenerator>();
     Level6 level;
     level.mapPrefab = "none";
-    struct Case { MiniGameLeveConfig::FishNodeData::Type type; float placedX; float body; };
+    struct Case {
+        MiniGameLeveConfig::FishNodeData::Type type;
+        float placedX;
+        float body;
+    };
     using T = MiniGameLeveConfig::FishNodeData::Type;
     const std::vector<Case> cases{{T::ADD, -1.5f, 1}, {T::ADD, 1, -1}, {T::MULTIPLY, -1, 1}, {T::COIN, 1, 1}};
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -198,7 +215,7 @@ TEST_F(MiniGame6Test, MiniGame6_BodyParentScaleFollowsThePlacedScale) {
     EXPECT_TRUE(engine::Debug::HistoryContains("[MiniGame6] no map none"));
 }
 
-}  // namespace
+} // namespace
 
 TEST(MiniGame6Design, CollectWritesTheLaidOutNodesIntoTheLevel) {
     engine::Runtime rt;
@@ -252,9 +269,8 @@ TEST(MiniGame6Design, CollectWritesTheLaidOutNodesIntoTheLevel) {
 
 TEST(MiniGame6Design, DecorIsPlacedFlippedAndThePreviewLaysOutDecorOnly) {
     engine::Runtime rt;
-    engine::RegisterTemplate("decor_coral", [](engine::Transform* parent) {
-        return engine::GameObject::Create("decor_coral", parent);
-    });
+    engine::RegisterTemplate(
+        "decor_coral", [](engine::Transform* parent) { return engine::GameObject::Create("decor_coral", parent); });
     auto* gen = engine::GameObject::Create("Gen")->AddComponent<MiniGame6LevelGenerator>();
     gen->mapRoot = engine::GameObject::Create("MapRoot")->transform();
     gen->decorPrefabs = {"decor_rock", "decor_coral"};
@@ -281,6 +297,6 @@ TEST(MiniGame6Design, DecorIsPlacedFlippedAndThePreviewLaysOutDecorOnly) {
     gen->miniGameLeveConfig = &config;
     gen->Preview();
     EXPECT_TRUE(gen->mapRoot->children().empty());
-    EXPECT_TRUE(gen->ActiveNodes().empty());  // decor only: the fish record is skipped
+    EXPECT_TRUE(gen->ActiveNodes().empty()); // decor only: the fish record is skipped
     EXPECT_TRUE(engine::Debug::HistoryContains("create decor"));
 }

@@ -58,7 +58,11 @@ struct DrawerTest : LinesTest {
 };
 
 TEST_F(LinesTest, StretchedLineKeepsItsSpacing) {
-    struct Case { float length; int count; float last; };
+    struct Case {
+        float length;
+        int count;
+        float last;
+    };
     for (const Case c : {Case{2.f, 8, 1.75f}, Case{0.3f, 2, 0.25f}, Case{0.625f, 2, 0.25f}}) {
         Line* line = NewLine({1, 1});
         line->SetPosition({1 + c.length, 1});
@@ -76,7 +80,7 @@ TEST_F(LinesTest, LineHeldByTwoPointsGoesOnceAndLeavesNoneDangling) {
     HingePoint* c = Point("c");
     Line* ab = NewLine({0, 0});
     a->line.Reset(ab);
-    b->line.Reset(ab);  // ended at a point that held a line: both hold it
+    b->line.Reset(ab); // ended at a point that held a line: both hold it
 
     // A new line from b replaces the shared one: a must not keep it.
     Line* bc = NewLine({0, 0});
@@ -126,10 +130,13 @@ TEST_F(DrawerTest, ReleaseOnAPointConnectsElseCancels) {
     ASSERT_NE(drawn[0], nullptr);
     EXPECT_TRUE(drawn[0]->lineCollider->enabled());
     EXPECT_EQ(a->line.get(), drawn[0]);
-    EXPECT_FALSE(b->line);  // an empty end point holds none
+    EXPECT_FALSE(b->line); // an empty end point holds none
     EXPECT_EQ(hints, 1);
 
-    struct Case { const char* name; Vector2 to; };
+    struct Case {
+        const char* name;
+        Vector2 to;
+    };
     for (const Case c : {Case{"on the start point", {0.1f, 0}}, Case{"in the open", {1.5f, 4}}}) {
         drawn.clear();
         Draw({0, 0}, c.to);
@@ -156,14 +163,14 @@ TEST_F(DrawerTest, EndPointWithALineIsSharedThenRedrawnCleanly) {
     HingePoint* b = Point("b", {3, 0});
     HingePoint* c = Point("c", {0, 3});
     rt.StepFrames(1, 0.02f);
-    Draw({3, 0}, {0, 3});  // b holds bc
-    Draw({0, 0}, {3, 0});  // ends at b: bc goes, a and b hold ab
+    Draw({3, 0}, {0, 3}); // b holds bc
+    Draw({0, 0}, {3, 0}); // ends at b: bc goes, a and b hold ab
     rt.StepFrames(1, 0.02f);
     EXPECT_EQ(a->line.get(), b->line.get());
     EXPECT_FALSE(c->line);
     EXPECT_EQ(Lines(), 1);
 
-    Draw({3, 0}, {0, 3});  // a new line from b: ab goes from a as well
+    Draw({3, 0}, {0, 3}); // a new line from b: ab goes from a as well
     rt.StepFrames(1, 0.02f);
     EXPECT_FALSE(a->line);
     EXPECT_EQ(Lines(), 1);
@@ -181,7 +188,7 @@ protected:
         ASSERT_TRUE(RenderDevice::InitSoftware(540, 960));
         MiniGameTest::SetUp();
         RenderSystem::Get().presentEachFrame = false;
-        RenderSystem::Get().drawEnabled = false;  // the frame's size is enough to aim the drags
+        RenderSystem::Get().drawEnabled = false; // the frame's size is enough to aim the drags
     }
     void TearDown() override {
         MiniGameTest::TearDown();
@@ -218,7 +225,11 @@ protected:
 };
 
 TEST_F(MiniGame7Test, MiniGame7_EachAuthoredLevelIsWonByItsNamedLines) {
-    struct Case { const char* level; std::vector<int> lines; const char* item; };
+    struct Case {
+        const char* level;
+        std::vector<int> lines;
+        const char* item;
+    };
     int wins = 0;
     for (const Case& k : {Case{"level1", {1, 1}, "trail_bubble"}, Case{"level2", {1, 2, 1}, "eel"}}) {
         SCOPED_TRACE(k.level);
@@ -229,7 +240,7 @@ TEST_F(MiniGame7Test, MiniGame7_EachAuthoredLevelIsWonByItsNamedLines) {
         for (size_t s = 0; s < k.lines.size(); ++s) {
             ASSERT_EQ(c->CurrentStep(), static_cast<int>(s));
             ASSERT_TRUE(Until([&] { return c->lineDrawer->canDraw(); }, 3));
-            Seconds(1.2f);  // the camera settles on the step
+            Seconds(1.2f); // the camera settles on the step
             for (int l = 1; l <= k.lines[s]; ++l) DrawLine(static_cast<int>(s) + 1, l);
             EXPECT_EQ(c->CurrentLineCount(), k.lines[s]);
             EXPECT_FALSE(c->tutorial->activeSelf());
@@ -256,8 +267,8 @@ TEST_F(MiniGame7Test, MiniGame7_EachAuthoredLevelIsWonByItsNamedLines) {
         ASSERT_NE(mgtest::OfferStandIn::last, nullptr);
         EXPECT_EQ(mgtest::OfferStandIn::last->ProgressionInfo.UnlockId(), k.item);
         EXPECT_TRUE(mgtest::OfferStandIn::last->useAnimation);
-        const auto& passed = std::string(k.item) == "eel" ? record().listFishPassProgression
-                                                          : record().listTrailPassProgression;
+        const auto& passed =
+            std::string(k.item) == "eel" ? record().listFishPassProgression : record().listTrailPassProgression;
         EXPECT_NE(std::find(passed.begin(), passed.end(), k.item), passed.end());
         mgtest::OfferStandIn::last->ActionClose();
         mgtest::OfferStandIn::last.reset();
@@ -269,10 +280,10 @@ TEST_F(MiniGame7Test, MiniGame7_ACarelessLineDropsTheFishOnTheSpikes) {
     GameController* c = Open("level1");
     ASSERT_NE(c, nullptr);
     Seconds(1.2f);
-    Drag("HingePoint_1_1a", "HingePoint_1_x2");  // down too steeply, short of the hole
+    Drag("HingePoint_1_1a", "HingePoint_1_x2"); // down too steeply, short of the hole
     ASSERT_TRUE(Until([&] { return c->State() != MiniGame::GameState::PLAYING; }, 8));
     EXPECT_EQ(c->State(), MiniGame::GameState::LOSE);
-    EXPECT_LT(c->EndTimeout(), GameController::kEndTimeout);  // the spikes, not the clock
+    EXPECT_LT(c->EndTimeout(), GameController::kEndTimeout); // the spikes, not the clock
     Seconds(3.5f);
     EXPECT_TRUE(c->gameOverUI->activeSelf());
     EXPECT_EQ(CountInAnalytics("minigame7_lose"), 1);
@@ -281,7 +292,7 @@ TEST_F(MiniGame7Test, MiniGame7_ACarelessLineDropsTheFishOnTheSpikes) {
 TEST_F(MiniGame7Test, MiniGame7_TwoLineGateOpensAfterTheSecondAndTimesOut) {
     GameController* c = Open("level2");
     ASSERT_NE(c, nullptr);
-    c->GoToStep(1);  // the fish still waits in the first pocket, so it never reaches this gate
+    c->GoToStep(1); // the fish still waits in the first pocket, so it never reaches this gate
     Seconds(1.2f);
     DrawLine(2, 1);
     Seconds(1.2f);
@@ -307,7 +318,7 @@ TEST_F(MiniGame7Test, MiniGame7_AfterALossNothingDelayedActs) {
     ASSERT_NE(c, nullptr);
     // The fish passes the first gate, then loses before the next step begins.
     Collider2D* fish = c->player->GetComponent<Collider2D>();
-    c->OnPlayerEnter(fish, c->stepInfo[1].gate);  // not this step's gate: ignored
+    c->OnPlayerEnter(fish, c->stepInfo[1].gate); // not this step's gate: ignored
     EXPECT_EQ(c->CurrentStep(), 0);
     c->lineDrawer->SetActiveDraw(false);
     c->OnPlayerEnter(fish, c->stepInfo[0].gate);
@@ -323,4 +334,4 @@ TEST_F(MiniGame7Test, MiniGame7_AfterALossNothingDelayedActs) {
     EXPECT_EQ(CountInAnalytics("minigame7_lose"), 1);
 }
 
-}  // namespace
+} // namespace

@@ -1,6 +1,5 @@
 #include "tests/modes/minigame/MiniGameFixture.h"
 
-
 using namespace mgtest;
 using MiniGame::GameState;
 using HandOver = MiniGame::GameControllerBase::HandOver;
@@ -41,10 +40,10 @@ TEST_F(MiniGameTest, MiniGameFrame_StartPlaysStoredLevelOrGoesHomeForAnUnknownOn
 }
 
 TEST_F(MiniGameTest, MiniGameFrame_WinLogsAtOnceThenPanelThenPopup) {
-    TestController* c = MakeController("level2");  // a fish: "eel"
+    TestController* c = MakeController("level2"); // a fish: "eel"
     rt->StepFrames(3, kDt);
     c->OnWin();
-    c->OnLose(0);  // a level ends once
+    c->OnLose(0); // a level ends once
     EXPECT_EQ(c->State(), GameState::WIN);
     EXPECT_EQ(CountInAnalytics("minigame7_win"), 1);
     EXPECT_EQ(CountInAnalytics("minigame7_lose"), 0);
@@ -68,9 +67,12 @@ TEST_F(MiniGameTest, MiniGameFrame_HandOverTable) {
         bool shown5or7, shown6, unknownLogged;
     };
     const Case cases[] = {
-        {"Fish", "eel", true, true, false},   {"Hat", "hat_crown", true, true, false},
-        {"Trail", "trail_bubble", true, true, false}, {"Ocean", "reef", true, false, false},
-        {"Sword", "x", true, false, true},    {"", "x", false, false, false},
+        {"Fish", "eel", true, true, false},
+        {"Hat", "hat_crown", true, true, false},
+        {"Trail", "trail_bubble", true, true, false},
+        {"Ocean", "reef", true, false, false},
+        {"Sword", "x", true, false, true},
+        {"", "x", false, false, false},
     };
     for (const Case& k : cases)
         for (HandOver form : {HandOver::Base, HandOver::MiniGame5, HandOver::MiniGame6}) {
@@ -104,8 +106,10 @@ TEST_F(MiniGameTest, MiniGameFrame_PopupAnswersActOncePerWin) {
         bool claim, thenClose, selected;
     };
     const Case cases[] = {
-        {HandOver::Base, true, false, true},     {HandOver::MiniGame5, true, true, true},
-        {HandOver::MiniGame6, true, false, false}, {HandOver::Base, false, false, false},
+        {HandOver::Base, true, false, true},
+        {HandOver::MiniGame5, true, true, true},
+        {HandOver::MiniGame6, true, false, false},
+        {HandOver::Base, false, false, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(static_cast<int>(k.form));
@@ -118,7 +122,7 @@ TEST_F(MiniGameTest, MiniGameFrame_PopupAnswersActOncePerWin) {
         ASSERT_NE(data, nullptr);
         if (k.claim) {
             data->ActionFinishWatchVideo();
-            data->ActionFinishWatchVideo();  // a double claim
+            data->ActionFinishWatchVideo(); // a double claim
             if (k.thenClose) data->ActionClose();
         } else {
             data->ActionClose();
@@ -127,10 +131,8 @@ TEST_F(MiniGameTest, MiniGameFrame_PopupAnswersActOncePerWin) {
         Seconds(1.f);
         EXPECT_EQ(homeLoads, 1);
         EXPECT_EQ(record().FishIdSelected == "eel", k.selected);
-        if (!k.claim) {
-            EXPECT_EQ(record().FishIdSelected, before);
-        }
-        data->ActionClose();  // after the scene is gone: nothing
+        if (!k.claim) { EXPECT_EQ(record().FishIdSelected, before); }
+        data->ActionClose(); // after the scene is gone: nothing
         rt->StepFrames(3, kDt);
         EXPECT_EQ(homeLoads, 1);
         record().FishIdSelected = before;
@@ -149,10 +151,10 @@ TEST_F(MiniGameTest, MiniGameFrame_ReplayOncePerPanelAndAgainAfterAFailedVideo) 
     Seconds(1.1f);
     EXPECT_FLOAT_EQ(c->gameOverUI->GetComponent<engine::ui::CanvasGroup>()->alpha, 1.f);
 
-    c->OnReplayClicked();  // offline the video fails: nothing, the panel stays usable
+    c->OnReplayClicked(); // offline the video fails: nothing, the panel stays usable
     rt->StepFrames(3, kDt);
     EXPECT_EQ(c->reopened, 0);
-    GameConfig::SetEnableAds(false);  // rewarded answers succeed at once
+    GameConfig::SetEnableAds(false); // rewarded answers succeed at once
     c->OnReplayClicked();
     c->OnReplayClicked();
     rt->StepFrames(3, kDt);

@@ -15,7 +15,7 @@ protected:
         MiniGameTest::SetUp();
         RegisterMiniGameTemplates();
         host = MakeController("level1");
-        host->SetEnabled(false);  // only the node host, no level
+        host->SetEnabled(false); // only the node host, no level
         NodeHost.Reset(host);
         cam = engine::Camera::main();
         cam->transform()->SetPosition({0, 0, -10});
@@ -57,7 +57,7 @@ protected:
     TestController* host = nullptr;
     engine::Camera* cam = nullptr;
 };
-}  // namespace
+} // namespace
 
 TEST_F(NodesTest, MiniGameNodes_EatingLabelsAndChoosingRules) {
     struct Eat {
@@ -102,7 +102,7 @@ TEST_F(NodesTest, MiniGameNodes_EatingLabelsAndChoosingRules) {
         player->OnFishTrigger(Fish({5, 0, 0}, 1, k.column));
         EXPECT_EQ(player->TargetFish() != nullptr, k.allowed) << k.column;
     }
-    player->OnFishTrigger(player);  // never itself
+    player->OnFishTrigger(player); // never itself
     EXPECT_EQ(player->TargetFish(), nullptr);
 
     // A second body for a node deactivates it until its builder activates it again.
@@ -123,7 +123,7 @@ TEST_F(NodesTest, MiniGameNodes_TapDragAndStraightMove) {
         fought = n;
     });
     rt->StepFrames(2, kDt);
-    Click({0, 6, 0});  // water
+    Click({0, 6, 0}); // water
     EXPECT_EQ(player->TargetFish(), nullptr);
     EXPECT_TRUE(player->CanDrag());
 
@@ -151,7 +151,7 @@ TEST_F(NodesTest, MiniGameNodes_TapDragAndStraightMove) {
     player->connectLine->OnFishTrigger(a);
     player->connectLine->OnFishTrigger(b);
     EXPECT_EQ(player->TargetFish(), b);
-    player->connectLine->OnFishTrigger(far);  // out of reach clears it
+    player->connectLine->OnFishTrigger(far); // out of reach clears it
     EXPECT_EQ(player->TargetFish(), nullptr);
     player->connectLine->OnFishTrigger(a);
     player->OnEndDrag();

@@ -28,7 +28,7 @@ protected:
         GamePlayScene::SetSnakeCollisionRows();
         AddPool("SnakeTrail", SnakeParts::SEGMENT_TEMPLATE, 8);
         AddPool("Sushi", BonusSushi::TEMPLATE, 8);
-        rt->Step(kDt);  // a frame time for the rules that read it
+        rt->Step(kDt); // a frame time for the rules that read it
     }
 
     template <class T = StraightSnake>
@@ -49,6 +49,7 @@ public:
             if (t && !t->isHead) out.push_back(t.get());
         return out;
     }
+
 protected:
     // Grows every started routine to its end.
     void Settle(int frames = 30) {

@@ -14,7 +14,8 @@ TEST_F(SnakeMatch, LengthFollowsPointsOneSegmentPerFrameEndUpToTheCap) {
         int entries;
     };
     for (Case c : {Case{0, 1}, {199, 1}, {200, 2}, {350, 3}, {1000, 10}, {100'000, 1000}, {150'000, 1000}})
-        EXPECT_EQ(std::min(GameplaySnakeConfig::CalcTrailCount(c.points), GameplaySnakeConfig::MaxTrailCount), c.entries)
+        EXPECT_EQ(std::min(GameplaySnakeConfig::CalcTrailCount(c.points), GameplaySnakeConfig::MaxTrailCount),
+                  c.entries)
             << c.points;
 
     StraightSnake* s = SpawnSnake(500);
@@ -47,18 +48,18 @@ TEST_F(SnakeMatch, RushDrainsTenPointsASecondShedsTheTailAndEndsAtFifty) {
     ASSERT_TRUE(s->IsRushing());
     std::vector<int> entries, rushing;
     for (int charge = 1; charge <= 21; ++charge) {
-        s->SetRushingTime(1);  // the next drain passes the full second
+        s->SetRushingTime(1); // the next drain passes the full second
         s->ComsumeEnergy();
         entries.push_back(s->TrailCount());
         rushing.push_back(s->IsRushing());
     }
-    EXPECT_EQ(entries[5], 2);   // 200 points
-    EXPECT_EQ(entries[6], 1);   // the 7th charge: 190 points, the tail goes
-    EXPECT_TRUE(rushing[19]);   // 60 points
-    EXPECT_FALSE(rushing[20]);  // the 21st: 50 points ends it
+    EXPECT_EQ(entries[5], 2);  // 200 points
+    EXPECT_EQ(entries[6], 1);  // the 7th charge: 190 points, the tail goes
+    EXPECT_TRUE(rushing[19]);  // 60 points
+    EXPECT_FALSE(rushing[20]); // the 21st: 50 points ends it
     EXPECT_FLOAT_EQ(s->ScalePoint(), 50);
     s->Rush(true);
-    EXPECT_FALSE(s->IsRushing());  // no rush starts at 50 points
+    EXPECT_FALSE(s->IsRushing()); // no rush starts at 50 points
 }
 
 TEST_F(SnakeMatch, EnergyIsPointsAndTheBarShowsPointsOver200) {
@@ -74,7 +75,7 @@ TEST_F(SnakeMatch, EnergyIsPointsAndTheBarShowsPointsOver200) {
     EXPECT_FLOAT_EQ(player->CurEnergy(), 2.f);
     player->SetCurEnergy(30);
     player->UpdateEnergy(30);
-    EXPECT_FLOAT_EQ(player->CurEnergy(), 2.f);  // energy writes are lost
+    EXPECT_FLOAT_EQ(player->CurEnergy(), 2.f); // energy writes are lost
     player->SetScalePoint(300);
     EXPECT_FLOAT_EQ(hud->EnergySlider->value(), 1.5f);
 }
@@ -140,7 +141,7 @@ TEST_F(SnakeMatch, AKillGrowsTheKillerFromSegmentsNoListHolds) {
     killer->OnMouthCollider2D(victim->GetFishBody()->gameObject()->GetComponent<engine::Collider2D>());
     EXPECT_TRUE(victim->isDead);
     EXPECT_EQ(killer->CurKill, 1);
-    EXPECT_FLOAT_EQ(killer->ScalePoint(), 700);  // a snake fish gains one segment's worth
+    EXPECT_FLOAT_EQ(killer->ScalePoint(), 700); // a snake fish gains one segment's worth
     EXPECT_EQ(victim->TrailCount(), 1);
     EXPECT_EQ(ActiveInPool("Sushi") - sushiBefore, 4);
     ExpectListsSound({killer, victim});
@@ -185,7 +186,7 @@ TEST_F(SnakeMatch, ABiggerSnakesChainAheadBlocksTheMoveAnEqualOnePasses) {
         Trail* segment = chain->TrailMovement()->GetBody(2);
         StraightSnake* s = SpawnSnake(c.ownPoints, {0, 0}, 1);
         s->Move({1, 0});
-        chain->isInited = false;  // its chain stays where it is put
+        chain->isInited = false; // its chain stays where it is put
         segment->transform()->SetPosition({0.4f, 0, 0});
         Vector2 before = s->curPosition;
         s->CheckIncreasePosition();
@@ -208,7 +209,7 @@ TEST_F(SnakeMatch, ABodyBackFromASnakeHasItsLayersScaleAndCollidersAgain) {
         EXPECT_EQ(t->Body()->gameObject()->layer, engine::LayerMask::NameToLayer("Trail"));
         EXPECT_FALSE(t->Body()->GetMouth()->gameObject()->GetComponent<engine::Collider2D>()->enabled());
     }
-    s->SetEatState();  // the wave down the chain is still running when the snake goes
+    s->SetEatState(); // the wave down the chain is still running when the snake goes
     rt->Step(kDt);
     s->Killed();
     s->ReturnToPool();

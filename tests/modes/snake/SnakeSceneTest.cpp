@@ -38,7 +38,7 @@ TEST_F(SnakeMatchScene, TheSwitchMakesEveryFishASnakeThatDragsItsChain) {
         chains += bot->TrailCount() >= 2;
     }
     EXPECT_GT(bots, 0);
-    EXPECT_GT(chains, bots / 2);  // a bot just cut down to its head has none for a moment
+    EXPECT_GT(chains, bots / 2); // a bot just cut down to its head has none for a moment
     // The player's first segment trails its head by about one spacing.
     Trail* first = player->TrailMovement()->GetBody(1);
     ASSERT_NE(first, nullptr);

@@ -67,7 +67,7 @@ TEST_F(SnakeTrail, JobEdgeCases) {
         float spacing, scale;
         std::vector<Vector3> heads;
         int pathLength;
-        std::vector<Vector3> slots;  // slots 1.. after the last frame
+        std::vector<Vector3> slots; // slots 1.. after the last frame
     };
     const Vector3 z{0, 0, 0};
     std::vector<Case> cases = {
@@ -78,8 +78,12 @@ TEST_F(SnakeTrail, JobEdgeCases) {
         // The newer end of the step in which the distance is reached: 3 back from 4 lies in 1..2.
         {"spacing 3", 2, 3, 1, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}}, 4, {{2, 0, 0}}},
         {"spacing 5", 2, 5, 1, {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {6, 0, 0}}, 4, {{2, 0, 0}}},
-        {"never below 0.1", 3, 5, 0,
-         {{0, 0, 0}, {0.0625f, 0, 0}, {0.125f, 0, 0}, {0.1875f, 0, 0}, {0.25f, 0, 0}, {0.3125f, 0, 0}}, 5,
+        {"never below 0.1",
+         3,
+         5,
+         0,
+         {{0, 0, 0}, {0.0625f, 0, 0}, {0.125f, 0, 0}, {0.1875f, 0, 0}, {0.25f, 0, 0}, {0.3125f, 0, 0}},
+         5,
          {{0.25f, 0, 0}, {0.125f, 0, 0}}},
     };
     for (const Case& c : cases) {
@@ -152,7 +156,7 @@ TEST_F(SnakeTrail, FlipIsTheFlatFormOfEuler0_180_90) {
             return Vector3(v.x * std::cos(r) - v.y * std::sin(r), v.x * std::sin(r) + v.y * std::cos(r), v.z);
         };
         Vector3 q = rz(90, p);
-        q = Vector3(-q.x, q.y, -q.z);  // 180 about y
+        q = Vector3(-q.x, q.y, -q.z); // 180 about y
         return rz(headingDeg, q);
     };
     engine::GameObject* segment = engine::GameObject::Create("segment");
@@ -187,12 +191,12 @@ TEST_F(SnakeTrail, SpacingFlipAndFreshBuffersAfterAReturnMidJob) {
 
     s->Move({1, 0});
     Settle(10);
-    list->Update();  // a job in flight
+    list->Update(); // a job in flight
     s->Killed();
     s->ReturnToPool();
     EXPECT_TRUE(list->nativeArrayDisposed);
     EXPECT_TRUE(list->jobHandle.IsCompleted());
-    list->DisposeList();  // a second release does nothing
+    list->DisposeList(); // a second release does nothing
     s->Init(Record(1), {3, 3}, false, 100);
     ASSERT_FALSE(list->nativeArrayDisposed);
     EXPECT_EQ(list->PathLength(), 0);
@@ -209,8 +213,7 @@ TEST_F(SnakeTrail, SameSegmentsWithOneAndManyWorkers) {
         engine::JobSystem::SetWorkerCount(workers);
         engine::Random::InitState(42);
         std::vector<StraightSnake*> snakes;
-        for (int k = 0; k < 8; ++k)
-            snakes.push_back(SpawnSnake(300 + 100 * k, {-15.f + 4 * k, -8.f + 2 * k}, k + 1));
+        for (int k = 0; k < 8; ++k) snakes.push_back(SpawnSnake(300 + 100 * k, {-15.f + 4 * k, -8.f + 2 * k}, k + 1));
         std::vector<Vector3> seen;
         for (int frame = 0; frame < 600; ++frame) {
             if (frame % 30 == 0)
@@ -224,7 +227,7 @@ TEST_F(SnakeTrail, SameSegmentsWithOneAndManyWorkers) {
     };
     int many = std::max(4, static_cast<int>(std::thread::hardware_concurrency()) - 1);
     std::vector<Vector3> one = run(1);
-    TearDown();  // the second run starts from a fresh runtime, clock and pools
+    TearDown(); // the second run starts from a fresh runtime, clock and pools
     SetUp();
     std::vector<Vector3> all = run(many);
     engine::JobSystem::SetWorkerCount(many);

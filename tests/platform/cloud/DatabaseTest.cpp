@@ -46,7 +46,11 @@ protected:
 };
 
 Value Record(const std::string& id, int64_t point) {
-    return Value(Value::Map{{"userId", id}, {"userName", "name " + id}, {"fishId", "f1"}, {"point", point}, {"timestamp", int64_t(63800000000)}});
+    return Value(Value::Map{{"userId", id},
+                            {"userName", "name " + id},
+                            {"fishId", "f1"},
+                            {"point", point},
+                            {"timestamp", int64_t(63800000000)}});
 }
 
 TEST_F(DatabaseTest, ValueTreeRoundTripsThroughTheFile) {
@@ -54,7 +58,8 @@ TEST_F(DatabaseTest, ValueTreeRoundTripsThroughTheFile) {
     {
         Database db(file);
         ASSERT_TRUE(Set(db, "leaderboard_week_7_2025", board));
-        ASSERT_TRUE(Set(db, "misc", Value::Map{{"flag", true}, {"ratio", 0.25}, {"empty", Value::Map{}}, {"none", nullptr}}));
+        ASSERT_TRUE(
+            Set(db, "misc", Value::Map{{"flag", true}, {"ratio", 0.25}, {"empty", Value::Map{}}, {"none", nullptr}}));
     }
     Database db(file);
     auto snap = Get(db.GetReference("leaderboard_week_7_2025"));
@@ -129,15 +134,15 @@ TEST_F(DatabaseTest, OrderedLimitedQueries) {
     Database db(file);
     Value::Map node{
         {"k1", Value::Map{{"point", int64_t(10)}}},
-        {"k2", Value::Map{{"other", int64_t(1)}}},  // missing child
+        {"k2", Value::Map{{"other", int64_t(1)}}}, // missing child
         {"k3", Value::Map{{"point", "abc"}}},
         {"k4", Value::Map{{"point", true}}},
         {"k5", Value::Map{{"point", 2.5}}},
         {"k6", Value::Map{{"point", false}}},
         {"k7", Value::Map{{"point", Value::Map{{"x", int64_t(1)}}}}},
-        {"k8", Value::Map{{"point", int64_t(10)}}},  // tie with k1, broken by key
+        {"k8", Value::Map{{"point", int64_t(10)}}}, // tie with k1, broken by key
         {"10", Value::Map{{"point", int64_t(-3)}}},
-        {"9", Value::Map{{"other", int64_t(2)}}},    // missing, integer key sorts before k2
+        {"9", Value::Map{{"other", int64_t(2)}}}, // missing, integer key sorts before k2
     };
     ASSERT_TRUE(Set(db, "board", node));
     auto ref = db.GetReference("board");
@@ -185,7 +190,8 @@ TEST_F(DatabaseTest, TransactionRerunsWhenAnotherWriterIntervenes) {
             if (runs++ == 0) {
                 // Between this read and our commit, another writer on another thread changes the node.
                 writer = std::thread([&] {
-                    other.GetReference("counter").SetValueAsync(int64_t(10), [&](TaskStatus, const DatabaseError&) { written.set_value(); });
+                    other.GetReference("counter").SetValueAsync(
+                        int64_t(10), [&](TaskStatus, const DatabaseError&) { written.set_value(); });
                 });
                 writtenFuture.wait_for(5s);
             }
@@ -264,7 +270,8 @@ TEST_F(DatabaseTest, TransactionAbortFaultAndRetryLimit) {
     auto busy = run([&](MutableData& d) {
         ++runs;
         std::promise<void> p;
-        other.GetReference("n").SetValueAsync(int64_t(100 + runs), [&](TaskStatus, const DatabaseError&) { p.set_value(); });
+        other.GetReference("n").SetValueAsync(int64_t(100 + runs),
+                                              [&](TaskStatus, const DatabaseError&) { p.set_value(); });
         // The main thread, pumping for our outcome, delivers that answer.
         p.get_future().wait_for(5s);
         d.SetValue(int64_t(0));
@@ -343,7 +350,8 @@ TEST_F(DatabaseTest, ValueListenersSeeChangesAndMayRemoveThemselves) {
 
     auto query = db.GetReference("week").OrderByChild("point").LimitToLast(2);
     std::vector<size_t> counts;
-    ListenerHandle keep = query.AddValueChanged([&](const ValueChangedEventArgs& e) { counts.push_back(e.snapshot.ChildrenCount()); });
+    ListenerHandle keep =
+        query.AddValueChanged([&](const ValueChangedEventArgs& e) { counts.push_back(e.snapshot.ChildrenCount()); });
     int onceCalls = 0;
     ListenerHandle once = 0;
     once = query.AddValueChanged([&](const ValueChangedEventArgs&) {

@@ -78,8 +78,9 @@ TEST_F(RemoteConfigTest, FetchesFromLoopbackServerAndKeepsKeyOrder) {
     std::atomic<int> hits{0};
     server.Get("/config", [&](const httplib::Request&, httplib::Response& res) {
         ++hits;
-        res.set_content(R"({"maxLeaderboardRecords":"30","recordRankingMaps":"[\"a\",\"b\"]","enableConsentForm":"true"})",
-                        "application/json");
+        res.set_content(
+            R"({"maxLeaderboardRecords":"30","recordRankingMaps":"[\"a\",\"b\"]","enableConsentForm":"true"})",
+            "application/json");
     });
     server.Get("/broken", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
     int port = server.bind_to_any_port("127.0.0.1");
@@ -96,7 +97,8 @@ TEST_F(RemoteConfigTest, FetchesFromLoopbackServerAndKeepsKeyOrder) {
     EXPECT_EQ(rc.GetValue("maxLeaderboardRecords").StringValue(), "20"); // not active yet
     EXPECT_TRUE(Activate());
     EXPECT_FALSE(Activate()); // nothing new
-    EXPECT_EQ(rc.Keys(), (std::vector<std::string>{"maxLeaderboardRecords", "recordRankingMaps", "enableConsentForm", "zeta"}));
+    EXPECT_EQ(rc.Keys(),
+              (std::vector<std::string>{"maxLeaderboardRecords", "recordRankingMaps", "enableConsentForm", "zeta"}));
     EXPECT_EQ(rc.GetValue("recordRankingMaps").StringValue(), R"(["a","b"])");
     EXPECT_EQ(rc.GetValue("maxLeaderboardRecords").source, ValueSource::RemoteValue);
     EXPECT_EQ(rc.GetValue("missing").source, ValueSource::StaticValue);

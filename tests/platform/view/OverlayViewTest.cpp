@@ -50,9 +50,9 @@ TEST_F(OverlayViewTest, AdCardIsDrawnOnTopAndItsCloseButtonCloses) {
     hub().OpenFullScreen(ad);
     rt->Step(1.f / 60);
     auto card = At(270, 480);
-    EXPECT_GT(card[0], 200);  // white card in the middle
+    EXPECT_GT(card[0], 200); // white card in the middle
     auto backdrop = At(10, 10);
-    EXPECT_LT(backdrop[0], 100);  // darkened corner
+    EXPECT_LT(backdrop[0], 100); // darkened corner
     // The close button sits at the card's top-right corner.
     float w = 540 * 0.82f, h = 960 * 0.5f, b = std::max(36.f, 540 * 0.08f);
     float x0 = (540 - w) / 2, y0 = (960 - h) / 2;

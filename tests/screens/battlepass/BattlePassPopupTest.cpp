@@ -75,7 +75,8 @@ protected:
 
 TEST(BattlePassLine, WidthFollowsLevelAndFishBonesAndSurvivesBrokenTables) {
     XmasBattlePassConfig cfg;
-    for (int level = 1; level <= 15; ++level) cfg.progressions.push_back(Entry(level, false, "Gold", "", 10, level * 20));
+    for (int level = 1; level <= 15; ++level)
+        cfg.progressions.push_back(Entry(level, false, "Gold", "", 10, level * 20));
     cfg.maxLevel = 15;
     const float step = 9000.f / 14.f;
     struct Case {
@@ -109,10 +110,14 @@ TEST(BattlePassLine, WidthFollowsLevelAndFishBonesAndSurvivesBrokenTables) {
 
 TEST_F(BattlePassPopupTest, EveryRewardTypeIsGrantedOnceAndStoredWithItsClaim) {
     config().progressions = {
-        Entry(1, false, "Ocean", "xmas", 0, 10),       Entry(1, true, "Energy", "", 50, 10),
-        Entry(2, false, "X2Coin", "", 3, 20),          Entry(2, true, "RandomFish", "Rare", 0, 20),
-        Entry(3, false, "Offer", "Offer_IapDiscount_SALE", 0, 30), Entry(3, true, "Offer", "Offer_Other_SALE", 0, 30),
-        Entry(4, false, "Spaceship", "", 0, 40),       Entry(4, true, "RandomFish", "Legend", 0, 40),
+        Entry(1, false, "Ocean", "xmas", 0, 10),
+        Entry(1, true, "Energy", "", 50, 10),
+        Entry(2, false, "X2Coin", "", 3, 20),
+        Entry(2, true, "RandomFish", "Rare", 0, 20),
+        Entry(3, false, "Offer", "Offer_IapDiscount_SALE", 0, 30),
+        Entry(3, true, "Offer", "Offer_Other_SALE", 0, 30),
+        Entry(4, false, "Spaceship", "", 0, 40),
+        Entry(4, true, "RandomFish", "Legend", 0, 40),
         Entry(5, false, "NoAds", "", 2, 50),
     };
     config().maxLevel = 5;
@@ -128,18 +133,25 @@ TEST_F(BattlePassPopupTest, EveryRewardTypeIsGrantedOnceAndStoredWithItsClaim) {
     struct Case {
         int level;
         bool premium;
-        const char* shownType;  // what the claim popup draws
-        const char* logged;     // an error line the claim writes, or ""
+        const char* shownType; // what the claim popup draws
+        const char* logged;    // an error line the claim writes, or ""
         std::function<void(UserData&)> check;
     } cases[] = {
         {1, true, "Energy", "", [](UserData& s) { EXPECT_EQ(s.xmasBattlePassData()._curentEnergy, 190); }},
-        {2, false, "X2Coin", "", [this](UserData& s) { EXPECT_EQ(s.x2CoinSessions, 3); EXPECT_EQ(s.Coin, coinsBefore + 3); }},
+        {2, false, "X2Coin", "",
+         [this](UserData& s) {
+             EXPECT_EQ(s.x2CoinSessions, 3);
+             EXPECT_EQ(s.Coin, coinsBefore + 3);
+         }},
         {2, true, "Fish", "", [](UserData& s) { EXPECT_TRUE(Has(s.listFishUnlocked, "eel")); }},
         {3, false, "Gold", "", [this](UserData& s) { EXPECT_EQ(s.Coin, coinsBefore + 200); }},
-        {3, true, "Offer", "Unlock Offer with id not handle: Other", [this](UserData& s) { EXPECT_EQ(s.Coin, coinsBefore); }},
-        {4, false, "Spaceship", "Unlock type not handle: Spaceship", [this](UserData& s) { EXPECT_EQ(s.Coin, coinsBefore); }},
+        {3, true, "Offer", "Unlock Offer with id not handle: Other",
+         [this](UserData& s) { EXPECT_EQ(s.Coin, coinsBefore); }},
+        {4, false, "Spaceship", "Unlock type not handle: Spaceship",
+         [this](UserData& s) { EXPECT_EQ(s.Coin, coinsBefore); }},
         {4, true, "RandomFish", "", [this](UserData& s) { EXPECT_EQ(s.listFishUnlocked.size(), fishOwnedBefore); }},
-        {1, false, "Ocean", "", [](UserData& s) {
+        {1, false, "Ocean", "",
+         [](UserData& s) {
              EXPECT_TRUE(s.IsActiveMapOcean);
              EXPECT_TRUE(Has(s.listMapUnlocked, "xmas"));
          }},
@@ -154,9 +166,7 @@ TEST_F(BattlePassPopupTest, EveryRewardTypeIsGrantedOnceAndStoredWithItsClaim) {
         engine::Debug::ClearHistory();
         popup()->ClaimClick(c.level, c.premium, cell);
         EXPECT_TRUE(engine::Debug::HistoryContains("ClaimClick: " + std::to_string(c.level)));
-        if (*c.logged) {
-            EXPECT_TRUE(engine::Debug::HistoryContains(c.logged));
-        }
+        if (*c.logged) { EXPECT_TRUE(engine::Debug::HistoryContains(c.logged)); }
         EXPECT_EQ(cell->unlockState->CurrentState(), 2);
         ASSERT_TRUE(gui->IsShowed(GUIName::GUI_BattlePassClaimRewardPopupHandler));
         EXPECT_EQ(claimPopup()->data->Type, c.shownType);
@@ -198,8 +208,8 @@ TEST_F(BattlePassPopupTest, ADoubleTapClaimsOnceAndTheEnergyLabelWaitsForTheNext
     Tap("BattlePassItem_2_free/ClaimClick");
     EXPECT_EQ(Stored().xmasBattlePassData()._curentEnergy, 190);
     EXPECT_EQ(popup()->txtEnergy->text(), "140/150");
-    Tap("HidePopup");  // the claim popup's
-    Tap("HidePopup");  // the pass's
+    Tap("HidePopup"); // the claim popup's
+    Tap("HidePopup"); // the pass's
     rt->StepFrames(2, kDt);
     EXPECT_FALSE(gui->IsShowed(GUIName::GUI_BattlePassPopupHandler));
     Open();
@@ -268,7 +278,8 @@ TEST_F(BattlePassScreenshotTest, TheTrackIsDrawnOverTheHomeScreen) {
     screen->ClaimClick(2, true, nullptr);
     rt->StepFrames(10, kDt);
     DrawFrame("battlepass_claim.png");
-    gui->ShowGUI(GUIName::GUI_BattlePassOutOfEnergyPopupHandler, {std::any(std::make_shared<BattlePassOutOfEnergyPopupData>())});
+    gui->ShowGUI(GUIName::GUI_BattlePassOutOfEnergyPopupHandler,
+                 {std::any(std::make_shared<BattlePassOutOfEnergyPopupData>())});
     rt->StepFrames(10, kDt);
     DrawFrame("battlepass_out_of_energy.png");
 }

@@ -47,7 +47,7 @@ TEST_F(BattlePassClaimRewardPopupTest, CoinsComeAsASecondRewardUnlessTheAmountCo
         const char* id;
         int coin;
         bool second;
-        const char* mainName;  // start of the main reward's name
+        const char* mainName; // start of the main reward's name
     } cases[] = {
         {"Fish", "manta", 100, true, "MANTA"},
         {"X2Coin", "", 3, false, "X2 COINS: 3"},
@@ -67,11 +67,9 @@ TEST_F(BattlePassClaimRewardPopupTest, CoinsComeAsASecondRewardUnlessTheAmountCo
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->names[0]->text().rfind(c.mainName, 0), 0u) << s->names[0]->text();
         EXPECT_EQ(s->secondReward->activeSelf(), c.second);
-        if (c.second) {
-            EXPECT_EQ(s->names[1]->text(), "COIN: 100");
-        }
+        if (c.second) { EXPECT_EQ(s->names[1]->text(), "COIN: 100"); }
         if (std::string(c.type) == "Mystery") {
-            EXPECT_EQ(s->views[0]->color, ScreenKit::Palette::Gold());  // the coin icon
+            EXPECT_EQ(s->views[0]->color, ScreenKit::Palette::Gold()); // the coin icon
         }
         Tap("HidePopup");
         rt->StepFrames(2, kDt);

@@ -35,7 +35,7 @@ TEST_F(BattlePassWidgetsTest, CountDownLabelsAndHidesWhenTheTimeIsOver) {
     badge->left = 2;
     go->SetActive(true);
     EXPECT_EQ(badge->timeLeftText->text(), "2s");
-    badge->left = 0;  // runs out: hidden at the next once-per-second step
+    badge->left = 0; // runs out: hidden at the next once-per-second step
     rt->StepFrames(40, kDt);
     EXPECT_FALSE(go->activeSelf());
 

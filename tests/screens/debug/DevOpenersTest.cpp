@@ -21,7 +21,8 @@ protected:
         gui->GetGUI<GameConfig>(GUIName::GUI_GameConfigHandler)->passwordInput->SetText("246810");
         Tap("OnPassConfirmClicked");
         // The openers sit near the end of the menu's list: scrolled into view as a developer would.
-        auto* list = gui->GetGUI<GameConfig>(GUIName::GUI_GameConfigHandler)->MenuGo->GetComponentInChildren<engine::ui::ScrollRect>();
+        auto* list = gui->GetGUI<GameConfig>(GUIName::GUI_GameConfigHandler)
+                         ->MenuGo->GetComponentInChildren<engine::ui::ScrollRect>();
         ASSERT_NE(list, nullptr);
         list->SetVerticalNormalizedPosition(0);
         rt->StepFrames(2, kDt);

@@ -42,12 +42,12 @@ protected:
 
 TEST_F(GameConfigPanelTest, OnlyTheConfiguredSixDigitCodeOpensTheMenu) {
     struct Case {
-        const char* setting;  // null: unset
+        const char* setting; // null: unset
         const char* typed;
         bool opens;
     } cases[] = {
-        {nullptr, "", false},         {nullptr, "123456", false}, {"246810", " 246810 ", true},
-        {"246810", "246811", false}, {"24681", "24681", false},   {"246810", "", false},
+        {nullptr, "", false},        {nullptr, "123456", false}, {"246810", " 246810 ", true},
+        {"246810", "246811", false}, {"24681", "24681", false},  {"246810", "", false},
     };
     GameConfig* s = Open();
     ASSERT_NE(s, nullptr);
@@ -82,7 +82,8 @@ TEST_F(GameConfigPanelTest, UnlockAllOwnsEveryConfiguredItemAfterAReload) {
     UserData stored;
     ASSERT_TRUE(stored.FromJson(engine::PlayerPrefs::GetString("USER_DATA_PREF", "")));
     for (const auto& f : fishConfig().FishDatas)
-        EXPECT_NE(std::find(stored.listFishUnlocked.begin(), stored.listFishUnlocked.end(), f.Id), stored.listFishUnlocked.end())
+        EXPECT_NE(std::find(stored.listFishUnlocked.begin(), stored.listFishUnlocked.end(), f.Id),
+                  stored.listFishUnlocked.end())
             << f.Id;
     EXPECT_EQ(stored.listHatUnlocked.size() >= fishConfig().HatDatas.size(), true);
 }
@@ -112,7 +113,9 @@ TEST_F(GameConfigPanelTest, OnlyAPlayingMatchIsPausedAndOnlyThatOneResumes) {
     EXPECT_EQ(GamePlayManager::Instance(), nullptr);
 
     GameService::Instance()->Replay();
-    for (int n = 0; n < 600 && !(GamePlayManager::Instance() && GamePlayManager::Instance()->CurState() == GameState::Playing); ++n)
+    for (int n = 0;
+         n < 600 && !(GamePlayManager::Instance() && GamePlayManager::Instance()->CurState() == GameState::Playing);
+         ++n)
         rt->Step(kDt);
     GamePlayManager* match = GamePlayManager::Instance();
     ASSERT_NE(match, nullptr);
@@ -120,7 +123,7 @@ TEST_F(GameConfigPanelTest, OnlyAPlayingMatchIsPausedAndOnlyThatOneResumes) {
         GameState before, shown, after;
     } cases[] = {
         {GameState::Playing, GameState::Pausing, GameState::Playing},
-        {GameState::Pausing, GameState::Pausing, GameState::Pausing},  // paused by the pause screen: it stays so
+        {GameState::Pausing, GameState::Pausing, GameState::Pausing}, // paused by the pause screen: it stays so
         {GameState::End, GameState::End, GameState::End},
         {GameState::Win, GameState::Win, GameState::Win},
     };
@@ -155,7 +158,7 @@ TEST_F(GameConfigPanelTest, TuningIsReadWholeBeforeAnythingIsWrittenAndAGoodAppl
 
     const int startPoint = cm.GamePlayConfig.PlayerStartScalePoint;
     s->TuningField("mcDefaultPower")->SetText("77");
-    s->TuningField("botSpawnInterval")->SetText("3.5");  // not a whole number
+    s->TuningField("botSpawnInterval")->SetText("3.5"); // not a whole number
     s->TuningField("bossMaxScale")->SetText("4.25");
     EXPECT_FALSE(s->OnApplyClicked());
     EXPECT_EQ(s->TuningField("botSpawnInterval")->text(), "Number only");
@@ -208,7 +211,7 @@ TEST_F(GameConfigPanelTest, PlayerInputsTakeNumbersOnlyAndLoweringTheProgression
     s->CurrentProgressionLevel->SetText("7");
     Tap("OnClickSetProgressionLevel");
     EXPECT_EQ(record().progressionLevel, 7);
-    EXPECT_TRUE(uds()->IsFishUnlocked("muscle"));  // raising keeps them
+    EXPECT_TRUE(uds()->IsFishUnlocked("muscle")); // raising keeps them
     s->CurrentProgressionLevel->SetText("2");
     Tap("OnClickSetProgressionLevel");
     EXPECT_EQ(record().progressionLevel, 2);
@@ -250,10 +253,10 @@ TEST_F(GameConfigPanelTest, PlayerInputsTakeNumbersOnlyAndLoweringTheProgression
 
 TEST_F(GameConfigPanelTest, ClearAllThenQuitLeavesTheStoreEmpty) {
     GameConfig* s = OpenMenu();
-    record().Coin += 500;  // a change the quit would save
+    record().Coin += 500; // a change the quit would save
     uds()->SetDirty();
-    s->ClearCacheClicked();  // the last row: below the fold until the list is scrolled
-    rt.reset();  // the quit: every quit save runs
+    s->ClearCacheClicked(); // the last row: below the fold until the list is scrolled
+    rt.reset();             // the quit: every quit save runs
     engine::PlayerPrefs::Close();
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("USER_DATA_PREF"));
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("IsFinishTutorial"));

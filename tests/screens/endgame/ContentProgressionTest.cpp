@@ -43,11 +43,19 @@ protected:
 };
 
 TEST_F(ContentProgressionTest, HeadsFlyIntoTheBarAndTheCountEndsOnTheStep) {
-    struct Case { int heads; int target; int flying; std::vector<std::string> counts; const char* plus; bool doubleOffer; };
+    struct Case {
+        int heads;
+        int target;
+        int flying;
+        std::vector<std::string> counts;
+        const char* plus;
+        bool doubleOffer;
+    };
     // the last head's landing ends the flight in the same frame: the count jumps to the step there
-    for (const Case& c : {Case{0, 10, 0, {"2/10"}, "+0", false},
-                          Case{20, 30, 7, {"2/30", "3/30", "4/30", "5/30", "6/30", "7/30", "8/30", "22/30"}, "+20", true},
-                          Case{20, 5, 3, {"2/5", "3/5", "4/5", "5/5"}, "+20", false}}) {
+    for (const Case& c :
+         {Case{0, 10, 0, {"2/10"}, "+0", false},
+          Case{20, 30, 7, {"2/30", "3/30", "4/30", "5/30", "6/30", "7/30", "8/30", "22/30"}, "+20", true},
+          Case{20, 5, 3, {"2/5", "3/5", "4/5", "5/5"}, "+20", false}}) {
         SCOPED_TRACE(testing::Message() << c.heads << " heads, target " << c.target);
         Step(2, c.heads, c.target, "Fish", "muscle");
         GUI_ContentProgression* p = ShowEndScreen();

@@ -33,7 +33,7 @@ TEST_F(EndGameScreenshotTest, AWinShowsTheGoldHeadlineAndThePlayButtonAfterTheIn
     rt->StepFrames(40, kDt);
     ASSERT_TRUE(s->isFinishAnimEndgame);
     DrawFrame("endgame_win.png");
-    Px play = AtRef(-250, -420);  // the play-again button, clear of its caption
+    Px play = AtRef(-250, -420); // the play-again button, clear of its caption
     EXPECT_GT(play.r, 200);
     EXPECT_LT(play.b, 100);
     Px backdrop = AtRef(0, 300);
@@ -55,7 +55,7 @@ TEST_F(EndGameScreenshotTest, ThePanelMidFlightAndTheFishRewardPopup) {
     DrawFrame("endgame_flight.png");
     EXPECT_NE(s->ContentProgression->txtProgress->text(), "2/10");
     EXPECT_NE(s->ContentProgression->txtProgress->text(), "8/10");
-    Px bar = AtRef(-300, 110 - 130 - 140);  // the bar's filled start
+    Px bar = AtRef(-300, 110 - 130 - 140); // the bar's filled start
     EXPECT_GT(bar.g, 150);
 
     auto offer = std::make_shared<OfferProgressionPopupData>();

@@ -7,9 +7,15 @@ namespace {
 std::shared_ptr<EndGameV2Data> Record(bool win, int* home = nullptr, int* retry = nullptr, int* shop = nullptr) {
     auto d = std::make_shared<EndGameV2Data>();
     d->IsWin = win;
-    d->OnHome = [home] { if (home) ++*home; };
-    d->OnRetry = [retry] { if (retry) ++*retry; };
-    d->OnShop = [shop] { if (shop) ++*shop; };
+    d->OnHome = [home] {
+        if (home) ++*home;
+    };
+    d->OnRetry = [retry] {
+        if (retry) ++*retry;
+    };
+    d->OnShop = [shop] {
+        if (shop) ++*shop;
+    };
     return d;
 }
 bool Active(const engine::Ref<engine::GameObject>& go) { return go && go->activeInHierarchy(); }
@@ -17,12 +23,14 @@ bool Active(const engine::Ref<engine::GameObject>& go) { return go && go->active
 
 class EndGameV2Test : public EndGameTest {
 protected:
-    EndGameV2* Show(std::shared_ptr<EndGameV2Data> d) { return ShowScreen<EndGameV2>(GUIName::GUI_EndGameV2Handler, d); }
+    EndGameV2* Show(std::shared_ptr<EndGameV2Data> d) {
+        return ShowScreen<EndGameV2>(GUIName::GUI_EndGameV2Handler, d);
+    }
     // Steps until the intro has ended on its own event.
     void PlayIntro(EndGameV2* s) {
         for (int n = 0; n < 60 && !s->isFinishAnimEndgame; ++n) rt->Step(kDt);
         ASSERT_TRUE(s->isFinishAnimEndgame);
-        rt->StepFrames(8, kDt);  // the buttons' fade
+        rt->StepFrames(8, kDt); // the buttons' fade
     }
     void SetTutorialSession(int remaining) {
         FirebaseConfig c = RemoteConfig::Current();
@@ -32,7 +40,12 @@ protected:
 };
 
 TEST_F(EndGameV2Test, HeadlineLabelAndWaysOnFollowTheOutcomeAndTheTutorial) {
-    struct Case { bool win; int tutorialLeft; const char* label; bool homeShop; };
+    struct Case {
+        bool win;
+        int tutorialLeft;
+        const char* label;
+        bool homeShop;
+    };
     for (Case c : {Case{true, -1, "New game", true}, Case{false, 0, "Retry", true}, Case{false, 1, "Retry", false}}) {
         SCOPED_TRACE(testing::Message() << "win " << c.win << " tutorial " << c.tutorialLeft);
         SetTutorialSession(c.tutorialLeft);
@@ -64,8 +77,15 @@ TEST_F(EndGameV2Test, HeadlineLabelAndWaysOnFollowTheOutcomeAndTheTutorial) {
 }
 
 TEST_F(EndGameV2Test, RankingSavesOnlyAHigherPointOnAListedOcean) {
-    struct Case { const char* map; int stored; int heads; bool button; int best; };
-    for (Case c : {Case{"coralbay", 0, 4, false, 0}, Case{"lostship", 4, 4, true, 4}, Case{"lostship", 2, 6, true, 6}}) {
+    struct Case {
+        const char* map;
+        int stored;
+        int heads;
+        bool button;
+        int best;
+    };
+    for (Case c :
+         {Case{"coralbay", 0, 4, false, 0}, Case{"lostship", 4, 4, true, 4}, Case{"lostship", 2, 6, true, 6}}) {
         SCOPED_TRACE(c.map + std::string(" stored ") + std::to_string(c.stored) + " heads " + std::to_string(c.heads));
         GameService::Instance()->CurrentSession.MapId = c.map;
         uds()->UpdateBestPoint(c.stored);

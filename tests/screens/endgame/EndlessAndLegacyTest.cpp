@@ -3,7 +3,13 @@
 using Korvalkit::GUI::GUIName;
 
 TEST_F(EndGameTest, EndlessRoundPointsAndTheWayOnFollowTheRoundAndTheCap) {
-    struct Case { int cap; int round; bool dead; const char* retry; const char* result; };
+    struct Case {
+        int cap;
+        int round;
+        bool dead;
+        const char* retry;
+        const char* result;
+    };
     for (Case c : {Case{10, 10, true, "NEW RUN", "qualified"}, Case{10, 3, true, "NEW RUN", "eliminated"},
                    Case{10, 3, false, "CONTINUE", "qualified"}, Case{3, 3, false, "NEW RUN", "qualified"}}) {
         SCOPED_TRACE(testing::Message() << "cap " << c.cap << " round " << c.round << " dead " << c.dead);
@@ -36,7 +42,11 @@ TEST_F(EndGameTest, EndlessRoundPointsAndTheWayOnFollowTheRoundAndTheCap) {
 TEST_F(EndGameTest, PlainEndScreenCountersAndButtonsByTutorialSession) {
     player()->listFishHeadCollected = {{"clown", 2}, {"puffer", 1}, {"shark", 4}};
     player()->CurKill = 7;
-    struct Case { int tutorialLeft; bool home; bool retry; };
+    struct Case {
+        int tutorialLeft;
+        bool home;
+        bool retry;
+    };
     for (Case c : {Case{0, true, false}, Case{-1, true, true}, Case{1, false, true}}) {
         SCOPED_TRACE(c.tutorialLeft);
         FirebaseConfig cfg = RemoteConfig::Current();

@@ -11,7 +11,7 @@ protected:
         d->ActionClose = [this] { ++closes; };
         d->ActionFinishWatchVideo = [this] { ++claims; };
         auto* s = ShowScreen<OfferProgressionPopup>(GUIName::GUI_OfferProgressionHandler, d);
-        rt->StepFrames(15, kDt);  // the show animation
+        rt->StepFrames(15, kDt); // the show animation
         return s;
     }
     static bool Shown(const engine::Ref<engine::ui::Button>& b) { return b && b->gameObject()->activeInHierarchy(); }
@@ -19,7 +19,11 @@ protected:
 };
 
 TEST_F(OfferProgressionPopupTest, EachRewardOffersItsOwnWayOn) {
-    struct Case { const char* type; std::string value; bool claim, play, close; };
+    struct Case {
+        const char* type;
+        std::string value;
+        bool claim, play, close;
+    };
     const std::string fish = fishConfig().FishDatas.back().Id;
     for (const Case& c : {Case{"Fish", fish, true, false, true}, Case{"Coin", "120", false, false, true},
                           Case{"MiniGame", "minigame5_level2", false, true, false}}) {
@@ -72,7 +76,13 @@ TEST_F(OfferProgressionPopupTest, AClaimedFishIsUsedOnlyThroughTheUseButton) {
 }
 
 TEST_F(OfferProgressionPopupTest, MiniGameIdsChooseTheGameAndTheLevel) {
-    struct Case { const char* id; std::string UserData::*slot; const char* level; int closes; const char* scene; };
+    struct Case {
+        const char* id;
+        std::string UserData::*slot;
+        const char* level;
+        int closes;
+        const char* scene;
+    };
     for (const Case& c : {Case{"minigame5_level2", &UserData::MiniGame5LevelSelected, "level2", 0, "MiniGame"},
                           Case{"minigame7_level2", &UserData::MiniGame7LevelSelected, "level2", 1, "MiniGame7"},
                           Case{"nounderscore", &UserData::MiniGame5LevelSelected, "level1", 0, "MiniGame"}}) {

@@ -29,9 +29,12 @@ protected:
 };
 
 TEST_F(RevivePopupTest, TheLabelCountsFromTheConfiguredTimeOutWithTheBar) {
-    struct Case { float timeout; std::vector<std::string> labels; };
-    for (const Case& c : {Case{5, {"5", "4", "3", "2", "1", "0", "0"}},
-                          Case{8, {"8", "7", "6", "5", "4", "3", "2", "1", "0", "0"}}}) {
+    struct Case {
+        float timeout;
+        std::vector<std::string> labels;
+    };
+    for (const Case& c :
+         {Case{5, {"5", "4", "3", "2", "1", "0", "0"}}, Case{8, {"8", "7", "6", "5", "4", "3", "2", "1", "0", "0"}}}) {
         SCOPED_TRACE(c.timeout);
         SetTimeout(c.timeout);
         RevivePopup* s = Show();
@@ -59,7 +62,7 @@ TEST_F(RevivePopupTest, HoldingSkipsASecondAtOnceThenOnePerSecond) {
     s->OnClickSkip1s();
     rt->Step(kDt);
     EXPECT_EQ(s->txtCountdown->text(), "4");
-    rt->StepFrames(30, kDt);  // one second held: its own second and a skipped one
+    rt->StepFrames(30, kDt); // one second held: its own second and a skipped one
     EXPECT_EQ(s->txtCountdown->text(), "2");
     s->OnReleaseSkip1s();
     rt->StepFrames(30, kDt);
@@ -115,7 +118,7 @@ TEST_F(EndGameTest, TryAndOfferUnlockStaysOpenAndHidingHidesTheBanner) {
     EXPECT_TRUE(gui->IsShowed(GUIName::GUI_TryAndOfferHandler));
     EXPECT_FALSE(s->offerButton->GetComponent<engine::ui::Button>()->interactable());
     s->OnCloseClicked();
-    EXPECT_EQ(closes, 0);  // the unlock was this showing's answer
+    EXPECT_EQ(closes, 0); // the unlock was this showing's answer
     EXPECT_FALSE(gui->IsShowed(GUIName::GUI_TryAndOfferHandler));
     EXPECT_FALSE(banner->isBannerShowing);
 }

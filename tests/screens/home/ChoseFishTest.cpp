@@ -30,13 +30,14 @@ TEST_F(HomeTest, CarouselListsUnownedFishRarestFirstAndWrapsBothWays) {
     EXPECT_EQ(Ids(home->fishDataList), (std::vector<std::string>{"b", "c", "d", "a"}));
     EXPECT_TRUE(home->btnPre->activeSelf());
     EXPECT_EQ(home->playState->CurrentState(), 1);
-    EXPECT_EQ(home->rarityTagState->CurrentState(), 2);  // the legend fish is shown first
+    EXPECT_EQ(home->rarityTagState->CurrentState(), 2); // the legend fish is shown first
 
     ChoseFish* screen = home;
     struct Step {
         std::function<void()> action;
         const char* shown;
-    } steps[] = {{[screen] { screen->OnPrevFishClicked(); }, "a"}, {[screen] { screen->OnNextFishClicked(); }, "b"},
+    } steps[] = {{[screen] { screen->OnPrevFishClicked(); }, "a"},
+                 {[screen] { screen->OnNextFishClicked(); }, "b"},
                  {[screen] { screen->OnNextFishClicked(); }, "c"}};
     for (const auto& s : steps) {
         s.action();
@@ -130,12 +131,12 @@ TEST_F(HomeTest, LeaderboardButtonFollowsTheRankedMaps) {
 }
 
 TEST_F(HomeTest, AWatchedVideoUnlocksTheFishOnShowAndAHatOnlyWhenOneIsPicked) {
-    GameConfig::SetEnableAds(false);  // rewarded answers succeed at once
+    GameConfig::SetEnableAds(false); // rewarded answers succeed at once
     fishConfig().FishDatas = {TestFish("a", ItemRarity::Normal), TestFish("b", ItemRarity::Legend),
                               TestFish("c", ItemRarity::Rare)};
     record().FishIdSelected = "a";
     home->Show({});
-    home->OnNextFishClicked();  // b, c, a: c is shown
+    home->OnNextFishClicked(); // b, c, a: c is shown
     ASSERT_EQ(home->fishIddSelected(), "c");
     home->OnClickFishWatchVideo();
     EXPECT_TRUE(uds()->IsFishUnlocked("c"));

@@ -38,7 +38,7 @@ protected:
         engine::PlayerPrefs::SetInt("USER_PLAYED_COUNT", 5);
         engine::PlayerPrefs::Save();
         ChoseFish::ChoseFishOpened = false;
-        Rating::ResetCache();  // a fresh data folder: the prompt's state is read from the store again
+        Rating::ResetCache(); // a fresh data folder: the prompt's state is read from the store again
         engine::Time::Reset();
         rt = std::make_unique<engine::Runtime>();
         game::RegisterScenes(*rt);

@@ -12,7 +12,8 @@ namespace {
 std::vector<std::string> PreviewIds(engine::Transform* holder) {
     std::vector<std::string> out;
     for (auto* child : holder->children())
-        if (auto* p = child->GetComponent<ScreenFishPreview>()) out.push_back(p->fishId + "@" + std::to_string(p->level));
+        if (auto* p = child->GetComponent<ScreenFishPreview>())
+            out.push_back(p->fishId + "@" + std::to_string(p->level));
     return out;
 }
 
@@ -87,7 +88,8 @@ TEST_F(HomeTest, UseFishPopupKeepsItsRecordAndShowsEachKindOfItem) {
         std::string id;
         int look;
         float scale;
-    } cases[] = {{"Ocean", assets.MapAssets.front().Id, 1, 3.f}, {"Hat", assets.HatAssets.front().Id, 0, 1.f},
+    } cases[] = {{"Ocean", assets.MapAssets.front().Id, 1, 3.f},
+                 {"Hat", assets.HatAssets.front().Id, 0, 1.f},
                  {"Sticker", "x", 0, 1.f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
@@ -96,7 +98,7 @@ TEST_F(HomeTest, UseFishPopupKeepsItsRecordAndShowsEachKindOfItem) {
         popup->Show({d});
         EXPECT_EQ(popup->popupVS->CurrentState(), c.look);
         EXPECT_FLOAT_EQ(popup->fishImage->transform()->localScale().x, c.scale);
-        EXPECT_TRUE(popup->fishImage->enabled());  // no fish preview left over from the fish showing
+        EXPECT_TRUE(popup->fishImage->enabled()); // no fish preview left over from the fish showing
         EXPECT_TRUE(popup->fishImage->transform()->children().empty());
     }
     // an empty parameter array keeps the title and the callbacks
@@ -131,8 +133,8 @@ struct Carousel {
 
 TEST(PromoteSliderTest, TurnsOnTheFrameAfterTheIntervalAndNeverWithOnePageOrNone) {
     Carousel three(3);
-    engine::Time::SetMaximumDeltaTime(1.f);  // steady half-second frames
-    int turnedOn = -1;  // frames counted from the first one the carousel runs in
+    engine::Time::SetMaximumDeltaTime(1.f); // steady half-second frames
+    int turnedOn = -1;                      // frames counted from the first one the carousel runs in
     for (int frame = 1; frame <= 7 && turnedOn < 0; ++frame) {
         three.rt.Step(0.5f);
         if (three.snap->CurrentPanel() != 0) turnedOn = frame;

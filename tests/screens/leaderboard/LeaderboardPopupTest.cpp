@@ -9,14 +9,14 @@
 #include "tests/platform/cloud/CloudTestSupport.h"
 #include "tests/screens/home/HomeFixture.h"
 
-using Korvalkit::GUI::GUIName;
 using engine::DateTime;
+using Korvalkit::GUI::GUIName;
 using namespace platform::cloud;
 using namespace std::chrono_literals;
 
 namespace {
 
-const char* kNode = "leaderboard_week_7_2025";  // Monday 10 February 2025
+const char* kNode = "leaderboard_week_7_2025"; // Monday 10 February 2025
 
 // The home screen on a local cloud file holding this week's records.
 class LeaderboardPopupTest : public HomeTest {
@@ -41,11 +41,15 @@ protected:
     void Seed(const std::vector<std::pair<std::string, int64_t>>& entries) {
         Value::List list;
         for (const auto& [name, point] : entries)
-            list.push_back(Value(Value::Map{{"userId", "id-" + name}, {"userName", name}, {"fishId", "shark"},
-                                            {"point", point}, {"timestamp", int64_t(638000000000 + point)}}));
+            list.push_back(Value(Value::Map{{"userId", "id-" + name},
+                                            {"userName", name},
+                                            {"fishId", "shark"},
+                                            {"point", point},
+                                            {"timestamp", int64_t(638000000000 + point)}}));
         Database seeder(cloudDir / "cloud.db");
         bool finished = false;
-        seeder.GetReference(kNode).SetValueAsync(Value(list), [&](TaskStatus, const DatabaseError&) { finished = true; });
+        seeder.GetReference(kNode).SetValueAsync(Value(list),
+                                                 [&](TaskStatus, const DatabaseError&) { finished = true; });
         ASSERT_TRUE(cloudtest::PumpUntil([&] { return finished; }));
     }
     bool StepUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 8s) {
@@ -67,7 +71,7 @@ TEST_F(LeaderboardPopupTest, TwelveRecordsShowTenWithMedalsAndTheOwnPlace) {
     std::vector<std::pair<std::string, int64_t>> entries;
     for (int i = 0; i < 12; ++i) entries.push_back({"p" + std::to_string(i), 1000 + 1000 * i});
     Seed(entries);
-    uds()->UpdateBestPoint(4500);  // between p3 and p4: place 9 of 13
+    uds()->UpdateBestPoint(4500); // between p3 and p4: place 9 of 13
     LeaderboardManager::Instance()->SetDirty();
 
     engine::Debug::ClearHistory();
@@ -167,10 +171,13 @@ protected:
 };
 
 TEST_F(LeaderboardScreenshotTest, LongForeignAndMarkupNamesStayOnOneLineInTheirCell) {
-    const std::string cjk = "海の王様海の王様海の王様海の王様海の王様海の王様";  // 24 characters
-    Seed({{cjk, 9000}, {"\xD8\xB3\xD9\x85\xD9\x83\xD8\xA9 \xD8\xA7\xD9\x84\xD8\xA8\xD8\xAD\xD8\xB1", 8000},
-          {"\xF0\x9F\x90\x9F\xF0\x9F\x90\xA0\xF0\x9F\x90\xA1 fishy \xF0\x9F\xA6\x88\xF0\x9F\xA6\x88\xF0\x9F\xA6\x88", 7000},
-          {"<color=#ff0000>x</color>", 6000}, {"Averyveryverylongplayername_2026", 5000}});
+    const std::string cjk = "海の王様海の王様海の王様海の王様海の王様海の王様"; // 24 characters
+    Seed({{cjk, 9000},
+          {"\xD8\xB3\xD9\x85\xD9\x83\xD8\xA9 \xD8\xA7\xD9\x84\xD8\xA8\xD8\xAD\xD8\xB1", 8000},
+          {"\xF0\x9F\x90\x9F\xF0\x9F\x90\xA0\xF0\x9F\x90\xA1 fishy \xF0\x9F\xA6\x88\xF0\x9F\xA6\x88\xF0\x9F\xA6\x88",
+           7000},
+          {"<color=#ff0000>x</color>", 6000},
+          {"Averyveryverylongplayername_2026", 5000}});
     gui->ShowGUI(GUIName::GUI_LeaderboardHandler, {std::make_shared<LeaderboardPopup::Data>()});
     LeaderboardPopup* s = Popup();
     ASSERT_NE(s, nullptr);
@@ -191,11 +198,11 @@ TEST_F(LeaderboardScreenshotTest, LongForeignAndMarkupNamesStayOnOneLineInTheirC
     }
     auto* first = dynamic_cast<LeaderboardData*>(s->ListGlobal->GetShownItemByItemIndex(0));
     ASSERT_NE(first, nullptr);
-    EXPECT_NE(first->txtUserName->text(), cjk);  // cut with an ellipsis
+    EXPECT_NE(first->txtUserName->text(), cjk); // cut with an ellipsis
     EXPECT_EQ(first->txtUserName->text().substr(first->txtUserName->text().size() - 3), "\xE2\x80\xA6");
     auto* markup = dynamic_cast<LeaderboardData*>(s->ListGlobal->GetShownItemByItemIndex(3));
     ASSERT_NE(markup, nullptr);
-    EXPECT_EQ(markup->txtUserName->text().find('<'), std::string::npos);  // no markup reaches the screen
+    EXPECT_EQ(markup->txtUserName->text().find('<'), std::string::npos); // no markup reaches the screen
 }
 
 } // namespace

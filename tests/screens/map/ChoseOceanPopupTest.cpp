@@ -41,11 +41,13 @@ TEST_F(ChoseOceanPopupTest, KeepsThePreviewOfTheSameBossAndReplacesAnother) {
 }
 
 TEST_F(ChoseOceanPopupTest, GoldenFishFollowTheOceansList) {
-    Golden()->Show("lostship");  // the turtle, the puffer and the starfish
+    Golden()->Show("lostship"); // the turtle, the puffer and the starfish
     std::map<std::string, bool> shown;
     for (auto& fish : Golden()->goldenFish) shown[fish->name] = fish->activeSelf();
-    EXPECT_EQ(shown, (std::map<std::string, bool>{
-                         {"golden_coccosteus", false}, {"golden_puffer", true}, {"golden_starfish", true}, {"golden_turtle", true}}));
+    EXPECT_EQ(shown, (std::map<std::string, bool>{{"golden_coccosteus", false},
+                                                  {"golden_puffer", true},
+                                                  {"golden_starfish", true},
+                                                  {"golden_turtle", true}}));
     MapRecord("lostship").goldenFishList.clear();
     Golden()->Show("lostship");
     for (auto& fish : Golden()->goldenFish) EXPECT_FALSE(fish->activeSelf()) << fish->name;
@@ -59,8 +61,7 @@ TEST_F(ChoseOceanPopupTest, SkeletalBossesPlayOnTheSkeletalGraphicSpriteOnesAsTh
     EXPECT_FALSE(Golden()->bossGo->activeSelf());
     EXPECT_EQ(Golden()->bossSpine->AnimationName, "Idle");
     EXPECT_TRUE(Golden()->bossSpine->loop);
-    EXPECT_EQ(Golden()->bossSpine->skeletonDataAsset,
-              Golden()->BossBody()->GetSkeletonAnimation()->skeletonDataAsset);
+    EXPECT_EQ(Golden()->bossSpine->skeletonDataAsset, Golden()->BossBody()->GetSkeletonAnimation()->skeletonDataAsset);
     // The graphic wears the body's bones, drawn on "MapUI" at the preview's scale.
     engine::Transform* bone = Golden()->bossSpine->transform()->Find("bone_body");
     ASSERT_NE(bone, nullptr);
@@ -68,7 +69,7 @@ TEST_F(ChoseOceanPopupTest, SkeletalBossesPlayOnTheSkeletalGraphicSpriteOnesAsTh
     EXPECT_FLOAT_EQ(Golden()->bossSpine->transform()->localScale().x, 70.f);
     EXPECT_FLOAT_EQ(Golden()->BossParent->localScale().x, 1.f);
 
-    Golden()->Show("halloween");  // the pumpkin: a sprite body
+    Golden()->Show("halloween"); // the pumpkin: a sprite body
     EXPECT_FALSE(Golden()->bossSpine->gameObject()->activeSelf());
     EXPECT_TRUE(Golden()->bossGo->activeSelf());
     EXPECT_EQ(Golden()->bossGo->name, "pumpkinBoss");
@@ -82,7 +83,8 @@ TEST_F(ChoseOceanPopupTest, CustomDescriptionsShowTheirObjectAndKeepTheBossInsid
     Entry("default")->OnChildClicked();
     ASSERT_EQ(map->activePopup.get(), Custom());
     EXPECT_EQ(LogCount("[Map] show ChoseOceanCustomObjPopup default"), 1);
-    for (auto& object : Custom()->objects) EXPECT_EQ(object->activeSelf(), object->name == "desc_event") << object->name;
+    for (auto& object : Custom()->objects)
+        EXPECT_EQ(object->activeSelf(), object->name == "desc_event") << object->name;
     FishBody* body = Custom()->BossBody();
     ASSERT_NE(body, nullptr);
     auto sprites = body->GetAnimator()->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true);

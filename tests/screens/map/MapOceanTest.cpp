@@ -42,9 +42,7 @@ TEST_F(MapTest, ShowsEachOceanByItsRecord) {
         EXPECT_FLOAT_EQ(entry->OceanNameText->color.g, c.unlocked ? 1.f : 0.5f);
         if (!c.unlocked) {
             EXPECT_EQ(entry->LockTextGo->activeSelf(), c.levelShown);
-            if (c.levelShown) {
-                EXPECT_EQ(entry->UnlockLevelText->text(), c.level);
-            }
+            if (c.levelShown) { EXPECT_EQ(entry->UnlockLevelText->text(), c.level); }
         }
         EXPECT_EQ(entry->selectedGo->activeSelf(), c.selected);
         EXPECT_EQ(entry->tagNew->activeSelf(), c.tag);

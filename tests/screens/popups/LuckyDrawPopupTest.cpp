@@ -24,7 +24,7 @@ protected:
         };
         gui->ShowGUI(GUIName::GUI_LuckyDrawPopupHandler, {data});
         auto* s = gui->GetGUI<LuckyDrawPopup>(GUIName::GUI_LuckyDrawPopupHandler);
-        if (s) s->shouldRotate = false;  // the test places the arrow
+        if (s) s->shouldRotate = false; // the test places the arrow
         return s;
     }
 };
@@ -40,14 +40,13 @@ TEST_F(LuckyDrawPopupTest, AuthoredSegmentsCoverTheWholeSwing) {
     struct Stop {
         float angle;
         int index;
-    } stops[] = {{-90, 4}, {90, 0}, {90.01f, -1}, {54.01f, 0}, {53.99f, 1}, {18.01f, 1}, {17.99f, 2}, {-54.01f, 4}, {-53.99f, 3}};
+    } stops[] = {{-90, 4},    {90, 0},     {90.01f, -1}, {54.01f, 0}, {53.99f, 1},
+                 {18.01f, 1}, {17.99f, 2}, {-54.01f, 4}, {-53.99f, 3}};
     for (const auto& stop : stops) {
         s->SetArrowAngles(stop.angle);
         EXPECT_EQ(s->SegmentIndex(), stop.index) << stop.angle;
         s->CheckBonus(false);
-        if (stop.index < 0) {
-            EXPECT_EQ(s->rewardText->text(), "") << stop.angle;
-        }
+        if (stop.index < 0) { EXPECT_EQ(s->rewardText->text(), "") << stop.angle; }
     }
 }
 
@@ -68,7 +67,7 @@ TEST_F(LuckyDrawPopupTest, TheStoppedEntryIsShownPaidAndSaved) {
         std::string shown = s->rewardText->text();
         int coins = record().Coin;
         Tap("OnGetBonusClicked");
-        Tap("OnGetBonusClicked");  // a double tap takes one bonus
+        Tap("OnGetBonusClicked"); // a double tap takes one bonus
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(shown, "X" + std::string(got[0].value == 2 ? "2" : got[0].value == 3 ? "3" : "5") + " Coin");
         EXPECT_EQ(record().Coin, coins + c.coinsAdded);
@@ -128,7 +127,7 @@ TEST_F(LuckyDrawPopupTest, NoThanksAppearsAfterFiveSecondsAndClosesWithoutBonus)
     ASSERT_TRUE(s->noThanksBtn->activeSelf());
     float before = s->arrow->localEulerZ();
     rt->Step(kDt);
-    EXPECT_NE(s->arrow->localEulerZ(), before);  // still swinging
+    EXPECT_NE(s->arrow->localEulerZ(), before); // still swinging
     Tap("OnNoThanksClicked");
     rt->StepFrames(3, kDt);
     EXPECT_FALSE(gui->IsShowed(GUIName::GUI_LuckyDrawPopupHandler));
@@ -148,7 +147,7 @@ TEST_F(HomeTest, RewardPopupSkipsUnknownViewsAndStopsAtItsRows) {
     EXPECT_EQ(s->title->text(), "Bonus");
     EXPECT_EQ(s->names[0]->text(), "+120 Coin");
     EXPECT_TRUE(s->rewards[1]->activeSelf());
-    EXPECT_EQ(s->names[1]->text(), "");  // unknown id: the row as drawn
+    EXPECT_EQ(s->names[1]->text(), ""); // unknown id: the row as drawn
     EXPECT_FALSE(s->rewards[2]->activeSelf());
 
     engine::Debug::ClearHistory();

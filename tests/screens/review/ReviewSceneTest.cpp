@@ -15,7 +15,8 @@ protected:
     // Bodies under each anchor (a body not yet destroyed counts).
     static std::vector<int> BodiesPerAnchor(const ReviewSceneControl& c) {
         std::vector<int> counts;
-        for (const auto& anchor : c.fishPosition) counts.push_back(static_cast<int>(anchor->gameObject()->GetComponentsInChildren<FishBody>(true).size()));
+        for (const auto& anchor : c.fishPosition)
+            counts.push_back(static_cast<int>(anchor->gameObject()->GetComponentsInChildren<FishBody>(true).size()));
         return counts;
     }
     int FishCount() { return static_cast<int>(GameConfigManager::Instance()->FishAssetsConfig.FishAssets.size()); }
@@ -27,7 +28,8 @@ TEST_F(ReviewSceneTest, StepsWrapBothWaysAndEachAnchorHoldsOneBody) {
     ASSERT_NE(c, nullptr);
     ASSERT_GT(FishCount(), 1);
     ASSERT_EQ(c->fishPosition.size(), 3u);
-    EXPECT_TRUE(Debug::HistoryContains("[Review] fish " + GameConfigManager::Instance()->FishAssetsConfig.FishAssets[0].Id));
+    EXPECT_TRUE(
+        Debug::HistoryContains("[Review] fish " + GameConfigManager::Instance()->FishAssetsConfig.FishAssets[0].Id));
     EXPECT_EQ(c->fishs.size(), 3u);
     for (size_t i = 0; i < c->fishs.size(); ++i) EXPECT_EQ(c->fishs[i]->Level(), 0) << "stored level back to 0";
     struct Case {

@@ -107,7 +107,7 @@ TEST_F(HomeTest, BonusPopupRunsOnCloseBeforeHidingAndHidesTheBanner) {
 }
 
 TEST_F(HomeTest, PrideMonthUnlocksAndSelectsBothItemsOnTheSecondVideo) {
-    GameConfig::SetEnableAds(false);  // every video completes
+    GameConfig::SetEnableAds(false); // every video completes
     EXPECT_FALSE(PrideMonthPopup::IsEnable());
     gui->ShowGUI(GUIName::GUI_PrideMonthPopupHandler, {});
     auto* popup = gui->GetGUI<PrideMonthPopup>(GUIName::GUI_PrideMonthPopupHandler);

@@ -26,7 +26,7 @@ TEST_F(HomeScreenshotTest, SettingsShowEachSwitchInItsLook) {
     DrawFrame("settings.png");
     EXPECT_TRUE(PixelNear(AtRef(190, 490), 70, 190, 90, 12));   // music on: green pill
     EXPECT_TRUE(PixelNear(AtRef(320, 90), 90, 100, 115, 12));   // moving boost off: grey pill
-    EXPECT_TRUE(PixelNear(AtRef(298, 490), 255, 255, 255, 12));  // the knob sits right when on
+    EXPECT_TRUE(PixelNear(AtRef(298, 490), 255, 255, 255, 12)); // the knob sits right when on
     EXPECT_GT(LightPixels(-400, 470, -100, 510), 20);           // the row's label is drawn
 }
 
@@ -62,7 +62,7 @@ TEST_F(HomeScreenshotTest, PauseRatingAndPrideMonthDrawTheirButtons) {
     struct Case {
         int id;
         const char* png;
-        float x, y;  // a point on the screen's main button, in reference units
+        float x, y; // a point on the screen's main button, in reference units
         int r, g, b;
     } cases[] = {{GUIName::GUI_PauseGameHandler, "pause.png", 0, -160, 70, 190, 90},
                  {GUIName::GUI_RatingHandler, "rating.png", 0, -240, 255, 140, 30},

@@ -54,19 +54,19 @@ TEST_F(SettingsTest, HapticsOnGiveOnePulseAndMusicOffStopsAtOnce) {
     SettingPopup* s = OpenSettings();
     record().EnableHaptic = false;
     record().EnableMusic = true;
-    s->Show({});  // already shown: refreshes its copies from the record
+    s->Show({}); // already shown: refreshes its copies from the record
     engine::Handheld::ResetCounts();
-    s->OnHapticClicked();  // on
+    s->OnHapticClicked(); // on
     EXPECT_EQ(engine::Handheld::ImpactCount(engine::HapticImpact::Medium), 1);
-    s->OnHapticClicked();  // off
+    s->OnHapticClicked(); // off
     EXPECT_EQ(engine::Handheld::ImpactCount(engine::HapticImpact::Medium), 1);
 
     auto* audio = Korvalkit::Services::AudioController::Instance();
     audio->ForcePlayBgMusic("bgMusic");
     ASSERT_TRUE(audio->pMusic->isPlaying());
-    s->OnMusicClicked();  // off
+    s->OnMusicClicked(); // off
     EXPECT_FALSE(audio->pMusic->isPlaying());
-    s->OnMusicClicked();  // on again: "bgMusic" starts
+    s->OnMusicClicked(); // on again: "bgMusic" starts
     EXPECT_TRUE(audio->pMusic->isPlaying());
     ASSERT_NE(audio->pMusic->clip(), nullptr);
     EXPECT_EQ(audio->pMusic->clip()->name(), "bgMusic");
@@ -118,7 +118,7 @@ TEST_F(SettingsTest, PauseHidesHomeDuringTutorialsAndResumesOnTheBackKey) {
     gui->ShowGUI(GUIName::GUI_PauseGameHandler, {data});
     auto* pause = gui->GetGUI<PauseGame>(GUIName::GUI_PauseGameHandler);
     ASSERT_NE(pause, nullptr);
-    EXPECT_TRUE(pause->HomeGo->activeSelf());  // no tutorial match left
+    EXPECT_TRUE(pause->HomeGo->activeSelf()); // no tutorial match left
     Tap("OnResumeClicked");
     Tap("OnHomeClicked");
     engine::Input::InjectKey(engine::KeyCode::Escape, true);
@@ -152,9 +152,7 @@ TEST_F(SettingsTest, LanguagePickerMarksStoresAndSwitchesTheTexts) {
     std::string saved = record().LocaleId;
     EXPECT_EQ(row(0)->CurrentLocaleId(), "EN");
     EXPECT_EQ(row(2)->gameObject()->name, "LanguageChild_KO");
-    if (saved == "EN") {
-        EXPECT_TRUE(row(0)->stickGo->activeSelf() && row(0)->borderGo->activeSelf());
-    }
+    if (saved == "EN") { EXPECT_TRUE(row(0)->stickGo->activeSelf() && row(0)->borderGo->activeSelf()); }
 
     Tap("LanguageChild_JA");
     Tap("LanguageChild_KO");

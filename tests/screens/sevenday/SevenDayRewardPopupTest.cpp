@@ -6,8 +6,8 @@
 #include "services/ads/AdsMAXManager.h"
 #include "tests/screens/home/HomeFixture.h"
 
-using Korvalkit::GUI::GUIName;
 using engine::DateTime;
+using Korvalkit::GUI::GUIName;
 
 namespace {
 
@@ -18,7 +18,7 @@ protected:
         HomeTest::SetUp();
         SetNow(DateTime::FromParts(2026, 3, 2, 23, 0, 0));
         engine::PlayerPrefs::DeleteKey(UserDataService::DAY_USER_PLAYED);
-        GameConfig::SetEnableAds(false);  // every video pays at once
+        GameConfig::SetEnableAds(false); // every video pays at once
         auto& config = GameConfigManager::Instance()->SevenDayRewardConfig;
         config.normalRewardExchangeCoin = 500;
         config.records.clear();
@@ -69,12 +69,12 @@ TEST_F(SevenDayRewardPopupTest, DaysOpenAtUtcMidnightAndAClockSetBackKeepsDayOne
     EXPECT_FALSE(s->days[2]->haveReward);
     EXPECT_TRUE(s->nextRewardDot->activeSelf() || !s->days[2]->haveReward);
 
-    SetNow(DateTime::FromParts(2026, 2, 20, 12, 0, 0));  // set back before the first day
+    SetNow(DateTime::FromParts(2026, 2, 20, 12, 0, 0)); // set back before the first day
     s->RefreshView(true);
     EXPECT_TRUE(s->days[0]->haveReward);
     EXPECT_FALSE(s->days[1]->haveReward);
 
-    SetNow(DateTime::FromParts(2026, 3, 8, 0, 0, 1));  // day 7
+    SetNow(DateTime::FromParts(2026, 3, 8, 0, 0, 1)); // day 7
     s->RefreshView(true);
     EXPECT_TRUE(s->days[6]->haveReward);
     EXPECT_EQ(s->days[6]->titleBgState->CurrentState(), 3);
@@ -88,12 +88,12 @@ TEST_F(SevenDayRewardPopupTest, RowsClaimFreeForVideosOrForCoinsAsThePartsSay) {
     struct Case {
         const char* name;
         bool free;
-        int videos;          // freeUnlockAdsAmount
-        bool ownAll;         // the row's items are owned already
-        int coins;           // coins before
-        const char* before;  // progress text shown (empty: no video look)
-        int tapsToClaim;     // 0: never claimed
-        int coinDelta;       // after the claim
+        int videos;         // freeUnlockAdsAmount
+        bool ownAll;        // the row's items are owned already
+        int coins;          // coins before
+        const char* before; // progress text shown (empty: no video look)
+        int tapsToClaim;    // 0: never claimed
+        int coinDelta;      // after the claim
     } cases[] = {
         {"free direct", true, 0, false, 0, "", 1, 0},
         {"free three videos", true, 3, false, 0, "0/3", 3, 0},
@@ -114,9 +114,7 @@ TEST_F(SevenDayRewardPopupTest, RowsClaimFreeForVideosOrForCoinsAsThePartsSay) {
         Day(1).freeUnlockAdsAmount = c.videos;
         SevenDayRewardPopup* s = Open();
         SevenDayRewardItemView* row = Row(s, 1, c.free);
-        if (*c.before) {
-            EXPECT_EQ(row->txtAdsPrice->text(), c.before);
-        }
+        if (*c.before) { EXPECT_EQ(row->txtAdsPrice->text(), c.before); }
         EXPECT_EQ(row->claimBtnPriceState->CurrentState(), *c.before ? 4 : (c.free ? 1 : 2));
         std::string id = SevenDayRewardPopup::RowId(1, c.free);
         for (int tap = 1; tap <= std::max(c.tapsToClaim, 1); ++tap) {
@@ -129,9 +127,7 @@ TEST_F(SevenDayRewardPopupTest, RowsClaimFreeForVideosOrForCoinsAsThePartsSay) {
         EXPECT_EQ(Claimed(id), c.tapsToClaim > 0);
         EXPECT_EQ(record().Coin, c.coins + c.coinDelta);
         EXPECT_EQ(record().Claimed7DayWithCoin(id), c.tapsToClaim > 0 && c.ownAll);
-        if (c.tapsToClaim > 0 && !c.ownAll) {
-            EXPECT_TRUE(uds()->IsHatUnlocked(c.free ? "cap" : "pirate"));
-        }
+        if (c.tapsToClaim > 0 && !c.ownAll) { EXPECT_TRUE(uds()->IsHatUnlocked(c.free ? "cap" : "pirate")); }
         // Claimed rows pay nothing more, whatever taps again.
         Tap("OnClaimClick_" + id);
         EXPECT_EQ(record().Coin, c.coins + c.coinDelta);
@@ -171,7 +167,7 @@ TEST_F(SevenDayRewardPopupTest, ClaimsSurviveAReloadAndCoinRowsKeepShowingCoins)
     uds()->Unlock("pirate", ShopItemType::Hat);
     record().Coin = 0;
     SevenDayRewardPopup* s = Open();
-    Tap("OnClaimClick_SevenDay_1_paid");  // owned items: one video, 500 coins
+    Tap("OnClaimClick_SevenDay_1_paid"); // owned items: one video, 500 coins
     Tap("OnClaimClick_SevenDay_1_free");
     EXPECT_EQ(record().Coin, 500);
     ASSERT_TRUE(Claimed("SevenDay_1_paid"));

@@ -14,8 +14,8 @@
 #include "screens/shop/list/ListShopTemplates.h"
 #include "tests/screens/home/HomeFixture.h"
 
-using Korvalkit::GUI::GUIName;
 using engine::Debug;
+using Korvalkit::GUI::GUIName;
 
 namespace {
 HatShopItem HatRecord(ShopUnlockType unlock, int price = 0, int videos = 0) {
@@ -40,7 +40,8 @@ TrailData Trail(const std::string& id, ShopUnlockType unlock) {
     t.ShopData.UnlockType = unlock;
     return t;
 }
-LegendaryFishData Legend(const std::string& id, ShopUnlockType unlock, LegendaryFormType form = LegendaryFormType::Demon) {
+LegendaryFishData Legend(const std::string& id, ShopUnlockType unlock,
+                         LegendaryFormType form = LegendaryFormType::Demon) {
     LegendaryFishData l;
     l.Id = id;
     l.form = form;
@@ -85,11 +86,16 @@ TEST_F(ListShopCellTest, EachUnlockKindShowsItsView) {
         engine::Color tint;
     };
     const Case cases[] = {
-        {fish, ShopUnlockType::Progression, "prog", 2, grey},   {fish, ShopUnlockType::Progression, "passed", 1, grey},
-        {fish, ShopUnlockType::VideoReward, "prog", 1, grey},   {fish, ShopUnlockType::Free, "prog", 0, white},
-        {fish, ShopUnlockType::Coin, "prog", 4, grey},          {fish, ShopUnlockType::Lock, "prog", -1, grey},
-        {hat, ShopUnlockType::Lock, "crown", 3, grey},          {hat, ShopUnlockType::Coin, "crown", 4, white},
-        {hat, ShopUnlockType::BattlePass, "crown", -1, white},  {trail, ShopUnlockType::Lock, "trail_fire", 3, white},
+        {fish, ShopUnlockType::Progression, "prog", 2, grey},
+        {fish, ShopUnlockType::Progression, "passed", 1, grey},
+        {fish, ShopUnlockType::VideoReward, "prog", 1, grey},
+        {fish, ShopUnlockType::Free, "prog", 0, white},
+        {fish, ShopUnlockType::Coin, "prog", 4, grey},
+        {fish, ShopUnlockType::Lock, "prog", -1, grey},
+        {hat, ShopUnlockType::Lock, "crown", 3, grey},
+        {hat, ShopUnlockType::Coin, "crown", 4, white},
+        {hat, ShopUnlockType::BattlePass, "crown", -1, white},
+        {trail, ShopUnlockType::Lock, "trail_fire", 3, white},
         {trail, ShopUnlockType::VideoReward, "trail_fire", 1, white},
     };
     for (const Case& c : cases) {
@@ -105,11 +111,9 @@ TEST_F(ListShopCellTest, EachUnlockKindShowsItsView) {
                 EXPECT_TRUE(f->progressLocked->activeSelf());
             }
             if (c.unlock == ShopUnlockType::Coin) {
-                EXPECT_EQ(f->CoinUnlockAmountTxt->text(), "1500");  // no separators
+                EXPECT_EQ(f->CoinUnlockAmountTxt->text(), "1500"); // no separators
             }
-            if (c.unlock == ShopUnlockType::Lock) {
-                EXPECT_TRUE(Debug::HistoryContains("Undefine Type Lock"));
-            }
+            if (c.unlock == ShopUnlockType::Lock) { EXPECT_TRUE(Debug::HistoryContains("Undefine Type Lock")); }
         } else {
             auto* b = dynamic_cast<GUI_BladeItem*>(c.cell);
             b->Init(c.id, HatRecord(c.unlock, 600), 0, nullptr);
@@ -118,7 +122,14 @@ TEST_F(ListShopCellTest, EachUnlockKindShowsItsView) {
         EXPECT_EQ(c.cell->PictureTint(), c.tint);
     }
     // Nothing sets the required fragments: an empty bar, never a division by zero.
-    fish->Init("prog", [] { FishShopItem r; r.UnlockType = ShopUnlockType::Progression; return r; }(), 0, nullptr);
+    fish->Init(
+        "prog",
+        [] {
+            FishShopItem r;
+            r.UnlockType = ShopUnlockType::Progression;
+            return r;
+        }(),
+        0, nullptr);
     EXPECT_FLOAT_EQ(fish->NumberFishFragment->value(), 0.f);
     EXPECT_EQ(fish->TxtFishFragment->text(), "0 / 0");
     fish->FishFragmentCollected = 3;
@@ -134,7 +145,7 @@ TEST_F(ListShopCellTest, TheHomeWidgetBuysACoinFishOnceAndStoresItAsTheSelectedF
     FishData* swordfish = fishConfig().GetFishShopById("swordfish");
     ASSERT_NE(swordfish, nullptr);
     widget->Init("swordfish", swordfish->ShopData, fishConfig().GetFishIndexById("swordfish"), nullptr);
-    EXPECT_EQ(widget->gameObject()->name, "fishCanUnlock");  // the slot keeps its name
+    EXPECT_EQ(widget->gameObject()->name, "fishCanUnlock"); // the slot keeps its name
     EXPECT_EQ(widget->ShownView(), 4);
     EXPECT_EQ(widget->CoinUnlockAmountTxt->text(), "1500");
 
@@ -143,14 +154,14 @@ TEST_F(ListShopCellTest, TheHomeWidgetBuysACoinFishOnceAndStoresItAsTheSelectedF
     EXPECT_FALSE(uds()->IsFishUnlocked("swordfish"));
     record().Coin = 3000;
     widget->OnClickCoinUnlock();
-    widget->OnClickCoinUnlock();  // before the bus delivers: paid once
+    widget->OnClickCoinUnlock(); // before the bus delivers: paid once
     EXPECT_EQ(record().Coin, 1500);
     EXPECT_TRUE(uds()->IsFishUnlocked("swordfish"));
-    EXPECT_EQ(Stored().FishIdSelected, "swordfish");  // saved through the service
+    EXPECT_EQ(Stored().FishIdSelected, "swordfish"); // saved through the service
     EXPECT_EQ(UserDataService::fishAssetIndex, fishConfig().GetFishIndexById("swordfish"));
     EXPECT_EQ(widget->ShownView(), 0);
-    EXPECT_FALSE(widget->btnSelect->interactable());  // the equipped fish
-    rt->StepFrames(2, kDt);  // the home screen hears the unlock and suggests another fish
+    EXPECT_FALSE(widget->btnSelect->interactable()); // the equipped fish
+    rt->StepFrames(2, kDt);                          // the home screen hears the unlock and suggests another fish
     EXPECT_NE(widget->Id, "swordfish");
 }
 
@@ -166,13 +177,13 @@ TEST_F(ListShopCellTest, VideosCountOncePerWatchAndUnlockThenEquip) {
     int chosen = -1;
     hat->Init("santa", HatRecord(ShopUnlockType::VideoReward, 0, 2), 5, [&chosen](int i) { chosen = i; });
     EXPECT_EQ(hat->TxtRewardAdCount->text(), "0/2");
-    hat->OnFinishWatchedVideo(false);  // a failed video counts nothing
+    hat->OnFinishWatchedVideo(false); // a failed video counts nothing
     EXPECT_EQ(uds()->GetRewardAdUnlockCount("santa", ShopItemType::Hat), 0);
     for (int watch = 1; watch <= 2; ++watch) {
         hat->OnClickWatchVideo();
         ASSERT_TRUE(hat->VideoPending());
         EXPECT_FALSE(hat->btnVideo->interactable());
-        hat->OnClickWatchVideo();  // a second tap while it plays
+        hat->OnClickWatchVideo(); // a second tap while it plays
         for (int n = 0; n < 30 * 40 && hat->VideoPending(); ++n) rt->Step(kDt);
         EXPECT_EQ(uds()->GetRewardAdUnlockCount("santa", ShopItemType::Hat), watch);
     }
@@ -195,7 +206,7 @@ TEST_F(ListShopCellTest, ChoicesEquipTakeOffAndToggleTheLegendaryFormWithoutSavi
     hat->CheckUnlockStatus();
     EXPECT_FALSE(hat->btnSelect->interactable());
     EXPECT_TRUE(hat->isSelected->activeSelf());
-    hat->OnClickSelected();  // the equipped hat comes off
+    hat->OnClickSelected(); // the equipped hat comes off
     EXPECT_EQ(record().HatIdSelected, "");
 
     std::string storedLegend = Stored().LegendaryIdSelected;
@@ -206,7 +217,7 @@ TEST_F(ListShopCellTest, ChoicesEquipTakeOffAndToggleTheLegendaryFormWithoutSavi
     legend->OnClickSelected();
     EXPECT_EQ(record().LegendaryIdSelected, "demon_lord");
     EXPECT_TRUE(Debug::HistoryContains("OnClickSelected! demon_lord LegendaryIdSelected: "));
-    EXPECT_EQ(Stored().LegendaryIdSelected, storedLegend);  // kept unsaved, as the match reads it
+    EXPECT_EQ(Stored().LegendaryIdSelected, storedLegend); // kept unsaved, as the match reads it
     legend->OnClickSelected();
     EXPECT_EQ(record().LegendaryIdSelected, "");
 }
@@ -257,9 +268,9 @@ protected:
 };
 
 TEST_F(LegacyShopTest, OfferedListsByKindAndOrder) {
-    fishConfig().HatDatas = {Hat("coin", ShopUnlockType::Coin, 10), Hat("prog", ShopUnlockType::Progression),
-                             Hat("free", ShopUnlockType::Free),     Hat("video", ShopUnlockType::VideoReward),
-                             Hat("lock", ShopUnlockType::Lock),     Hat("coin2", ShopUnlockType::Coin, 20),
+    fishConfig().HatDatas = {Hat("coin", ShopUnlockType::Coin, 10),  Hat("prog", ShopUnlockType::Progression),
+                             Hat("free", ShopUnlockType::Free),      Hat("video", ShopUnlockType::VideoReward),
+                             Hat("lock", ShopUnlockType::Lock),      Hat("coin2", ShopUnlockType::Coin, 20),
                              Hat("owned_lock", ShopUnlockType::Lock)};
     fishConfig().TrailDatas = {Trail("t_lock", ShopUnlockType::Lock), Trail("t_coin", ShopUnlockType::Coin),
                                Trail("t_free", ShopUnlockType::Free)};
@@ -270,18 +281,19 @@ TEST_F(LegacyShopTest, OfferedListsByKindAndOrder) {
         bool sorted;
         std::vector<std::string> hats, trails;
     };
-    for (const Case& c : {Case{true, {"-", "free", "owned_lock", "video", "coin", "coin2", "prog"}, {"t_free", "t_coin"}},
-                          Case{false, {"-", "coin", "prog", "free", "video", "coin2", "owned_lock"}, {"t_coin", "t_free"}}}) {
+    for (const Case& c :
+         {Case{true, {"-", "free", "owned_lock", "video", "coin", "coin2", "prog"}, {"t_free", "t_coin"}},
+          Case{false, {"-", "coin", "prog", "free", "video", "coin2", "owned_lock"}, {"t_coin", "t_free"}}}) {
         FirebaseConfig remote = RemoteConfig::Current();
         remote.AB_SortShop = c.sorted;
         RemoteConfig::Set(remote);
         auto* shop = gui->GetGUI<ShopScreen>(GUIName::GUI_ShopHandler);
         if (!shop) shop = Open(0);
         shop->GetTotalFishBladeData();
-        EXPECT_EQ(Ids(shop->listHatData), c.hats) << c.sorted;  // the no-hat entry first, order -1
+        EXPECT_EQ(Ids(shop->listHatData), c.hats) << c.sorted; // the no-hat entry first, order -1
         EXPECT_EQ(shop->listHatData[0].ShopData.Name, "HAT_NOHAT");
-        EXPECT_EQ(Ids(shop->listTrailData), c.trails) << c.sorted;  // a locked trail never, even owned
-        EXPECT_EQ(Ids(shop->listLegendFishData), (std::vector<std::string>{"l_lock", "l_free"}));  // never sorted
+        EXPECT_EQ(Ids(shop->listTrailData), c.trails) << c.sorted; // a locked trail never, even owned
+        EXPECT_EQ(Ids(shop->listLegendFishData), (std::vector<std::string>{"l_lock", "l_free"})); // never sorted
         EXPECT_TRUE(Debug::HistoryContains("listLegendFishData: 2"));
     }
     FirebaseConfig remote = RemoteConfig::Current();
@@ -349,7 +361,7 @@ TEST_F(LegacyShopTest, TheSecretJungleStepSelectsTheLunarSharkAndStoresIt) {
 TEST_F(LegacyShopTest, ACoinChangeAfterHideAndASceneLoadReachesNoFreedScreen) {
     ShopScreen* shop = Open(0);
     ASSERT_NE(shop, nullptr);
-    shop->Show({});  // shown twice, subscribed once
+    shop->Show({}); // shown twice, subscribed once
     uds()->CoinChange(250, false);
     rt->StepFrames(2, kDt);
     EXPECT_EQ(shop->txtCoin->text(), ScreenKit::FormatN0(record().Coin));

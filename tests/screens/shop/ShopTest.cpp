@@ -15,8 +15,8 @@
 #include "screens/shop/TabGroup.h"
 #include "tests/screens/home/HomeFixture.h"
 
-using Korvalkit::GUI::GUIName;
 using engine::Debug;
+using Korvalkit::GUI::GUIName;
 
 namespace {
 HatData TestHat(const std::string& id, ItemRarity rarity, ShopUnlockType unlock, int price = 0, int videos = 0) {
@@ -83,7 +83,8 @@ TEST_F(ShopTest, OffersSortsAndFiltersEachTab) {
 
     // Free first, then owned, video, coin, pass, progression; equal keys keep rarity then offer order.
     TabGroup* hats = shop->hatTabGroup.get();
-    EXPECT_EQ(Ids(*hats), (std::vector<std::string>{"-", "owned_lock", "video", "rare_coin", "legend", "pass", "limited"}));
+    EXPECT_EQ(Ids(*hats),
+              (std::vector<std::string>{"-", "owned_lock", "video", "rare_coin", "legend", "pass", "limited"}));
     struct Case {
         int filter;
         std::vector<std::string> ids;
@@ -107,7 +108,8 @@ TEST_F(ShopTest, NativeAdPlacesFallAmongTheItems) {
     for (const Case& c : {Case{3, 4, 2}, Case{8, 9, 7}, Case{16, 18, 16}}) {
         std::vector<std::shared_ptr<AssetData>> data;
         for (int i = 0; i < c.items; ++i) {
-            auto hat = std::make_shared<HatData>(TestHat("h" + std::to_string(i), ItemRarity::Normal, ShopUnlockType::Free));
+            auto hat =
+                std::make_shared<HatData>(TestHat("h" + std::to_string(i), ItemRarity::Normal, ShopUnlockType::Free));
             data.push_back(hat);
         }
         for (uint32_t seed = 1; seed <= 20; ++seed) {
@@ -115,9 +117,7 @@ TEST_F(ShopTest, NativeAdPlacesFallAmongTheItems) {
             group->Init(data, "", ShopItemType::Hat);
             ASSERT_EQ(group->DataCount(), c.entries);
             for (int i = 0; i < group->DataCount(); ++i) {
-                if (!group->activeListData[static_cast<size_t>(i)]) {
-                    EXPECT_LE(i, c.lastPlace) << c.items;
-                }
+                if (!group->activeListData[static_cast<size_t>(i)]) { EXPECT_LE(i, c.lastPlace) << c.items; }
             }
             EXPECT_TRUE(group->activeListData.back()) << "an ad place never comes last";
         }
@@ -136,12 +136,12 @@ TEST_F(ShopTest, CoinsBuyAndEquipOnce) {
     EXPECT_EQ(cap->ShownView(), 4);
     EXPECT_EQ(cap->CoinUnlockAmountTxt->text(), "300");
 
-    record().Coin = 299;  // one coin short
+    record().Coin = 299; // one coin short
     cap->OnClickCoinUnlock();
     EXPECT_FALSE(uds()->IsHatUnlocked("cap"));
     EXPECT_EQ(record().Coin, 299);
 
-    record().Coin = 300;  // the exact price, tapped twice before the bus delivers
+    record().Coin = 300; // the exact price, tapped twice before the bus delivers
     cap->OnClickCoinUnlock();
     cap->OnClickCoinUnlock();
     EXPECT_EQ(record().Coin, 0);
@@ -166,7 +166,7 @@ TEST_F(ShopTest, CoinsBuyAndEquipOnce) {
 }
 
 TEST_F(ShopTest, VideosCountTowardsAnItemThenEquipIt) {
-    GameConfig::SetEnableAds(false);  // rewarded answers succeed at once
+    GameConfig::SetEnableAds(false); // rewarded answers succeed at once
     FirebaseConfig remote = RemoteConfig::Current();
     remote.AB_UnlockByAdNumber = true;
     RemoteConfig::Set(remote);
@@ -176,7 +176,7 @@ TEST_F(ShopTest, VideosCountTowardsAnItemThenEquipIt) {
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->ShownView(), 1);
     EXPECT_EQ(cell->TxtRewardAdCount->text(), "0/3");
-    cell->OnFinishWatchedVideo(false);  // a failed video counts nothing
+    cell->OnFinishWatchedVideo(false); // a failed video counts nothing
     EXPECT_EQ(cell->TxtRewardAdCount->text(), "0/3");
     for (const char* shown : {"1/3", "2/3"}) {
         cell->OnClickWatchVideo();
@@ -277,17 +277,18 @@ TEST_F(ShopTest, AScreenFishIdlesFiveSecondsThenRushesTwo) {
     ASSERT_EQ(body->gameObject()->GetComponents<UIFishAnimation>().size(), 1u);
     EXPECT_EQ(kept->GetComponent<engine::ParticleSystemRenderer>()->sortingOrder, 42);
     EXPECT_EQ(fitted->GetComponent<engine::ParticleSystemRenderer>()->sortingOrder, 5);
-    EXPECT_EQ(fitted->GetComponent<engine::ParticleSystem>()->main.scalingMode, engine::ParticleSystemScalingMode::Hierarchy);
+    EXPECT_EQ(fitted->GetComponent<engine::ParticleSystem>()->main.scalingMode,
+              engine::ParticleSystemScalingMode::Hierarchy);
 
     auto stateAt = [&](float seconds) {
         rt->StepFrames(static_cast<int>(seconds * 30 + 0.5f), kDt);
         return body->CurState();
     };
     EXPECT_EQ(stateAt(4.8f), FishState::Idle);
-    EXPECT_EQ(stateAt(0.5f), FishState::Rush);   // 5.3 s
-    EXPECT_EQ(stateAt(1.5f), FishState::Rush);   // 6.8 s
-    EXPECT_EQ(stateAt(0.5f), FishState::Idle);   // 7.3 s: the next cycle
-    EXPECT_EQ(stateAt(5.0f), FishState::Rush);   // 12.3 s
+    EXPECT_EQ(stateAt(0.5f), FishState::Rush); // 5.3 s
+    EXPECT_EQ(stateAt(1.5f), FishState::Rush); // 6.8 s
+    EXPECT_EQ(stateAt(0.5f), FishState::Idle); // 7.3 s: the next cycle
+    EXPECT_EQ(stateAt(5.0f), FishState::Rush); // 12.3 s
     EXPECT_GT(anim->timer, 0.f);
 }
 

@@ -45,7 +45,7 @@ protected:
     AdsMAXManager& StartAds() {
         AdsMAXManager* m = AdsMAXManager::Instance();
         m->Init();
-        Seconds(1.f);  // SDK up, first ads loaded
+        Seconds(1.f); // SDK up, first ads loaded
         return *m;
     }
     UserDataService& StartUsers() {
@@ -54,7 +54,9 @@ protected:
         rt->StepFrames(2, 1.f / 60.f);
         return *users;
     }
-    int Count(const std::string& name) const { return static_cast<int>(std::count(events.begin(), events.end(), name)); }
+    int Count(const std::string& name) const {
+        return static_cast<int>(std::count(events.begin(), events.end(), name));
+    }
     std::vector<std::string> events, overlay;
     std::vector<AdImpression> paid;
 };
@@ -82,7 +84,8 @@ TEST_F(AdsTest, OneWaitAnswersTwoRequestsInOrderWithOneAd) {
     auto& ads = StartAds();
     std::vector<std::string> answers;
     ads.ShowRewardVideoAds("Revive", [&](bool ok) { answers.push_back(std::string("first ") + (ok ? "yes" : "no")); });
-    ads.ShowRewardVideoAds("Double_Prize", [&](bool ok) { answers.push_back(std::string("second ") + (ok ? "yes" : "no")); });
+    ads.ShowRewardVideoAds("Double_Prize",
+                           [&](bool ok) { answers.push_back(std::string("second ") + (ok ? "yes" : "no")); });
     Seconds(8.f);
     EXPECT_EQ(answers, (std::vector<std::string>{"first yes", "second yes"}));
     EXPECT_EQ(hub().CountCalls("ShowRewardedAd"), 1);
@@ -95,7 +98,7 @@ TEST_F(AdsTest, ReadinessWaitShowsAtTheSixthCheckOrGivesUpAfterTheEleventh) {
         hub().script.Push("mediation.LoadRewardedAd", becomesReady ? Outcome::Ok(6.5f) : Outcome::Never());
         AdsMAXHelper* helper = AdsMAXHelper::Instance();
         helper->Init();
-        Seconds(1.f);  // load under way, not ready
+        Seconds(1.f); // load under way, not ready
         int closes = 0;
         helper->OnCloseRewardAds.Add([&] { ++closes; });
         std::vector<bool> answers;
@@ -108,7 +111,7 @@ TEST_F(AdsTest, ReadinessWaitShowsAtTheSixthCheckOrGivesUpAfterTheEleventh) {
             double shownAt = 0;
             for (auto& c : hub().calls)
                 if (c.name == "ShowRewardedAd") shownAt = c.at;
-            EXPECT_NEAR(shownAt - asked, 6.0, 0.25);  // the check after the 6th wait, not the 7th
+            EXPECT_NEAR(shownAt - asked, 6.0, 0.25); // the check after the 6th wait, not the 7th
             Seconds(3.f);
             EXPECT_EQ(answers, std::vector<bool>{true});
         } else {
@@ -152,7 +155,7 @@ TEST_F(AdsTest, SkipAdsCreditsPayAtOnceAndReachStorage) {
     EXPECT_EQ(stored->value("skipAdsSession", -1), 0);
 
     ads.ShowRewardVideoAds("Revive", [&](bool ok) { answers.push_back(ok); });
-    EXPECT_EQ(overlay.front(), "show 10");  // the third one goes to the ad
+    EXPECT_EQ(overlay.front(), "show 10"); // the third one goes to the ad
     Seconds(3.f);
     EXPECT_EQ(answers.size(), 3u);
 }
@@ -178,15 +181,15 @@ TEST_F(AdsTest, DeveloperSwitchOffAndNoNetworkAnswerAtOnce) {
 TEST_F(AdsTest, CooldownCountsOnlyWhilePlayingAndMustExceedTheInterval) {
     auto& ads = StartAds();
     ads.StartCount = true;
-    rt->StepFrames(80, 0.25f);  // exactly 20 s
+    rt->StepFrames(80, 0.25f); // exactly 20 s
     EXPECT_FLOAT_EQ(ads.CooldownIntervalAds, 20.f);
     EXPECT_FALSE(ads.CheckAdsTime());
     ads.resetCooldownAds();
-    rt->StepFrames(60, 0.25f);  // first match: 15 s
+    rt->StepFrames(60, 0.25f); // first match: 15 s
     ads.StartCount = false;
     rt->StepFrames(40, 0.25f);
     ads.StartCount = true;
-    rt->StepFrames(40, 0.25f);  // second match: 10 s
+    rt->StepFrames(40, 0.25f); // second match: 10 s
     EXPECT_FLOAT_EQ(ads.CooldownIntervalAds, 25.f);
     EXPECT_TRUE(ads.CheckAdsTime());
     ads.StartCount = false;
@@ -203,7 +206,7 @@ TEST_F(AdsTest, AppOpenAdOncePerReturnBurstAndRevenueInCurrencyUnits) {
     config.EnableOpenAd = true;
     RemoteConfig::Set(config);
     auto* aoa = engine::GameObject::Create("ads")->AddComponent<GoogleMobileAdsHelper>();
-    Seconds(2.f);  // SDK up, both ads loaded; no launch interstitial for a new player
+    Seconds(2.f); // SDK up, both ads loaded; no launch interstitial for a new player
     EXPECT_EQ(hub().CountCalls("ShowInterstitial"), 0);
     ASSERT_TRUE(aoa->_appOpenAd && aoa->_appOpenAd->CanShowAd());
 
@@ -213,7 +216,7 @@ TEST_F(AdsTest, AppOpenAdOncePerReturnBurstAndRevenueInCurrencyUnits) {
     rt->SetPaused(true);
     rt->SetPaused(false);
     Seconds(0.2f);
-    EXPECT_EQ(Count("aoa_show_ready"), 0);  // the second return restarted the delay
+    EXPECT_EQ(Count("aoa_show_ready"), 0); // the second return restarted the delay
     Seconds(0.1f);
     EXPECT_EQ(Count("aoa_show_ready"), 1);
     Seconds(5.f);
@@ -235,9 +238,9 @@ TEST_F(AdsTest, MediumRectangleLoadsShowsPaysAndHidesAndTheBannerMoves) {
     Seconds(0.6f);
     EXPECT_TRUE(engine::Debug::HistoryContains("MRec ad failed to load with error code: "));
     EXPECT_FALSE(engine::Debug::HistoryContains("MRec ad loaded"));
-    Seconds(1.5f);  // the unit retries by itself a second after the failure
+    Seconds(1.5f); // the unit retries by itself a second after the failure
     EXPECT_TRUE(engine::Debug::HistoryContains("MRec ad loaded"));
-    EXPECT_FALSE(engine::Debug::HistoryContains("MRec ad revenue paid"));  // not shown yet
+    EXPECT_FALSE(engine::Debug::HistoryContains("MRec ad revenue paid")); // not shown yet
 
     helper->ToggleMRecVisibility();
     Seconds(0.1f);
@@ -273,7 +276,7 @@ TEST_F(AdsTest, FailedNativeRefreshWaitsForItsBackOff) {
     EXPECT_EQ(headline->text(), hub().settings.mobileAds.nativeHeadline);
 
     hub().script.Push("mobileads.LoadNative", Outcome::NoFill(0.1f));
-    Seconds(15.f);  // refresh asked and failed
+    Seconds(15.f); // refresh asked and failed
     int asked = hub().CountCalls("LoadNative");
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(view->RetryPending());

@@ -14,7 +14,10 @@ using namespace std::chrono_literals;
 namespace {
 
 Value Entry(const std::string& id, Value point) {
-    return Value(Value::Map{{"userId", id}, {"userName", "n" + id}, {"fishId", "shark"}, {"point", point},
+    return Value(Value::Map{{"userId", id},
+                            {"userName", "n" + id},
+                            {"fishId", "shark"},
+                            {"point", point},
                             {"timestamp", int64_t(638000000000)}});
 }
 
@@ -45,12 +48,13 @@ TEST(LeaderboardBoard, UploadDecisionTable) {
     withMe[5] = Entry("me", int64_t(150));
     Value::List broken = Board();
     broken[3] = Value(Value::Map{{"userId", "x"}, {"point", int64_t(1)}}); // too few keys
-    broken[7] = Entry("   ", int64_t(500));                             // blank id
+    broken[7] = Entry("   ", int64_t(500));                                // blank id
     Value::List oddPoints = Board(3);
     oddPoints[1] = Value(Value::Map{{"userId", "t"}, {"userName", "t"}, {"fishId", "f"}, {"timestamp", int64_t(1)}});
     Value::List junk(20, Value(int64_t(7)));
     Value::List idNotText = Board(2);
-    idNotText.push_back(Value(Value::Map{{"userId", int64_t(5)}, {"userName", "a"}, {"fishId", "f"}, {"point", int64_t(1)}}));
+    idNotText.push_back(
+        Value(Value::Map{{"userId", int64_t(5)}, {"userName", "a"}, {"fishId", "f"}, {"point", int64_t(1)}}));
 
     struct Case {
         const char* name;
@@ -77,7 +81,8 @@ TEST(LeaderboardBoard, UploadDecisionTable) {
         {"limit -3, low score", Value(Board(2)), 1, -3, UploadDecision::BelowMinimum, 0, ""},
         {"scalar node left alone", Value("oops"), 1, 20, UploadDecision::BadNode, 0, ""},
         {"sparse list as map keeps records",
-         Value(Value::Map{{"0", Entry("a", int64_t(1))}, {"7", Entry("b", int64_t(2))}}), 3, 20, UploadDecision::Appended, 3, ""},
+         Value(Value::Map{{"0", Entry("a", int64_t(1))}, {"7", Entry("b", int64_t(2))}}), 3, 20,
+         UploadDecision::Appended, 3, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,9 +93,7 @@ TEST(LeaderboardBoard, UploadDecisionTable) {
         EXPECT_EQ(r.value.AsList().size(), c.size);
         auto ids = Ids(r.value);
         EXPECT_EQ(std::count(ids.begin(), ids.end(), "me"), 1);
-        if (!c.removed.empty()) {
-            EXPECT_EQ(std::count(ids.begin(), ids.end(), c.removed), 0);
-        }
+        if (!c.removed.empty()) { EXPECT_EQ(std::count(ids.begin(), ids.end(), c.removed), 0); }
     }
     // In place means same slot, others untouched.
     UploadResult r = ApplyUpload(Value(withMe), Mine(200), 20);
@@ -117,7 +120,8 @@ TEST(LeaderboardBoard, TransactionRerunAfterSecondWriterKeepsBoth) {
         [&, mine](MutableData& data) {
             if (runs++ == 0) {
                 writer = std::thread([&] {
-                    other.GetReference(node).SetValueAsync(Value(Board(20)), [&](TaskStatus, const DatabaseError&) { written.set_value(); });
+                    other.GetReference(node).SetValueAsync(
+                        Value(Board(20)), [&](TaskStatus, const DatabaseError&) { written.set_value(); });
                 });
                 writtenFuture.wait_for(5s);
             }
@@ -157,7 +161,9 @@ TEST(LeaderboardBoard, CleanTextTable) {
         {"\xe3\x81\x82\xe3\x81\x84\xe3\x81\x86", 2, "\xe3\x81\x82\xe3\x81\x84"},
         {std::string(300, 'x'), 24, std::string(24, 'x')},
         {"rtl\xe2\x80\xaeoverride", 24, "rtloverride"},
-        {"abc\xc2\xa0" "def", 4, "abc"}, // the cut ends on a no-break space
+        {"abc\xc2\xa0"
+         "def",
+         4, "abc"}, // the cut ends on a no-break space
         {"ab\xe3\x80\x80 cd", 3, "ab"},
     };
     for (const Case& c : cases) {

@@ -24,7 +24,10 @@ namespace {
 const char* kNode = "leaderboard_week_7_2025"; // Wednesday 12 February 2025
 
 Value Entry(const std::string& id, const std::string& name, int64_t point) {
-    return Value(Value::Map{{"userId", id}, {"userName", name}, {"fishId", "shark"}, {"point", point},
+    return Value(Value::Map{{"userId", id},
+                            {"userName", name},
+                            {"fishId", "shark"},
+                            {"point", point},
                             {"timestamp", int64_t(638000000000 + point)}});
 }
 
@@ -117,7 +120,8 @@ protected:
     }
     void Seed(Value v) {
         bool finished = false;
-        reader->GetReference(kNode).SetValueAsync(std::move(v), [&](TaskStatus, const DatabaseError&) { finished = true; });
+        reader->GetReference(kNode).SetValueAsync(std::move(v),
+                                                  [&](TaskStatus, const DatabaseError&) { finished = true; });
         ASSERT_TRUE(cloudtest::PumpUntil([&] { return finished; }));
     }
     static int CountId(const Value& node, const std::string& id) {
@@ -319,7 +323,8 @@ TEST_F(LeaderboardManagerTest, WeekAndYearOfTheNodeComeFromOneClockSample) {
     DateTimeUtil::ResetCurrentWeekCount();
     auto reads = std::make_shared<int>(0);
     engine::DateTime::SetUtcNowOverride([reads] {
-        return (*reads)++ == 0 ? engine::DateTime::FromParts(2024, 12, 31, 23, 59, 59) : engine::DateTime::FromParts(2025, 1, 1, 0, 0, 1);
+        return (*reads)++ == 0 ? engine::DateTime::FromParts(2024, 12, 31, 23, 59, 59)
+                               : engine::DateTime::FromParts(2025, 1, 1, 0, 0, 1);
     });
     lb->Init();
     EXPECT_EQ(lb->NodeName(), "leaderboard_week_53_2024");
@@ -330,7 +335,9 @@ TEST_F(LeaderboardManagerTest, WeekAndYearOfTheNodeComeFromOneClockSample) {
 TEST(LeaderboardRecord, DownloadedChildReading) {
     using Snap = DataSnapshot;
     Snap good("3", Value(Value::Map{{"userId", "u1"},
-                                    {"userName", "<b>Bo</b>\x01" "b"},
+                                    {"userName",
+                                     "<b>Bo</b>\x01"
+                                     "b"},
                                     {"fishId", std::string(100, 'f')},
                                     {"point", "abc"},
                                     {"data", Value::Map{{"note", "<i>hi</i>"}, {"n", int64_t(3)}}}}));
@@ -359,7 +366,7 @@ TEST(LeaderboardRecord, MapFormReading) {
     EXPECT_EQ(back->userName, "Bo");
     EXPECT_EQ(back->fishId, "shark");
     ASSERT_TRUE(back->data);
-    EXPECT_TRUE(back->data->empty());  // no "data": a new empty map
+    EXPECT_TRUE(back->data->empty()); // no "data": a new empty map
 
     auto odd = LeaderboardManager::CreatePointFromMap(
         engine::json::Json{{"userId", "u2"}, {"point", "many"}, {"data", {{"k", 1}}}});
@@ -373,7 +380,7 @@ TEST(LeaderboardRecord, MapFormReading) {
 TEST(LeaderboardRecord, ShortDateIsTheDevicesLocalTime) {
     const char* saved = std::getenv("TZ");
     std::string before = saved ? saved : "";
-    setenv("TZ", "JST-9", 1);  // nine hours east of UTC
+    setenv("TZ", "JST-9", 1); // nine hours east of UTC
     tzset();
     UserPoint p("u", "n", 1, engine::DateTime::FromParts(2025, 3, 10, 20, 30).SecondsSinceYear1());
     EXPECT_EQ(p.ShortDateString(), "03/11/2025 05:30");
