@@ -2,6 +2,8 @@
 
 #include "data/battlepass/XmasBattlePassManager.h"
 #include "engine/core/Random.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Widgets.h"
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
 #include "match/app/GameService.h"
@@ -16,6 +18,9 @@ void BattlePassGUIBtn::OnEnable() {
     }
     int due = GameService::IsInstanceValid() ? GameService::Instance()->TutorialSession() : 0;
     for (Transform* child : transform()->children()) child->gameObject()->SetActive(due <= 0);
+    // The button's own plate goes with its label: an empty button is no button to a player.
+    if (auto* plate = GetComponent<ui::Image>()) plate->SetEnabled(due <= 0);
+    if (auto* button = GetComponent<ui::Button>()) button->SetInteractable(due <= 0);
     if (animRoutine_) StopCoroutine(animRoutine_);
     animRoutine_ = 0;
     if (due <= 0 && anim) animRoutine_ = StartCoroutine(IdleAnimation());

@@ -78,3 +78,24 @@ TEST_F(BattlePassWidgetsTest, TheEndScreenCarriesThePassButtonForTheEndOfAMatch)
     EXPECT_EQ(CountInAnalytics("bp_click_endgame"), 1);
     engine::DestroyImmediate(end);
 }
+
+TEST_F(BattlePassWidgetsTest, InATutorialMatchTheEndScreensPassButtonIsNotAnEmptyPlate) {
+    SetPass(true);
+    UserDataService::Instance()->SetUserPlayedCount(0);
+    ASSERT_GT(GameService::Instance()->TutorialSession(), 0);
+    engine::GameObject* end = engine::Instantiate("EndGameV2");
+    ASSERT_NE(end, nullptr);
+    auto* btn = end->GetComponentInChildren<BattlePassGUIBtn>(true);
+    ASSERT_NE(btn, nullptr);
+    btn->gameObject()->SetActive(false);
+    btn->gameObject()->SetActive(true);
+    auto* plate = btn->GetComponent<engine::ui::Image>();
+    ASSERT_NE(plate, nullptr);
+    EXPECT_FALSE(plate->enabled());
+    EXPECT_FALSE(btn->GetComponent<engine::ui::Button>()->interactable());
+    UserDataService::Instance()->SetUserPlayedCount(20);
+    btn->gameObject()->SetActive(false);
+    btn->gameObject()->SetActive(true);
+    EXPECT_TRUE(plate->enabled());
+    engine::DestroyImmediate(end);
+}
