@@ -61,6 +61,8 @@ void FishName::SetCrown(int newRank) {
 void FishName::SetActive(bool isActive) {
     if (NameText) NameText->SetEnabled(isActive);
     FlagArt::SetEnabled(FlagImage.get(), isActive);
+    // a crowned fish that leaves the screen takes its crown along
+    if (fishCrown) fishCrown->gameObject()->SetActive(isActive && rank >= 1 && rank <= 3);
 }
 
 engine::GameObject* FishName::BuildTemplate(engine::Transform* parent) {

@@ -216,6 +216,7 @@ void FishRenderer::OnScalePointChanged(int point) {
 
 void FishRenderer::SetActiveUsername(bool isActive) {
     if (UserName) UserName->SetActive(isActive);
+    if (UserLevel) UserLevel->SetActive(isActive);
 }
 
 void FishRenderer::ResetFishBodyEffect() {

@@ -61,6 +61,11 @@ TEST_F(FishTags, TopThreeWearACrownInsteadOfTheFlag) {
     tag->SetCrown(4);
     EXPECT_TRUE(tag->FlagImage->gameObject()->activeSelf());
     EXPECT_FALSE(tag->fishCrown->gameObject()->activeSelf());
+    tag->SetCrown(1);
+    tag->SetActive(false); // the fish is hidden, as after a win
+    EXPECT_FALSE(tag->fishCrown->gameObject()->activeSelf());
+    tag->SetActive(true);
+    EXPECT_TRUE(tag->fishCrown->gameObject()->activeSelf());
 }
 
 TEST_F(FishTags, APooledTagRepaintsItsFlagForTheNextNation) {

@@ -323,6 +323,11 @@ TEST_F(FishView, TagsFollowTheFishAndGoBackToTheirPools) {
     EXPECT_NEAR(view->UserLevel->transform()->position().y, above.y, 1e-3f);
     view->OnScalePointChanged(50000);
     EXPECT_EQ(view->UserLevel->levelText->text(), "50,000");
+    view->SetActiveUsername(false); // a hidden fish (after a win) leaves no tag on screen
+    EXPECT_FALSE(view->UserName->NameText->enabled());
+    EXPECT_FALSE(view->UserLevel->levelText->enabled());
+    view->SetActiveUsername(true);
+    EXPECT_TRUE(view->UserLevel->levelText->enabled());
 
     // a grown fish: the tags ease toward their new place and grow half as much
     view->transform()->SetLocalScale({3, 3, 1});
