@@ -68,3 +68,29 @@ private:
     Subscription nextId_ = 0;
     static inline Clock clock_;
 };
+
+// One subscription a screen holds: a new one replaces the old, and it is dropped on Reset or when
+// the holder goes (a screen destroyed by a scene load without a hide leaves nothing behind).
+class BusSubscription {
+public:
+    BusSubscription() = default;
+    BusSubscription(const BusSubscription&) = delete;
+    BusSubscription& operator=(const BusSubscription&) = delete;
+    ~BusSubscription() { Reset(); }
+
+    void Subscribe(MessageBusType type, MessageBus::Handler handler) {
+        Reset();
+        if (!MessageBus::IsInstanceValid()) return;
+        type_ = type;
+        id_ = MessageBus::Instance()->Subscribe(type, std::move(handler));
+    }
+    void Reset() {
+        if (id_ && MessageBus::IsInstanceValid()) MessageBus::Instance()->Unsubscribe(type_, id_);
+        id_ = 0;
+    }
+    explicit operator bool() const { return id_ != 0; }
+
+private:
+    MessageBusType type_ = MessageBusType::NONE;
+    MessageBus::Subscription id_ = 0;
+};

@@ -97,20 +97,13 @@ void ShopScreen::Hide(const GUIParams& parameter) {
 }
 
 void ShopScreen::Subscribe() {
-    Unsubscribe();
-    auto* bus = MessageBus::Instance();
-    if (!bus) return;
     Ref<ShopScreen> self(this);
-    coinSub_ = bus->Subscribe(MessageBusType::CoinChanged, [self](const Message& m) {
+    coinSub_.Subscribe(MessageBusType::CoinChanged, [self](const Message& m) {
         if (self) self->CoinChanged(m);
     });
 }
 
-void ShopScreen::Unsubscribe() {
-    if (coinSub_ && MessageBus::IsInstanceValid())
-        MessageBus::Instance()->Unsubscribe(MessageBusType::CoinChanged, coinSub_);
-    coinSub_ = 0;
-}
+void ShopScreen::Unsubscribe() { coinSub_.Reset(); }
 
 void ShopScreen::CoinChanged(const Message&) {
     if (UserData* u = Record(); u && txtCoin) txtCoin->SetText(ScreenKit::FormatN0(u->Coin));

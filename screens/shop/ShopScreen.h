@@ -65,7 +65,7 @@ private:
     void SetUpGrids();
     void OpenPage(int index, const char* eventName, bool isOn);
     void SecretJungleStep();
-    MessageBus::Subscription coinSub_ = 0;
+    BusSubscription coinSub_;
 };
 
 class ShopHandler : public Korvalkit::GUI::GUIHandlerBase {};

@@ -47,20 +47,13 @@ void ShopScreenV2::Hide(const GUIParams& parameter) {
 }
 
 void ShopScreenV2::Subscribe() {
-    Unsubscribe();
-    auto* bus = MessageBus::Instance();
-    if (!bus) return;
     Ref<ShopScreenV2> self(this);
-    coinSub_ = bus->Subscribe(MessageBusType::CoinChanged, [self](const Message& m) {
+    coinSub_.Subscribe(MessageBusType::CoinChanged, [self](const Message& m) {
         if (self) self->CoinChanged(m);
     });
 }
 
-void ShopScreenV2::Unsubscribe() {
-    if (coinSub_ && MessageBus::IsInstanceValid())
-        MessageBus::Instance()->Unsubscribe(MessageBusType::CoinChanged, coinSub_);
-    coinSub_ = 0;
-}
+void ShopScreenV2::Unsubscribe() { coinSub_.Reset(); }
 
 void ShopScreenV2::CoinChanged(const Message&) { WriteCoins(); }
 

@@ -59,7 +59,7 @@ private:
     void Unsubscribe();
     void WriteCoins();
     TabGroup* Group(int i) const;
-    MessageBus::Subscription coinSub_ = 0;
+    BusSubscription coinSub_;
 };
 
 class ShopScreenV2Handler : public Korvalkit::GUI::GUIHandlerBase {};
