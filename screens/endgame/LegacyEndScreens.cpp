@@ -12,7 +12,6 @@
 #include "screens/common/FishPortrait.h"
 #include "screens/common/ScreenKit.h"
 #include "screens/endgame/EndScreenIntro.h"
-#include "services/ads/AdsMAXManager.h"
 #include "services/analytics/AnalyticService.h"
 #include "services/audio/AudioController.h"
 #include "services/localization/LocalizedManager.h"
@@ -134,24 +133,11 @@ void ExtraTimePopup::OnClickRevive() {
     if (outcome_.decided() || outcome_.pending()) return;
     if (auto* b = btnSkip.get()) b->gameObject()->SetActive(true);
     if (auto* analytics = AnalyticService::Instance()) analytics->OnReviveClick();
-    auto* ads = AdsMAXManager::Instance();
-    if (!ads) {
-        OnClickSkip();
-        return;
-    }
-    outcome_.SetPending(true);
-    if (auto* b = btnRevive.get()) b->SetInteractable(false);
-    Ref<ExtraTimePopup> self(this);
-    ads->ShowRewardVideoAds("Revive", [self](bool success) {
-        ExtraTimePopup* popup = self.get();
-        if (!popup) return;
-        popup->outcome_.SetPending(false);
-        if (!success) {
-            popup->OnClickSkip();
-            return;
-        }
-        if (popup->outcome_.Decide(popup->data ? popup->data->OnRevive : nullptr)) popup->Close();
-    });
+    AskReviveVideo(
+        outcome_, btnRevive.get(), Ref<Component>(this), [this] { OnClickSkip(); },
+        [this] {
+            if (outcome_.Decide(data ? data->OnRevive : nullptr)) Close();
+        });
 }
 
 void ExtraTimePopup::OnClickSkip() {

@@ -91,23 +91,31 @@ void RevivePopup::OnClickRevive() {
     ShowButton(btnSkip, true);
     tCountdown.Pause();
     if (auto* analytics = AnalyticService::Instance()) analytics->OnReviveClick();
+    AskReviveVideo(
+        outcome_, btnRevive.get(), Ref<Component>(this), [this] { OnClickSkip(); },
+        [this] {
+            if (outcome_.Decide(data ? data->OnRevive : nullptr)) Close();
+        });
+}
+
+void AskReviveVideo(OneOutcome& outcome, Button* reviveButton, Ref<Component> owner, std::function<void()> skip,
+                    std::function<void()> revived) {
     auto* ads = AdsMAXManager::Instance();
     if (!ads) {
-        OnClickSkip();
+        if (skip) skip();
         return;
     }
-    outcome_.SetPending(true);
-    if (auto* b = btnRevive.get()) b->SetInteractable(false);
-    Ref<RevivePopup> self(this);
-    ads->ShowRewardVideoAds("Revive", [self](bool success) {
-        RevivePopup* popup = self.get();
-        if (!popup) return;
-        popup->outcome_.SetPending(false);
+    outcome.SetPending(true);
+    if (reviveButton) reviveButton->SetInteractable(false);
+    // The outcome is the owner's member: it is read only while the owner lives.
+    ads->ShowRewardVideoAds("Revive", [owner, &outcome, skip, revived](bool success) {
+        if (!owner) return;
+        outcome.SetPending(false);
         if (!success) {
-            popup->OnClickSkip();
+            if (skip) skip();
             return;
         }
-        if (popup->outcome_.Decide(popup->data ? popup->data->OnRevive : nullptr)) popup->Close();
+        if (revived) revived();
     });
 }
 

@@ -32,6 +32,12 @@ private:
     bool decided_ = false, pending_ = false;
 };
 
+// The "Revive" video of a revive screen: the outcome is pending and `reviveButton` off until the
+// answer; no ad service or a failed video runs `skip`, a watched one `revived`. Nothing runs once
+// `owner` is gone.
+void AskReviveVideo(OneOutcome& outcome, engine::ui::Button* reviveButton, engine::Ref<engine::Component> owner,
+                    std::function<void()> skip, std::function<void()> revived);
+
 // After a death: continue by video under a countdown the player can hurry by holding.
 class RevivePopup : public Korvalkit::GUI::GUIBase {
 public:
