@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Interleaved.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Box2DReference.h"
@@ -171,47 +172,9 @@ static void BM_Queries300_MovedBetween(benchmark::State& state) {
 }
 BENCHMARK(BM_Queries300_MovedBetween)->Unit(benchmark::kMicrosecond);
 
-namespace {
-// Keeps every repetition's time and counters beside the normal console table.
-class Collect : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, std::vector<double>> times;
-    std::map<std::string, std::vector<double>> counter;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (auto& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-            std::string name = r.run_name.function_name;
-            times[name].push_back(r.GetAdjustedRealTime());
-            for (auto& [k, c] : r.counters) counter[name + "." + k].push_back(c.value);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    static double Median(std::vector<double> v) {
-        if (v.empty()) return 0;
-        std::sort(v.begin(), v.end());
-        size_t n = v.size();
-        return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-    }
-    double T(const std::string& n) { return Median(times[n]); }
-    double C(const std::string& n) { return Median(counter[n]); }
-};
-} // namespace
-
 int main(int argc, char** argv) {
-    // Repetitions interleaved at random, so the machine's drift hits every benchmark alike.
-    std::vector<char*> args(argv, argv + argc);
-    std::string reps = "--benchmark_repetitions=5", mix = "--benchmark_enable_random_interleaving=true";
-    bool given = false;
-    for (int i = 1; i < argc; ++i) given = given || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
-    if (!given) {
-        args.push_back(reps.data());
-        args.push_back(mix.data());
-    }
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
-    Collect out;
-    benchmark::RunSpecifiedBenchmarks(&out);
-    benchmark::Shutdown();
+    RepetitionReporter out;
+    RunInterleaved(argc, argv, out);
     double bare = out.T("BM_BareBox2DStep");
     if (bare <= 0) return 0; // filtered run: no summary
     // The same step of the same course must touch the same pairs in all three scenes.

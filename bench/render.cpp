@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Interleaved.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Renderers.h"
 
@@ -49,42 +50,10 @@ BENCHMARK(BM_SoftwareFrame200Sprites100Texts)->Unit(benchmark::kMillisecond);
 static void BM_SoftwareFrame200Sprites100Texts_Unrotated(benchmark::State& state) { Frame(state, false); }
 BENCHMARK(BM_SoftwareFrame200Sprites100Texts_Unrotated)->Unit(benchmark::kMillisecond);
 
-namespace {
-class Collect : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, std::vector<double>> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (auto& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                times[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Median(const std::string& name) {
-        auto v = times[name];
-        if (v.empty()) return 0;
-        std::sort(v.begin(), v.end());
-        size_t n = v.size();
-        return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-    }
-};
-} // namespace
-
 int main(int argc, char** argv) {
-    // Repetitions interleaved at random, so the machine's drift hits both frames alike.
-    std::vector<char*> args(argv, argv + argc);
-    std::string reps = "--benchmark_repetitions=5", mix = "--benchmark_enable_random_interleaving=true";
-    bool given = false;
-    for (int i = 1; i < argc; ++i) given = given || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
-    if (!given) {
-        args.push_back(reps.data());
-        args.push_back(mix.data());
-    }
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
-    Collect out;
-    benchmark::RunSpecifiedBenchmarks(&out);
-    benchmark::Shutdown();
-    std::printf("render rotated_ms=%.2f unrotated_ms=%.2f\n", out.Median("BM_SoftwareFrame200Sprites100Texts"),
-                out.Median("BM_SoftwareFrame200Sprites100Texts_Unrotated"));
+    RepetitionReporter out;
+    RunInterleaved(argc, argv, out);
+    std::printf("render rotated_ms=%.2f unrotated_ms=%.2f\n", out.T("BM_SoftwareFrame200Sprites100Texts"),
+                out.T("BM_SoftwareFrame200Sprites100Texts_Unrotated"));
     return 0;
 }
