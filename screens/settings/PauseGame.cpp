@@ -13,23 +13,16 @@ using namespace engine::ui;
 using Korvalkit::GUI::GUIManagerBase;
 using Korvalkit::GUI::GUIName;
 using Palette = ScreenKit::Palette;
-using SettingSwitches::LookOf;
 
 bool PauseGame::Show(const Korvalkit::GUI::GUIParams& parameter) {
     ScreenKit::TakeRecord(parameter, data);
-    auto* uds = UserDataService::Instance();
-    if (UserData* u = uds ? uds->UserData() : nullptr) {
-        enableMusic = u->EnableMusic;
-        enableSound = u->EnableSound;
-        enableHaptic = u->EnableHaptic;
-    }
+    SettingSwitches::Load(enableMusic, MusicState.get(), &UserData::EnableMusic);
+    SettingSwitches::Load(enableSound, SoundState.get(), &UserData::EnableSound);
+    SettingSwitches::Load(enableHaptic, HapticState.get(), &UserData::EnableHaptic);
     if (HomeGo) {
         auto* flow = GameService::IsInstanceValid() ? GameService::Instance() : nullptr;
         HomeGo->SetActive(!flow || flow->TutorialSession() <= 0);
     }
-    if (MusicState) MusicState->SetState(LookOf(enableMusic));
-    if (SoundState) SoundState->SetState(LookOf(enableSound));
-    if (HapticState) HapticState->SetState(LookOf(enableHaptic));
     return GUIBase::Show(parameter);
 }
 

@@ -14,27 +14,16 @@ using namespace engine::ui;
 using Korvalkit::GUI::GUIManagerBase;
 using Korvalkit::GUI::GUIName;
 using Palette = ScreenKit::Palette;
-using SettingSwitches::LookOf;
 
 bool SettingPopup::Show(const Korvalkit::GUI::GUIParams& parameter) {
     ScreenKit::TakeRecord(parameter, data);
-    auto* uds = UserDataService::Instance();
-    if (UserData* u = uds ? uds->UserData() : nullptr) {
-        enableMusic = u->EnableMusic;
-        enableSound = u->EnableSound;
-        enableHaptic = u->EnableHaptic;
-        enableDynamicController = u->EnableDynamicController;
-        enableDynamicBooster = u->EnableDynamicBooster;
-        swapControllerBooster = u->EnableSwapControllerBooster;
-    }
-    const std::pair<Ref<UIVisualState>&, bool> looks[] = {{MusicState, enableMusic},
-                                                          {SoundState, enableSound},
-                                                          {HapticState, enableHaptic},
-                                                          {ControllerState, enableDynamicController},
-                                                          {BoosterState, enableDynamicBooster},
-                                                          {SwapControllerBoosterState, swapControllerBooster}};
-    for (const auto& [state, on] : looks)
-        if (state) state->SetState(LookOf(on));
+    SettingSwitches::Load(enableMusic, MusicState.get(), &UserData::EnableMusic);
+    SettingSwitches::Load(enableSound, SoundState.get(), &UserData::EnableSound);
+    SettingSwitches::Load(enableHaptic, HapticState.get(), &UserData::EnableHaptic);
+    SettingSwitches::Load(enableDynamicController, ControllerState.get(), &UserData::EnableDynamicController);
+    SettingSwitches::Load(enableDynamicBooster, BoosterState.get(), &UserData::EnableDynamicBooster);
+    SettingSwitches::Load(swapControllerBooster, SwapControllerBoosterState.get(),
+                          &UserData::EnableSwapControllerBooster);
     OrderControls();
     if (ControllerGroup) ControllerGroup->SetActive(true);
     if (SwapGroup) SwapGroup->SetActive(true);

@@ -24,6 +24,12 @@ void Flip(bool& copy, UIVisualState* look, bool UserData::*field, const std::fun
     if (auto* audio = Korvalkit::Services::AudioController::Instance()) audio->PlaySFX("BtnPress", 1.f, false);
 }
 
+void Load(bool& copy, UIVisualState* look, bool UserData::*field) {
+    auto* uds = UserDataService::Instance();
+    if (UserData* u = uds ? uds->UserData() : nullptr) copy = u->*field;
+    if (look) look->SetState(LookOf(copy));
+}
+
 void MusicEffect(bool on) {
     auto* audio = Korvalkit::Services::AudioController::Instance();
     if (!audio) return;

@@ -20,6 +20,10 @@ inline int LookOf(bool on) { return on ? 0 : 1; }
 void Flip(bool& copy, engine::ui::UIVisualState* look, bool UserData::*field,
           const std::function<void(bool)>& effect = {}, const std::function<void(bool)>& beforeWrite = {});
 
+// Shows a switch as the record has it: the working copy takes the record's field (kept as it is
+// without a record) and the look follows the copy.
+void Load(bool& copy, engine::ui::UIVisualState* look, bool UserData::*field);
+
 // Effects of the music and haptics switches.
 void MusicEffect(bool on);
 void HapticEffect(bool on);
