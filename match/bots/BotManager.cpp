@@ -232,7 +232,8 @@ BotController* BotManager::CreateBot(int id, int scalePoint, bool shouldWearHat)
     return bot;
 }
 
-BotController* BotManager::InstanceBot(const FishBase& fishBase, const BotLevelBase& botLevel, int scalePoint) {
+// A bot from the match's pool, active under the manager and named after its fish; not yet set up.
+BotController* BotManager::TakePooledBot(const FishBase& fishBase) {
     std::string poolName = GetBotPool();
     Pool* pool = PoolManager::GetPoolByName(poolName);
     engine::GameObject* go = pool ? pool->GetPooledObject(false) : nullptr;
@@ -244,23 +245,18 @@ BotController* BotManager::InstanceBot(const FishBase& fishBase, const BotLevelB
     go->SetActive(true);
     go->transform()->SetParent(transform(), false);
     go->name = fishBase.Name;
-    bot->InitBot(botLevel, fishBase, RandomPosition(), scalePoint, 0);
+    return bot;
+}
+
+BotController* BotManager::InstanceBot(const FishBase& fishBase, const BotLevelBase& botLevel, int scalePoint) {
+    BotController* bot = TakePooledBot(fishBase);
+    if (bot) bot->InitBot(botLevel, fishBase, RandomPosition(), scalePoint, 0);
     return bot;
 }
 
 BotController* BotManager::CloneSmallBot(const FishBase& fishBase, const BotLevelBase& botLevel, Vector2 position) {
-    std::string poolName = GetBotPool();
-    Pool* pool = PoolManager::GetPoolByName(poolName);
-    engine::GameObject* go = pool ? pool->GetPooledObject(false) : nullptr;
-    auto* bot = go ? go->GetComponent<BotController>() : nullptr;
-    if (!bot) {
-        LogOnce("pool" + poolName, "[BotManager] the pool \"" + poolName + "\" gives no bot; bots are left out");
-        return nullptr;
-    }
-    go->SetActive(true);
-    go->transform()->SetParent(transform(), false);
-    go->name = fishBase.Name;
-    bot->InitBot(botLevel, fishBase, position, 50, 0);
+    BotController* bot = TakePooledBot(fishBase);
+    if (bot) bot->InitBot(botLevel, fishBase, position, 50, 0);
     return bot;
 }
 

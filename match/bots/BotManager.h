@@ -115,6 +115,7 @@ public:
     void OnDestroy() override;
 
 private:
+    BotController* TakePooledBot(const FishBase& fishBase);
     engine::Routine ICheckSpawnBots();
     engine::Routine ISpawnBoss();
     engine::Routine MiniGameUpdate(int generation);
