@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "BenchPlayer.h"
 #include "data/config/GameConfigManager.h"
 #include "data/user/UserDataService.h"
 #include "engine/core/Debug.h"
@@ -45,26 +46,11 @@ int main(int argc, char** argv) {
         if (a == "--frames") frames = std::atoi(argv[i + 1]);
         else if (a == "--bots") bots = std::atoi(argv[i + 1]);
     }
-    setenv("REEFBITE_OFFLINE", "1", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    auto dir = std::filesystem::temp_directory_path() / ("reefbite_bot_ai_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    engine::Paths::SetDataDir(dir);
-    for (const char* key : {"IsFinishTutorial", "IsFinishTutorialGoldenFish", "IsFinishTutorialSecretJungle"})
-        engine::PlayerPrefs::SetInt(key, 1);
-    engine::PlayerPrefs::SetInt(UserDataService::USER_PLAYED_COUNT, 100);
-    engine::PlayerPrefs::Save();
-    engine::Debug::SetEcho(false);
+    BenchPlayer player("bot_ai");
     int rc = 0;
     {
         engine::Runtime rt;
-        engine::ui::UIScreen::SetSize(540, 960);
-        game::RegisterScenes(rt);
-        rt.LoadSceneNow("Initial");
-        for (int n = 0; n < 3600 && !(GameService::IsInstanceValid() && GameService::Instance()->startupDone); ++n)
-            rt.Step(kDt);
+        BenchPlayer::Boot(rt);
         engine::Random::InitState(7);
         GameConfigManager::Instance()->BotLevelConfig.RandomBotAppear(100);
         GameConfigManager::Instance()->BotNameConfig.RandomNewBotName("us");
@@ -95,7 +81,5 @@ int main(int argc, char** argv) {
                         decide * 1000 / frames, frame * 1000 / frames);
         }
     }
-    engine::PlayerPrefs::Close();
-    std::filesystem::remove_all(dir);
     return rc;
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "BenchPlayer.h"
 #include "data/config/GameConfigManager.h"
 #include "data/user/UserDataService.h"
 #include "engine/core/Debug.h"
@@ -278,32 +279,15 @@ Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
 int main(int argc, char** argv) {
     Options o;
     if (!Parse(argc, argv, o)) return 2;
-    setenv("REEFBITE_OFFLINE", "1", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 0); // no sound card needed
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    auto dir = std::filesystem::temp_directory_path() / ("reefbite_match_sim_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    engine::Paths::SetDataDir(dir);
-    for (const char* key : {"IsFinishTutorial", "IsFinishTutorialGoldenFish", "IsFinishTutorialSecretJungle"})
-        engine::PlayerPrefs::SetInt(key, 1);
-    engine::PlayerPrefs::SetInt(UserDataService::USER_PLAYED_COUNT, 100);
+    BenchPlayer player("match_sim");
     if (o.snake) {
         GameService::PlaySnake = true;
         engine::PlayerPrefs::SetInt("GameplaySnakeTut", 1); // the snake tutorial once seen
     }
-    engine::PlayerPrefs::Save();
-    engine::Debug::SetEcho(false);
-
     int rc = 0;
     {
         engine::Runtime rt;
-        engine::ui::UIScreen::SetSize(540, 960);
-        game::RegisterScenes(rt);
-        rt.LoadSceneNow("Initial");
-        for (int n = 0; n < 60 * 60 && !(GameService::IsInstanceValid() && GameService::Instance()->startupDone); ++n)
-            rt.Step(kDt);
-        if (!GameService::IsInstanceValid() || !GameService::Instance()->startupDone) {
+        if (!BenchPlayer::Boot(rt)) {
             std::cerr << "start-up did not finish\n";
             rc = 1;
         }
@@ -336,7 +320,5 @@ int main(int argc, char** argv) {
             std::printf("# speed: %.0fx real time ((frames / 60) / (sim_ms / 1000))\n",
                         (frames / 60.0) / (ms / 1000.0));
     }
-    engine::PlayerPrefs::Close();
-    std::filesystem::remove_all(dir);
     return rc;
 }
