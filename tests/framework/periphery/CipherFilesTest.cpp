@@ -146,15 +146,17 @@ TEST_F(FileUtilitiesTest, FilesStayInsideTheWritableFolder) {
     fs::create_directories(outside);
     std::ofstream(outside / "x") << "x";
     Debug::ClearHistory();
-    EXPECT_FALSE(FileUtilities::SaveTextFile("x", "../x"));
+    // a name of this test's own beside the data folder: the shared temporary folder may hold an "x"
+    const std::string stray = dir.filename().string() + "_stray";
+    EXPECT_FALSE(FileUtilities::SaveTextFile("x", "../" + stray));
     EXPECT_FALSE(FileUtilities::LoadFile("../" + outside.filename().string() + "/x"));
     EXPECT_FALSE(FileUtilities::DeleteFile("../" + outside.filename().string() + "/x"));
     for (const char* folder : {"", ".", "..", "saves/../..", "../"}) FileUtilities::CreateDirectory(folder, true);
     FileUtilities::CreateDirectory("../" + outside.filename().string(), true);
-    EXPECT_TRUE(Debug::HistoryContains("refused a path outside the writable folder: ../x"));
+    EXPECT_TRUE(Debug::HistoryContains("refused a path outside the writable folder: ../" + stray));
     EXPECT_TRUE(fs::exists(dir / "keep.txt"));
     EXPECT_TRUE(fs::exists(outside / "x"));
-    EXPECT_FALSE(fs::exists(dir.parent_path() / "x"));
+    EXPECT_FALSE(fs::exists(dir.parent_path() / stray));
     fs::remove_all(outside);
 
     EXPECT_TRUE(FileUtilities::DeleteFile("keep.txt"));
