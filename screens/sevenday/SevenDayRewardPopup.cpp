@@ -214,7 +214,7 @@ void SevenDayRewardView::ClaimItem(SevenDayRewardItemView* row) {
     auto* uds = Uds();
     // A claimed row pays nothing more, whatever asks again.
     if (!row || !uds || uds->UserData()->Claimed7DayReward(row->id)) return;
-    Debug::LogError("Claim item" + row->id + " - " + (row->replaceWithCoin ? "True" : "False"));
+    Debug::Log("Claim item" + row->id + " - " + (row->replaceWithCoin ? "True" : "False"));
     // The reward and the claim mark in one save: a stop never pays a row twice nor loses it.
     UserDataService::GrantSave grant(uds);
     bool asCoins = AddReward(row->Rewards);
