@@ -76,14 +76,24 @@ bool ReadToEnd(Game& g, double seconds) {
 }
 
 TEST(StopSignalTest, TermAndIntSaveAndExitZeroWithinASecond) {
-    for (auto [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGINT, "SIGINT"}}) {
-        SCOPED_TRACE(name);
-        auto dir = FreshTestDataDir(std::string("rb_stop_") + name);
+    struct Case {
+        int signal;
+        const char* name;
+        const char* when; // the line after which the stop is asked
+    } cases[] = {
+        {SIGTERM, "SIGTERM", "[GameService] start-up complete"},
+        {SIGINT, "SIGINT", "[GameService] start-up complete"},
+        // A first start goes straight into the tutorial match: stopped while it plays.
+        {SIGTERM, "SIGTERM", "CurState:: ReadyToPlay"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " after " + c.when);
+        auto dir = FreshTestDataDir(std::string("rb_stop_") + c.name);
         Game g = Start(dir);
         ASSERT_GT(g.pid, 0);
-        ASSERT_TRUE(ReadUntil(g, "[GameService] start-up complete", 60)) << g.log;
+        ASSERT_TRUE(ReadUntil(g, c.when, 60)) << g.log;
         auto asked = std::chrono::steady_clock::now();
-        kill(g.pid, signal);
+        kill(g.pid, c.signal);
         bool ended = ReadToEnd(g, 5);
         int status = 0;
         waitpid(g.pid, &status, 0);
@@ -93,8 +103,10 @@ TEST(StopSignalTest, TermAndIntSaveAndExitZeroWithinASecond) {
         EXPECT_LT(took, 1.0);
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
         EXPECT_EQ(WEXITSTATUS(status), 0);
-        EXPECT_NE(g.log.find(std::string("[Game] ") + name + ": saving and quitting"), std::string::npos) << g.log;
-        EXPECT_NE(g.log.find("[Game] stopped cleanly"), std::string::npos);
+        const std::string said = std::string("[Game] ") + c.name + ": saving and quitting";
+        ASSERT_NE(g.log.find(said), std::string::npos) << g.log;
+        // The quit's own steps ran (the record is written there when it changed) before the exit.
+        EXPECT_NE(g.log.find("[Game] stopped cleanly", g.log.find(said)), std::string::npos);
         engine::PlayerPrefs::Close();
         UserData stored;
         EXPECT_TRUE(stored.FromJson(engine::PlayerPrefs::GetString(UserDataService::USER_DATA_PREF, "")));
