@@ -16,7 +16,9 @@
 #include "screens/battlepass/BattlePassPopup.h"
 #include "screens/battlepass/BattlePassUnlockType.h"
 #include "screens/debug/GameConfig.h"
+#include "match/tutorial/EndlessTutorial.h"
 #include "screens/home/ChoseFish.h"
+#include "screens/popups/BonusMiniFishPopup.h"
 #include "screens/shop/list/GUI_FishItem.h"
 #include "screens/sevenday/SevenDayRewardPopup.h"
 #include "tests/game/KillHarness.h"
@@ -182,6 +184,41 @@ GrantPath ShopPurchase() {
     return p;
 }
 
+// ---- an endless round survived: its mini fish ----
+
+GrantPath EndlessMiniFish() {
+    GrantPath p;
+    p.name = "endless round's mini fish";
+    p.beforeBoot = [] {
+        engine::PlayerPrefs::SetInt(EndlessTutorial::GamePlayCountKey, 3); // both endless hints seen
+        EndlessTutorial::ResetCaches();
+    };
+    // The round under way, after the run's first mini fish was handed over at its start.
+    p.seed = [] {
+        Remember(kPaymentKey, 1);
+        GameService::Instance()->ContinueEndless();
+        auto playing = [] {
+            return GamePlayManager::Instance() && GamePlayManager::Instance()->CurState() == GameState::Playing;
+        };
+        StepUntil([&] { return playing() || Gui()->IsShowed(GUIName::GUI_BonusMiniFishHandler); }, 20);
+        if (auto* popup = Gui()->GetGUI<BonusMiniFishPopup>(GUIName::GUI_BonusMiniFishHandler);
+            popup && Gui()->IsShowed(GUIName::GUI_BonusMiniFishHandler))
+            popup->OnCloseClicked();
+        StepUntil(playing, 20);
+    };
+    p.grant = [] {
+        GamePlayManager::Instance()->Lose(false); // the round's clock ran out: survived
+        StepUntil([] { return Gui()->IsShowed(GUIName::GUI_BonusMiniFishHandler); }, 20);
+        if (auto* popup = Gui()->GetGUI<BonusMiniFishPopup>(GUIName::GUI_BonusMiniFishHandler)) popup->OnCloseClicked();
+        StepUntil([] { return Gui()->IsShowed(GUIName::GUI_EndGameEndlessHandler); }, 20);
+        Steps(20);
+    };
+    // A kill before the round's end ends the run at the next start (its fish go with it).
+    p.marked = [](const UserData& r) { return r.levelEndless == 1 && !r.isFinishEndless; };
+    p.paid = [](const UserData& r) { return std::max(0, static_cast<int>(r.listEndlessMiniFish.size()) - 1); };
+    return p;
+}
+
 class GrantKillTest : public ::testing::TestWithParam<GrantPath (*)()> {
 protected:
     void SetUp() override { dir = FreshTestDataDir("rb_kill_"); }
@@ -235,12 +272,14 @@ TEST_P(GrantKillTest, AKillAnywhereLeavesTheGrantWithItsPaymentOrNeither) {
 }
 
 std::string PathName(const ::testing::TestParamInfo<GrantPath (*)()>& info) {
-    static const char* const names[] = {"ProgressionStep", "BattlePassClaim", "SevenDayClaim", "ShopPurchase"};
+    static const char* const names[] = {"ProgressionStep", "BattlePassClaim", "SevenDayClaim", "ShopPurchase",
+                                         "EndlessMiniFish"};
     return names[info.index];
 }
 
 INSTANTIATE_TEST_SUITE_P(GrantPaths, GrantKillTest,
-                         ::testing::Values(&ProgressionStep, &BattlePassClaim, &SevenDayClaim, &ShopPurchase),
+                         ::testing::Values(&ProgressionStep, &BattlePassClaim, &SevenDayClaim, &ShopPurchase,
+                                           &EndlessMiniFish),
                          PathName);
 
 } // namespace

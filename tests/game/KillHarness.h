@@ -39,7 +39,8 @@ inline std::unique_ptr<engine::Runtime>& Runtime() {
 inline void BootHome() {
     setenv("REEFBITE_OFFLINE", "1", 1);
     setenv("REEFBITE_GEO_URL", "http://127.0.0.1:9/", 1);
-    engine::Debug::SetEcho(false);
+    // The children are quiet unless asked (KILLTEST_ECHO=1), so a failing run can be read.
+    engine::Debug::SetEcho(std::getenv("KILLTEST_ECHO") != nullptr);
     if (!engine::PlayerPrefs::HasKey("IsFinishTutorial")) {
         engine::PlayerPrefs::SetInt("IsFinishTutorial", 1);
         engine::PlayerPrefs::SetInt("USER_PLAYED_COUNT", 5);
