@@ -16,6 +16,8 @@
 #include "screens/battlepass/BattlePassPopup.h"
 #include "screens/battlepass/BattlePassUnlockType.h"
 #include "screens/debug/GameConfig.h"
+#include "screens/endgame/EndGameV2.h"
+#include "screens/progression/GUI_ContentProgression.h"
 #include "match/tutorial/EndlessTutorial.h"
 #include "screens/home/ChoseFish.h"
 #include "screens/popups/BonusMiniFishPopup.h"
@@ -83,6 +85,38 @@ GrantPath ProgressionStep() {
         return r.progressionLevel > level || (r.progressionLevel == level && complete);
     };
     p.paid = [](const UserData& r) { return r.Coin - kCoins; };
+    return p;
+}
+
+// ---- the same step completed by the end screen's double-prize video ----
+
+GrantPath DoublePrize() {
+    GrantPath p = ProgressionStep();
+    p.name = "progression step completed by the double-prize video";
+    auto seedStep = p.seed;
+    p.seed = [seedStep] {
+        seedStep();
+        // Two heads short: the match's one head leaves the step one short, the video's copy fills it.
+        Record().currentProgression->Last = Record().currentProgression->Current -= 1;
+        GameConfig::SetEnableAds(false); // every video pays at once
+    };
+    p.grant = [] {
+        GameService::Instance()->Replay();
+        StepUntil([] { return GamePlayManager::Instance() && GamePlayManager::Instance()->CurState() == GameState::Playing; },
+                  20);
+        GamePlayManager* gpm = GamePlayManager::Instance();
+        gpm->Player->listHeadInOrder.assign(1, "clown");
+        gpm->Lose(false);
+        auto panel = [] {
+            auto* end = Gui()->GetGUI<EndGameV2>(GUIName::GUI_EndGameV2Handler);
+            return end && Gui()->IsShowed(GUIName::GUI_EndGameV2Handler) ? end->ContentProgression.get() : nullptr;
+        };
+        StepUntil([&] { return panel() && panel()->rewardGo && panel()->rewardGo->activeSelf(); }, 40);
+        Steps(60); // the heads' flight
+        panel()->OnClickDoubleReward();
+        StepUntil([] { return Gui()->IsShowed(GUIName::GUI_OfferProgressionHandler); }, 20);
+        Steps(10);
+    };
     return p;
 }
 
@@ -273,13 +307,13 @@ TEST_P(GrantKillTest, AKillAnywhereLeavesTheGrantWithItsPaymentOrNeither) {
 
 std::string PathName(const ::testing::TestParamInfo<GrantPath (*)()>& info) {
     static const char* const names[] = {"ProgressionStep", "BattlePassClaim", "SevenDayClaim", "ShopPurchase",
-                                         "EndlessMiniFish"};
+                                         "EndlessMiniFish", "DoublePrize"};
     return names[info.index];
 }
 
 INSTANTIATE_TEST_SUITE_P(GrantPaths, GrantKillTest,
                          ::testing::Values(&ProgressionStep, &BattlePassClaim, &SevenDayClaim, &ShopPurchase,
-                                           &EndlessMiniFish),
+                                           &EndlessMiniFish, &DoublePrize),
                          PathName);
 
 } // namespace
