@@ -173,6 +173,7 @@ TEST_F(Content, EveryKeyTheGameNamesIsInAllFourTables) {
     };
     const FishDataConfig& d = cfg->FishDataConfig;
     for (const auto& f : d.FishDatas) name(f.ShopData.Name, "fish " + f.Id);
+    for (const auto& f : d.LegendaryFishDatas) name(f.ShopData.Name, "legendary fish " + f.Id);
     for (const auto& h : d.HatDatas) name(h.ShopData.Name, "hat " + h.Id);
     for (const auto& t : d.TrailDatas) name(t.ShopData.Name, "trail " + t.Id);
     for (const auto& m : d.MapDatas)
