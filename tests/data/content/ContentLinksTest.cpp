@@ -2,12 +2,15 @@
 // in all four string tables, levels that must be winnable, rewards that must have a picture.
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "data/config/FirebaseConfig.h"
 #include "data/progression/ProgressionManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/localization/Localization.h"
@@ -141,6 +144,17 @@ TEST_F(Content, EveryIdTheContentNamesResolves) {
     for (const auto& p : cfg->XmasBattlePassConfig.progressions)
         if (p.Type == "Fish" || p.Type == "Hat" || p.Type == "Trail" || p.Type == "Ocean")
             item(p.Type, p.UnlockId, "battle pass " + std::to_string(p.Level));
+
+    // The bundled remote configuration names the oceans whose matches count for the leaderboard.
+    {
+        std::ifstream in(engine::Paths::AssetsDir() / "configs" / "firebaseconfig.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        bool ok = false;
+        const auto remote = engine::json::FromJsonString<FirebaseConfig>(text.str(), &ok, "firebaseconfig.json");
+        l.Expect(ok, "configs/firebaseconfig.json reads");
+        for (const auto& id : remote.recordRankingMaps) l.Expect(d.HasMap(id), "remote recordRankingMaps: ocean " + id);
+    }
 
     std::cout << "[Content] ids checked: " << l.checked << "\n";
     EXPECT_GT(l.checked, 200);
