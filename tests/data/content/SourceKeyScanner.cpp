@@ -220,15 +220,16 @@ void Scanner::Parse(size_t file) {
     }
 }
 
-bool Scanner::KeyArgOf(const std::string& name, size_t argc, size_t& pos) const {
+std::vector<size_t> Scanner::KeyArgsOf(const std::string& name, size_t argc) const {
+    std::vector<size_t> out;
     auto it = sinks_.find(name);
-    if (it == sinks_.end()) return false;
+    if (it == sinks_.end()) return out;
     for (const Sink& s : it->second) {
-        if (argc < s.minArgs || argc > s.maxArgs) continue;
-        pos = s.pos < 0 ? argc - 1 : static_cast<size_t>(s.pos);
-        return pos < argc;
+        if (argc < s.minArgs || argc > s.maxArgs || argc == 0) continue;
+        size_t pos = s.pos < 0 ? argc - 1 : static_cast<size_t>(s.pos);
+        if (pos < argc && std::find(out.begin(), out.end(), pos) == out.end()) out.push_back(pos);
     }
-    return false;
+    return out;
 }
 
 void Scanner::Discover() {
@@ -243,21 +244,21 @@ void Scanner::Discover() {
             const auto& t = files_[d.file].tokens;
             for (const Call& c : calls_) {
                 if (c.file != d.file || c.at <= d.bodyBegin || c.at >= d.bodyEnd) continue;
-                size_t pos = 0;
-                if (!KeyArgOf(c.name, c.args.size(), pos)) continue;
-                auto [b, e] = c.args[pos];
-                if (e != b + 1 || t[b].kind != Token::Ident) continue;
-                auto p = std::find(d.params.begin(), d.params.end(), t[b].text);
-                if (p == d.params.end()) continue;
-                int k = static_cast<int>(p - d.params.begin());
-                auto& list = sinks_[d.name];
-                bool known = std::any_of(list.begin(), list.end(), [&](const Sink& s) {
-                    return s.minArgs <= d.params.size() && s.maxArgs >= d.params.size() &&
-                           (s.pos == k || (s.pos < 0 && k + 1 == static_cast<int>(d.params.size())));
-                });
-                if (known) continue;
-                list.push_back({std::min(d.required, d.params.size()), d.params.size(), k});
-                grew = true;
+                for (size_t pos : KeyArgsOf(c.name, c.args.size())) {
+                    auto [b, e] = c.args[pos];
+                    if (e != b + 1 || t[b].kind != Token::Ident) continue;
+                    auto p = std::find(d.params.begin(), d.params.end(), t[b].text);
+                    if (p == d.params.end()) continue;
+                    int k = static_cast<int>(p - d.params.begin());
+                    auto& list = sinks_[d.name];
+                    bool known = std::any_of(list.begin(), list.end(), [&](const Sink& s) {
+                        return s.minArgs <= d.params.size() && s.maxArgs >= d.params.size() &&
+                               (s.pos == k || (s.pos < 0 && k + 1 == static_cast<int>(d.params.size())));
+                    });
+                    if (known) continue;
+                    list.push_back({std::min(d.required, d.params.size()), d.params.size(), k});
+                    grew = true;
+                }
             }
         }
         // Declarations carry the default arguments: widen a sink found at its definition.
@@ -327,17 +328,17 @@ void Scanner::Collect(size_t file, size_t b, size_t e, const std::string& where,
 std::map<std::string, Found> Scanner::Keys() {
     std::map<std::string, Found> out;
     for (const Call& c : calls_) {
-        size_t pos = 0;
-        if (!KeyArgOf(c.name, c.args.size(), pos)) continue;
-        // A wrapper's own body hands its parameter on; its callers name the keys.
-        bool inWrapper = std::any_of(defs_.begin(), defs_.end(), [&](const Def& d) {
-            if (d.file != c.file || c.at <= d.bodyBegin || c.at >= d.bodyEnd) return false;
-            const auto& t = files_[c.file].tokens;
-            auto [b, e] = c.args[pos];
-            return e == b + 1 && std::find(d.params.begin(), d.params.end(), t[b].text) != d.params.end();
-        });
-        if (inWrapper) continue;
-        Collect(c.file, c.args[pos].first, c.args[pos].second, files_[c.file].name, out, 0);
+        for (size_t pos : KeyArgsOf(c.name, c.args.size())) {
+            // A wrapper's own body hands its parameter on; its callers name the keys.
+            bool inWrapper = std::any_of(defs_.begin(), defs_.end(), [&](const Def& d) {
+                if (d.file != c.file || c.at <= d.bodyBegin || c.at >= d.bodyEnd) return false;
+                const auto& t = files_[c.file].tokens;
+                auto [b, e] = c.args[pos];
+                return e == b + 1 && std::find(d.params.begin(), d.params.end(), t[b].text) != d.params.end();
+            });
+            if (inWrapper) continue;
+            Collect(c.file, c.args[pos].first, c.args[pos].second, files_[c.file].name, out, 0);
+        }
     }
     // A localized parameter's default is a key its short calls name.
     for (const Def& d : defs_) {

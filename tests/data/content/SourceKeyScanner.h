@@ -60,7 +60,8 @@ private:
 
     void Parse(size_t file);
     void Discover();
-    bool KeyArgOf(const std::string& name, size_t argc, size_t& pos) const;
+    // The arguments a call of `name` with `argc` arguments localizes.
+    std::vector<size_t> KeyArgsOf(const std::string& name, size_t argc) const;
     void Collect(size_t file, size_t begin, size_t end, const std::string& where, std::map<std::string, Found>& out,
                  int depth) const;
 
