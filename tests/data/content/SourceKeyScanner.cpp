@@ -220,6 +220,13 @@ void Scanner::Parse(size_t file) {
     }
 }
 
+std::pair<size_t, size_t> Scanner::CallsIn(size_t file, size_t begin, size_t end) const {
+    auto before = [](const Call& c, std::pair<size_t, size_t> at) { return std::pair(c.file, c.at) < at; };
+    size_t lo = std::lower_bound(calls_.begin(), calls_.end(), std::pair(file, begin + 1), before) - calls_.begin();
+    size_t hi = std::lower_bound(calls_.begin(), calls_.end(), std::pair(file, end), before) - calls_.begin();
+    return {lo, hi};
+}
+
 std::vector<size_t> Scanner::KeyArgsOf(const std::string& name, size_t argc) const {
     std::vector<size_t> out;
     auto it = sinks_.find(name);
@@ -237,13 +244,22 @@ void Scanner::Discover() {
     sinks_["GetLocalizedString"] = {{1, 1, 0}, {2, 2, 1}};
     sinks_["SetEntry"] = {{2, 2, 1}};
     sinks_["LocalizeOrKeep"] = {{2, 2, 0}};
+    // Calls are recorded in file and token order, so a body's calls are one range.
+    enclosing_.assign(calls_.size(), -1);
+    for (size_t i = 0; i < defs_.size(); ++i) {
+        const Def& d = defs_[i];
+        if (d.bodyEnd == 0) continue;
+        auto [lo, hi] = CallsIn(d.file, d.bodyBegin, d.bodyEnd);
+        for (size_t c = lo; c < hi; ++c) enclosing_[c] = static_cast<int>(i);
+    }
     for (bool grew = true; grew;) {
         grew = false;
         for (const Def& d : defs_) {
             if (d.bodyEnd == 0) continue;
             const auto& t = files_[d.file].tokens;
-            for (const Call& c : calls_) {
-                if (c.file != d.file || c.at <= d.bodyBegin || c.at >= d.bodyEnd) continue;
+            auto [lo, hi] = CallsIn(d.file, d.bodyBegin, d.bodyEnd);
+            for (size_t ci = lo; ci < hi; ++ci) {
+                const Call& c = calls_[ci];
                 for (size_t pos : KeyArgsOf(c.name, c.args.size())) {
                     auto [b, e] = c.args[pos];
                     if (e != b + 1 || t[b].kind != Token::Ident) continue;
@@ -327,16 +343,16 @@ void Scanner::Collect(size_t file, size_t b, size_t e, const std::string& where,
 
 std::map<std::string, Found> Scanner::Keys() {
     std::map<std::string, Found> out;
-    for (const Call& c : calls_) {
+    for (size_t ci = 0; ci < calls_.size(); ++ci) {
+        const Call& c = calls_[ci];
         for (size_t pos : KeyArgsOf(c.name, c.args.size())) {
             // A wrapper's own body hands its parameter on; its callers name the keys.
-            bool inWrapper = std::any_of(defs_.begin(), defs_.end(), [&](const Def& d) {
-                if (d.file != c.file || c.at <= d.bodyBegin || c.at >= d.bodyEnd) return false;
+            if (enclosing_[ci] >= 0) {
+                const Def& d = defs_[enclosing_[ci]];
                 const auto& t = files_[c.file].tokens;
                 auto [b, e] = c.args[pos];
-                return e == b + 1 && std::find(d.params.begin(), d.params.end(), t[b].text) != d.params.end();
-            });
-            if (inWrapper) continue;
+                if (e == b + 1 && std::find(d.params.begin(), d.params.end(), t[b].text) != d.params.end()) continue;
+            }
             Collect(c.file, c.args[pos].first, c.args[pos].second, files_[c.file].name, out, 0);
         }
     }

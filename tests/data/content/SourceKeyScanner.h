@@ -59,6 +59,8 @@ private:
     };
 
     void Parse(size_t file);
+    // The calls inside tokens [begin, end) of a file, as an index range of calls_.
+    std::pair<size_t, size_t> CallsIn(size_t file, size_t begin, size_t end) const;
     void Discover();
     // The arguments a call of `name` with `argc` arguments localizes.
     std::vector<size_t> KeyArgsOf(const std::string& name, size_t argc) const;
@@ -68,6 +70,7 @@ private:
     std::vector<File> files_;
     std::vector<Call> calls_;
     std::vector<Def> defs_;
+    std::vector<int> enclosing_; // per call: the def whose body holds it, or -1
     std::map<std::string, std::vector<Sink>> sinks_;
 };
 
