@@ -100,9 +100,10 @@ TEST_F(Content, EveryIdTheContentNamesResolves) {
                      "map " + m.Id + (ios ? " (iOS skin)" : "") + ": asset " + assetId);
         }
         for (const auto& g : m.goldenFishList)
-            l.Expect(std::any_of(assets().GoldenFishAssets.begin(), assets().GoldenFishAssets.end(),
-                                 [&](const GoldenFishAsset& a) { return a.Id == g && engine::HasTemplate(a.FishBody); }),
-                     "map " + m.Id + ": golden fish " + g);
+            l.Expect(
+                std::any_of(assets().GoldenFishAssets.begin(), assets().GoldenFishAssets.end(),
+                            [&](const GoldenFishAsset& a) { return a.Id == g && engine::HasTemplate(a.FishBody); }),
+                "map " + m.Id + ": golden fish " + g);
     }
     for (const auto& id : cfg->GamePlayConfig.BotSpawnConfig.botNotWearHat)
         l.Expect(d.GetBossById(id).has_value(), "bot spawn: boss " + id);
@@ -129,16 +130,17 @@ TEST_F(Content, EveryIdTheContentNamesResolves) {
     for (const auto& lv : mg.miniGame7LevelConfigs) item(lv.unlockType, lv.unlockValue, "minigame7 " + lv.id);
 
     // Rewards of the progression tracks, the seven days and the battle pass.
-    for (const auto* track : {&pm->progressionDefault.progressions, &pm->progressionDefaultWithoutMinigame.progressions})
+    for (const auto* track :
+         {&pm->progressionDefault.progressions, &pm->progressionDefaultWithoutMinigame.progressions})
         for (const auto& s : *track)
             for (const auto& r : s.rewards) item(r.type, r.value, "progression step " + std::to_string(s.Level));
     for (const auto& day : cfg->SevenDayRewardConfig.records)
         for (const auto* row : {&day.AdsRewards, &day.PaidRewards})
             for (const auto& r : *row) {
-                const char* kind = r.rewardType == ShopItemType::Fish   ? "Fish"
-                                   : r.rewardType == ShopItemType::Hat  ? "Hat"
+                const char* kind = r.rewardType == ShopItemType::Fish    ? "Fish"
+                                   : r.rewardType == ShopItemType::Hat   ? "Hat"
                                    : r.rewardType == ShopItemType::Trail ? "Trail"
-                                                                          : "?";
+                                                                         : "?";
                 item(kind, r.rewardId, "seven-day " + std::to_string(day.Day));
             }
     for (const auto& p : cfg->XmasBattlePassConfig.progressions)
@@ -167,14 +169,16 @@ TEST_F(Content, EveryKeyTheGameNamesIsInAllFourTables) {
     ASSERT_TRUE(std::filesystem::is_directory(root / "screens")) << root;
     keyscan::Scanner scan;
     std::vector<std::filesystem::path> dirs;
-    for (const char* d : {"framework", "data", "services", "match", "screens", "modes", "game"}) dirs.push_back(root / d);
+    for (const char* d : {"framework", "data", "services", "match", "screens", "modes", "game"})
+        dirs.push_back(root / d);
     scan.AddSources(dirs);
     std::map<std::string, std::string> keys; // key -> who names it
     for (const auto& [key, found] : scan.Keys()) keys.emplace(key, found.where);
     // The scan follows the screens' helpers: a caption of a button and a label's key are found.
     const auto localizers = scan.Localizers();
     for (const char* f : {"Label@6", "MakeButton@5", "Localize@1"}) EXPECT_TRUE(localizers.count(f)) << f;
-    for (const char* k : {"PLAY", "MAP_GOLDEN_FISH", "UNLOCK_NEW_FISH", "MINIGAME_LOSE"}) EXPECT_TRUE(keys.count(k)) << k;
+    for (const char* k : {"PLAY", "MAP_GOLDEN_FISH", "UNLOCK_NEW_FISH", "MINIGAME_LOSE"})
+        EXPECT_TRUE(keys.count(k)) << k;
     const size_t fromCode = keys.size();
 
     // Keys the content names: item names (the shop's "_" form and the records' plain form), ocean
@@ -298,12 +302,14 @@ TEST_F(Content, EveryRewardKindHasAPicture) {
     };
     std::map<std::string, int> kinds; // kind -> rewards of it
     std::vector<std::string> bare;
-    auto expect = [&](const std::string& kind, const std::string& id, const std::string& pic, const std::string& where) {
+    auto expect = [&](const std::string& kind, const std::string& id, const std::string& pic,
+                      const std::string& where) {
         ++kinds[kind];
         if (pic.empty()) bare.push_back(where + ": " + kind + " " + id);
     };
     auto& mg = cfg->MiniGameLeveConfig;
-    for (const auto* track : {&pm->progressionDefault.progressions, &pm->progressionDefaultWithoutMinigame.progressions})
+    for (const auto* track :
+         {&pm->progressionDefault.progressions, &pm->progressionDefaultWithoutMinigame.progressions})
         for (const auto& s : *track)
             for (const auto& r : s.rewards) {
                 std::string pic = picture(r.type, r.value);
@@ -317,9 +323,9 @@ TEST_F(Content, EveryRewardKindHasAPicture) {
     for (const auto& day : cfg->SevenDayRewardConfig.records)
         for (const auto* list : {&day.AdsRewards, &day.PaidRewards})
             for (const auto& r : *list) {
-                const char* kind = r.rewardType == ShopItemType::Fish ? "Fish"
+                const char* kind = r.rewardType == ShopItemType::Fish  ? "Fish"
                                    : r.rewardType == ShopItemType::Hat ? "Hat"
-                                                                        : "Trail";
+                                                                       : "Trail";
                 expect(kind, r.rewardId, picture(kind, r.rewardId), "seven-day " + std::to_string(day.Day));
             }
     expect("Coin", "seven-day", cfg->SevenDayRewardConfig.coinReward, "seven-day coins");

@@ -126,9 +126,10 @@ bool HasTopLevel(const std::vector<Token>& t, size_t b, size_t e, const char* wh
 }
 
 const std::set<std::string>& Keywords() {
-    static const std::set<std::string> k{"if",       "for",    "while",         "switch",   "catch", "return",
-                                         "sizeof",   "alignof", "decltype",     "static_cast", "co_await", "co_return",
-                                         "operator", "assert", "reinterpret_cast", "const_cast", "dynamic_cast"};
+    static const std::set<std::string> k{"if",         "for",         "while",    "switch",   "catch",
+                                         "return",     "sizeof",      "alignof",  "decltype", "static_cast",
+                                         "co_await",   "co_return",   "operator", "assert",   "reinterpret_cast",
+                                         "const_cast", "dynamic_cast"};
     return k;
 }
 
@@ -294,7 +295,7 @@ void Scanner::Collect(size_t file, size_t b, size_t e, const std::string& where,
                       int depth) const {
     const auto& t = files_[file].tokens;
     if (b >= e || depth > 3 || HasTopLevel(t, b, e, "+")) return; // built at run time
-    if (HasTopLevel(t, b, e, "?")) { // a choice of keys: the condition names none
+    if (HasTopLevel(t, b, e, "?")) {                              // a choice of keys: the condition names none
         int level = 0;
         for (size_t i = b; i < e; ++i) {
             const std::string& p = t[i].text;
@@ -312,7 +313,8 @@ void Scanner::Collect(size_t file, size_t b, size_t e, const std::string& where,
             if (t[i].text != t[b].text || !Is(t, i + 1, "=")) continue;
             size_t end = i + 2;
             int level = 0;
-            while (end < t.size() && !(level == 0 && (t[end].text == ";" || t[end].text == "," || t[end].text == ")"))) {
+            while (end < t.size() &&
+                   !(level == 0 && (t[end].text == ";" || t[end].text == "," || t[end].text == ")"))) {
                 if (t[end].text == "(" || t[end].text == "{" || t[end].text == "[") ++level;
                 if (t[end].text == ")" || t[end].text == "}" || t[end].text == "]") --level;
                 ++end;
@@ -333,7 +335,8 @@ void Scanner::Collect(size_t file, size_t b, size_t e, const std::string& where,
                 while (end < d.bodyEnd && dt[end].text != ";") ++end;
                 bool plain = !HasTopLevel(dt, i + 1, end, "+");
                 for (size_t k = i + 1; plain && k < end; ++k)
-                    if (dt[k].kind == Token::Str && !dt[k].text.empty()) out.emplace(dt[k].text, Found{dt[k].text, where});
+                    if (dt[k].kind == Token::Str && !dt[k].text.empty())
+                        out.emplace(dt[k].text, Found{dt[k].text, where});
             }
         }
     }
