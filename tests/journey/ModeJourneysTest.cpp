@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <cmath>
+
 #include "data/user/UserData.h"
+#include "engine/core/Random.h"
+#include "framework/Utils/XRandom.h"
 #include "match/controller/GamePlayManager.h"
 #include "match/player/PlayerController.h"
 #include "match/tutorial/EndlessTutorial.h"
@@ -41,6 +45,28 @@ bool PlayRoundFromStart(Journey& g) {
         60.f, "the round's play");
 }
 
+// Where a careful player steers: away from the nearest fish that could eat theirs, else towards
+// the nearest one theirs can eat, else round and round (degrees, 0 right, 90 up).
+float CarefulHeading(float idle) {
+    GamePlayManager* gp = GamePlayManager::Instance();
+    PlayerController* me = gp ? gp->Player.get() : nullptr;
+    if (!me) return idle;
+    engine::Vector2 at(me->transform()->position());
+    float threat = 1e9f, prey = 1e9f;
+    engine::Vector2 away, towards;
+    for (const auto& [id, ref] : gp->PlayerList()) {
+        FishBehavior* fish = ref.get();
+        if (!fish || fish == me || fish->isDead || !fish->gameObject()->activeInHierarchy()) continue;
+        engine::Vector2 other(fish->transform()->position());
+        float d = engine::Vector2::Distance(other, at);
+        if (fish->_CanEat(me) && d < threat) threat = d, away = at - other;
+        else if (me->_CanEat(fish) && d < prey) prey = d, towards = other - at;
+    }
+    engine::Vector2 way = threat < 8.f ? away : prey < 1e9f ? towards : engine::Vector2{};
+    if (way.magnitude() < 1e-3f) return idle;
+    return std::atan2(way.y, way.x) * 180.f / 3.14159265f;
+}
+
 // Plays the running round until the endless end screen is on top: steered round and round, or
 // left idle. The mini fish a survived round brings is tapped through; a revive offer runs out.
 bool PlayRoundToEnd(Journey& g, bool steer, float maxSeconds) {
@@ -54,8 +80,8 @@ bool PlayRoundToEnd(Journey& g, bool steer, float maxSeconds) {
         } else if (top == "RevivePopup") {
             if (!g.WaitUntil([&] { return g.Top() != "RevivePopup"; }, 12.f)) g.Tap("OnClickSkip");
         } else if (steer && top.empty() && g.Scene() == "GamePlay") {
-            g.Steer(heading, 1.5f);
-            heading += 67.f;
+            g.Steer(CarefulHeading(heading), 0.5f);
+            heading += 20.f;
         } else {
             g.Step();
         }
@@ -80,7 +106,11 @@ bool ContinueFromEndScreen(Journey& g) {
 
 Start FreshHints() {
     Start s;
-    s.prepare = [] { EndlessTutorial::ResetCaches(); };
+    s.prepare = [] {
+        EndlessTutorial::ResetCaches();
+        engine::Random::InitState(3); // the same bots and draws whatever ran before
+        XRandom::Seed(3);
+    };
     return s;
 }
 
@@ -111,8 +141,8 @@ const std::vector<Entry>& Journeys() {
                  EXPECT_EQ(g.Record()->listEndlessMiniFish.size(), static_cast<size_t>(round + 1));
                  EXPECT_EQ(gp->Player->Data.ListMiniFishId, g.Record()->listEndlessMiniFish);
                  EXPECT_FALSE(gp->GamePlaySnake());
-                 // The first two rounds are steered round and round and survived; from the third
-                 // the player lets go and waits for a bigger mouth.
+                 // The first two rounds are steered with care and survived; from the third the
+                 // player lets go and waits for a bigger mouth.
                  ASSERT_TRUE(PlayRoundToEnd(g, round < 2, lengths[round] + 60.f));
                  died = g.Record()->isPlayingEndless;
                  EXPECT_EQ(g.Record()->levelEndless, round + 1);
