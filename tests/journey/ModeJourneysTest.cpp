@@ -8,6 +8,7 @@
 
 #include "data/user/UserData.h"
 #include "engine/core/Random.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "framework/Utils/XRandom.h"
 #include "match/controller/GamePlayManager.h"
 #include "match/player/PlayerController.h"
@@ -165,6 +166,11 @@ const std::vector<Entry>& Journeys() {
              GamePlayManager* gp = GamePlayManager::Instance();
              EXPECT_TRUE(gp->GamePlaySnake());
              EXPECT_NE(dynamic_cast<ISnakePlayer*>(gp->Player.get()), nullptr) << "the player's fish drags a chain";
+             int snakeBots = 0;
+             for (const auto& [id, fish] : gp->PlayerList())
+                 snakeBots += id != 0 && dynamic_cast<ISnakePlayer*>(fish.get()) != nullptr;
+             EXPECT_GT(snakeBots, 0) << "the bots are snakes too";
+             EXPECT_EQ(engine::PlayerPrefs::GetInt("GameplaySnakeTut", 0), 1) << "the snake tutorial ran, once";
              EXPECT_EQ(Modes(g), std::vector<std::string>{"Snake"});
              ASSERT_TRUE(PlayMatchToEnd(g));
              ASSERT_TRUE(g.WaitUntil([&] { return HasButton(g, "OnClickHome"); }, 10.f, "Home"));
