@@ -191,6 +191,32 @@ TEST_F(BotManagerTest, NamesFlagsAndBossNames) {
     EXPECT_EQ(given, (std::vector<std::string>{"One", "Two", "One", "Two"}));
 }
 
+// Rushing with the clone skill asks the bot manager for a clone every interval: a boss gets its
+// small clone beside it; any other fish (the player's manta) only uses up the id.
+TEST_F(BotManagerTest, TheRushCloneSkillAsksTheBotManagerEachInterval) {
+    Play();
+    float interval = GameConfigManager::Instance()->GamePlayConfig.IntervalRushSpawnClone;
+    BotController* boss = Bot(60, {6, -6});
+    boss->Data.IsBoss = true;
+    boss->Data.FishData.Skills = {SkillEnum::RushSpawnClone};
+    size_t before = manager->botList.size();
+    boss->CheckPassiveSkillWhenRush(interval * 0.5f);
+    EXPECT_EQ(manager->botList.size(), before);
+    boss->CheckPassiveSkillWhenRush(interval * 0.5f);
+    ASSERT_EQ(manager->botList.size(), before + 1);
+    BotController* clone = manager->botList.rbegin()->second.get();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->Data.Name, boss->Data.Name + " Clone");
+    EXPECT_LT(engine::Vector2::Distance(clone->CurPosition(), boss->CurPosition()), 0.5f);
+    EXPECT_TRUE(gp->PlayerList().count(clone->BotID));
+
+    player->Data.FishData.Skills = {SkillEnum::RushSpawnClone};
+    int ids = manager->botIndex;
+    player->CheckPassiveSkillWhenRush(interval * 2.5f);
+    EXPECT_EQ(manager->botIndex, ids + 1);
+    EXPECT_EQ(manager->botList.size(), before + 1);
+}
+
 TEST_F(BotManagerTest, CurBotCountsLiveRuleBotsOnly) {
     Play();
     BotController* a = Bot(10, {5, 5});
