@@ -259,7 +259,8 @@ void UITutorial::OnFinishStep1() {
     onFinish(false, true);
     SwitchOnPlayer();
     MoveToTutorialStep(1);
-    After(kDialogSeconds, [this] { OnStartStep2(); });
+    // The pointer variant's practice has already started with the step.
+    if (!UseMouse()) After(kDialogSeconds, [this] { OnStartStep2(); });
 }
 
 void UITutorial::OnStartStep2() {

@@ -87,7 +87,10 @@ TEST_F(MatchTest, TapOnTheDialogStartsThePracticeAtOnce) {
     GamePlayManager* gp = GamePlayManager::Instance();
     auto* tutorial = dynamic_cast<UITutorial*>(gp->firstGameplayTutorial.get());
     ASSERT_NE(tutorial, nullptr);
+    ASSERT_TRUE(StepUntil([gp] { return gp->CurState() == GameState::Tututorial; }, 2));
+    // The guide opens with her crown on.
     EXPECT_TRUE(tutorial->StepGameobject[0]->transform()->Find("npc/crown")->gameObject()->activeSelf());
+    EXPECT_TRUE(tutorial->MermaidAnim->GetCurrentAnimatorStateInfo(0).IsName("crown"));
     ASSERT_TRUE(
         StepUntil([tutorial] { return tutorial->curTutorialStep == UITutorial::TutorialStep::step2_joystick; }, 4));
     // The guide listens without her crown while the player practises.

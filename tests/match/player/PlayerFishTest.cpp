@@ -324,12 +324,11 @@ TEST_F(PlayerFish, CoinFloatersAndHitAndInkFeedback) {
     engine::ui::Text* tag = player->GetFishRenderer()->UserLevel->levelText.get();
     ASSERT_NE(tag, nullptr);
     EXPECT_FALSE(hud->HitBulletEffect->activeSelf());
-    // A bullet from a bot's body hits the player.
-    FishBehavior* shooter = Prey(100, GameConfigManager::Instance()->FishDataConfig.FishDatas.at(1).Id, 50);
+    // A bullet from elsewhere hits the player.
     engine::GameObject* go = PoolManager::GetPoolByName("Bullet")->GetPooledObject(true);
     Vector2 me = player->CurPosition();
     go->transform()->SetPosition({me.x - 1.5f, me.y, 0});
-    go->GetComponent<Bullet>()->Init({1, 0, 0}, 10, shooter->GetFishBody(), 5, 0.1f);
+    go->GetComponent<Bullet>()->Init({1, 0, 0}, 10, nullptr, 5, 0.1f);
     float before = player->ScalePoint();
     rt->StepFrames(6, kDt);
     EXPECT_LT(player->ScalePoint(), before);

@@ -91,10 +91,10 @@ TEST_F(Shots, TheRobotGunFiresFromEachPointAndSparesItsFish) {
     ASSERT_NE(gun, nullptr);
     ASSERT_EQ(gun->effectShoot.size(), gun->spawnBulletPoints.size());
     int flashes = 0, fired = 0;
-    for (int i = 0; i < 20 * 30; ++i) { // 20 s, the fish's heading turning round
-        if (i % 60 == 0) fish->Move(Vector2(i % 120 ? 1.f : -1.f, 0.3f));
-        StepSeconds(1.f / 30);
-        flashes += gun->effectShoot[0]->particleCount() > 0;
+    for (int i = 0; i < 200; ++i) { // 20 s, the fish's heading turning round every 2 s
+        if (i % 20 == 0) fish->Move(Vector2(i % 40 ? 1.f : -1.f, 0.3f));
+        StepSeconds(kDt);
+        flashes += gun->effectShoot[0]->IsAlive();
         fired = std::max(fired, ActiveInPool("Bullet"));
     }
     EXPECT_GE(fired, 1);
@@ -111,7 +111,8 @@ TEST_F(Shots, TheFishShotFlashesItsMuzzle) {
     auto* shooter = fish->GetComponent<FishShootableComponent>();
     ASSERT_NE(shooter, nullptr);
     ASSERT_NE(shooter->shotEffect.get(), nullptr);
-    EXPECT_GT(shooter->shotEffect->particleCount(), 0);
+    EXPECT_TRUE(shooter->shotEffect->isPlaying());
+    EXPECT_TRUE(shooter->shotEffect->transform()->IsChildOf(fish->GetFishBody()->mouth->transform()));
 }
 
 TEST_F(Shots, ABladeOfLevelTwoHoldsFiveHeads) {
