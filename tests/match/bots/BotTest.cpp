@@ -2,10 +2,13 @@
 #include <set>
 
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "framework/Utils/Pool.h"
 #include "match/arena/EnvironmentManager.h"
 #include "match/bots/BotFairness.h"
 #include "match/controller/MatchFixture.h"
 #include "match/fish/view/FishBody.h"
+#include "match/pickups/Collectable.h"
 #include "match/skills/SurikenBooster.h"
 
 namespace {
@@ -429,3 +432,49 @@ TEST_F(MatchTest, BotFairness) {
     }
 }
 } // namespace
+
+// A bot turns about at most once a second (a second turn that soon swims across, a little onward),
+// and never chases a pick-up its bite leaves lying: the chest, the magnet.
+TEST_F(BotBehaviour, OneAboutTurnASecondAndNoChaseForWhatStaysPut) {
+    Play();
+    BotController* bot = Bot(50, {0, 8}, Level(TargetEnum::Moving));
+    bot->Move({1, 0});
+    bot->lastDirection = {1, 0};
+    bot->SteerTo({-1, 0});
+    EXPECT_LT(bot->CurDirection.x, -0.9f);
+    bot->lastDirection = bot->CurDirection;
+    bot->SteerTo({1, 0}); // at once again: across instead
+    EXPECT_GT(engine::Vector2::Dot(bot->CurDirection, {-1, 0}), 0);
+    EXPECT_GT(std::abs(bot->CurDirection.y), 0.9f);
+    bot->lastDirection = {-1, 0};
+    bot->lastAboutTurn = engine::Time::time() - 1.1f;
+    bot->SteerTo({1, 0}); // a second later it may
+    EXPECT_GT(bot->CurDirection.x, 0.9f);
+
+    gp->SetCurState(GameState::Pausing); // no pellets come meanwhile
+    for (const char* pool : {"energy", "BonusEnergy"})
+        if (Pool* p = PoolManager::GetPoolByName(pool))
+            for (auto& go : p->pooledObjects)
+                if (go) go->SetActive(false);
+    using K = Collectable::TypeCollect;
+    struct Case {
+        const char* pool;
+        K kind;
+        bool chased;
+    };
+    for (const Case& c : {Case{"coin_chest", K::coinChest, false}, Case{"Magnet", K::magnet, false},
+                          Case{"energy", K::energy, true}}) {
+        SCOPED_TRACE(c.pool);
+        BotController* hungry = Bot(50, {-10, -8}, Level(TargetEnum::Collectable));
+        hungry->UpdateEnergy(0);
+        engine::GameObject* go = PoolManager::GetPoolByName(c.pool)->GetPooledObject(true);
+        go->transform()->SetPosition({-8, -8, 0});
+        go->GetComponent<Collectable>()->Init(0, 0, c.kind);
+        Settle();
+        hungry->curTargetType = TargetEnum::None;
+        hungry->IntervalScan();
+        EXPECT_EQ(hungry->curTargetType == TargetEnum::Collectable, c.chased);
+        go->SetActive(false);
+        hungry->ReturnToPool();
+    }
+}
