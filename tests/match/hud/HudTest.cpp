@@ -172,6 +172,7 @@ TEST_F(HudTest, OverlaysOnGameTime) {
 TEST_F(HudTest, LegendarySkillPictureKeepsItsFullTimeWhenUsedAgain) {
     GamePlayManager* gp = Play();
     ASSERT_NE(gp, nullptr);
+    NoBots(); // a hunting bot that eats the fish would lay the HUD out anew on its revive
     hud->btnLegendFishSkill->SetActive(true);
     hud->OnLegendSkillActiveSuccess();
     EXPECT_FALSE(Active(hud->btnLegendFishSkill));
