@@ -295,3 +295,39 @@ TEST_F(EndOfMatchTest, TimeOutDuringASkillReviveIsALoss) {
     EXPECT_TRUE(p->isDead);
     EXPECT_EQ(gp->revivesThisMatch, 0);
 }
+
+TEST_F(EndOfMatchTest, TrialOfferScheduleAndContinuingAsAnotherFish) {
+    GamePlayManager* gp = Play();
+    ASSERT_NE(gp, nullptr);
+    FirebaseConfig cfg = RemoteConfig::Current();
+    cfg.offerInfo.sessions = {5, 9, 12, 15};
+    cfg.offerInfo.stepOutSession = 4;
+    struct Row {
+        bool on;
+        int played;
+        bool shown;
+    };
+    for (Row r : {Row{true, 5, true}, Row{true, 6, false}, Row{true, 15, true}, Row{true, 17, false},
+                  Row{true, 19, true}, Row{true, 23, true}, Row{false, 9, false}}) {
+        cfg.AB_Offer = r.on;
+        RemoteConfig::Set(cfg);
+        UserDataService::Instance()->SetUserPlayedCount(r.played);
+        EXPECT_EQ(gp->IsShowTry(), r.shown) << r.on << " " << r.played;
+    }
+    cfg.AB_Offer = true;
+    cfg.offerInfo.stepOutSession = 0; // a step of 0 never matches past the list
+    RemoteConfig::Set(cfg);
+    UserDataService::Instance()->SetUserPlayedCount(19);
+    EXPECT_FALSE(gp->IsShowTry());
+
+    // Going on as another fish: a copy of its record, with the start shield.
+    const auto& fishes = GameConfigManager::Instance()->FishDataConfig.FishDatas;
+    const FishData& other = fishes.at(1);
+    size_t skills = other.Skills.size();
+    gp->ContinuePlayerWithNewSkin(other.Id);
+    PlayerController* p = gp->Player.get();
+    EXPECT_EQ(p->Data.FishData.Id, other.Id);
+    EXPECT_EQ(std::count(p->Data.FishData.Skills.begin(), p->Data.FishData.Skills.end(), SkillEnum::FirstPlayImmortal5s),
+              std::count(other.Skills.begin(), other.Skills.end(), SkillEnum::Immortal10s) ? 0 : 1);
+    EXPECT_EQ(other.Skills.size(), skills) << "the configured record stays as authored";
+}
