@@ -134,6 +134,7 @@ struct Result {
     int booked = 0;                 // heads booked by the end of the match
     int bosses = 0, bossesLeft = 0; // bosses that came in and went out again
     int golden = 0, minigames = 0;  // golden fish spawned, boss challenges laid out
+    int revives = 0, bullets = 0;   // the player's revives, bullet pick-ups placed
     double simMs = 0;
     BotFairness bots;
     // Endless: the round in its run (1 first), its length, and the run after it.
@@ -312,6 +313,7 @@ Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
     }
     if (gp) r.rank = gp->PlayerRanking();
     if (gp) r.booked = static_cast<int>(gp->HeadsBooked());
+    if (gp) r.revives = gp->revivesThisMatch, r.bullets = gp->bulletsSpawned;
     if (o.endless) {
         r.result = run->isFinishEndless ? "lose" : "win";
         r.levelAfter = run->levelEndless;
@@ -356,12 +358,13 @@ int main(int argc, char** argv) {
                 " pellets_peak=%d pellets_max=%d player_kills=%d head_list=%d"
                 " bots_peak=%d bots_max=%d curbot_end=%d rulebots_end=%d bot_wall_pct=%.2f"
                 " bot_jitter_per_min=%.2f bot_flee_pct=%.1f bot_chase_pct=%.1f result=%s heads=%d"
-                " bosses=%d bosses_left=%d golden=%d minigames=%d",
+                " bosses=%d bosses_left=%d golden=%d minigames=%d revives=%d bullets=%d hunted_pct=%.1f",
                 i, r.frames, r.simMs, r.simMs / std::max(1, r.frames), r.fish, r.kills, r.rank, r.pelletsPeak,
                 GameConfigManager::Instance()->GamePlayConfig.MaxEnergy, r.kills, r.heads, r.bots.peak, r.bots.maxBot,
                 r.bots.curBotEnd, r.bots.ruleBotsEnd, r.bots.WallPct(), r.bots.JitterPerMin(kDt),
                 BotFairness::Pct(r.bots.fleeOk, r.bots.fleeUpdates), BotFairness::Pct(r.bots.chasesOk, r.bots.chases),
-                r.result.c_str(), r.booked, r.bosses, r.bossesLeft, r.golden, r.minigames);
+                r.result.c_str(), r.booked, r.bosses, r.bossesLeft, r.golden, r.minigames, r.revives, r.bullets,
+                r.bots.HuntedPct());
             if (o.snake)
                 std::printf(" snake=1 segments_peak=%d sushi=%d cuts=%d double_returns=%d shared_segments=%d",
                             r.segmentsPeak, r.sushi, r.cuts, r.doubleReturns, r.sharedSegments);

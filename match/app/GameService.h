@@ -67,7 +67,9 @@ public:
         return RemoteConfigOrDefault().EnableItemRarity() ? rarity : ItemRarity::Normal;
     }
     ::MapMode GetMapMode(::MapMode mode) const { return mode; }
-    bool IsWebGLFlow() const { return false; }
+    // The web-host build's flow; off in this build unless a launch or test turns it on.
+    bool IsWebGLFlow() const { return webGLFlow; }
+    bool webGLFlow = false;
 
     // Start-up state, for the loading screen and tests.
     bool startupDone = false;
