@@ -336,11 +336,18 @@ bool Journey::Tap(const std::string& name) {
         if (!game::ScreenPointOf(name, "", p)) return false;
         engine::GameObject* ui = game::FindTapTarget(name);
         auto* button = ui ? ui->GetComponent<engine::ui::Selectable>() : nullptr;
-        return !button || button->IsInteractable();
+        if (button && !button->IsInteractable()) return false;
+        // ...and in view: a carousel page or a list row may have to come round first.
+        engine::GameObject* hit = engine::ui::EventSystem::Current().Raycast(p);
+        return !ui || Related(hit, ui);
     };
-    if (!WaitUntil(ready, 5.f)) {
-        faults_.deadTaps.push_back("tap " + name + ": no such button to press (top: " + Top() +
-                                   ", buttons: " + ::testing::PrintToString(Buttons()) + ")");
+    if (!WaitUntil(ready, 8.f)) {
+        std::string why = "no such button to press";
+        if (game::ScreenPointOf(name, "", p))
+            why = "it stays covered by " + PathOf(engine::ui::EventSystem::Current().Raycast(p)) +
+                  " or cannot be pressed";
+        faults_.deadTaps.push_back("tap " + name + ": " + why + " (top: " + Top() + ", buttons: " +
+                                   ::testing::PrintToString(Buttons()) + ")");
         return false;
     }
     size_t before = faults_.deadTaps.size();

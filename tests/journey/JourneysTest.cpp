@@ -6,6 +6,7 @@
 
 #include "data/user/UserData.h"
 #include "data/user/UserDataService.h"
+#include "match/controller/GamePlayManager.h"
 #include "tests/journey/Journey.h"
 #include "tests/journey/Steps.h"
 
@@ -63,6 +64,115 @@ const std::vector<Entry>& Journeys() {
              ASSERT_TRUE(PlayMatchToEnd(g));
              ASSERT_TRUE(g.Tap("OnClickHome"));
              EXPECT_TRUE(g.WaitFor("ChoseFish", 10.f));
+         }},
+        {"QuitDialogAnsweredNoByButtonAndByBack", Start{},
+         [](Journey& g) {
+             ASSERT_TRUE(g.BootHome());
+             g.Back();
+             ASSERT_EQ(g.Top(), "YesNoPopup");
+             ASSERT_TRUE(g.Tap("OnNoClicked"));
+             ASSERT_TRUE(g.WaitFor("ChoseFish", 3.f));
+             g.Back();
+             ASSERT_TRUE(g.WaitFor("YesNoPopup", 3.f));
+             g.Back(); // the back key answers No
+             EXPECT_TRUE(g.WaitFor("ChoseFish", 3.f));
+         }},
+        {"SettingsInAllFourLanguages", Start{},
+         [](Journey& g) {
+             ASSERT_TRUE(g.BootHome());
+             for (const char* locale : {"JA", "KO", "VI", "EN"}) {
+                 SCOPED_TRACE(locale);
+                 ASSERT_TRUE(g.Tap("OnClickSetting"));
+                 ASSERT_TRUE(g.WaitFor("SettingPopup", 3.f));
+                 ASSERT_TRUE(g.Tap("OnChangeLanguageClicked"));
+                 ASSERT_TRUE(g.WaitFor("ChangeLanguage", 3.f));
+                 ASSERT_TRUE(g.Tap(std::string("LanguageChild_") + locale));
+                 g.Seconds(0.5f);
+                 if (g.Top() == "ChangeLanguage") g.Back();
+                 if (g.Top() == "SettingPopup") ASSERT_TRUE(g.Tap("OnClickOK"));
+                 ASSERT_TRUE(g.WaitFor("ChoseFish", 3.f));
+             }
+             ASSERT_TRUE(g.Tap("OnClickSetting"));
+             ASSERT_TRUE(g.Tap("OnMusicClicked"));
+             g.Back(); // the back key is the OK button
+             EXPECT_TRUE(g.WaitFor("ChoseFish", 3.f));
+             EXPECT_FALSE(g.Record()->EnableMusic);
+         }},
+        {"WeeklyLeaderboardOpenedAndClosed", Start{},
+         [](Journey& g) {
+             ASSERT_TRUE(g.BootHome());
+             ASSERT_TRUE(g.Tap("OnRankingBtnClicked"));
+             ASSERT_TRUE(g.WaitFor("LeaderboardPopup", 3.f));
+             EXPECT_TRUE(g.HasText("RANKING RESET"));
+             ASSERT_TRUE(g.Tap("OnCloseClick"));
+             ASSERT_TRUE(g.WaitFor("ChoseFish", 3.f));
+             ASSERT_TRUE(g.Tap("OnRankingBtnClicked"));
+             ASSERT_TRUE(g.WaitFor("LeaderboardPopup", 3.f));
+             g.Back();
+             EXPECT_TRUE(g.WaitFor("ChoseFish", 3.f));
+         }},
+        {"SevenDayFirstRewardClaimedThenNextDay", Start{},
+         [](Journey& g) {
+             ASSERT_TRUE(g.BootHome());
+             ASSERT_TRUE(g.Tap("SevenDayRewardClick"));
+             ASSERT_TRUE(g.WaitFor("SevenDayRewardPopup", 3.f));
+             ASSERT_TRUE(g.Tap("OnClaimClick_SevenDay_1_free"));
+             g.Seconds(1.f);
+             while (g.Top() != "SevenDayRewardPopup" && g.Top() != "ChoseFish") g.Back(); // the reward shown
+             if (g.Top() == "SevenDayRewardPopup") g.Back();
+             ASSERT_TRUE(g.WaitFor("ChoseFish", 3.f));
+             EXPECT_EQ(g.Record()->sevenDayRewardClaimed.size(), 1u);
+             // The next day the player opens the game again and finds the popup.
+             g.AdvanceDays(1);
+             ASSERT_TRUE(g.BootHome());
+             ASSERT_TRUE(g.Tap("SevenDayRewardClick"));
+             ASSERT_TRUE(g.WaitFor("SevenDayRewardPopup", 3.f));
+             g.Back();
+             EXPECT_TRUE(g.WaitFor("ChoseFish", 3.f));
+             EXPECT_EQ(g.Record()->sevenDayRewardClaimed.size(), 1u);
+         }},
+        {"BattlePassOpenedAndClosed", Start{},
+         [](Journey& g) {
+             ASSERT_TRUE(g.BootHome());
+             ASSERT_TRUE(g.Tap("OpenBattlePass"));
+             ASSERT_TRUE(g.WaitFor("BattlePassPopup", 3.f));
+             ASSERT_TRUE(g.Tap("HidePopup"));
+             ASSERT_TRUE(g.WaitFor("ChoseFish", 3.f));
+             ASSERT_TRUE(g.Tap("OpenBattlePass"));
+             ASSERT_TRUE(g.WaitFor("BattlePassPopup", 3.f));
+             g.Back();
+             EXPECT_TRUE(g.WaitFor("ChoseFish", 3.f));
+         }},
+        {"PauseInAMatchThenHome", Start{},
+         [](Journey& g) {
+             ASSERT_TRUE(g.BootHome());
+             ASSERT_TRUE(StartMatchFromHome(g));
+             ASSERT_TRUE(g.WaitUntil([] { return GamePlayManager::Instance() &&
+                                                 GamePlayManager::Instance()->CurState() == GameState::Playing; },
+                                     10.f, "the match to run"));
+             g.Steer(0, 1.f);
+             ASSERT_TRUE(g.Tap("BtnPause"));
+             ASSERT_TRUE(g.WaitFor("PauseGame", 3.f));
+             g.Back(); // the back key resumes, as the resume button does
+             ASSERT_TRUE(g.WaitForScene("GamePlay", 3.f));
+             ASSERT_TRUE(g.Tap("BtnPause"));
+             ASSERT_TRUE(g.WaitFor("PauseGame", 3.f));
+             ASSERT_TRUE(g.Tap("OnHomeClicked"));
+             EXPECT_TRUE(g.WaitFor("ChoseFish", 10.f));
+         }},
+        {"OceansMapFromTheHomeCarousel", Start{},
+         [](Journey& g) {
+             ASSERT_TRUE(g.BootHome());
+             ASSERT_TRUE(g.Tap("ButtonOpenPopup_14"));
+             ASSERT_TRUE(g.WaitUntil([&] { return g.IsShown("MapOcean"); }, 5.f, "the oceans map"));
+             // Whatever the map shows first (its tutorial), a player can close it.
+             for (int i = 0; i < 4 && g.Top() != "ChoseFish"; ++i) {
+                 if (HasButton(g, "OnCloseClicked")) g.Tap("OnCloseClicked");
+                 else if (HasButton(g, "OnClickClose")) g.Tap("OnClickClose");
+                 else g.Back();
+                 g.Seconds(0.5f);
+             }
+             EXPECT_EQ(g.Top(), "ChoseFish");
          }},
     };
     return table;
