@@ -75,7 +75,7 @@ bool IsMissingKeyText(const std::string& text) { return text.find("No translatio
 // Item names whose key the tables do not hold yet: the screens show the item's own (English) name
 // meanwhile. The content check fills the tables; a key leaves this list when it arrives.
 const std::vector<std::string>& KeysAwaitingContent() {
-    static const std::vector<std::string> keys = {"BLUE_TANG"};
+    static const std::vector<std::string> keys = {"BLUE_TANG", "SNOW_KOI"};
     return keys;
 }
 

@@ -329,18 +329,21 @@ void Journey::Press(engine::Vector2 screen, const std::string& what, const std::
     lastInput_ = elapsed_;
 }
 
+bool Journey::CanTap(const std::string& name) const {
+    engine::Vector2 p;
+    if (!game::ScreenPointOf(name, "", p)) return false;
+    engine::GameObject* ui = game::FindTapTarget(name);
+    auto* button = ui ? ui->GetComponent<engine::ui::Selectable>() : nullptr;
+    if (button && !button->IsInteractable()) return false;
+    // ...and in view: a carousel page or a list row may have to come round first.
+    engine::GameObject* hit = engine::ui::EventSystem::Current().Raycast(p);
+    return !ui || Related(hit, ui);
+}
+
 bool Journey::Tap(const std::string& name) {
     // A player taps once the button is there and can be pressed (screens fade their buttons in).
     engine::Vector2 p;
-    auto ready = [&] {
-        if (!game::ScreenPointOf(name, "", p)) return false;
-        engine::GameObject* ui = game::FindTapTarget(name);
-        auto* button = ui ? ui->GetComponent<engine::ui::Selectable>() : nullptr;
-        if (button && !button->IsInteractable()) return false;
-        // ...and in view: a carousel page or a list row may have to come round first.
-        engine::GameObject* hit = engine::ui::EventSystem::Current().Raycast(p);
-        return !ui || Related(hit, ui);
-    };
+    auto ready = [&] { return CanTap(name); };
     if (!WaitUntil(ready, 8.f)) {
         std::string why = "no such button to press";
         if (game::ScreenPointOf(name, "", p))
@@ -350,6 +353,7 @@ bool Journey::Tap(const std::string& name) {
                                    ::testing::PrintToString(Buttons()) + ")");
         return false;
     }
+    game::ScreenPointOf(name, "", p);
     size_t before = faults_.deadTaps.size();
     Press(p, "tap " + name, game::FindTapTarget(name) ? name : "");
     return faults_.deadTaps.size() == before;

@@ -65,6 +65,8 @@ public:
     // Taps the named object on the highest canvas ("Parent/Child" narrows it) the way a finger
     // does: down on one frame, up on the next. False (and a dead tap) when nothing takes it.
     bool Tap(const std::string& name);
+    // The named button is on screen, can be pressed, and nothing covers it.
+    bool CanTap(const std::string& name) const;
     // Taps a window point (pixels, top-left origin, 540x960).
     bool TapAt(float x, float y);
     // Presses at `from`, moves over `frames`, releases at `to` (names or window points).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,18 @@ struct Entry {
     Start start;
     std::function<void(Journey&)> walk;
 };
+
+// Opens the seven-day popup from home (when not open) and pages forward to the day's page.
+bool OpenSevenDayAt(Journey& g, int day) {
+    if (g.Top() != "SevenDayRewardPopup" && (!g.Tap("SevenDayRewardClick") || !g.WaitFor("SevenDayRewardPopup", 3.f)))
+        return false;
+    const std::string claim = "OnClaimClick_SevenDay_" + std::to_string(std::min(day, 7)) + "_free";
+    for (int page = 0; page < 7 && !g.CanTap(claim); ++page) {
+        g.Tap("OnNextClicked");
+        g.Seconds(0.5f);
+    }
+    return true;
+}
 
 Start NewPlayer() {
     Start s;
@@ -111,25 +124,27 @@ const std::vector<Entry>& Journeys() {
              g.Back();
              EXPECT_TRUE(g.WaitFor("ChoseFish", 3.f));
          }},
-        {"SevenDayFirstRewardClaimedThenNextDay", Start{},
+        {"SevenDayRewardsOverEightDays", Online(),
          [](Journey& g) {
              ASSERT_TRUE(g.BootHome());
-             ASSERT_TRUE(g.Tap("SevenDayRewardClick"));
-             ASSERT_TRUE(g.WaitFor("SevenDayRewardPopup", 3.f));
-             ASSERT_TRUE(g.Tap("OnClaimClick_SevenDay_1_free"));
-             g.Seconds(1.f);
-             while (g.Top() != "SevenDayRewardPopup" && g.Top() != "ChoseFish") g.Back(); // the reward shown
-             if (g.Top() == "SevenDayRewardPopup") g.Back();
-             ASSERT_TRUE(g.WaitFor("ChoseFish", 3.f));
-             EXPECT_EQ(g.Record()->sevenDayRewardClaimed.size(), 1u);
-             // The next day the player opens the game again and finds the popup.
-             g.AdvanceDays(1);
-             ASSERT_TRUE(g.BootHome());
-             ASSERT_TRUE(g.Tap("SevenDayRewardClick"));
-             ASSERT_TRUE(g.WaitFor("SevenDayRewardPopup", 3.f));
-             g.Back();
-             EXPECT_TRUE(g.WaitFor("ChoseFish", 3.f));
-             EXPECT_EQ(g.Record()->sevenDayRewardClaimed.size(), 1u);
+             for (int day = 1; day <= 8; ++day) {
+                 SCOPED_TRACE(day);
+                 const std::string claim = "OnClaimClick_SevenDay_" + std::to_string(day) + "_free";
+                 // A free row may ask for a video or two first: one tap per video.
+                 for (int video = 0; video < 3 && g.Record()->sevenDayRewardClaimed.size() < size_t(day); ++video) {
+                     ASSERT_TRUE(OpenSevenDayAt(g, day));
+                     if (day == 8) break;
+                     ASSERT_TRUE(g.Tap(claim));
+                     g.Seconds(1.f);
+                     while (g.Top() != "SevenDayRewardPopup" && g.Top() != "ChoseFish") g.Back(); // the reward
+                 }
+                 if (g.Top() == "SevenDayRewardPopup") g.Back();
+                 ASSERT_TRUE(g.WaitFor("ChoseFish", 3.f));
+                 EXPECT_EQ(g.Record()->sevenDayRewardClaimed.size(), static_cast<size_t>(std::min(day, 7)));
+                 // The next day the player opens the game again.
+                 g.AdvanceDays(1);
+                 ASSERT_TRUE(g.BootHome());
+             }
          }},
         {"BattlePassOpenedAndClosed", Start{},
          [](Journey& g) {
