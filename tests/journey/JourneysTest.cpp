@@ -166,7 +166,7 @@ const std::vector<Entry>& Journeys() {
                                                  GamePlayManager::Instance()->CurState() == GameState::Playing; },
                                      10.f, "the match to run"));
              g.Steer(0, 1.f);
-             ASSERT_TRUE(g.Tap("BtnPause"));
+             g.Back(); // the back key pauses a running match
              ASSERT_TRUE(g.WaitFor("PauseGame", 3.f));
              g.Back(); // the back key resumes, as the resume button does
              ASSERT_TRUE(g.WaitForScene("GamePlay", 3.f));
