@@ -209,6 +209,16 @@ bool Journey::Boot() {
 
 bool Journey::BootHome() { return Boot() && WaitFor("ChoseFish", 10.f); }
 
+bool Journey::PrepareRecord(const std::function<void(::UserData&)>& change) {
+    if (!Record() && !Boot()) return false;
+    ::UserData* record = Record();
+    if (!record) return false;
+    change(*record);
+    UserDataService::Instance()->Save(true);
+    // Start-up may open something other than home (the map tutorial of a new ocean).
+    return Boot() && WaitUntil([this] { return !Top().empty() && Top() != "Loading"; }, 10.f, "the first screen");
+}
+
 void Journey::StepOne() {
     rt_->Step(kDt);
     elapsed_ += kDt;

@@ -58,6 +58,10 @@ public:
     // Boots, then waits for the home screen.
     bool BootHome();
 
+    // A prepared data folder: changes the stored save record the way an earlier session would have
+    // left it, then boots the game again on it, up to its first screen.
+    bool PrepareRecord(const std::function<void(::UserData&)>& change);
+
     // Steps frames or stepped seconds (guards run as time passes).
     void Step(int frames = 1);
     void Seconds(float seconds);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/progression/ProgressionManager.h"
 #include "data/user/UserData.h"
 #include "data/user/UserDataService.h"
 #include "match/controller/GamePlayManager.h"
@@ -188,6 +189,29 @@ const std::vector<Entry>& Journeys() {
                  g.Seconds(0.5f);
              }
              EXPECT_EQ(g.Top(), "ChoseFish");
+         }},
+        {"ProgressionPanelNamesEachKindOfReward", Start{},
+         [](Journey& g) {
+             // One step of each kind: fish, coins, hat, mini-game, ocean, trail.
+             for (int level : {1, 2, 3, 4, 5, 6}) {
+                 SCOPED_TRACE(level);
+                 ASSERT_TRUE(g.PrepareRecord([level](UserData& r) {
+                     const auto* step = ProgressionManager::Instance()->progressionConfig().GetProgressionByLevel(level);
+                     r.progressionLevel = level;
+                     r.currentProgression = ProgressionUserInfo{0, 0, step->FishToNextLevel, step->rewards};
+                 }));
+                 // Past a new ocean the map tutorial opens first and leads into a match.
+                 if (g.Top() == "MapOcean") ASSERT_TRUE(FollowMapTutorialToMatch(g));
+                 else ASSERT_TRUE(StartMatchFromHome(g));
+                 ASSERT_TRUE(PlayMatchToEnd(g));
+                 ASSERT_TRUE(g.WaitUntil([&] { return HasButton(g, "OnClickHome"); }, 10.f, "the end screen's buttons"));
+                 // The panel names the step's reward (the guards fail on a missing key).
+                 const std::string kind = g.Record()->currentProgression->Type();
+                 const std::string title = kind == "Coin" ? "Coin pack" : kind == "MiniGame" ? "Mini game" : "Unlock a new";
+                 EXPECT_TRUE(g.HasText(title)) << kind << ": " << ::testing::PrintToString(g.Texts());
+                 ASSERT_TRUE(g.Tap("OnClickHome"));
+                 ASSERT_TRUE(g.WaitFor("ChoseFish", 10.f));
+             }
          }},
     };
     return table;
