@@ -75,7 +75,11 @@ bool IsMissingKeyText(const std::string& text) { return text.find("No translatio
 // Item names whose key the tables do not hold yet: the screens show the item's own (English) name
 // meanwhile. The content check fills the tables; a key leaves this list when it arrives.
 const std::vector<std::string>& KeysAwaitingContent() {
-    static const std::vector<std::string> keys = {"BLUE_TANG", "SNOW_KOI"};
+    static const std::vector<std::string> keys = {
+        "BLUE_TANG", "SNOW_KOI",                                              // fish
+        "RAINBOW_CAP", "SANTA_HAT", "PIRATE_HAT", "WITCH_HAT",               // hats
+        "ICE_TRAIL", "RAINBOW_TRAIL", "SNOW_TRAIL", "BUBBLE_TRAIL", "STAR_TRAIL", "FIRE_TRAIL", // trails
+    };
     return keys;
 }
 

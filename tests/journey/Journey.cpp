@@ -132,6 +132,8 @@ Journey::Journey(Start start) : start_(std::move(start)) {
     setenv("REEFBITE_OFFLINE", "1", 1);
     setenv("REEFBITE_GEO_URL", "http://127.0.0.1:9/", 1); // refused at once
     unsetenv("REEFBITE_REMOTE_CONFIG_URL");
+    if (start_.devPasscode.empty()) unsetenv("REEFBITE_DEV_PASSCODE");
+    else setenv("REEFBITE_DEV_PASSCODE", start_.devPasscode.c_str(), 1);
     if (start_.online) engine::Reachability::SetOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
     GameService::Hooks::Reset();
     platform::cloud::App::ResetForTests();
@@ -166,6 +168,7 @@ Journey::~Journey() {
     engine::Debug::RemoveListener(listener_);
     engine::DateTime::ClearUtcNowOverride();
     engine::Reachability::ClearOverride();
+    unsetenv("REEFBITE_DEV_PASSCODE");
     engine::Localization::Reset();
     GameService::Hooks::Reset();
     std::error_code ignored;
@@ -412,6 +415,12 @@ void Journey::Hold(float x, float y, float seconds) {
     engine::Input::InjectPointer(0, engine::PointerAction::Up, p);
     StepOne();
     lastInput_ = elapsed_;
+}
+
+void Journey::Type(const std::string& text) {
+    lastInput_ = elapsed_;
+    engine::Input::InjectText(text);
+    StepOne();
 }
 
 void Journey::Steer(float degrees, float seconds) {

@@ -37,6 +37,8 @@ struct Start {
     // Online: the network reads as reachable (the matching screen opens before a match); web
     // requests still go only to refused loopback addresses.
     bool online = false;
+    // The developer panel's pass code (REEFBITE_DEV_PASSCODE) for this game; empty: unset.
+    std::string devPasscode;
     // Runs on the fresh data folder's preference store before the game boots.
     std::function<void()> prepare;
 };
@@ -85,6 +87,8 @@ public:
     // screen on top: it must do what the screen's back does (Guards.cpp).
     void Key(const std::string& name);
     void Back() { Key("escape"); }
+    // Types text into the focused field, as a keyboard does.
+    void Type(const std::string& text);
 
     // Steps until `screen` (a screen's name, e.g. "ChoseFish") is on top; false after `seconds`.
     bool WaitFor(const std::string& screen, float seconds = 10.f);

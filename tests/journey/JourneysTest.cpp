@@ -213,6 +213,43 @@ const std::vector<Entry>& Journeys() {
                  ASSERT_TRUE(g.WaitFor("ChoseFish", 10.f));
              }
          }},
+        {"ShopPurchaseKeptAfterARestart", Start{},
+         [](Journey& g) {
+             ASSERT_TRUE(g.PrepareRecord([](UserData& r) { r.Coin = 1000; }));
+             ASSERT_TRUE(g.WaitFor("ChoseFish", 5.f));
+             const size_t owned = g.Record()->listFishUnlocked.size();
+             ASSERT_TRUE(g.Tap("OnClickOpenFish_0"));
+             ASSERT_TRUE(g.WaitFor("ShopScreenV2", 3.f));
+             ASSERT_TRUE(g.Tap("OnClickCoinUnlock")); // the first fish sold for coins
+             EXPECT_LT(g.Coins(), 1000);
+             EXPECT_EQ(g.Record()->listFishUnlocked.size(), owned + 1);
+             const int coins = g.Coins();
+             ASSERT_TRUE(g.Tap("OnClickHome"));
+             ASSERT_TRUE(g.WaitFor("ChoseFish", 3.f));
+             // The purchase was saved with its payment: both are there after a restart.
+             ASSERT_TRUE(g.BootHome());
+             EXPECT_EQ(g.Coins(), coins);
+             EXPECT_EQ(g.Record()->listFishUnlocked.size(), owned + 1);
+         }},
+        {"LuckyDrawFromTheDeveloperPanel", [] {
+             Start s;
+             s.devPasscode = "246810";
+             return s;
+         }(),
+         [](Journey& g) {
+             ASSERT_TRUE(g.BootHome());
+             ASSERT_TRUE(g.Tap("OnClickSetting"));
+             ASSERT_TRUE(g.WaitFor("SettingPopup", 3.f));
+             for (int i = 0; i < 5; ++i) g.Tap("OnShowConfigClicked"); // the hidden corner
+             ASSERT_TRUE(g.WaitFor("GameConfig", 3.f));
+             ASSERT_TRUE(g.Tap("passwordInput"));
+             g.Type("246810");
+             ASSERT_TRUE(g.Tap("OnPassConfirmClicked"));
+             ASSERT_TRUE(g.Tap("OnClickShowLuckyDraw"));
+             ASSERT_TRUE(g.WaitFor("LuckyDrawPopup", 3.f));
+             ASSERT_TRUE(g.Tap("OnNoThanksClicked"));
+             EXPECT_TRUE(g.WaitUntil([&] { return g.Top() != "LuckyDrawPopup"; }, 3.f, "the draw to close"));
+         }},
     };
     return table;
 }
