@@ -110,6 +110,8 @@ public:
     void OnUnlockClicked();
     void OnTryClicked();
     void OnCloseClicked();
+    // The back key does what the close button does.
+    void OnBackKeyAndroid() override { OnCloseClicked(); }
     void Close();
 
     static constexpr const char* TemplateName = "TryAndOffer";

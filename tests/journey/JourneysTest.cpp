@@ -147,11 +147,23 @@ const std::vector<Entry>& Journeys() {
                  ASSERT_TRUE(g.BootHome());
              }
          }},
-        {"BattlePassOpenedAndClosed", Start{},
+        {"BattlePassRewardsClaimed", Start{},
          [](Journey& g) {
-             ASSERT_TRUE(g.BootHome());
+             // Earlier matches reached pass level 3.
+             ASSERT_TRUE(g.PrepareRecord([](UserData& r) { r.xmasBattlePassData().unlockedLevel = 3; }));
+             ASSERT_TRUE(g.WaitFor("ChoseFish", 5.f));
+             const int coins = g.Coins();
              ASSERT_TRUE(g.Tap("OpenBattlePass"));
              ASSERT_TRUE(g.WaitFor("BattlePassPopup", 3.f));
+             for (int level : {1, 2}) {
+                 SCOPED_TRACE(level);
+                 ASSERT_TRUE(g.Tap("BattlePassItem_" + std::to_string(level) + "_free/ClaimClick"));
+                 ASSERT_TRUE(g.WaitFor("BattlePassClaimRewardPopup", 3.f));
+                 g.Back(); // the claim popup closes as its close button does
+                 ASSERT_TRUE(g.WaitFor("BattlePassPopup", 3.f));
+                 EXPECT_TRUE(g.Record()->xmasBattlePassData().IsReceivedReward(level, false));
+             }
+             EXPECT_GT(g.Coins(), coins); // the first rewards pay coins
              ASSERT_TRUE(g.Tap("HidePopup"));
              ASSERT_TRUE(g.WaitFor("ChoseFish", 3.f));
              ASSERT_TRUE(g.Tap("OpenBattlePass"));
@@ -192,8 +204,8 @@ const std::vector<Entry>& Journeys() {
          }},
         {"ProgressionPanelNamesEachKindOfReward", Start{},
          [](Journey& g) {
-             // One step of each kind: fish, coins, hat, mini-game, ocean, trail.
-             for (int level : {1, 2, 3, 4, 5, 6}) {
+             // A step of each kind whose reward is named, not pictured: hat, mini-game, ocean, trail.
+             for (int level : {3, 4, 5, 6}) {
                  SCOPED_TRACE(level);
                  ASSERT_TRUE(g.PrepareRecord([level](UserData& r) {
                      const auto* step = ProgressionManager::Instance()->progressionConfig().GetProgressionByLevel(level);
