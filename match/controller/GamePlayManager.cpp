@@ -93,10 +93,11 @@ engine::Routine GamePlayManager::StartRoutine() {
     if (map && map->Id == "atlantic") map->PlayTime = RemoteConfig::Current().AB_GoldenOcean2 ? 120 : 90;
 
     gamePlaySnake = false;
-    if (GameService::PlaySnake) {
+    if (Flow()->SnakeMatch()) {
         gamePlaySnake = true;
         engine::Debug::Log("[Snake] mode on");
     }
+    engine::Debug::Log("[Game] mode " + Flow()->MatchModeName());
     // The snake's energy is its points: the bar would only repeat them.
     if (UIGame && UIGame->EnergySlider) UIGame->EnergySlider->gameObject()->SetActive(!gamePlaySnake);
     matchOver = false;
