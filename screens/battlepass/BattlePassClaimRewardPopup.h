@@ -27,6 +27,8 @@ public:
     void Hide(const Korvalkit::GUI::GUIParams& parameter) override;
     void Refesh();
     void HidePopup();
+    // The back key does what the close button does.
+    void OnBackKeyAndroid() override { HidePopup(); }
 
     static constexpr const char* TemplateName = "BattlePassClaimRewardPopup";
     static void RegisterTemplate();

@@ -20,6 +20,8 @@ public:
     bool Show(const Korvalkit::GUI::GUIParams& parameter) override;
     void OnClickAdsReward();
     void OnClickClose();
+    // The back key does what the close button does.
+    void OnBackKeyAndroid() override { OnClickClose(); }
 
     static constexpr const char* TemplateName = "BattlePassOutOfEnergyPopup";
     static void RegisterTemplate();

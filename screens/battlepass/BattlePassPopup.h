@@ -71,6 +71,8 @@ public:
     bool Show(const Korvalkit::GUI::GUIParams& parameter) override;
     void Hide(const Korvalkit::GUI::GUIParams& parameter) override;
     void HidePopup();
+    // The back key closes the pass, as its close button does.
+    void OnBackKeyAndroid() override { HidePopup(); }
     void Init();
     void InitItems();
     void RefreshLocationActive();

@@ -134,6 +134,10 @@ void RevivePopup::OnClickSkip() {
     Close();
 }
 
+void RevivePopup::OnBackKeyAndroid() {
+    if (!outcome_.pending()) OnClickSkip();
+}
+
 void RevivePopup::Close() {
     tCountdown.Kill();
     EndScreen::HideScreen(GUIName::GUI_ReviveHandler);

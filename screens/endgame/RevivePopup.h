@@ -61,6 +61,8 @@ public:
 
     void OnClickRevive();
     void OnClickSkip();
+    // The back key declines the offer, as the skip button does (not while a revive video runs).
+    void OnBackKeyAndroid() override;
     void OnClickSkip1s() { isActiveSkip = true; }
     void OnReleaseSkip1s() { isActiveSkip = false; }
     void OnUpdateCountdown();
@@ -108,6 +110,8 @@ public:
     void OnUnlockClicked();
     void OnTryClicked();
     void OnCloseClicked();
+    // The back key does what the close button does.
+    void OnBackKeyAndroid() override { OnCloseClicked(); }
     void Close();
 
     static constexpr const char* TemplateName = "TryAndOffer";

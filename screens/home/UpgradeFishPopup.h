@@ -20,6 +20,8 @@ public:
     void OnUpgradeBtnClick();
     void OnCompletedAds(bool success);
     void OnCloseBtnClick();
+    // The back key does what the close button does.
+    void OnBackKeyAndroid() override { OnCloseBtnClick(); }
 
     // A way was taken in this showing; later taps do nothing until the next one.
     bool answered() const { return answered_; }

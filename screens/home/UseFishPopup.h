@@ -20,6 +20,8 @@ public:
     bool Show(const Korvalkit::GUI::GUIParams& parameter) override;
     void OnUseClicked();
     void OnCloseClicked();
+    // The back key does what the close button does.
+    void OnBackKeyAndroid() override { OnCloseClicked(); }
 
     static constexpr const char* TemplateName = "UseFishPopup";
     static void RegisterTemplate();

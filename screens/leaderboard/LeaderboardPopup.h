@@ -49,6 +49,8 @@ public:
     void OnDestroy() override;
 
     void OnCloseClick();
+    // The back key closes the board, as its close button does.
+    void OnBackKeyAndroid() override { OnCloseClick(); }
     void OnClickLoginFacebook() {}
     void FinishLoadingLeaderboard();
     // "RANKING RESET: {0}D {1}H {2}M {3}S" for the time left, held at zero past the reset.

@@ -89,7 +89,8 @@ bool MapOcean::Show(const Korvalkit::GUI::GUIParams& parameter) {
             child->tagNew->SetActive(map && !map->newTagVersion.empty() &&
                                      !PlayerPrefsHelper::HasKey(map->playerPrefsTagKey()));
     }
-    if (!IsFinishTutorial() && tutorial) tutorial->Show(placement, LastMapIdUnlocked());
+    // The tutorial leads to the last unlocked ocean; before any is unlocked there is none to lead to.
+    if (!IsFinishTutorial() && tutorial && !LastMapIdUnlocked().empty()) tutorial->Show(placement, LastMapIdUnlocked());
     return GUIBase::Show(parameter);
 }
 

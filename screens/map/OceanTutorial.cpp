@@ -75,17 +75,28 @@ void OceanTutorial::Hide() {
 }
 
 void OceanTutorial::Step1_Home() {
-    SetActive(step1_home, true);
     auto* home = Screen<ChoseFish>(GUIName::GUI_ChoseFishHandler);
-    if (home && home->MapButton) CopyButton(home->MapButton.get(), step1_home.get(), [this] { Step2(); });
+    Button* mapButton = home ? home->MapButton.get() : nullptr;
+    // Opened some other way (the home carousel) the map is already open: step 1 has nothing to
+    // point at, and its dim would cover the map with nothing to tap.
+    if (!mapButton || !mapButton->gameObject()->activeInHierarchy()) {
+        Step2();
+        return;
+    }
+    SetActive(step1_home, true);
+    CopyButton(mapButton, step1_home.get(), [this] { Step2(); });
 }
 
 void OceanTutorial::Step1_Endgame() {
-    SetActive(step1_endgame, true);
     auto* end = Screen<EndGameV2>(GUIName::GUI_EndGameV2Handler);
     GameObject* button = end && end->ContentProgression ? end->ContentProgression->mapButton.get() : nullptr;
-    if (auto* target = button ? button->GetComponent<Button>() : nullptr)
-        CopyButton(target, step1_endgame.get(), [this] { Step2(); });
+    auto* target = button && button->activeInHierarchy() ? button->GetComponent<Button>() : nullptr;
+    if (!target) {
+        Step2();
+        return;
+    }
+    SetActive(step1_endgame, true);
+    CopyButton(target, step1_endgame.get(), [this] { Step2(); });
 }
 
 void OceanTutorial::Step2() {

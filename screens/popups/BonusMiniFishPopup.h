@@ -18,6 +18,8 @@ public:
     bool Show(const Korvalkit::GUI::GUIParams& parameter) override;
     void OnBeginHidding() override;
     void OnCloseClicked();
+    // The back key does what the close button does.
+    void OnBackKeyAndroid() override { OnCloseClicked(); }
     void Close();
 
     static constexpr const char* TemplateName = "BonusMiniFishPopup";

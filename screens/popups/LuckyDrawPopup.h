@@ -47,6 +47,8 @@ public:
     void GetBonus(const BonusData* data);
     void OnGetBonusClicked();
     void OnNoThanksClicked();
+    // The back key does what the close button does.
+    void OnBackKeyAndroid() override { OnNoThanksClicked(); }
     void ResetRotate();
     bool VideoPending() const { return videoPending_; }
 

@@ -27,6 +27,8 @@ public:
     void OnClaimBtnClicked();
     void OnFinishWatchedVideo(bool isSuccess);
     void OnCloseClicked();
+    // The back key does what the close button does.
+    void OnBackKeyAndroid() override { OnCloseClicked(); }
 
     static constexpr const char* TemplateName = "PrideMonthPopup";
     static void RegisterTemplate();

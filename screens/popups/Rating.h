@@ -32,6 +32,8 @@ public:
     void OnStarClicked(int index);
     void OnRateClicked();
     void OnCloseClicked();
+    // The back key does what the close button does.
+    void OnBackKeyAndroid() override { OnCloseClicked(); }
 
     static constexpr const char* TemplateName = "Rating";
     static void RegisterTemplate();

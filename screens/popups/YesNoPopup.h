@@ -17,6 +17,8 @@ public:
     bool Show(const Korvalkit::GUI::GUIParams& parameter) override;
     void OnYesClicked();
     void OnNoClicked();
+    // The back key answers No, as the quit question's No button does.
+    void OnBackKeyAndroid() override { OnNoClicked(); }
 
     static constexpr const char* TemplateName = "YesNoPopup";
     static void RegisterTemplate();

@@ -47,6 +47,19 @@ std::string TitleKey(const std::string& type) {
     if (type == "Coin") return "COIN_PACK_2";
     return "";
 }
+// The reward's own localized name: unlock ids are not keys of the tables.
+std::string RewardName(const ProgressionUserInfo& step) {
+    const std::string type = step.Type(), id = step.UnlockId();
+    auto* cm = GameConfigManager::Instance();
+    if (cm && type == "Hat")
+        if (auto* hat = cm->FishDataConfig.GetHatShopById(id)) return hat->ShopData.LocalizeName();
+    if (cm && type == "Trail")
+        if (auto* trail = cm->FishDataConfig.GetTrailShopById(id)) return trail->ShopData.LocalizeName();
+    if (cm && type == "Ocean" && cm->FishDataConfig.HasMap(id)) return cm->FishDataConfig.GetMapById(id)->LocalizeName();
+    if (type == "MiniGame") return Localized("MINI_GAME");
+    return id;
+}
+
 // An ocean whose shop item skips the reward popup.
 bool IsSkipOffer(const ProgressionUserInfo& step) {
     if (step.Type() != "Ocean") return false;
@@ -123,8 +136,7 @@ void GUI_ContentProgression::ShowReward(const ProgressionUserInfo& step, FishPor
     // Rewards without a fish picture show their name, or the coins.
     if (caption) {
         caption->gameObject()->SetActive(!fish);
-        caption->SetText(type == "Coin" ? "+" + std::to_string(step.FreeCoin())
-                                        : Localized(ToUpperText(step.UnlockId())));
+        caption->SetText(type == "Coin" ? "+" + std::to_string(step.FreeCoin()) : RewardName(step));
     }
     SetActive(LockIconProgress.get(), true);
 }

@@ -38,6 +38,8 @@ public:
     void OnClickAdsReward();
     void OnUseClicked();
     void OnClickClose();
+    // The back key does what the close button does.
+    void OnBackKeyAndroid() override { OnClickClose(); }
     void OnClickPlayMiniGame();
     void CallbackFinishAnim();
     bool videoPending() const { return videoPending_; }

@@ -84,6 +84,8 @@ public:
     void RefreshView(bool force);
     void OnPageChanged();
     void HideView();
+    // The back key closes the popup, as its close button does.
+    void OnBackKeyAndroid() override { HideView(); }
     void Update() override;
 
     static constexpr const char* TemplateName = "SevenDayRewardPopup";

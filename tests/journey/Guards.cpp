@@ -72,18 +72,6 @@ bool ErrorAllowed(const std::string& line, std::string* reason) {
 
 bool IsMissingKeyText(const std::string& text) { return text.find("No translation found for") != std::string::npos; }
 
-// Item names whose key the tables do not hold yet: the screens show the item's own (English) name
-// meanwhile. The content check fills the tables; a key leaves this list when it arrives.
-const std::vector<std::string>& KeysAwaitingContent() {
-    static const std::vector<std::string> keys = {"BLUE_TANG"};
-    return keys;
-}
-
-bool IsMissingKeyLine(const std::string& line) {
-    if (line.rfind("[Localization] missing key '", 0) != 0) return false;
-    for (const std::string& key : KeysAwaitingContent())
-        if (line.find("'" + key + "'") != std::string::npos) return false;
-    return true;
-}
+bool IsMissingKeyLine(const std::string& line) { return line.rfind("[Localization] missing key '", 0) == 0; }
 
 } // namespace journey

@@ -132,6 +132,8 @@ Journey::Journey(Start start) : start_(std::move(start)) {
     setenv("REEFBITE_OFFLINE", "1", 1);
     setenv("REEFBITE_GEO_URL", "http://127.0.0.1:9/", 1); // refused at once
     unsetenv("REEFBITE_REMOTE_CONFIG_URL");
+    if (start_.devPasscode.empty()) unsetenv("REEFBITE_DEV_PASSCODE");
+    else setenv("REEFBITE_DEV_PASSCODE", start_.devPasscode.c_str(), 1);
     if (start_.online) engine::Reachability::SetOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
     GameService::Hooks::Reset();
     platform::cloud::App::ResetForTests();
@@ -166,6 +168,7 @@ Journey::~Journey() {
     engine::Debug::RemoveListener(listener_);
     engine::DateTime::ClearUtcNowOverride();
     engine::Reachability::ClearOverride();
+    unsetenv("REEFBITE_DEV_PASSCODE");
     engine::Localization::Reset();
     GameService::Hooks::Reset();
     std::error_code ignored;
@@ -208,6 +211,16 @@ bool Journey::Boot() {
 }
 
 bool Journey::BootHome() { return Boot() && WaitFor("ChoseFish", 10.f); }
+
+bool Journey::PrepareRecord(const std::function<void(::UserData&)>& change) {
+    if (!Record() && !Boot()) return false;
+    ::UserData* record = Record();
+    if (!record) return false;
+    change(*record);
+    UserDataService::Instance()->Save(true);
+    // Start-up may open something other than home (the map tutorial of a new ocean).
+    return Boot() && WaitUntil([this] { return !Top().empty() && Top() != "Loading"; }, 10.f, "the first screen");
+}
 
 void Journey::StepOne() {
     rt_->Step(kDt);
@@ -329,20 +342,31 @@ void Journey::Press(engine::Vector2 screen, const std::string& what, const std::
     lastInput_ = elapsed_;
 }
 
+bool Journey::CanTap(const std::string& name) const {
+    engine::Vector2 p;
+    if (!game::ScreenPointOf(name, "", p)) return false;
+    engine::GameObject* ui = game::FindTapTarget(name);
+    auto* button = ui ? ui->GetComponent<engine::ui::Selectable>() : nullptr;
+    if (button && !button->IsInteractable()) return false;
+    // ...and in view: a carousel page or a list row may have to come round first.
+    engine::GameObject* hit = engine::ui::EventSystem::Current().Raycast(p);
+    return !ui || Related(hit, ui);
+}
+
 bool Journey::Tap(const std::string& name) {
     // A player taps once the button is there and can be pressed (screens fade their buttons in).
     engine::Vector2 p;
-    auto ready = [&] {
-        if (!game::ScreenPointOf(name, "", p)) return false;
-        engine::GameObject* ui = game::FindTapTarget(name);
-        auto* button = ui ? ui->GetComponent<engine::ui::Selectable>() : nullptr;
-        return !button || button->IsInteractable();
-    };
-    if (!WaitUntil(ready, 5.f)) {
-        faults_.deadTaps.push_back("tap " + name + ": no such button to press (top: " + Top() +
-                                   ", buttons: " + ::testing::PrintToString(Buttons()) + ")");
+    auto ready = [&] { return CanTap(name); };
+    if (!WaitUntil(ready, 8.f)) {
+        std::string why = "no such button to press";
+        if (game::ScreenPointOf(name, "", p))
+            why = "it stays covered by " + PathOf(engine::ui::EventSystem::Current().Raycast(p)) +
+                  " or cannot be pressed";
+        faults_.deadTaps.push_back("tap " + name + ": " + why + " (top: " + Top() + ", buttons: " +
+                                   ::testing::PrintToString(Buttons()) + ")");
         return false;
     }
+    game::ScreenPointOf(name, "", p);
     size_t before = faults_.deadTaps.size();
     Press(p, "tap " + name, game::FindTapTarget(name) ? name : "");
     return faults_.deadTaps.size() == before;
@@ -391,6 +415,12 @@ void Journey::Hold(float x, float y, float seconds) {
     engine::Input::InjectPointer(0, engine::PointerAction::Up, p);
     StepOne();
     lastInput_ = elapsed_;
+}
+
+void Journey::Type(const std::string& text) {
+    lastInput_ = elapsed_;
+    engine::Input::InjectText(text);
+    StepOne();
 }
 
 void Journey::Steer(float degrees, float seconds) {

@@ -37,6 +37,8 @@ struct Start {
     // Online: the network reads as reachable (the matching screen opens before a match); web
     // requests still go only to refused loopback addresses.
     bool online = false;
+    // The developer panel's pass code (REEFBITE_DEV_PASSCODE) for this game; empty: unset.
+    std::string devPasscode;
     // Runs on the fresh data folder's preference store before the game boots.
     std::function<void()> prepare;
 };
@@ -58,6 +60,10 @@ public:
     // Boots, then waits for the home screen.
     bool BootHome();
 
+    // A prepared data folder: changes the stored save record the way an earlier session would have
+    // left it, then boots the game again on it, up to its first screen.
+    bool PrepareRecord(const std::function<void(::UserData&)>& change);
+
     // Steps frames or stepped seconds (guards run as time passes).
     void Step(int frames = 1);
     void Seconds(float seconds);
@@ -65,6 +71,8 @@ public:
     // Taps the named object on the highest canvas ("Parent/Child" narrows it) the way a finger
     // does: down on one frame, up on the next. False (and a dead tap) when nothing takes it.
     bool Tap(const std::string& name);
+    // The named button is on screen, can be pressed, and nothing covers it.
+    bool CanTap(const std::string& name) const;
     // Taps a window point (pixels, top-left origin, 540x960).
     bool TapAt(float x, float y);
     // Presses at `from`, moves over `frames`, releases at `to` (names or window points).
@@ -79,6 +87,8 @@ public:
     // screen on top: it must do what the screen's back does (Guards.cpp).
     void Key(const std::string& name);
     void Back() { Key("escape"); }
+    // Types text into the focused field, as a keyboard does.
+    void Type(const std::string& text);
 
     // Steps until `screen` (a screen's name, e.g. "ChoseFish") is on top; false after `seconds`.
     bool WaitFor(const std::string& screen, float seconds = 10.f);

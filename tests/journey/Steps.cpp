@@ -18,6 +18,15 @@ bool StartMatchFromHome(Journey& g) {
     return g.WaitUntil([&] { return g.Scene() == "GamePlay"; }, 30.f, "the match scene");
 }
 
+bool FollowMapTutorialToMatch(Journey& g) {
+    for (int step = 0; step < 8 && g.Scene() != "GamePlay"; ++step) {
+        if (g.CanTap("TutorialCopy")) g.Tap("TutorialCopy");
+        else if (g.CanTap("Step3")) g.Tap("Step3");
+        else g.Seconds(0.5f);
+    }
+    return g.WaitUntil([&] { return g.Scene() == "GamePlay"; }, 30.f, "the match the map tutorial leads to");
+}
+
 bool PlayMatchToEnd(Journey& g, float maxSeconds) {
     float until = g.elapsed() + maxSeconds;
     float heading = 0;

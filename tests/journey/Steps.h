@@ -10,6 +10,10 @@ bool StartMatchFromHome(Journey& g);
 // offer is left to run out, as an idle player would; it is declined if it does not.
 bool PlayMatchToEnd(Journey& g, float maxSeconds = 400.f);
 
+// Follows the oceans map tutorial as a player does, tapping what it points at, until it starts a
+// match on its ocean.
+bool FollowMapTutorialToMatch(Journey& g);
+
 // The named button is on the screen on top and can be pressed.
 bool HasButton(const Journey& g, const std::string& name);
 
