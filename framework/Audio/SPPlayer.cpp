@@ -126,6 +126,11 @@ void SPPlayer::OpenFile(const std::string& path) {
     opening_ = true;
     unsigned generation = ++generation_;
     loader_ = std::thread([this, path, generation] {
+        // The mixer reports a failed load through SDL's per-thread error buffer; SDL frees that
+        // only on its own threads, so this one frees it on the way out.
+        struct SdlThreadCleanup {
+            ~SdlThreadCleanup() { SDL_TLSCleanup(); }
+        } sdlCleanup;
         std::vector<float> pcm;
         int rate = 0, channels = 0;
         std::string error;
