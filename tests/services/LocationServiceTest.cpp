@@ -7,7 +7,7 @@
 #include "engine/net/WebRequest.h"
 #include "services/location/LocationService.h"
 #include "tests/services/ServicesFixture.h"
-#include "tests/support/LoopbackServer.h"
+#include "tests/support/Listening.h"
 
 using namespace Korvalkit::Services;
 using engine::SystemLanguage;

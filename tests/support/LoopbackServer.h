@@ -2,20 +2,10 @@
 #include <httplib.h>
 
 #include <atomic>
-#include <chrono>
 #include <string>
 #include <thread>
 
-// Waits, at most `limit`, until `server` listens on its thread: a stop before that would be missed
-// and leave it running.
-inline bool WaitUntilListening(httplib::Server& server, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (!server.is_running()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+#include "tests/support/Listening.h"
 
 // An HTTP server on 127.0.0.1 with a free port, listening on its own thread until destroyed.
 // Register routes on `server` before Start(); slow handlers should give up once `stopping` is set.

@@ -9,7 +9,7 @@
 
 #include "engine/core/MainThread.h"
 #include "engine/net/WebRequest.h"
-#include "tests/support/LoopbackServer.h"
+#include "tests/support/Listening.h"
 
 using namespace engine;
 

@@ -20,7 +20,7 @@
 #include "framework/Services/FrameworkServices.h"
 #include "platform/cloud/Analytics.h"
 #include "services/analytics/UserPropertiesTracker.h"
-#include "tests/support/LoopbackServer.h"
+#include "tests/support/Listening.h"
 
 namespace {
 
