@@ -17,7 +17,7 @@ declare -A filters=(
 )
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREEFBITE_SANITIZE=thread >/dev/null || exit 1
 cmake --build "$dir" -j"${TSAN_JOBS:-3}" --target "${!filters[@]}" >/dev/null || exit 1
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 # ThreadSanitizer cannot map its shadow memory under the widest address randomisation some kernels
 # use; running without randomisation avoids that, where the machine allows it.
