@@ -15,7 +15,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   # Leaks count as failures; UBSan stops the test at the first finding.
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  # What SDL's audio back end keeps for the process is its own, not ours.
+  # What a library keeps for the process on purpose is named in lsan.supp.
   export LSAN_OPTIONS="suppressions=$PWD/../tests/lsan.supp"
   ctest --output-on-failure -j"$jobs" --timeout 600
   exit 0

@@ -2,7 +2,7 @@
 # Installs every Debian package the build, the game and the tests need; does nothing when all are present.
 set -euo pipefail
 PACKAGES=(
-  build-essential cmake pkg-config ccache git
+  build-essential cmake pkg-config ccache git lld
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   fonts-dejavu-core fonts-noto-cjk
   libbox2d-dev nlohmann-json3-dev libtweeny-dev

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Json.h"
+#include "engine/core/Fields.h"
 
 // The player's battle-pass state inside the save record.
 class UserXmasBattlePassData {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Json.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 
 // A visual asset: sprites and templates are held by resource name.

@@ -2,6 +2,7 @@
 
 #include "data/config/ConfigHooks.h"
 #include "data/config/TextUtil.h"
+#include "engine/core/Json.h"
 
 FishData FishData::Clone() const {
     FishData copy;

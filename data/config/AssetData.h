@@ -5,7 +5,7 @@
 
 #include "data/config/ShopItem.h"
 #include "data/config/SkillEnum.h"
-#include "engine/core/Json.h"
+#include "engine/core/Fields.h"
 
 // A data record: what a thing is, how it plays and how the shop offers it. Its visual asset carries the same id.
 class AssetData {

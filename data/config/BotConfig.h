@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "data/config/AssetData.h"
-#include "engine/core/Json.h"
+#include "engine/core/Fields.h"
 
 class FishAssetsConfig;
 

@@ -4,7 +4,7 @@
 
 #include "data/config/AssetBase.h"
 #include "data/config/ShopItem.h"
-#include "engine/core/Json.h"
+#include "engine/core/Fields.h"
 
 // What the game shows. Lookups by id ignore letter case.
 class FishAssetsConfig {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "data/config/ShopItem.h"
-#include "engine/core/Json.h"
+#include "engine/core/Fields.h"
 
 // Backgrounds and tags of shop cells by rarity.
 class GUI_RarityAssetConfig {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "data/config/SkillEnum.h"
-#include "engine/core/Json.h"
+#include "engine/core/Fields.h"
 
 class ComboData {
 public:

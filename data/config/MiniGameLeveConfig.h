@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/config/ShopItem.h"
-#include "engine/core/Json.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 
 // Levels of the three mini-games the progression hands out.

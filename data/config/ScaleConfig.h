@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/Json.h"
+#include "engine/core/Fields.h"
 
 // Turns a fish's points into its level and its size.
 class ScaleConfig {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "data/config/ShopItem.h"
-#include "engine/core/Json.h"
+#include "engine/core/Fields.h"
 
 class SenDayItemReward {
 public:

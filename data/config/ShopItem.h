@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/Json.h"
+#include "engine/core/Fields.h"
 
 // Stored as plain integers everywhere; unknown values survive a round trip.
 enum class ShopItemType : int32_t { Fish = 0, Hat = 1, Map = 2, Trail = 3, Pack = 4 };

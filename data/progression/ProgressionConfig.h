@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Json.h"
+#include "engine/core/Fields.h"
 
 class FishAssetsConfig;
 

@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/Json.h"
+#include "engine/core/Fields.h"
 
 // One entry of the lucky-draw dial, and the bonus taken from it.
 struct LuckyDrawBonusData {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"

@@ -7,10 +7,15 @@
 #include <vector>
 
 #include "engine/core/Event.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 
 namespace engine {
+
+// The frame loop holds objects by pointer only; the object model stays out of its many includers.
+class Object;
+class Component;
+class GameObject;
+using RoutineId = int;
 
 // Points of the frame where engine modules (input, physics, tweens, rendering, ...) hook in.
 enum class Phase {

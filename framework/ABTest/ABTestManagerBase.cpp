@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Json.h"
 #include "engine/core/Random.h"
 #include "framework/Utils/PlayerPrefsHelper.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Json.h"
+#include "engine/core/Fields.h"
 
 namespace Korvalkit::ABTest {
 

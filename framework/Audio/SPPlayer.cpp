@@ -24,7 +24,15 @@ bool Decode(const std::string& path, std::vector<float>& pcm, int& rate, int& ch
         error = "no sound device";
         return false;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    // The file is opened and closed here: the mixer leaves its own file handle behind when it
+    // cannot read the format.
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) {
+        error = SDL_GetError();
+        return false;
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 0);
+    SDL_RWclose(file);
     if (!chunk) {
         error = Mix_GetError();
         return false;
@@ -126,6 +134,11 @@ void SPPlayer::OpenFile(const std::string& path) {
     opening_ = true;
     unsigned generation = ++generation_;
     loader_ = std::thread([this, path, generation] {
+        // The mixer reports a failed load through SDL's per-thread error buffer; SDL frees that
+        // only on its own threads, so this one frees it on the way out.
+        struct SdlThreadCleanup {
+            ~SdlThreadCleanup() { SDL_TLSCleanup(); }
+        } sdlCleanup;
         std::vector<float> pcm;
         int rate = 0, channels = 0;
         std::string error;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/Debug.h"
-#include "engine/core/Json.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 #include "framework/Utils/TypeName.h"
 

@@ -10,6 +10,7 @@
 #include "data/config/RemoteConfig.h"
 #include "data/config/ShopItem.h"
 #include "engine/core/Debug.h"
+#include "engine/core/JsonFwd.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
 #include "engine/render/LogViewer.h"

@@ -8,6 +8,7 @@
 
 #include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Json.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
 

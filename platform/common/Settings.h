@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "engine/core/Json.h"
+#include "engine/core/Fields.h"
 
 namespace platform {
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Json.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Runtime.h"
 #include "framework/GUI/GUIManagerBase.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "data/screens/RewardPopupData.h"
-#include "engine/core/Json.h"
+#include "engine/core/Fields.h"
 #include "engine/ui/Graphic.h"
 #include "framework/GUI/GUIBase.h"
 #include "framework/GUI/GUIHandlerBase.h"

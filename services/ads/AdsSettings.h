@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "engine/core/Json.h"
+#include "engine/core/Fields.h"
 
 // Ad unit ids and keys of the ad networks, read from assets/configs/ads.json at first use.
 struct AdsSettings {

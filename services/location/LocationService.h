@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/Json.h"
+#include "engine/core/Fields.h"
 #include "engine/device/Device.h"
 #include "framework/Utils/SingletonMono.h"
 

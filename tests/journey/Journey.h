@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/DateTime.h"
+#include "engine/core/Math.h"
 #include "engine/core/Runtime.h"
 
 struct UserData;

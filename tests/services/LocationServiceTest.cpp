@@ -7,6 +7,7 @@
 #include "engine/net/WebRequest.h"
 #include "services/location/LocationService.h"
 #include "tests/services/ServicesFixture.h"
+#include "tests/support/Listening.h"
 
 using namespace Korvalkit::Services;
 using engine::SystemLanguage;
@@ -33,7 +34,7 @@ protected:
         ASSERT_GT(port, 0);
         thread = std::thread([this] { server.listen_after_bind(); });
         // A stop before the server listens would be missed and leave it running.
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(WaitUntilListening(server));
         engine::Device::SetSystemLanguageOverride(SystemLanguage::Korean);
     }
     void TearDown() override {

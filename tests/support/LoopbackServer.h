@@ -5,6 +5,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/Listening.h"
+
 // An HTTP server on 127.0.0.1 with a free port, listening on its own thread until destroyed.
 // Register routes on `server` before Start(); slow handlers should give up once `stopping` is set.
 class LoopbackServer {
@@ -14,7 +16,7 @@ public:
         port = server.bind_to_any_port("127.0.0.1");
         if (port <= 0) return false;
         thread = std::thread([this] { server.listen_after_bind(); });
-        return true;
+        return WaitUntilListening(server);
     }
     void Stop() {
         stopping = true;

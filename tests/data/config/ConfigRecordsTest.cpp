@@ -13,6 +13,7 @@
 #include "data/config/RemoteConfig.h"
 #include "data/config/ScaleConfig.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Json.h"
 
 using engine::Debug;
 using engine::json::FromJsonString;

@@ -9,6 +9,7 @@
 
 #include "engine/core/MainThread.h"
 #include "engine/net/WebRequest.h"
+#include "tests/support/Listening.h"
 
 using namespace engine;
 
@@ -39,7 +40,7 @@ protected:
         ASSERT_GT(port_, 0);
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         // A stop before the server listens would be missed and leave it running.
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(WaitUntilListening(server_));
     }
     void TearDown() override {
         stopping_ = true;

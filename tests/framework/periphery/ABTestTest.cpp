@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Json.h"
 #include "framework/ABTest/ABTestManagerBase.h"
 #include "framework/TempData.h"
 #include "framework/Utils/PlayerPrefsHelper.h"

@@ -20,6 +20,7 @@
 #include "framework/Services/FrameworkServices.h"
 #include "platform/cloud/Analytics.h"
 #include "services/analytics/UserPropertiesTracker.h"
+#include "tests/support/Listening.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST_F(AppFlowTest, OfflineBootSendsNothingAndAFirstLaunchKilledAfterTheEventLog
     });
     int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
-    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(WaitUntilListening(server));
     std::string base = "http://127.0.0.1:" + std::to_string(port);
     setenv("REEFBITE_GEO_URL", (base + "/geo").c_str(), 1);
     setenv("REEFBITE_REMOTE_CONFIG_URL", (base + "/config").c_str(), 1);

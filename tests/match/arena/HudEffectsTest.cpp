@@ -14,7 +14,7 @@ using namespace engine;
 using namespace engine::ui;
 
 namespace {
-class HudTest : public ::testing::Test {
+class HudEffectsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         rt = std::make_unique<Runtime>();
@@ -29,7 +29,7 @@ protected:
 };
 } // namespace
 
-TEST_F(HudTest, StickRingJumpsUnderTheFingerAndFades) {
+TEST_F(HudEffectsTest, StickRingJumpsUnderTheFingerAndFades) {
     auto* canvasGo = CreateUIObject("HUD");
     canvasGo->AddComponent<CanvasScaler>()->referenceResolution = {1080, 1920};
     canvasGo->AddComponent<Canvas>()->UpdateRoot();
@@ -73,7 +73,7 @@ TEST_F(HudTest, StickRingJumpsUnderTheFingerAndFades) {
     EXPECT_FALSE(stick->isOnHandle);
 }
 
-TEST_F(HudTest, ComboShowsOneEffectAndNamesItsSound) {
+TEST_F(HudEffectsTest, ComboShowsOneEffectAndNamesItsSound) {
     auto* hud = GameObject::Create("HUD");
     auto* wow = hud->AddComponent<EffectWowController>();
     std::vector<ParticleSystem*> effects;

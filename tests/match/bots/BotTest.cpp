@@ -106,12 +106,17 @@ TEST_F(BotManagerTest, RefillAfterADeathFollowsThePlayersSize) {
     auto* record = UserDataService::Instance()->UserData();
     record->DifficultyLevel = 0;
     player->SetScalePoint(100);
+    engine::Random::InitState(93); // a draw that puts two of the three side by side
     manager->SetEnabled(true);
     manager->InitBotWithRandomStar();
     ASSERT_EQ(manager->CurBot, 3);
     for (auto& [id, bot] : manager->botList) EXPECT_FLOAT_EQ(bot->ScalePoint(), 120);
     manager->botList.begin()->second->Killed();
     EXPECT_EQ(manager->CurBot, 2);
+    // Fish of one size may eat each other, and the two left were drawn at random spots: they sit
+    // the wait out, so only the refill changes the roster.
+    for (auto& [id, bot] : manager->botList)
+        if (!bot->isDead) bot->gameObject()->SetActive(false);
     player->SetScalePoint(200);
     rt->StepFrames(5, kDt);
     EXPECT_EQ(manager->CurBot, 2) << "the refill waits SpawnBotInterval";

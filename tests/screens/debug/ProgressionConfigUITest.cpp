@@ -113,11 +113,9 @@ TEST_F(ProgressionConfigUITest, OnlyTheLatestOfTwoOverlappingDownloadsIsUsed) {
     tool->DownloadData();
     tool->configUrl->SetText(server.Url("/table"));
     tool->DownloadData();
-    // Let the slow one answer last.
-    for (int n = 0; n < 200; ++n) {
-        rt->Step(kDt);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    // Both answered (the slow one last), then handed to the main thread.
+    ASSERT_TRUE(engine::WebRequest::WaitIdle(20.f));
+    rt->StepFrames(2, kDt);
     ASSERT_TRUE(tool->loadedConfig.has_value());
     EXPECT_EQ(tool->loadedConfig->progressions.size(), 2u);
     EXPECT_NE(Output().find("\"FishToNextLevel\": 25"), std::string::npos);
