@@ -628,7 +628,11 @@ void GameConfig::OnClickShowLuckyDraw() {
         auto list = std::make_shared<RewardPopup::Data>();
         auto taken = LuckyDrawPopup::lastReward.value_or(bonus);
         list->title = "x" + std::to_string(static_cast<int>(bonus.value));
-        list->data = {{taken.type, taken.total()}};
+        // The coins were paid by the draw; the popup names that amount, not the multiplied total.
+        list->data = {{taken.type, taken.added()}};
+        // No match follows to add the heads: they are added here, as the popup says.
+        if (taken.type == "fish" && taken.added() > 0)
+            if (auto* uds = UserDataService::Instance()) uds->AddFishToProgress(taken.added());
         manager->ShowGUI(GUIName::GUI_RewardPopupHandler, {list});
         // Shown here, so it never reaches the next match's progression panel.
         LuckyDrawPopup::lastReward.reset();

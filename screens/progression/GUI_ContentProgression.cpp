@@ -231,10 +231,9 @@ Routine GUI_ContentProgression::ICollectFishHead() {
         co_await WaitForSeconds(0.5f);
         // The popup names what the bonus adds on top of the match: the coins are already paid
         // and the heads are added here, so it says what the player gets.
-        int added = std::max(0, bonus.total() - bonus.baseAmount);
         auto list = std::make_shared<RewardPopupData>();
         list->title = Localized("LUCKYDRAW_TITLE");
-        list->data.push_back({bonus.type, added});
+        list->data.push_back({bonus.type, bonus.added()});
         EndScreen::ShowScreen(GUIName::GUI_RewardPopupHandler, {list});
         auto* gui = Korvalkit::GUI::GUIManagerBase::instance();
         while (gui && gui->IsShowed(GUIName::GUI_RewardPopupHandler)) co_await NextFrame();

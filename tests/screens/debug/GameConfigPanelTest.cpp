@@ -1,3 +1,4 @@
+#include "screens/popups/RewardPopup.h"
 #include <cstdlib>
 
 #include "data/progression/ProgressionManager.h"
@@ -98,10 +99,20 @@ TEST_F(GameConfigPanelTest, TheLuckyDrawOpenerShowsTheBonusListAndClearsTheBonus
     rt->StepFrames(20, kDt);
     ASSERT_TRUE(gui->IsShowed(GUIName::GUI_LuckyDrawPopupHandler));
     EXPECT_FALSE(gui->IsShowed(GUIName::GUI_GameConfigHandler));
+    auto* draw = gui->GetGUI<LuckyDrawPopup>(GUIName::GUI_LuckyDrawPopupHandler);
+    draw->shouldRotate = false;
+    draw->SetArrowAngles(0); // the x2 coin entry on a draw of 100 earned coins
+    int coins = record().Coin;
     Tap("OnGetBonusClicked");
     rt->StepFrames(20, kDt);
     EXPECT_TRUE(gui->IsShowed(GUIName::GUI_RewardPopupHandler));
     EXPECT_FALSE(LuckyDrawPopup::lastReward.has_value());
+    // The line the player reads is what was paid.
+    auto* list = gui->GetGUI<RewardPopup>(GUIName::GUI_RewardPopupHandler);
+    ASSERT_NE(list, nullptr);
+    int paid = record().Coin - coins;
+    EXPECT_GT(paid, 0);
+    EXPECT_EQ(list->names[0]->text(), "+" + std::to_string(paid) + " Coin");
     GameConfig::SetEnableAds(true);
 }
 
