@@ -171,7 +171,7 @@ void BattlePassPopup::Init() {
         for (auto& item : items)
             if (item) item->RefreshData();
     }
-    Debug::LogError(std::to_string(pass->unlockedLevel) + "  --  curr fish" + std::to_string(pass->CurrentFish));
+    Debug::Log(std::to_string(pass->unlockedLevel) + "  --  curr fish" + std::to_string(pass->CurrentFish));
     if (lineRect) {
         float width = LineWidth(XmasBattlePassManager::Config(), maxLevel, pass->unlockedLevel, pass->CurrentFish);
         lineRect->SetSizeDelta({width, lineRect->sizeDelta().y});

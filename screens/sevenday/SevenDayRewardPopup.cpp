@@ -231,7 +231,7 @@ void SevenDayRewardView::ClaimItem(SevenDayRewardItemView* row) {
     auto* uds = Uds();
     // A claimed row pays nothing more, whatever asks again.
     if (!row || !uds || uds->UserData()->Claimed7DayReward(row->id)) return;
-    Debug::LogError("Claim item" + row->id + " - " + (row->replaceWithCoin ? "True" : "False"));
+    Debug::Log("Claim item" + row->id + " - " + (row->replaceWithCoin ? "True" : "False"));
     bool asCoins = AddReward(row->Rewards);
     uds->UserData()->Claim7DayReward(row->id, asCoins);
     row->claimed = true;
