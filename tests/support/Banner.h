@@ -1,9 +1,11 @@
 #pragma once
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Draw2D.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "platform/ads/Mediation.h"
@@ -30,6 +32,17 @@ inline std::vector<std::string> ButtonsUnderAds() {
         auto* rt = dynamic_cast<engine::ui::RectTransform*>(b->transform());
         if (!rt || !b->isActiveAndEnabled() || !b->interactable()) continue;
         engine::Rect w = rt->WorldRect();
+        // A mask above clips what can be seen and tapped of the button.
+        for (engine::Transform* t = rt->parent(); t; t = t->parent()) {
+            auto* m = t->gameObject()->GetComponent<engine::ui::Mask>();
+            auto* mr = dynamic_cast<engine::ui::RectTransform*>(t);
+            if (!m || !m->enabled() || !mr) continue;
+            engine::Rect c = mr->WorldRect();
+            float x0 = std::max(w.xMin(), c.xMin()), y0 = std::max(w.yMin(), c.yMin());
+            float x1 = std::min(w.xMax(), c.xMax()), y1 = std::min(w.yMax(), c.yMax());
+            w = engine::Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
+        }
+        if (w.width <= 0 || w.height <= 0) continue;
         engine::Rect device(w.x, h - w.yMax(), w.width, w.height);
         for (const engine::Rect& ad : ads)
             if (device.Overlaps(ad)) names.push_back(b->gameObject()->name);
