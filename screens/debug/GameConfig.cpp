@@ -49,6 +49,8 @@ void GameConfig::SetConsentDebug(bool v) { Write("consent_debug_settings", v, tr
 #include "data/config/RemoteConfig.h"
 #include "data/progression/ProgressionManager.h"
 #include "data/user/UserDataService.h"
+#include "framework/Utils/Development.h"
+#include "engine/render/LogViewer.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
@@ -463,6 +465,15 @@ void GameConfig::GoHome() {
     if (auto* gui = Gui()) gui->HideGUI(GUIName::GUI_SettingHandler, {});
     if (GamePlayManager* match = GamePlayManager::Instance()) match->ClearAll();
     if (GameService::IsInstanceValid()) GameService::Instance()->Home();
+}
+
+void GameConfig::OnClickShowReporter() {
+    auto* flow = GameService::IsInstanceValid() ? GameService::Instance() : nullptr;
+    engine::LogViewer* viewer = flow ? flow->reporter.get() : nullptr;
+    if (!viewer) return;
+    engine::Debug::SetEnabled(true);
+    Development::isEnableDebug = true;
+    viewer->Show();
 }
 
 void GameConfig::ClearCacheClicked() {

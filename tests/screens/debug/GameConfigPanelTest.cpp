@@ -1,3 +1,5 @@
+#include "engine/render/LogViewer.h"
+#include "framework/Utils/Development.h"
 #include "screens/popups/RewardPopup.h"
 #include <cstdlib>
 
@@ -302,6 +304,29 @@ TEST_F(GameConfigScreenshotTest, TheMenuPage) {
     engine::Clipboard::Set("Level\tFishToNextLevel\n1\t10\n2\t25\n");
     s->progressionTool->LoadFormClipboard();
     DrawFrame("devpanel_progression.png");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameConfigPanelTest, TheReporterButtonTurnsTheLogsOnAndOpensTheViewer) {
+    setenv(GameConfig::PassCodeSetting, "246810", 1);
+    GameConfig* s = Open();
+    s->passwordInput->SetText("246810");
+    Tap("OnPassConfirmClicked");
+    engine::LogViewer* viewer = GameService::Instance()->reporter.get();
+    ASSERT_NE(viewer, nullptr);
+    viewer->Hide();
+    Development::isEnableDebug = false;
+    // Far down the menu: pressed through its own binding rather than scrolled to.
+    engine::GameObject* button = engine::GameObject::Find("showReporterBtn");
+    ASSERT_NE(button, nullptr);
+    button->GetComponent<engine::ui::Button>()->onClick.Invoke();
+    EXPECT_TRUE(viewer->isShowing());
+    EXPECT_TRUE(Development::isEnableDebug);
+    EXPECT_TRUE(engine::Debug::IsEnabled());
+    viewer->Hide();
 }
 
 } // namespace
