@@ -273,7 +273,8 @@ void BuildBottom(Transform* r, ChoseFish* s) {
     }
 }
 
-// The other ways into a match, either side of play: an endless run on the left, a snake match on the right.
+// The other ways into a match, either side of play: an endless run on the left, a snake match on the
+// right; on play's line, clear of the shop buttons and the banner below.
 void BuildModeButtons(Transform* r, ChoseFish* s) {
     const struct {
         const char* action;
@@ -289,7 +290,7 @@ void BuildModeButtons(Transform* r, ChoseFish* s) {
     for (const auto& mode : modes) {
         auto onClick = mode.onClick;
         Button* b = ScreenKit::MakeButton(
-            r, mode.action, {mode.x, -660}, {170, 170}, mode.color, "", [s, onClick] { (s->*onClick)(); }, 40);
+            r, mode.action, {mode.x, -600}, {160, 160}, mode.color, "", [s, onClick] { (s->*onClick)(); }, 40);
         Text* glyph = Glyph(b->transform(), mode.glyph, 90);
         RectOf(glyph->gameObject())->SetLocalPosition({0, 25, 0});
         Text* caption = ScreenKit::Label(b->transform(), "Caption", {0, -50}, {160, 50}, 34, Palette::Text(), mode.key);
