@@ -10,6 +10,8 @@ struct LuckyDrawBonusData {
     float value = 0;    // the multiplier
     int baseAmount = 0; // the amount multiplied
     int total() const { return static_cast<int>(value * static_cast<float>(baseAmount)); }
+    // What the bonus pays on top of the amount the match already paid: the line a player reads.
+    int added() const { return total() > baseAmount ? total() - baseAmount : 0; }
     RB_FIELDS(type, value, baseAmount)
 };
 

@@ -396,10 +396,33 @@ const TextLayout& Text::layout() const {
     }
     layoutKey_ = std::move(key);
     hasLayout_ = true;
+    fitReported_ = false;
     return layout_;
 }
 
 int Text::EffectiveFontSize() const { return layout().size; }
+
+bool Text::Overflows() const {
+    auto* rt = rectTransform();
+    if (!rt || text_.empty() || horizontalOverflow != HorizontalWrapMode::Wrap) return false;
+    Vector2 sz = rt->size();
+    if (sz.x <= 0 || sz.y <= 0) return false;
+    const TextLayout& lay = layout();
+    float widest = 0;
+    for (auto& ln : lay.lines) widest = std::max(widest, ln.width);
+    float tall = static_cast<float>(lay.size) * static_cast<float>(lay.lines.size()) * lineSpacing;
+    // Half a pixel of slack at the reference scale: rounding in the font's metrics is not an overflow.
+    return widest > sz.x + 1.f || tall > sz.y + 1.f;
+}
+
+namespace {
+std::string PathOf(const GameObject* go) {
+    std::string path;
+    for (const Transform* t = go->transform(); t; t = t->parent())
+        path = path.empty() ? t->gameObject()->name : t->gameObject()->name + "/" + path;
+    return path;
+}
+} // namespace
 
 void Text::Populate(DrawList& list) const {
     auto* rt = rectTransform();
@@ -410,6 +433,10 @@ void Text::Populate(DrawList& list) const {
     Rect area = rt->WorldRect();
     float scale = std::fabs(rt->lossyScale().y);
     const TextLayout& lay = layout();
+    if (!fitReported_) {
+        fitReported_ = true;
+        if (Overflows()) Debug::LogWarning("[UI] text does not fit: " + PathOf(gameObject()));
+    }
     int size = lay.size;
     float px = static_cast<float>(size) * scale;
     std::string fontName = ResolvedFont();

@@ -182,6 +182,11 @@ public:
     float preferredHeight() const;
     // Font size used when drawing (best fit shrinks it to fit the rectangle).
     int EffectiveFontSize() const;
+    // Wrapped text whose lines run past its rectangle (a word wider than it, or more lines than
+    // its height holds) at the size drawn.
+    bool Overflows() const;
+    // Draws the lines; wrapped text that overflows is logged once per layout as
+    // "[UI] text does not fit: <path>".
     void Populate(DrawList& list) const override;
     Component* CloneTo(GameObject* target) const override;
 
@@ -199,6 +204,7 @@ private:
     mutable LayoutKey layoutKey_;
     mutable TextLayout layout_;
     mutable bool hasLayout_ = false;
+    mutable bool fitReported_ = false;
 };
 
 size_t Utf8Length(const std::string& s);

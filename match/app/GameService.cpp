@@ -1,4 +1,6 @@
 #include "match/app/GameService.h"
+
+#include <algorithm>
 #include "match/app/RandomNationality.h"
 
 #include <exception>
@@ -99,8 +101,17 @@ engine::Routine GameService::StartUp() {
     float since = NowSeconds();
 
     // 2. attribution, at most 10 s
-    while (!platform::attribution::Attribution::Get().IsReady() && NowSeconds() - since < AttributionWaitSeconds)
+    // The bar moves through each bounded wait by the share of its bound that has passed, so it
+    // shows the step start-up is in rather than resting at one mark and jumping.
+    auto during = [this](float from, float to, float started, float bound) {
+        float share = bound > 0 ? std::clamp((NowSeconds() - started) / bound, 0.f, 1.f) : 1.f;
+        RaiseCap(from + (to - from) * share);
+    };
+    while (!platform::attribution::Attribution::Get().IsReady() && NowSeconds() - since < AttributionWaitSeconds) {
+        during(0.1f, 0.16f, since, AttributionWaitSeconds);
         co_await engine::NextFrame();
+    }
+    RaiseCap(0.16f);
 
     // 3. cloud SDK and message bus
     Guarded("FirebaseManager", [] {
@@ -113,8 +124,10 @@ engine::Routine GameService::StartUp() {
     while (NowSeconds() - cloudSince < CloudWaitSeconds) {
         auto* fm = FirebaseManager::IsInstanceValid() ? FirebaseManager::Instance() : nullptr;
         if (!fm || fm->IsInitialized()) break;
+        during(0.16f, 0.18f, cloudSince, CloudWaitSeconds);
         co_await engine::EndOfFrame();
     }
+    RaiseCap(0.18f);
 
     // 5. remote configuration: a fetch that completes within 5 s (none offline), else the cache
     float fetchSince = NowSeconds();
@@ -123,6 +136,7 @@ engine::Routine GameService::StartUp() {
         bool done = !fm || fm->IsRemoteConfigFetchComplete() || NowSeconds() - fetchSince >= FetchWaitSeconds ||
                     engine::Application::internetReachability() == 0;
         if (done) break;
+        during(0.18f, 0.2f, fetchSince, FetchWaitSeconds);
         co_await engine::NextFrame();
     }
     {
@@ -219,11 +233,17 @@ engine::Routine GameService::StartUp() {
     });
 
     // 12. body pools
-    RaiseCap(0.9f);
+    RaiseCap(0.42f);
     Guarded("CreatePool", [this] { CreatePool(); });
 
     // 13. minimum loading time on the monotonic clock
-    while (NowMs() - startupStartMs < MinLoadingMs) co_await engine::NextFrame();
+    // The rest of the bar fills over what is left of the minimum, from where the steps left it.
+    float waitFrom = progressMax, waitSince = NowSeconds();
+    float waitBound = static_cast<float>((MinLoadingMs - (NowMs() - startupStartMs)) / 1000.0);
+    while (NowMs() - startupStartMs < MinLoadingMs) {
+        during(waitFrom, 1.f, waitSince, waitBound);
+        co_await engine::NextFrame();
+    }
     RaiseCap(1.f);
 
     // 15. home or a tutorial match; the loading screen goes whatever happens

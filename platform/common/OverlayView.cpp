@@ -105,9 +105,9 @@ void Paint(const Overlay& o) {
     }
 }
 
-// Placed ads (banners, medium rectangles) where the game put them, in reference pixels scaled
-// to the screen's width: a banner 320 by 50, a medium rectangle 300 by 250.
-Rect PlacedRect(const ads::Mediation::PlacedAd& ad) {
+} // namespace
+
+Rect PlacedAdRect(const ads::Mediation::PlacedAd& ad) {
     float w = Draw2D::width(), h = Draw2D::height(), scale = w / 360.f;
     bool mrec = ad.format == AdFormat::MRec;
     float pw = (mrec ? 300.f : 320.f) * scale, ph = (mrec ? 250.f : 50.f) * scale;
@@ -120,6 +120,9 @@ Rect PlacedRect(const ads::Mediation::PlacedAd& ad) {
     if (p >= static_cast<int>(P::BottomLeft)) y = h - ph;
     return {x, y, pw, ph};
 }
+
+namespace {
+Rect PlacedRect(const ads::Mediation::PlacedAd& ad) { return PlacedAdRect(ad); }
 
 void PaintPlaced(const ads::Mediation::PlacedAd& ad) {
     Rect r = PlacedRect(ad);

@@ -21,6 +21,7 @@
 #include "screens/battlepass/BattlePassUnlockType.h"
 #include "screens/common/FishPortrait.h"
 #include "screens/common/ItemArt.h"
+#include "screens/common/RewardPicture.h"
 #include "screens/common/ScreenKit.h"
 
 using namespace engine;
@@ -445,6 +446,9 @@ Image* BattlePassPopup::MakeRewardView(Transform* parent, const std::string& nam
     FishPortrait::Create(view->transform(), "Fish", {0, 0}, {diameter * 0.95f, diameter * 0.7f})
         ->gameObject()
         ->SetActive(false);
+    RewardPicture::Create(view->transform(), "Reward", {0, 0}, {diameter * 0.9f, diameter * 0.9f})
+        ->gameObject()
+        ->SetActive(false);
     Text* mark = ScreenKit::Label(view->transform(), "Mark", {0, 0}, {diameter, diameter},
                                   static_cast<int>(diameter * 0.45f), Palette::Deep());
     mark->raycastTarget = false;
@@ -514,7 +518,9 @@ void BattlePassPopup::UpdateView(const BattlePassProgression& data, Image* view,
     auto* picture = v->Find("Item") ? v->Find("Item")->gameObject()->GetComponent<Image>() : nullptr;
     auto* fish = view->GetComponentInChildren<FishPortrait>(true);
     auto* mark = v->Find("Mark") ? v->Find("Mark")->gameObject()->GetComponent<Text>() : nullptr;
+    auto* reward = view->GetComponentInChildren<RewardPicture>(true);
     SetActive(picture, false);
+    if (reward) reward->gameObject()->SetActive(false);
     if (fish) fish->Show("");
     if (mark) mark->SetText("");
     if (!known) return;
@@ -523,8 +529,11 @@ void BattlePassPopup::UpdateView(const BattlePassProgression& data, Image* view,
         if (item == ShopItemType::Fish) {
             if (fish) fish->Show(data.UnlockId);
         } else if (item == ShopItemType::Map) {
-            view->color = Color::FromBytes(30, 150, 170);
-            if (mark) mark->SetText("\u2248");
+            // The ocean's own cover, as the oceans map draws it.
+            if (reward) {
+                reward->gameObject()->SetActive(true);
+                reward->Show("Ocean", data.UnlockId);
+            }
         } else if (picture) {
             picture->gameObject()->SetActive(true);
             ItemArt::Apply(picture, item, data.UnlockId);
@@ -533,6 +542,12 @@ void BattlePassPopup::UpdateView(const BattlePassProgression& data, Image* view,
     }
     SpriteArt art = ArtFor(sprite);
     view->color = art.color;
+    // Coins, boosts and surprises have pictures of their own; a kind without one keeps its mark.
+    if (reward && RewardPicture::Resolve(type, data.UnlockId).picture != RewardPicture::Placeholder) {
+        reward->gameObject()->SetActive(true);
+        reward->Show(type, data.UnlockId);
+        return;
+    }
     if (mark) mark->SetText(art.mark);
 }
 

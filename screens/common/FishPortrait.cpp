@@ -6,6 +6,8 @@
 #include "engine/render/Draw2D.h"
 #include "engine/render/Renderers.h"
 #include "engine/ui/RectTransform.h"
+#include "match/fish/view/FishBody.h"
+#include "screens/common/ItemArt.h"
 #include "screens/common/ScreenKit.h"
 
 using namespace engine;
@@ -28,6 +30,32 @@ ui::SpritePtr FishSprite(float heightRatio) {
     if (!tex) return nullptr;
     return std::make_shared<ui::Sprite>(ui::Sprite{"fish", {448, 448 * heightRatio}, tex});
 }
+
+// The fish's body template at level 0, wearing `hat`, as the match draws it.
+ui::SpritePtr BodyPicture(const FishAsset& asset, const std::string& hat, Vector2 frame) {
+    if (asset.Body.empty() || !HasTemplate(asset.Body)) return nullptr;
+    auto* cm = GameConfigManager::Instance();
+    const HatAsset* hatAsset = cm && !hat.empty() ? cm->FishAssetsConfig.FindHatAssetById(hat) : nullptr;
+    std::string bodyName = asset.Body;
+    auto build = [bodyName, hatAsset](Transform* parent) {
+        GameObject* copy = Instantiate(bodyName, parent);
+        FishBody* body = copy ? copy->GetComponentInChildren<FishBody>(true) : nullptr;
+        if (body) {
+            body->SetLevel(0);
+            body->SetActiveAura(false);
+            if (hatAsset) body->InitHat(hatAsset);
+        }
+        return copy;
+    };
+    // Half the reference size: one texel per pixel of the 540x960 window.
+    Vector2 pixels{std::max(16.f, frame.x / 2), std::max(16.f, frame.y / 2)};
+    float aspect = frame.y > 0 ? frame.x / frame.y : 1.6f;
+    // Room for the longest body (about 2.5 units) and a hat above it.
+    float half = std::max(0.8f, 1.45f / aspect);
+    std::string key = "fish:" + asset.Id + ":" + hat + ":" + std::to_string(static_cast<int>(pixels.x)) + "x" +
+                      std::to_string(static_cast<int>(pixels.y));
+    return ItemArt::Snapshot(key, build, pixels, half, {0, hatAsset ? 0.15f : 0.f});
+}
 } // namespace
 
 FishPortrait* FishPortrait::Create(Transform* parent, const std::string& name, Vector2 pos, Vector2 size) {
@@ -47,7 +75,10 @@ FishPortrait* FishPortrait::Create(Transform* parent, const std::string& name, V
     return portrait;
 }
 
-bool FishPortrait::Show(const std::string& id, int growthLevel) {
+bool FishPortrait::Show(const std::string& id, int growthLevel) { return ShowWithHat(id, "", growthLevel); }
+
+bool FishPortrait::ShowWithHat(const std::string& id, const std::string& hat, int growthLevel) {
+    hatId = hat;
     fishId = id;
     level = growthLevel;
     auto* cm = GameConfigManager::Instance();
@@ -65,8 +96,18 @@ bool FishPortrait::ShowLook(const FishAsset& asset, int growthLevel) {
     Color bodyColor = Color::white(), accent = Color::black();
     Color::TryParseHtml(asset.bodyColor, bodyColor);
     Color::TryParseHtml(asset.accentColor, accent);
-    float ratio = HeightRatio(asset.silhouette);
-    body->sprite = FishSprite(ratio);
+    auto* frame = RectOf(gameObject());
+    ui::SpritePtr own = BodyPicture(asset, hatId, frame ? frame->sizeDelta() : Vector2{300, 200});
+    // The body's own picture carries its fins, eye and colours.
+    if (fin) fin->gameObject()->SetActive(!own);
+    if (eye) eye->gameObject()->SetActive(!own);
+    if (own) {
+        body->sprite = own;
+        bodyColor = Color::white();
+        accent = Color::white();
+    } else {
+        body->sprite = FishSprite(HeightRatio(asset.silhouette));
+    }
     bodyColor_ = bodyColor;
     accent_ = accent;
     SetShade(shade);

@@ -6,18 +6,22 @@
 
 class FishAsset;
 
-// A flat picture of a fish in its asset's colours, for screens: the silhouette, a fin in the
-// accent colour and an eye; a higher growth level draws it larger. It stands in wherever a
-// screen shows a fish and no fish view is built for it.
+// A picture of a fish for screens: the fish's own body as the match draws it (with its hat, when
+// given), taken once and kept; without a render device or a body template, a flat silhouette in
+// the asset's colours with a fin and an eye. A higher growth level draws it larger. It stands in
+// wherever a screen shows a fish and no live fish view is built for it.
 class FishPortrait : public engine::Component {
 public:
     engine::Ref<engine::ui::Image> body, fin, eye;
     std::string fishId;
+    std::string hatId;
     int level = 0;
     engine::Color shade = engine::Color::white();
 
     // Shows the fish of `id` (hidden when its asset is unknown). Returns whether it is shown.
     bool Show(const std::string& id, int growthLevel = 0);
+    // The same wearing the hat `hat` (empty: none).
+    bool ShowWithHat(const std::string& id, const std::string& hat, int growthLevel = 0);
     // Shows a look that has no asset of its own (a legendary form, for example).
     bool ShowLook(const FishAsset& asset, int growthLevel = 0);
     // Darkens the picture (white: the asset's own colours), e.g. for a locked fish.

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "data/config/ShopItem.h"
@@ -20,4 +21,15 @@ engine::Color RarityBackground(ItemRarity rarity, engine::Color normal);
 engine::Color OceanCover(engine::ui::Image* disc, float diameter, const std::string& mapAssetId);
 // A fish seen from the side, facing right, in `color`.
 void FishShape(engine::ui::Image* image, engine::Color color);
+
+// A picture of what `build` makes under the given parent, drawn by the match's own renderers: the
+// objects are built once far from every play area, a camera of its own draws them into a texture
+// of `pixels` (frame `halfHeight` world units high around `centre`), and they are removed at once.
+// Kept by `key` until the render device changes. None without a render device or when `build`
+// makes nothing.
+engine::ui::SpritePtr Snapshot(const std::string& key, const std::function<engine::GameObject*(engine::Transform*)>& build,
+                               engine::Vector2 pixels, float halfHeight, engine::Vector2 centre);
+// The same for a registered template (a fish body, a hat as the match wears it).
+engine::ui::SpritePtr TemplatePicture(const std::string& templateName, engine::Vector2 pixels, float halfHeight,
+                                      engine::Vector2 centre);
 } // namespace ItemArt

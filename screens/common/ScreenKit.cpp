@@ -81,9 +81,15 @@ Button* MakeButton(Transform* parent, const std::string& action, Vector2 pos, Ve
     auto* effect = go->AddComponent<Korvalkit::GUI::EffectButtonCtrl>();
     effect->objBtnScale.Reset(go->transform());
     if (!captionKey.empty()) {
-        Text* caption = Label(go->transform(), "Caption", {0, 0}, {size.x - 24, size.y - 12},
-                              static_cast<int>(std::min(size.y * 0.45f, 64.f)), Palette::Text(), captionKey);
+        // Clear of the rounded ends; a long caption in another language shrinks rather than spills.
+        float inset = std::max(24.f, std::min(radius, size.y * 0.5f) * 1.2f);
+        int font = static_cast<int>(std::min(size.y * 0.45f, 64.f));
+        Text* caption = Label(go->transform(), "Caption", {0, 0}, {std::max(10.f, size.x - inset), size.y - 12}, font,
+                              Palette::Text(), captionKey);
         caption->raycastTarget = false;
+        caption->resizeTextForBestFit = true;
+        caption->resizeTextMaxSize = font;
+        caption->resizeTextMinSize = std::max(10, font * 6 / 10);
     }
     return button;
 }

@@ -49,6 +49,8 @@ void GameConfig::SetConsentDebug(bool v) { Write("consent_debug_settings", v, tr
 #include "data/config/RemoteConfig.h"
 #include "data/progression/ProgressionManager.h"
 #include "data/user/UserDataService.h"
+#include "framework/Utils/Development.h"
+#include "engine/render/LogViewer.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
@@ -465,6 +467,15 @@ void GameConfig::GoHome() {
     if (GameService::IsInstanceValid()) GameService::Instance()->Home();
 }
 
+void GameConfig::OnClickShowReporter() {
+    auto* flow = GameService::IsInstanceValid() ? GameService::Instance() : nullptr;
+    engine::LogViewer* viewer = flow ? flow->reporter.get() : nullptr;
+    if (!viewer) return;
+    engine::Debug::SetEnabled(true);
+    Development::isEnableDebug = true;
+    viewer->Show();
+}
+
 void GameConfig::ClearCacheClicked() {
     // The store is emptied now and nothing written later in this run (the quit saves included)
     // can bring the old record back.
@@ -628,7 +639,11 @@ void GameConfig::OnClickShowLuckyDraw() {
         auto list = std::make_shared<RewardPopup::Data>();
         auto taken = LuckyDrawPopup::lastReward.value_or(bonus);
         list->title = "x" + std::to_string(static_cast<int>(bonus.value));
-        list->data = {{taken.type, taken.total()}};
+        // The coins were paid by the draw; the popup names that amount, not the multiplied total.
+        list->data = {{taken.type, taken.added()}};
+        // No match follows to add the heads: they are added here, as the popup says.
+        if (taken.type == "fish" && taken.added() > 0)
+            if (auto* uds = UserDataService::Instance()) uds->AddFishToProgress(taken.added());
         manager->ShowGUI(GUIName::GUI_RewardPopupHandler, {list});
         // Shown here, so it never reaches the next match's progression panel.
         LuckyDrawPopup::lastReward.reset();

@@ -70,6 +70,9 @@ public:
     bool OnApplyFishDataClicked();
     void OnCloseClicked();
     void ClearCacheClicked();
+    // Turns the engine's and the game's logs on and opens the in-game log viewer, when the app
+    // flow holds one.
+    void OnClickShowReporter();
     void OnSkipTutorialClick();
     void OnChangeToggleUIGame(bool isOn);
     void OnClickSetProgressionLevel();

@@ -220,6 +220,7 @@ void GameConfig::RegisterTemplate() {
             Switch(s->ChestChestToggle, "ChestChestToggle", "DEV_CHEAT_CHEST"),
             Switch(s->ConsentDebugSettingsToggle, "ConsentDebugSettingsToggle", "DEV_CONSENT_DEBUG"),
             Switch(s->showReporterToggle, "showReporterToggle", "DEV_SHOW_REPORTER"),
+            Btn("showReporterBtn", "DEV_OPEN_LOG_VIEWER", [s] { s->OnClickShowReporter(); }),
             Btn("OnClickShowLegacyShop", "DEV_SHOW_LEGACY_SHOP", [s] { s->OnClickShowLegacyShop(); }),
             Btn("OnClickOpenReviewScene", "DEV_OPEN_REVIEW_SCENE", [s] { s->OnClickOpenReviewScene(); }),
             Btn("OnClickToggleSnake", "DEV_SNAKE_MODE", [] { GameConfig::ToggleSnakeMatches(); }),

@@ -10,6 +10,9 @@
 #include "match/controller/GamePlayManager.h"
 #include "match/player/PlayerController.h"
 #include "screens/common/FishPortrait.h"
+#include "framework/GUI/GUIManagerBase.h"
+#include "data/user/UserDataService.h"
+#include "screens/common/ScreenFishPreview.h"
 #include "screens/common/ScreenKit.h"
 #include "screens/endgame/EndScreenIntro.h"
 #include "services/analytics/AnalyticService.h"
@@ -52,8 +55,15 @@ bool EndGameGUI::Show(const GUIParams& parameter) {
     if (PlayerController* player = gpm ? gpm->Player.get() : nullptr) {
         if (auto* t = numberKilled.get()) t->SetText(std::to_string(player->CurKill));
         if (auto* t = numberCurRanking.get()) t->SetText(std::to_string(gpm->PlayerRanking()));
-        if (auto* pos = PosClone.get())
+        if (auto* pos = PosClone.get()) {
             pos->transform()->SetLocalPosition({(player->CurBladeLevel - 1) * -0.5f - 1.f, 0, 0});
+            // The fish as it ended the match, with the hat and trail it wore, standing on the card.
+            if (cloneFishBody) engine::DestroyImmediate(cloneFishBody.get());
+            auto* u = UserDataService::Instance() ? UserDataService::Instance()->UserData() : nullptr;
+            auto* copy = ScreenFishPreview::Create(pos->transform(), "cloneFishBody", {0, 0}, {420, 150});
+            copy->Show(player->Data.FishData.AssetId, u ? u->HatIdSelected : "", u ? u->TrailIdSelected : "");
+            cloneFishBody.Reset(copy->gameObject());
+        }
         std::vector<std::pair<std::string, int>> heads(player->listFishHeadCollected.begin(),
                                                        player->listFishHeadCollected.end());
         for (size_t i = 0; i < listFishHead.size(); ++i) {
@@ -77,6 +87,9 @@ void EndGameGUI::OnClickPlayAgain() {
 }
 void EndGameGUI::OnClickHome() {
     if (data && data->OnHome) data->OnHome();
+}
+void EndGameGUI::OnClickRevive() {
+    if (auto* gui = Korvalkit::GUI::GUIManagerBase::instance()) gui->CloseAll();
 }
 
 bool GameOver::Show(const GUIParams& parameter) {
@@ -181,6 +194,12 @@ void EndGameGUI::RegisterTemplate() {
             ScreenKit::MakeButton(
                 r, "OnClickHome", {0, -620}, {420, 130}, Palette::Button(), "HOME", [s] { s->OnClickHome(); }, 50)
                 ->gameObject());
+        // An old layout's revive: it closes every screen; kept hidden, as this template has it.
+        s->reviveBtn.Reset(ScreenKit::MakeButton(
+                               r, "OnClickRevive", {0, -420}, {660, 170}, Palette::Green(), "REVIVE",
+                               [s] { s->OnClickRevive(); }, 60)
+                               ->gameObject());
+        s->reviveBtn->SetActive(false);
         return root;
     });
 }

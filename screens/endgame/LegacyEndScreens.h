@@ -41,6 +41,8 @@ public:
 
     void OnClickPlayAgain();
     void OnClickHome();
+    // Closes every screen (no video).
+    void OnClickRevive();
 
     static constexpr const char* TemplateName = "EndGameGUI";
     static void RegisterTemplate();

@@ -1,5 +1,7 @@
 #include "screens/endgame/RevivePopup.h"
 
+#include "match/fish/view/FishBody.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -149,7 +151,11 @@ bool TryAndOffer::Show(const GUIParams& parameter) {
     if (auto* b = offerButton.get())
         if (auto* button = b->GetComponent<Button>()) button->SetInteractable(true);
     if (data) {
-        if (auto* preview = fishRender.get()) preview->Show(data->FishId);
+        if (auto* preview = fishRender.get()) {
+            preview->Show(data->FishId);
+            // Swimming, as the fish would in a match.
+            if (FishBody* body = preview->Body()) body->SetState(FishState::Move);
+        }
         auto* cm = GameConfigManager::Instance();
         FishData* fish = cm ? cm->FishDataConfig.GetFishShopById(data->FishId) : nullptr;
         if (auto* t = passiveSkillText.get()) t->SetText(fish ? fish->ShopData.Description : std::string());
@@ -165,10 +171,11 @@ void TryAndOffer::OnBeginHidding() {
 }
 
 void TryAndOffer::OnUnlockClicked() {
-    // The opener's video decides; the popup stays and its unlock button rests until the next showing.
-    if (!outcome_.Decide(data ? data->OnUnlock : nullptr)) return;
-    if (auto* b = offerButton.get())
-        if (auto* button = b->GetComponent<Button>()) button->SetInteractable(false);
+    // The opener's video decides and closes the popup when it pays; until then the popup stays and
+    // the button keeps working, so a failed or cancelled video can be tried again. A popup already
+    // closed or tried asks for nothing more.
+    if (outcome_.decided() || !data || !data->OnUnlock) return;
+    data->OnUnlock();
 }
 
 void TryAndOffer::OnTryClicked() {

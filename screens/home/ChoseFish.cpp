@@ -304,7 +304,8 @@ void ChoseFish::CheckItemCanUnlock() {
 
 void ChoseFish::ShowFishCanUnlock(const std::string& fishId) {
     SetActive(bladeCanUnlock, false);
-    SetActive(fishCanUnlock, true);
+    // The iOS variant shows no suggested fish.
+    SetActive(fishCanUnlock, !GameService::IosVersion());
     FishDataConfig* config = FishConfig();
     FishData* fish = config ? config->GetFishShopById(fishId) : nullptr;
     if (!fish) return;

@@ -200,21 +200,21 @@ void BuildCarousel(Transform* r, ChoseFish* s) {
     s->rarityTagState.Reset(ScreenKit::ShowOneOf(tags, looks));
     s->txtFishName.Reset(ScreenKit::Label(r, "txtFishName", {0, 150}, {760, 80}, 60, Palette::Text()));
 
-    ScreenKit::Panel(r, "PreviewFrame", {0, -60}, {720, 380}, Color(1, 1, 1, 0.08f), 60);
-    s->FishRender.Reset(ScreenFishPreview::Create(r, "FishRender", {0, -60}, {640, 360}));
+    ScreenKit::Panel(r, "PreviewFrame", {0, -40}, {720, 340}, Color(1, 1, 1, 0.08f), 60);
+    s->FishRender.Reset(ScreenFishPreview::Create(r, "FishRender", {0, -40}, {620, 330}));
     Button* prev = ScreenKit::MakeButton(
-        r, "OnPrevFishClicked", {-440, -60}, {120, 120}, Palette::Card(), "", [s] { s->OnPrevFishClicked(); }, 60);
+        r, "OnPrevFishClicked", {-440, -40}, {120, 120}, Palette::Card(), "", [s] { s->OnPrevFishClicked(); }, 60);
     Glyph(prev->transform(), "<", 72);
     Button* next = ScreenKit::MakeButton(
-        r, "OnNextFishClicked", {440, -60}, {120, 120}, Palette::Card(), "", [s] { s->OnNextFishClicked(); }, 60);
+        r, "OnNextFishClicked", {440, -40}, {120, 120}, Palette::Card(), "", [s] { s->OnNextFishClicked(); }, 60);
     Glyph(next->transform(), ">", 72);
     s->btnPre.Reset(prev->gameObject());
     s->btnNext.Reset(next->gameObject());
 
     GameObject* owned =
-        ScreenKit::Label(r, "AllFishOwned", {0, -300}, {700, 80}, 46, Palette::Gold(), "ALL_FISH_OWNED")->gameObject();
+        ScreenKit::Label(r, "AllFishOwned", {0, -268}, {700, 80}, 46, Palette::Gold(), "ALL_FISH_OWNED")->gameObject();
     GameObject* trial = ScreenKit::MakeButton(
-                            r, "PlayPromoteFish", {0, -300}, {460, 110}, Palette::Green(), "TRY_FISH",
+                            r, "PlayPromoteFish", {0, -268}, {460, 90}, Palette::Green(), "TRY_FISH",
                             [s] { s->PlayPromoteFish(); }, 55)
                             ->gameObject();
     s->playState.Reset(ScreenKit::ShowOneOf(CreateUIObject("playState", r), {owned, trial}));
@@ -223,21 +223,21 @@ void BuildCarousel(Transform* r, ChoseFish* s) {
 // The suggested fish on the left, the native ad on the right.
 void BuildSuggestions(Transform* r, ChoseFish* s) {
     GameObject* suggestion = CreateUIObject("fishCanUnlock", r);
-    RectOf(suggestion)->SetLocalPosition({-265, -470, 0});
-    ScreenKit::Label(suggestion->transform(), "UnlockNextCaption", {0, 108}, {490, 44}, 32, Palette::Gold(),
+    RectOf(suggestion)->SetLocalPosition({-265, -440, 0});
+    ScreenKit::Label(suggestion->transform(), "UnlockNextCaption", {0, 105}, {490, 40}, 32, Palette::Gold(),
                      "UNLOCK_NEXT");
     auto* fishCell = suggestion->AddComponent<GUI_FishItem>();
     ListShopTemplates::BuildFishCell(fishCell, ListShopTemplates::HomeLayout());
     fishCell->background->color = fishCell->bgNormal = Palette::Card();
     s->fishCanUnlock.Reset(fishCell);
     GameObject* hatSlot = CreateUIObject("bladeCanUnlock", r);
-    RectOf(hatSlot)->SetLocalPosition({-265, -470, 0});
+    RectOf(hatSlot)->SetLocalPosition({-265, -440, 0});
     auto* hatCell = hatSlot->AddComponent<GUI_BladeItem>();
     ListShopTemplates::BuildBladeCell(hatCell, ListShopTemplates::HomeLayout());
     s->bladeCanUnlock.Reset(hatCell);
     hatSlot->SetActive(false);
 
-    Image* ad = ScreenKit::Panel(r, "nativeAdItem", {265, -470}, {490, 170}, Color::FromBytes(235, 240, 245), 30);
+    Image* ad = ScreenKit::Panel(r, "nativeAdItem", {265, -440}, {490, 150}, Color::FromBytes(235, 240, 245), 30);
     auto* helper = ad->gameObject()->AddComponent<Korvalkit::Services::GoogleNativeAdHelper>();
     GameObject* icon = CreateUIObject("AdIcon", ad->transform());
     RectOf(icon)->SetSizeDelta({120, 120});
@@ -256,16 +256,16 @@ void BuildSuggestions(Transform* r, ChoseFish* s) {
 // The play button and the three shop buttons with their badges.
 void BuildBottom(Transform* r, ChoseFish* s) {
     s->btnPlay.Reset(ScreenKit::MakeButton(
-        r, "OnPlayClicked", {0, -660}, {660, 190}, Palette::Play(), "PLAY", [s] { s->OnPlayClicked(); }, 95));
+        r, "OnPlayClicked", {0, -600}, {660, 150}, Palette::Play(), "PLAY", [s] { s->OnPlayClicked(); }, 75));
     const struct {
         const char* key;
         Ref<NotificationIcon> ChoseFish::*badge;
     } shops[] = {{"FISH", &ChoseFish::fishNoti}, {"HATS", &ChoseFish::bladeNoti}, {"TRAILS", &ChoseFish::trailNoti}};
     for (int tab = 0; tab < 3; ++tab) {
         Button* b = ScreenKit::MakeButton(
-            r, "OnClickOpenFish_" + std::to_string(tab), {-340.f + 340.f * tab, -850}, {310, 130}, Palette::Button(),
+            r, "OnClickOpenFish_" + std::to_string(tab), {-340.f + 340.f * tab, -748}, {310, 104}, Palette::Button(),
             shops[tab].key, [s, tab] { s->OnClickOpenFish(tab); }, 40);
-        ScreenKit::BadgeParts parts = ScreenKit::Badge(b->transform(), {135, 50}, 66);
+        ScreenKit::BadgeParts parts = ScreenKit::Badge(b->transform(), {135, 40}, 60);
         auto* icon = parts.object->AddComponent<NotificationIcon>();
         icon->imgBg.Reset(parts.background);
         icon->txtNumberNotify.Reset(parts.number);
@@ -273,7 +273,8 @@ void BuildBottom(Transform* r, ChoseFish* s) {
     }
 }
 
-// The other ways into a match, either side of play: an endless run on the left, a snake match on the right.
+// The other ways into a match, either side of play: an endless run on the left, a snake match on the
+// right; on play's line, clear of the shop buttons and the banner below.
 void BuildModeButtons(Transform* r, ChoseFish* s) {
     const struct {
         const char* action;
@@ -289,7 +290,7 @@ void BuildModeButtons(Transform* r, ChoseFish* s) {
     for (const auto& mode : modes) {
         auto onClick = mode.onClick;
         Button* b = ScreenKit::MakeButton(
-            r, mode.action, {mode.x, -660}, {170, 170}, mode.color, "", [s, onClick] { (s->*onClick)(); }, 40);
+            r, mode.action, {mode.x, -600}, {160, 160}, mode.color, "", [s, onClick] { (s->*onClick)(); }, 40);
         Text* glyph = Glyph(b->transform(), mode.glyph, 90);
         RectOf(glyph->gameObject())->SetLocalPosition({0, 25, 0});
         Text* caption = ScreenKit::Label(b->transform(), "Caption", {0, -50}, {160, 50}, 34, Palette::Text(), mode.key);

@@ -102,8 +102,10 @@ void UpgradeFishPopup::RegisterTemplate() {
         }
         ScreenKit::Label(card, "Arrow", {0, 120}, {60, 80}, 64, Palette::Gold())->SetText(">");
 
-        ScreenKit::MakeButton(card, "OnUpgradeBtnClick", {0, -230}, {760, 150}, Palette::Green(), "UPGRADE_WATCH",
-                              [popup] { popup->OnUpgradeBtnClick(); });
+        Button* watch = ScreenKit::MakeButton(card, "OnUpgradeBtnClick", {0, -230}, {760, 150}, Palette::Green(),
+                                              "UPGRADE_WATCH", [popup] { popup->OnUpgradeBtnClick(); });
+        // A sentence, not a word: set smaller than the play caption so it keeps a margin.
+        if (Text* caption = ScreenKit::CaptionOf(watch)) caption->fontSize = caption->resizeTextMaxSize = 46;
         ScreenKit::MakeButton(card, "OnPlayBtnClick", {0, -410}, {760, 150}, Palette::Play(), "PLAY",
                               [popup] { popup->OnPlayBtnClick(); });
         return root;

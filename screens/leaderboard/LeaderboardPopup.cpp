@@ -46,8 +46,10 @@ void LeaderboardData::Init(const UserPoint& record, int place) {
             if (ListIconRank[i])
                 ListIconRank[i]->color = medal && static_cast<int>(i) == place ? Color::white() : Color(0, 0, 0, 0);
         Color nameColor = Color::white();
+        // The medal carries its place in dark ink; other places are white on the row.
+        txtRank->color = medal ? ScreenKit::Palette::Deep() : Color::white();
         if (medal) {
-            txtRank->SetText("");
+            txtRank->SetText(std::to_string(place + 1));
             if (static_cast<size_t>(place) < ListColorRank.size())
                 nameColor = ListColorRank[static_cast<size_t>(place)];
         }

@@ -146,6 +146,10 @@ void MapOcean::ScrollTo(engine::Transform* child) {
     auto* rect = engine::ui::RectOf(child ? child->gameObject() : nullptr);
     if (!rect || !mapScrollView || !mapScrollView->content) return;
     float width = mapScrollView->content->rect().width;
-    if (width == 0) return;
-    mapScrollView->SetHorizontalNormalizedPosition(engine::Mathf::Clamp01(rect->anchoredPosition().x / width));
+    auto* view = mapScrollView->viewRect();
+    float window = view ? view->rect().width : 0;
+    if (width <= window) return;
+    // The ocean in the middle of the window (x runs from the content's left edge); the ends clamp.
+    float left = rect->anchoredPosition().x - window / 2;
+    mapScrollView->SetHorizontalNormalizedPosition(engine::Mathf::Clamp01(left / (width - window)));
 }

@@ -7,6 +7,8 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "screens/common/ItemArt.h"
+#include "screens/map/IosSwaps.h"
+#include "screens/map/DataProvider.h"
 #include "screens/common/ScreenKit.h"
 #include "screens/map/ChoseOceanPopup.h"
 #include "screens/map/MapOcean.h"
@@ -79,8 +81,21 @@ OceanChild* BuildEntry(Transform* content, const Place& place) {
             if (ref) ref->OnChildClicked();
         },
         145);
-    ItemArt::OceanCover(button->GetComponent<Image>(), 290, place.id);
     child->OceanButton.Reset(button);
+    // The iOS variant's two traded oceans each carry the other's cover, switched when the map opens.
+    std::string swapped = DataProvider::GetMapAssetId(place.id, true);
+    if (swapped == place.id) {
+        ItemArt::OceanCover(button->GetComponent<Image>(), 290, place.id);
+    } else {
+        button->GetComponent<Image>()->color = Color(0, 0, 0, 0);
+        Image* own = Flat(ScreenKit::Disc(button->transform(), "NormalCover", {0, 0}, 290, water));
+        ItemArt::OceanCover(own, 290, place.id);
+        Image* other = Flat(ScreenKit::Disc(button->transform(), "SwapCover", {0, 0}, 290, water));
+        ItemArt::OceanCover(other, 290, swapped);
+        auto* swap = go->AddComponent<MapOceanIOS>();
+        swap->normalOcean = {Ref<GameObject>(own->gameObject())};
+        swap->swapOcean = {Ref<GameObject>(other->gameObject())};
+    }
 
     Flat(ScreenKit::Panel(t, "NamePlate", {0, -165}, {320, 80}, Palette::Card(), 40));
     Text* name = ScreenKit::Label(t, "Name", {0, -165}, {300, 70}, 44, Palette::Text());

@@ -9,6 +9,7 @@
 #include "engine/core/Runtime.h"
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
+#include "screens/common/RewardPicture.h"
 #include "screens/common/ScreenKit.h"
 #include "services/audio/AudioController.h"
 #include "services/localization/LocalizedManager.h"
@@ -28,11 +29,10 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
         text.replace(at, from.size(), to);
 }
 
-// Pictures stand in by colour until the art lands.
+// The disc behind a reward's picture, by what the picture shows.
 Color PictureColor(const std::string& view) {
-    if (view.find("coin") != std::string::npos) return Palette::Gold();
-    if (view.find("fish") != std::string::npos) return Color::FromBytes(230, 230, 240);
-    return Palette::Shallow();
+    if (view.find("coin") != std::string::npos) return Color::FromBytes(120, 80, 10);
+    return Palette::Deep();
 }
 
 } // namespace
@@ -93,6 +93,7 @@ void RewardPopup::Refesh() {
         if (rewards[i]) rewards[i]->SetActive(true);
         viewConfig.refreshView(views[i].get(), names[i].get(), popupData->data[i].rewardAmount,
                                popupData->data[i].viewId);
+        if (i < pictures.size() && pictures[i]) pictures[i]->Show(popupData->data[i].viewId, "");
     }
 }
 
@@ -113,7 +114,9 @@ void RewardPopup::RegisterTemplate() {
             Image* row = ScreenKit::Panel(card, "Reward" + std::to_string(i), {0, 170.f - 170.f * i}, {720, 150},
                                           Palette::Card(), 40);
             s->rewards.emplace_back(row->gameObject());
-            s->views.emplace_back(ScreenKit::Disc(row->transform(), "view", {-270, 0}, 120, Palette::Shallow()));
+            Image* view = ScreenKit::Disc(row->transform(), "view", {-270, 0}, 130, Palette::Shallow());
+            s->views.emplace_back(view);
+            s->pictures.emplace_back(RewardPicture::Create(view->transform(), "picture", {0, 0}, {120, 120}));
             Text* name = ScreenKit::Label(row->transform(), "name", {70, 0}, {520, 100}, 54, Palette::Text());
             name->alignment = engine::ui::TextAnchor::MiddleLeft;
             s->names.emplace_back(name);

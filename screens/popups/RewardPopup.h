@@ -1,4 +1,6 @@
 #pragma once
+
+class RewardPicture;
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +39,7 @@ public:
     RewardViewConfigAsset viewConfig;
     std::shared_ptr<Data> popupData;
     std::vector<engine::Ref<engine::ui::Image>> views;
+    std::vector<engine::Ref<RewardPicture>> pictures; // the reward drawn on each row's view
     std::vector<engine::Ref<engine::ui::Text>> names;
     std::vector<engine::Ref<engine::GameObject>> rewards;
     engine::Ref<engine::ui::Text> title;

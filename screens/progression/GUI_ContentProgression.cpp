@@ -16,7 +16,11 @@
 #include "match/app/GameService.h"
 #include "match/controller/GamePlayManager.h"
 #include "match/player/PlayerController.h"
+#include "data/screens/RewardPopupData.h"
 #include "screens/common/FishPortrait.h"
+#include "screens/common/ItemArt.h"
+#include "screens/common/RewardPicture.h"
+#include "screens/common/ScreenFishPreview.h"
 #include "screens/common/ScreenKit.h"
 #include "screens/endgame/EndScreenIntro.h"
 #include "screens/map/MapOcean.h"
@@ -47,19 +51,6 @@ std::string TitleKey(const std::string& type) {
     if (type == "Coin") return "COIN_PACK_2";
     return "";
 }
-// The reward's own localized name: unlock ids are not keys of the tables.
-std::string RewardName(const ProgressionUserInfo& step) {
-    const std::string type = step.Type(), id = step.UnlockId();
-    auto* cm = GameConfigManager::Instance();
-    if (cm && type == "Hat")
-        if (auto* hat = cm->FishDataConfig.GetHatShopById(id)) return hat->ShopData.LocalizeName();
-    if (cm && type == "Trail")
-        if (auto* trail = cm->FishDataConfig.GetTrailShopById(id)) return trail->ShopData.LocalizeName();
-    if (cm && type == "Ocean" && cm->FishDataConfig.HasMap(id)) return cm->FishDataConfig.GetMapById(id)->LocalizeName();
-    if (type == "MiniGame") return Localized("MINI_GAME");
-    return id;
-}
-
 // An ocean whose shop item skips the reward popup.
 bool IsSkipOffer(const ProgressionUserInfo& step) {
     if (step.Type() != "Ocean") return false;
@@ -83,13 +74,7 @@ void GUI_ContentProgression::Init(std::function<void()> onFinishCollectHead) {
             t->SetText(Localized("HIGHEST_RANK") + " " + std::to_string(gpm->PlayerRanking()));
         doubleFishCount = heads;
         isDoubleReward = p->listFishHeadCollected.empty();
-        if (cloneFishBody) Destroy(cloneFishBody.get());
-        // The fish as it was when the match ended, standing in the panel.
-        if (Transform* at = PosClone ? PosClone->transform() : nullptr) {
-            FishPortrait* copy = FishPortrait::Create(at, "cloneFishBody", {0, 0}, {260, 260});
-            copy->Show(p->Data.FishData.AssetId, 1);
-            cloneFishBody.Reset(copy->gameObject());
-        }
+        ShowFishCopy(*p);
     }
     OnFinishAnimCollectHead = std::move(onFinishCollectHead);
     auto* flow = EndScreen::Flow();
@@ -100,6 +85,18 @@ void GUI_ContentProgression::Init(std::function<void()> onFinishCollectHead) {
         if (OnFinishAnimCollectHead) OnFinishAnimCollectHead();
     }
     SetActive(rewardGo.get(), !isDoubleReward);
+}
+
+void GUI_ContentProgression::ShowFishCopy(const PlayerController& p) {
+    if (cloneFishBody) Destroy(cloneFishBody.get());
+    cloneFishBody.Reset();
+    Transform* at = PosClone ? PosClone->transform() : nullptr;
+    if (!at) return;
+    // The fish as it ended the match: its own body with the hat and trail it wore, swimming.
+    UserData* u = Record();
+    auto* copy = ScreenFishPreview::Create(at, "cloneFishBody", {0, 0}, {300, 220});
+    copy->Show(p.Data.FishData.AssetId, u ? u->HatIdSelected : "", u ? u->TrailIdSelected : "", 0);
+    cloneFishBody.Reset(copy->gameObject());
 }
 
 void GUI_ContentProgression::CheckProgression() {
@@ -118,7 +115,7 @@ void GUI_ContentProgression::CheckProgression() {
     RunAnimProgression();
 }
 
-void GUI_ContentProgression::ShowReward(const ProgressionUserInfo& step, FishPortrait* picture, Text* caption,
+void GUI_ContentProgression::ShowReward(const ProgressionUserInfo& step, RewardPicture* picture, Text* caption,
                                         bool titles) {
     const std::string type = step.Type();
     std::string key = TitleKey(type);
@@ -128,17 +125,50 @@ void GUI_ContentProgression::ShowReward(const ProgressionUserInfo& step, FishPor
     }
     if (titles)
         if (auto* t = TitleProgress.get()) ScreenKit::Localize(t, key);
-    bool fish = type == "Fish";
-    if (picture) {
-        picture->gameObject()->SetActive(fish);
-        if (fish) picture->Show(step.UnlockId(), 1);
-    }
-    // Rewards without a fish picture show their name, or the coins.
+    if (picture) picture->Show(type, step.UnlockId());
+    // Under the picture: the reward's own name, or the coins it pays.
     if (caption) {
-        caption->gameObject()->SetActive(!fish);
-        caption->SetText(type == "Coin" ? "+" + std::to_string(step.FreeCoin()) : RewardName(step));
+        std::string name = picture ? picture->shown().name : RewardPicture::Resolve(type, step.UnlockId()).name;
+        caption->SetText(type == "Coin" ? "+" + std::to_string(step.FreeCoin()) : name);
+        caption->gameObject()->SetActive(!caption->text().empty());
     }
+    RefreshRarity(picture == nextPicture.get() ? rariryTag2.get() : rariryTag.get(), step);
     SetActive(LockIconProgress.get(), true);
+}
+
+void GUI_ContentProgression::RefreshRarity(Image* tag, const ProgressionUserInfo& step) {
+    const ShopItem* item = nullptr;
+    auto* cm = GameConfigManager::Instance();
+    const std::string type = step.Type(), id = step.UnlockId();
+    if (cm && type == "Fish") {
+        if (FishData* f = cm->FishDataConfig.GetFishShopById(id)) item = &f->GetShopData();
+    } else if (cm && type == "Hat") {
+        if (HatData* h = cm->FishDataConfig.GetHatShopById(id)) item = &h->GetShopData();
+    } else if (cm && type == "Trail") {
+        if (TrailData* t = cm->FishDataConfig.GetTrailShopById(id)) item = &t->GetShopData();
+    } else if (cm && type == "Ocean" && cm->FishDataConfig.HasMap(id)) {
+        if (MapData* m = cm->FishDataConfig.GetMapById(id)) item = &m->GetShopData();
+    } else if (type == "MiniGame") {
+        auto [game, level] = MiniGameLeveConfig::ParseMiniGameId(id);
+        if (game && level) item = MiniGameLeveConfig::GetShopUnlockItem(*game, *level);
+    }
+    if (!tag) {
+        Debug::LogWarning("rariryTag null - " + gameObject()->name);
+        return;
+    }
+    ItemRarity r = ItemRarity::Normal;
+    if (item) r = GameService::IsInstanceValid() ? GameService::Instance()->GetRarity(item->Rarity) : item->Rarity;
+    // A normal item wears no tag; the background follows the shown reward.
+    tag->gameObject()->SetActive(item && r != ItemRarity::Normal);
+    if (item) {
+        tag->color = ItemArt::RarityColor(r);
+        static const char* const keys[] = {"RARITY_NORMAL", "RARITY_RARE", "RARITY_LEGEND", "RARITY_LIMITED"};
+        int index = std::clamp(static_cast<int>(r), 0, 3);
+        if (auto* label = tag->GetComponentInChildren<Text>(true)) ScreenKit::Localize(label, keys[index]);
+    }
+    if (tag != rariryTag.get()) return;
+    if (auto* bg = background.get()) bg->color = ItemArt::RarityBackground(r, ScreenKit::Palette::Card());
+    else Debug::LogWarning("background null - " + gameObject()->name);
 }
 
 void GUI_ContentProgression::RunAnimProgression() {
@@ -189,9 +219,26 @@ Routine GUI_ContentProgression::ICollectFishHead() {
     auto* gpm = GamePlayManager::Instance();
     Debug::Log("collectedFish: " + std::to_string(collected) +
                " collectedCoin: " + std::to_string(gpm ? gpm->collectedCoin() : 0));
-    // The lucky-draw bonus needs the lucky draw's reward popup; until that lands the holder stays empty.
     if (LuckyDrawPopup::lastReward && LuckyDrawPopup::lastReward->total() > 0) {
-        Debug::LogWarning("[Progression] lucky-draw bonus skipped: no reward popup yet");
+        LuckyDrawPopup::BonusData bonus = *LuckyDrawPopup::lastReward;
+        co_await WaitForSeconds(0.5f);
+        // The popup names what the bonus adds on top of the match: the coins are already paid
+        // and the heads are added here, so it says what the player gets.
+        auto list = std::make_shared<RewardPopupData>();
+        list->title = Localized("LUCKYDRAW_TITLE");
+        list->data.push_back({bonus.type, bonus.added()});
+        EndScreen::ShowScreen(GUIName::GUI_RewardPopupHandler, {list});
+        auto* gui = Korvalkit::GUI::GUIManagerBase::instance();
+        while (gui && gui->IsShowed(GUIName::GUI_RewardPopupHandler)) co_await NextFrame();
+        if (bonus.type == "fish") {
+            int extra = static_cast<int>((bonus.value - 1.f) * static_cast<float>(collected));
+            if (extra >= 0) {
+                Debug::Log("AddBonusFish: " + std::to_string(extra));
+                if (auto* uds = UserDataService::Instance()) uds->AddFishToProgress(extra);
+            }
+            collected = static_cast<int>(bonus.value * static_cast<float>(collected));
+            if (auto* t = numberKilled.get()) t->SetText(Localized("KILL") + " " + std::to_string(collected));
+        }
         LuckyDrawPopup::lastReward.reset();
     }
     Debug::Log("ICollectFishHead: " + std::to_string(collected));

@@ -12,7 +12,7 @@
 #include "engine/ui/Widgets.h"
 
 class PlayerController;
-class FishPortrait;
+class RewardPicture;
 
 // The progression panel the end screens carry: kills and rank, the fish, and the track's step
 // with the heads of the match flying into its bar.
@@ -24,8 +24,10 @@ public:
     engine::Ref<engine::ui::Text> numberKilled, numberCurRanking;
     engine::Ref<engine::GameObject> imgCurrentProgress, imgNextProgress, LockIconProgress;
     engine::Ref<engine::ui::CanvasGroup> cvCurrentProgress, cvNextProgress;
-    engine::Ref<FishPortrait> currentPicture, nextPicture;
+    engine::Ref<RewardPicture> currentPicture, nextPicture;
     engine::Ref<engine::ui::Text> currentCaption, nextCaption;
+    // Rarity tag of the current and of the next reward, and the panel's background by rarity.
+    engine::Ref<engine::ui::Image> rariryTag, rariryTag2, background;
     engine::Ref<engine::ui::Slider> sliderProgress;
     engine::Ref<engine::GameObject> particleHeadCollected;
     engine::Ref<engine::GameObject> FishHeadContent, rewardGo, retryGo, PosClone, posHeadCollected, mapButton;
@@ -59,7 +61,9 @@ private:
     void CloseOffer(bool checkMapTutorial);
     void MapTutorialCheck();
     void ShowProgress(int count);
-    void ShowReward(const ProgressionUserInfo& step, FishPortrait* picture, engine::ui::Text* caption, bool titles);
+    void ShowReward(const ProgressionUserInfo& step, RewardPicture* picture, engine::ui::Text* caption, bool titles);
+    void RefreshRarity(engine::ui::Image* tag, const ProgressionUserInfo& step);
+    void ShowFishCopy(const PlayerController& p);
     void SetButtonsInteractable(bool interactable);
 
     engine::RoutineId flight_ = 0;

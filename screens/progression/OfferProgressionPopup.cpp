@@ -8,7 +8,9 @@
 #include "engine/core/Time.h"
 #include "framework/GUI/GUIName.h"
 #include "match/app/GameService.h"
-#include "screens/common/FishPortrait.h"
+#include "match/fish/view/FishBody.h"
+#include "screens/common/RewardPicture.h"
+#include "screens/common/ScreenFishPreview.h"
 #include "screens/common/ScreenKit.h"
 #include "screens/endgame/EndScreenIntro.h"
 #include "services/ads/AdsMAXManager.h"
@@ -81,7 +83,8 @@ void OfferProgressionPopup::RefreshData() {
     Log("Show_popup_" + type + "_" + id + "_p", ANALYTIC_MODULE::CLOUD_ATTRIBUTION);
     if (auto* look = vsClaimState.get()) look->SetState(0);
     if (auto* t = txtDescription.get()) t->gameObject()->SetActive(false);
-    if (auto* pic = fishPicture.get()) pic->gameObject()->SetActive(false);
+    if (auto* pic = rewardPicture.get()) pic->gameObject()->SetActive(false);
+    if (auto* live = liveFish.get()) live->Clear();
     if (auto* cap = rewardCaption.get()) cap->gameObject()->SetActive(false);
     FishDataConfig* shop = Shop();
     auto headline = [this](const std::string& key) {
@@ -89,9 +92,17 @@ void OfferProgressionPopup::RefreshData() {
     };
     auto caption = [this](const std::string& text) {
         if (auto* cap = rewardCaption.get()) {
-            cap->gameObject()->SetActive(true);
+            cap->gameObject()->SetActive(!text.empty());
             cap->SetText(text);
         }
+    };
+    // The reward drawn from its own record, named in the player's language.
+    auto picture = [this, &caption](const std::string& kind, const std::string& unlockId) {
+        auto* pic = rewardPicture.get();
+        if (!pic) return;
+        pic->gameObject()->SetActive(true);
+        pic->Show(kind, unlockId);
+        caption(pic->shown().name);
     };
     if (type == "Fish" || type == "Hat" || type == "Trail") {
         AssetData* item = !shop            ? nullptr
@@ -101,21 +112,28 @@ void OfferProgressionPopup::RefreshData() {
         if (!item) return;
         getShopItem = &item->GetShopData();
         Interactable(btnClaim, true);
-        if (type == "Fish") {
-            // A live-looking fish (the mini-game frame asks for one) is drawn a size larger.
-            if (auto* pic = fishPicture.get()) {
-                pic->gameObject()->SetActive(true);
-                pic->Show(id, data->useAnimation ? 2 : 1);
+        FishData* fish = type == "Fish" ? static_cast<FishData*>(item) : nullptr;
+        if (fish && (data->useAnimation || data->customImg)) {
+            // The mini-game frame asks for the fish alive, grown and glowing; a custom picture is
+            // the fish in its grown look.
+            if (auto* live = liveFish.get()) {
+                live->Show(fish->AssetId, "", "", 2);
+                if (FishBody* body = live->Body()) {
+                    body->SetActiveGlow(data->useAnimation);
+                    body->SetActiveAura(false);
+                }
+                if (!live->ShowsBody()) picture(type, id);
+                else caption(item->GetShopData().LocalizeName());
             }
         } else {
-            caption(item->GetShopData().Name);
+            picture(type, id);
         }
         headline(type == "Fish" ? "NEW_FISH_UNLOCKED" : type == "Hat" ? "NEW_HAT_UNLOCKED" : "NEW_TRAIL_UNLOCKED");
     } else if (type == "Ocean") {
         if (MapData* map = shop ? shop->GetMapById(id) : nullptr) {
             getShopItem = &map->GetShopData();
             Interactable(btnClaim, true);
-            caption(map->GetShopData().Name);
+            picture(type, id);
             headline("NEW_OCEAN_UNLOCKED");
         }
         if (auto* look = vsClaimState.get()) look->SetState(1);
@@ -126,7 +144,7 @@ void OfferProgressionPopup::RefreshData() {
             cm && game && level ? cm->MiniGameLeveConfig.GetLevelConfig(*game, *level) : nullptr;
         if (cfg) {
             Interactable(btnPlay, true);
-            caption(*game + " " + *level);
+            picture(type, id);
             headline("MINI_GAME");
             if (!cfg->DescriptionKey().empty())
                 if (auto* t = txtDescription.get()) {
@@ -135,7 +153,7 @@ void OfferProgressionPopup::RefreshData() {
                 }
         }
     } else if (type == "Coin") {
-        caption("+" + std::to_string(info.FreeCoin()));
+        picture(type, id);
         if (auto* t = txtDescription.get()) {
             t->gameObject()->SetActive(true);
             t->SetText("+" + std::to_string(info.FreeCoin()));
@@ -298,9 +316,10 @@ void OfferProgressionPopup::RegisterTemplate() {
         GameObject* picture = CreateUIObject("imgProgress", card);
         picture->transform()->SetLocalPosition({0, 130, 0});
         s->imgProgress.Reset(picture);
-        s->fishPicture.Reset(FishPortrait::Create(picture->transform(), "Fish", {0, 0}, {420, 420}));
+        s->rewardPicture.Reset(RewardPicture::Create(picture->transform(), "Picture", {0, 20}, {440, 360}));
+        s->liveFish.Reset(ScreenFishPreview::Create(picture->transform(), "LiveFish", {0, 20}, {520, 340}));
         s->rewardCaption.Reset(
-            ScreenKit::Label(picture->transform(), "Caption", {0, 0}, {600, 140}, 64, Palette::Text()));
+            ScreenKit::Label(picture->transform(), "Caption", {0, -200}, {740, 80}, 52, Palette::Text()));
         s->txtDescription.Reset(ScreenKit::Label(card, "txtDescription", {0, -160}, {760, 80}, 44, Palette::Text()));
         // The claim area: a video button for items, a plain one for an ocean.
         GameObject* claimArea = CreateUIObject("ClaimArea", card);

@@ -8,7 +8,8 @@
 #include "framework/GUI/GUIBase.h"
 #include "framework/GUI/GUIHandlerBase.h"
 
-class FishPortrait;
+class RewardPicture;
+class ScreenFishPreview;
 class ShopItem;
 
 // Presents one reward of the progression track: claim by video, use, play the mini-game, or the coins.
@@ -21,7 +22,9 @@ public:
 
     engine::Ref<engine::ui::Text> txtUnlocked, txtDescription, txtUseNewItem, rewardCaption;
     engine::Ref<engine::GameObject> imgProgress;
-    engine::Ref<FishPortrait> fishPicture;
+    // The reward's picture, and the live fish body a mini-game frame asks for.
+    engine::Ref<RewardPicture> rewardPicture;
+    engine::Ref<ScreenFishPreview> liveFish;
     engine::Ref<engine::ui::Button> btnClaim, btnUse, btnPlay, btnClose;
     engine::Ref<engine::ui::UIVisualState> vsClaimState;
     engine::Ref<engine::GameObject> particleEffect;

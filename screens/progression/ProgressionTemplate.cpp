@@ -1,6 +1,6 @@
 // The progression panel's layout, as the end screens place it.
 #include "engine/ui/RectTransform.h"
-#include "screens/common/FishPortrait.h"
+#include "screens/common/RewardPicture.h"
 #include "screens/common/ScreenKit.h"
 #include "screens/progression/GUI_ContentProgression.h"
 
@@ -9,13 +9,16 @@ using namespace engine::ui;
 using Palette = ScreenKit::Palette;
 
 namespace {
-// One reward slot: a fish picture or a caption, faded as a group.
+// One reward slot: the reward's picture, its name under it and its rarity tag, faded as a group.
 GameObject* RewardSlot(Transform* parent, const std::string& name, Vector2 pos, CanvasGroup*& group,
-                       FishPortrait*& picture, Text*& caption) {
+                       RewardPicture*& picture, Text*& caption, Image*& tag) {
     Image* disc = ScreenKit::Disc(parent, name, pos, 230, Palette::Shallow());
     group = disc->gameObject()->AddComponent<CanvasGroup>();
-    picture = FishPortrait::Create(disc->transform(), "Picture", {0, 0}, {210, 210});
-    caption = ScreenKit::Label(disc->transform(), "Caption", {0, 0}, {220, 120}, 40, Palette::Text());
+    picture = RewardPicture::Create(disc->transform(), "Picture", {0, 8}, {210, 200});
+    caption = ScreenKit::Label(disc->transform(), "Caption", {0, -118}, {420, 50}, 34, Palette::Text());
+    tag = ScreenKit::Panel(disc->transform(), "rariryTag", {-120, 95}, {150, 44}, Palette::Gold(), 22);
+    ScreenKit::Label(tag->transform(), "Rarity", {0, 0}, {140, 40}, 26, Palette::Text());
+    tag->gameObject()->SetActive(false);
     return disc->gameObject();
 }
 } // namespace
@@ -40,6 +43,7 @@ GUI_ContentProgression* Panel(Transform* parent, Vector2 pos) {
     // The track's step.
     Image* content = ScreenKit::Panel(r, "FishHeadContent", {0, -130}, {900, 620}, Palette::Card(), 40);
     p->FishHeadContent.Reset(content->gameObject());
+    p->background.Reset(content);
     Transform* c = content->transform();
     p->TitleProgress.Reset(
         ScreenKit::Label(c, "TitleProgress", {0, 250}, {820, 80}, 50, Palette::Gold(), "UNLOCK_NEW_FISH"));
@@ -49,16 +53,19 @@ GUI_ContentProgression* Panel(Transform* parent, Vector2 pos) {
     static_cast<RectTransform*>(window->transform())->SetSizeDelta({600, 260});
     window->transform()->SetLocalPosition({0, 60, 0});
     CanvasGroup* g = nullptr;
-    FishPortrait* pic = nullptr;
+    RewardPicture* pic = nullptr;
     Text* cap = nullptr;
-    p->imgCurrentProgress.Reset(RewardSlot(window->transform(), "imgCurrentProgress", {0, 0}, g, pic, cap));
+    Image* tag = nullptr;
+    p->imgCurrentProgress.Reset(RewardSlot(window->transform(), "imgCurrentProgress", {0, 0}, g, pic, cap, tag));
     p->cvCurrentProgress.Reset(g);
     p->currentPicture.Reset(pic);
     p->currentCaption.Reset(cap);
-    p->imgNextProgress.Reset(RewardSlot(window->transform(), "imgNextProgress", {600, 0}, g, pic, cap));
+    p->rariryTag.Reset(tag);
+    p->imgNextProgress.Reset(RewardSlot(window->transform(), "imgNextProgress", {600, 0}, g, pic, cap, tag));
     p->cvNextProgress.Reset(g);
     p->nextPicture.Reset(pic);
     p->nextCaption.Reset(cap);
+    p->rariryTag2.Reset(tag);
     g->alpha = 0;
     Image* lock = ScreenKit::Disc(c, "LockIconProgress", {95, 150}, 64, Palette::Deep());
     ScreenKit::Label(lock->transform(), "Lock", {0, 0}, {60, 60}, 36, Palette::Gold())->SetText("?");

@@ -10,7 +10,8 @@
 #include "engine/ui/RectTransform.h"
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
-#include "screens/common/FishPortrait.h"
+#include "engine/anim/Tween.h"
+#include "screens/common/RewardPicture.h"
 #include "screens/common/ScreenKit.h"
 #include "services/ads/AdsMAXManager.h"
 #include "services/analytics/AnalyticService.h"
@@ -44,10 +45,21 @@ void SetActive(const Ref<GameObject>& go, bool on) {
 
 Color IconColor(ShopItemType type) {
     switch (type) {
-    case ShopItemType::Hat: return Palette::Gold();
-    case ShopItemType::Trail: return Color::FromBytes(90, 220, 230);
-    case ShopItemType::Map: return Palette::Green();
+    case ShopItemType::Hat: return Color::FromBytes(90, 70, 30);
+    case ShopItemType::Trail: return Color::FromBytes(20, 70, 90);
+    case ShopItemType::Map: return Palette::Deep();
     default: return Palette::Shallow();
+    }
+}
+
+// The reward-picture word of an item type.
+const char* TypeWord(ShopItemType type) {
+    switch (type) {
+    case ShopItemType::Fish: return "Fish";
+    case ShopItemType::Hat: return "Hat";
+    case ShopItemType::Trail: return "Trail";
+    case ShopItemType::Map: return "Ocean";
+    default: return "";
     }
 }
 
@@ -105,15 +117,23 @@ void SevenDayRewardItemView::Init(const std::string& rowId, SevenDayRewardView* 
     for (size_t i = 0; i < rewardItemViews.size(); ++i) {
         Image* icon = rewardItemViews[i].get();
         if (!icon) continue;
-        auto* portrait = icon->GetComponentInChildren<FishPortrait>(true);
+        auto* picture = icon->GetComponentInChildren<RewardPicture>(true);
+        Text* name = i < rewardItemNames.size() ? rewardItemNames[i].get() : nullptr;
         if (showCoins) {
-            if (i == 0) icon->color = Palette::Gold();
-            if (portrait) portrait->Show("");
+            // Everything owned already: the row pays coins, shown once on the first icon.
+            icon->color = Color::FromBytes(120, 80, 10);
+            if (picture) picture->Show(i == 0 ? "Coin" : "", "");
+            if (picture) picture->gameObject()->SetActive(i == 0);
+            if (name) name->SetText("");
             continue;
         }
         if (i >= Rewards.size()) continue;
         icon->color = IconColor(Rewards[i].rewardType);
-        if (portrait) portrait->Show(Rewards[i].rewardType == ShopItemType::Fish ? Rewards[i].rewardId : "");
+        if (picture) {
+            picture->gameObject()->SetActive(true);
+            picture->Show(TypeWord(Rewards[i].rewardType), Rewards[i].rewardId);
+        }
+        if (name) ScreenKit::FitOneLine(name, picture ? picture->shown().name : "");
     }
     if (showCoins) {
         if (rewardAmountState) rewardAmountState->SetState(0, true);
@@ -222,6 +242,27 @@ void SevenDayRewardView::ClaimItem(SevenDayRewardItemView* row) {
     row->claimed = true;
     uds->Save(true);
     Tracking(row);
+    row->PlayClaimed();
+}
+
+void SevenDayRewardItemView::PlayClaimed() {
+    // What was taken pops and its name rises out of the row, so the claim is seen, not only read.
+    for (size_t i = 0; i < rewardItemViews.size(); ++i) {
+        Image* icon = rewardItemViews[i].get();
+        if (!icon || !icon->gameObject()->activeInHierarchy()) continue;
+        Tween::Kill(icon->transform());
+        icon->transform()->SetLocalScale(Vector3::one());
+        Tween::PunchScale(icon->transform(), {0.35f, 0.35f, 0}, 0.5f);
+        auto* picture = icon->GetComponentInChildren<RewardPicture>(true);
+        std::string name = picture ? picture->shown().name : "";
+        if (claimedWithCoin || name.empty()) continue;
+        Text* gain = ScreenKit::Label(transform(), "Gained", {RectOf(icon->gameObject())->anchoredPosition().x, 120},
+                                      {300, 60}, 40, Palette::Gold());
+        gain->SetText("+ " + name);
+        Tween::LocalMoveY(gain->transform(), 260, 1.1f).SetEase(Ease::OutQuad);
+        Tween::Fade(gain, 0.f, 1.1f).SetEase(Ease::InQuad);
+        Destroy(gain->gameObject(), 1.2f);
+    }
 }
 
 bool SevenDayRewardView::AddReward(const std::vector<SenDayItemReward>& rewards) {
@@ -327,7 +368,9 @@ SevenDayRewardItemView* BuildRow(Transform* page, SevenDayRewardPopup* screen, c
     for (int i = 0; i < kIconSlots; ++i) {
         Image* icon =
             ScreenKit::Disc(r, "Icon" + std::to_string(i), {xs[kIconSlots - 1][i], 10}, 170, Palette::Shallow());
-        FishPortrait::Create(icon->transform(), "Fish", {0, 0}, {150, 110});
+        RewardPicture::Create(icon->transform(), "Picture", {0, 0}, {150, 140});
+        Text* name = ScreenKit::Label(icon->transform(), "Name", {0, -110}, {185, 44}, 30, Palette::Text());
+        row->rewardItemNames.emplace_back(name);
         row->rewardItemViews.emplace_back(icon);
         icons[i] = icon->gameObject();
     }

@@ -39,6 +39,8 @@ public:
               bool free, const SevenDayRecordConfig& config, bool dayPass, bool isClaimed);
     void RefreshAdsUnlock();
     void OnClaimClick();
+    // The claim made visible: the icons pop and each item's name rises from the row.
+    void PlayClaimed();
     bool WantsUpdates() const override { return false; }
 };
 

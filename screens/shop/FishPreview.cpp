@@ -117,6 +117,7 @@ void FishPreview::NextLevel() {
     RefreshBtn();
     if (currentLevel > 2) currentLevel = 0;
     body->SetLevel(currentLevel);
+    WearAgain();
     UpdateUI();
 }
 
@@ -126,5 +127,17 @@ void FishPreview::PrevLevel() {
     if (--currentLevel < 0) currentLevel = 2;
     RefreshBtn();
     body->SetLevel(currentLevel);
+    WearAgain();
     UpdateUI();
+}
+
+void FishPreview::WearAgain() {
+    // Each growth level has its own art with its own hat and trail anchors: put them on again.
+    FishAssetsConfig* assets = Assets();
+    if (!assets) return;
+    std::string hat = currentHatId, trail = currentTrailId;
+    currentHatId.clear();
+    currentTrailId.clear();
+    if (!hat.empty()) LoadHat(assets->FindHatAssetById(hat));
+    if (!trail.empty()) LoadTrail(assets->FindTrailAssetById(trail));
 }

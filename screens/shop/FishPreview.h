@@ -28,4 +28,7 @@ public:
     void NextLevel();
     void PrevLevel();
     bool WantsUpdates() const override { return false; }
+
+private:
+    void WearAgain();
 };

@@ -12,7 +12,8 @@ using namespace engine::ui;
 using Palette = ScreenKit::Palette;
 
 namespace {
-constexpr float kGridTop = 680, kGridHeight = 1560;
+// The grid ends above the bottom banner (150 reference units), so no cell lies under it.
+constexpr float kGridTop = 680, kGridHeight = 1475;
 
 LoopScrollView* BuildPage(ShopScreen* s, Transform* parent, int index, const std::string& name,
                           const char* templateName, TemplateFactory factory) {

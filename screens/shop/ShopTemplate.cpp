@@ -15,7 +15,8 @@ using namespace engine::ui;
 using Palette = ScreenKit::Palette;
 
 namespace {
-constexpr float kGridTop = 215, kGridHeight = 1130;
+// The grid ends above the bottom banner (150 reference units), so no cell lies under it.
+constexpr float kGridTop = 215, kGridHeight = 1010;
 constexpr float kSpacing = 24;
 
 GameObject* NativeAdItem(Transform* parent) {

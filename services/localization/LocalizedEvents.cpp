@@ -1,5 +1,7 @@
 #include "services/localization/LocalizedEvents.h"
 
+#include <cctype>
+
 #include <vector>
 
 #include "engine/ui/Graphic.h"
@@ -52,7 +54,23 @@ std::string LocalizedFontEvent::GetPath(const engine::Transform* transform) {
 }
 
 void LocalizedTMPFontEvent::UpdateAsset(const std::string& font) {
-    if (auto* t = Widget(text, *this)) t->locale = font;
+    // A text mesh picks its face by locale ("ja", "ko", "zh"; empty: by the characters), not by a
+    // font's name: it takes the locale that the given font serves.
+    auto* t = Widget(text, *this);
+    if (!t) return;
+    std::string face;
+    for (const char* locale : {"ja", "ko", "zh", "en", "vi"}) {
+        std::string upper = locale;
+        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        bool named = font == locale || font == upper;
+        bool serves = !font.empty() && (engine::ui::Fonts::FontForLocale(locale) == font ||
+                                         engine::ui::Fonts::FontForLocale(upper) == font);
+        if (named || serves) {
+            face = locale;
+            break;
+        }
+    }
+    t->locale = face;
 }
 
 void LocalizedTMPUIFontEvent::UpdateAsset(const std::string& font) {

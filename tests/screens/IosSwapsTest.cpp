@@ -71,3 +71,38 @@ TEST(IosSwapsTest, PiecesFollowTheSwitchEachTimeTheyAreEnabled) {
 }
 
 } // namespace
+
+#include "screens/map/MapOcean.h"
+#include "screens/map/OceanChild.h"
+#include "tests/screens/home/HomeFixture.h"
+
+namespace {
+
+// The oceans map carries both traded covers on the two swapped oceans and shows the variant's.
+TEST_F(HomeTest, TheMapShowsTheTradedCoverOnTheSwappedOceans) {
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        FirebaseConfig cfg = RemoteConfig::Current();
+        cfg.IosSkin = on;
+        RemoteConfig::Set(cfg);
+        gui->ShowGUI(Korvalkit::GUI::GUIName::GUI_MapOceanHandler, {});
+        rt->StepFrames(2, kDt);
+        auto* map = gui->GetGUI<MapOcean>(Korvalkit::GUI::GUIName::GUI_MapOceanHandler);
+        ASSERT_NE(map, nullptr);
+        engine::GameObject* atlantic = nullptr;
+        for (auto& child : map->OceanChilds)
+            if (child && child->mapId == "atlantic") atlantic = child->gameObject();
+        ASSERT_NE(atlantic, nullptr);
+        engine::Transform* normal = atlantic->transform()->Find("OnChildClicked/NormalCover");
+        engine::Transform* swap = atlantic->transform()->Find("OnChildClicked/SwapCover");
+        ASSERT_NE(normal, nullptr);
+        ASSERT_NE(swap, nullptr);
+        EXPECT_EQ(normal->gameObject()->activeSelf(), !on);
+        EXPECT_EQ(swap->gameObject()->activeSelf(), on);
+        gui->HideGUI(Korvalkit::GUI::GUIName::GUI_MapOceanHandler, {});
+        rt->StepFrames(2, kDt);
+    }
+    RemoteConfig::Reset();
+}
+
+} // namespace

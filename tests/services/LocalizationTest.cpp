@@ -107,6 +107,9 @@ TEST_F(LocalizationTest, TextAndFontComponentsFollowTheSelectedLocale) {
     auto* meshFontEv = mesh->gameObject()->AddComponent<LocalizedTMPFontEvent>();
     meshFontEv->AssetReference.fonts = {{"ja", "ja"}, {"en", "en"}};
     uiMesh->gameObject()->AddComponent<LocalizedTMPUIFontEvent>(); // engine fonts only
+    // A mesh given the engine's fonts takes the locale each one serves, never a font's name.
+    auto* engineMesh = engine::GameObject::Create("EngineMesh")->AddComponent<engine::TextMesh>();
+    engineMesh->gameObject()->AddComponent<LocalizedTMPFontEvent>();
 
     struct Case {
         const char* locale;
@@ -126,6 +129,7 @@ TEST_F(LocalizationTest, TextAndFontComponentsFollowTheSelectedLocale) {
         EXPECT_NE(missing->text().find("No translation found for"), std::string::npos);
         EXPECT_EQ(fontText->font, c.font);
         EXPECT_EQ(mesh->locale, c.meshFace);
+        EXPECT_EQ(engineMesh->locale, c.meshFace);
         EXPECT_EQ(uiMesh->font, c.uiMeshFont);
     }
     auto* child = engine::GameObject::Create("Label", fontText->transform());

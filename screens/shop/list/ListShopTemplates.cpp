@@ -29,13 +29,13 @@ Layout GridLayout() {
 
 Layout HomeLayout() {
     Layout l;
-    l.size = {490, 170};
+    l.size = {490, 150};
     l.picturePos = {-150, 0};
-    l.pictureSize = {170, 120};
-    l.namePos = {70, 42};
-    l.nameSize = {320, 56};
-    l.nameFont = 40;
-    l.controlPos = {70, -35};
+    l.pictureSize = {170, 115};
+    l.namePos = {70, 36};
+    l.nameSize = {320, 52};
+    l.nameFont = 38;
+    l.controlPos = {70, -32};
     l.controlSize = {260, 76};
     return l;
 }

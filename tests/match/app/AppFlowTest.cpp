@@ -48,6 +48,11 @@ TEST_F(AppFlowTest, OfflineBootReachesTheEndWithRisingCapsAndTheMinimumTime) {
         EXPECT_NE(std::find_if(caps.begin(), caps.end(), [c](float v) { return std::abs(v - c) < 1e-6f; }), caps.end())
             << "cap " << c;
     EXPECT_TRUE(std::is_sorted(caps.begin(), caps.end()));
+    // the bar walks through the steps and the minimum time: no long rest at one mark, no big jump
+    EXPECT_GT(caps.size(), 30u);
+    float widest = 0;
+    for (size_t i = 1; i < caps.size(); ++i) widest = std::max(widest, caps[i] - caps[i - 1]);
+    EXPECT_LE(widest, 0.25f);
     // at least 6000 ms of loading
     EXPECT_GE(frames * kDt, 6.f - kDt);
     // every wait is bounded and the offline fetch wait ends at once: only the minimum time remains

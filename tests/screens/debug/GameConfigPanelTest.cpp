@@ -1,3 +1,6 @@
+#include "engine/render/LogViewer.h"
+#include "framework/Utils/Development.h"
+#include "screens/popups/RewardPopup.h"
 #include <cstdlib>
 
 #include "data/progression/ProgressionManager.h"
@@ -98,10 +101,20 @@ TEST_F(GameConfigPanelTest, TheLuckyDrawOpenerShowsTheBonusListAndClearsTheBonus
     rt->StepFrames(20, kDt);
     ASSERT_TRUE(gui->IsShowed(GUIName::GUI_LuckyDrawPopupHandler));
     EXPECT_FALSE(gui->IsShowed(GUIName::GUI_GameConfigHandler));
+    auto* draw = gui->GetGUI<LuckyDrawPopup>(GUIName::GUI_LuckyDrawPopupHandler);
+    draw->shouldRotate = false;
+    draw->SetArrowAngles(0); // the x2 coin entry on a draw of 100 earned coins
+    int coins = record().Coin;
     Tap("OnGetBonusClicked");
     rt->StepFrames(20, kDt);
     EXPECT_TRUE(gui->IsShowed(GUIName::GUI_RewardPopupHandler));
     EXPECT_FALSE(LuckyDrawPopup::lastReward.has_value());
+    // The line the player reads is what was paid.
+    auto* list = gui->GetGUI<RewardPopup>(GUIName::GUI_RewardPopupHandler);
+    ASSERT_NE(list, nullptr);
+    int paid = record().Coin - coins;
+    EXPECT_GT(paid, 0);
+    EXPECT_EQ(list->names[0]->text(), "+" + std::to_string(paid) + " Coin");
     GameConfig::SetEnableAds(true);
 }
 
@@ -291,6 +304,29 @@ TEST_F(GameConfigScreenshotTest, TheMenuPage) {
     engine::Clipboard::Set("Level\tFishToNextLevel\n1\t10\n2\t25\n");
     s->progressionTool->LoadFormClipboard();
     DrawFrame("devpanel_progression.png");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameConfigPanelTest, TheReporterButtonTurnsTheLogsOnAndOpensTheViewer) {
+    setenv(GameConfig::PassCodeSetting, "246810", 1);
+    GameConfig* s = Open();
+    s->passwordInput->SetText("246810");
+    Tap("OnPassConfirmClicked");
+    engine::LogViewer* viewer = GameService::Instance()->reporter.get();
+    ASSERT_NE(viewer, nullptr);
+    viewer->Hide();
+    Development::isEnableDebug = false;
+    // Far down the menu: pressed through its own binding rather than scrolled to.
+    engine::GameObject* button = engine::GameObject::Find("showReporterBtn");
+    ASSERT_NE(button, nullptr);
+    button->GetComponent<engine::ui::Button>()->onClick.Invoke();
+    EXPECT_TRUE(viewer->isShowing());
+    EXPECT_TRUE(Development::isEnableDebug);
+    EXPECT_TRUE(engine::Debug::IsEnabled());
+    viewer->Hide();
 }
 
 } // namespace

@@ -66,9 +66,23 @@ TEST_F(EndGameTest, PlainEndScreenCountersAndButtonsByTutorialSession) {
         EXPECT_EQ(shown, (std::vector<std::string>{"x2", "x1", "x4"}));
         s->listFishHead[2]->UpdateDoubleHeadCount();
         EXPECT_EQ(s->listFishHead[2]->numberHead->text(), "x8");
+        // The player's fish stands on the card while shown, and goes with the screen.
+        ASSERT_TRUE(s->cloneFishBody);
+        EXPECT_EQ(s->cloneFishBody->transform()->parent(), s->PosClone->transform());
+        engine::Ref<engine::GameObject> copy(s->cloneFishBody.get());
         gui->HideGUI(GUIName::GUI_EndGameHandler);
         rt->StepFrames(2, kDt);
+        EXPECT_FALSE(copy);
     }
+}
+
+TEST_F(EndGameTest, ThePlainEndScreensReviveClosesEveryScreen) {
+    auto* s = ShowScreen<EndGameGUI>(GUIName::GUI_EndGameHandler, std::make_shared<EndGameGUIData>());
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->reviveBtn->activeSelf()); // as the template has it
+    s->OnClickRevive();
+    rt->StepFrames(2, kDt);
+    EXPECT_FALSE(gui->IsShowed(GUIName::GUI_EndGameHandler));
 }
 
 TEST_F(EndGameTest, GameOverPopsInAndClosesItselfAfterASecond) {

@@ -1,3 +1,5 @@
+#include "match/fish/view/FishBody.h"
+#include "screens/common/ScreenFishPreview.h"
 #include "engine/ui/Widgets.h"
 #include "services/ads/AdsMAXHelper.h"
 #include "services/ads/AdsMAXManager.h"
@@ -112,13 +114,17 @@ TEST_F(EndGameTest, TryAndOfferUnlockStaysOpenAndHidingHidesTheBanner) {
     EXPECT_TRUE(s->offerGroup->activeSelf());
     EXPECT_FALSE(s->tryGroup->activeSelf());
     EXPECT_EQ(s->passiveSkillText->text(), fishConfig().FishDatas.front().ShopData.Description);
+    if (FishBody* body = s->fishRender->Body()) EXPECT_EQ(body->CurState(), FishState::Move);
+    // A video that failed or was cancelled leaves the popup open and the button ready for another.
     s->OnUnlockClicked();
     s->OnUnlockClicked();
-    EXPECT_EQ(unlocks, 1);
+    EXPECT_EQ(unlocks, 2);
     EXPECT_TRUE(gui->IsShowed(GUIName::GUI_TryAndOfferHandler));
-    EXPECT_FALSE(s->offerButton->GetComponent<engine::ui::Button>()->interactable());
+    EXPECT_TRUE(s->offerButton->GetComponent<engine::ui::Button>()->interactable());
     s->OnCloseClicked();
-    EXPECT_EQ(closes, 0); // the unlock was this showing's answer
+    EXPECT_EQ(closes, 1);
+    s->OnUnlockClicked(); // closed: asks for nothing more
+    EXPECT_EQ(unlocks, 2);
     EXPECT_FALSE(gui->IsShowed(GUIName::GUI_TryAndOfferHandler));
     EXPECT_FALSE(banner->isBannerShowing);
 }

@@ -1,3 +1,4 @@
+#include "screens/common/ScreenKit.h"
 #include <chrono>
 #include <thread>
 
@@ -89,7 +90,8 @@ TEST_F(LeaderboardPopupTest, TwelveRecordsShowTenWithMedalsAndTheOwnPlace) {
     auto* first = dynamic_cast<LeaderboardData*>(s->ListGlobal->GetShownItemByItemIndex(0));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->txtPoint->text(), "12,000");
-    EXPECT_EQ(first->txtRank->text(), "");
+    EXPECT_EQ(first->txtRank->text(), "1"); // on the medal, in dark ink
+    EXPECT_EQ(first->txtRank->color, ScreenKit::Palette::Deep());
     EXPECT_EQ(first->ListIconRank[0]->color.a, 1.f);
     EXPECT_EQ(first->ListIconRank[1]->color.a, 0.f);
     EXPECT_EQ(first->txtUserName->color, first->ListColorRank[0]);

@@ -125,10 +125,16 @@ TEST_F(MapTest, PlayStoresTheTagAndStartsOneMatchOnADoubleTap) {
 TEST_F(MapTest, ScrollToKeepsWithinTheMap) {
     MapOcean* map = OpenMap();
     auto* scroll = map->mapScrollView.get();
-    map->ScrollTo(Entry("halloween")->transform());
-    EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 1610.f / 2160.f, 1e-3);
+    // Every ocean scrolled to stands whole inside the window (the tutorial points at it there).
+    engine::Rect window = scroll->viewRect()->WorldRect();
+    for (auto& child : map->OceanChilds) {
+        map->ScrollTo(child->transform());
+        engine::Rect button = engine::ui::RectOf(child->OceanButton->gameObject())->WorldRect();
+        EXPECT_GE(button.xMin(), window.xMin()) << child->mapId;
+        EXPECT_LE(button.xMax(), window.xMax()) << child->mapId;
+    }
     map->ScrollTo(Entry("default")->transform());
-    EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 200.f / 2160.f, 1e-3);
+    EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0.f, 1e-3); // the first ocean: the map's start
     // Past the end is the end; an empty content moves nothing.
     auto* far = engine::ui::CreateUIObject("Far", scroll->content.get());
     engine::ui::RectOf(far)->SetAnchors({0, 0.5f}, {0, 0.5f});

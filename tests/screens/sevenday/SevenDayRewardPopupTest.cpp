@@ -4,6 +4,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "screens/sevenday/SevenDayRewardPopup.h"
 #include "services/ads/AdsMAXManager.h"
+#include "screens/common/RewardPicture.h"
 #include "tests/screens/home/HomeFixture.h"
 
 using engine::DateTime;
@@ -192,6 +193,39 @@ TEST_F(SevenDayRewardPopupTest, ClaimsSurviveAReloadAndCoinRowsKeepShowingCoins)
     EXPECT_TRUE(paid->rewardCoinAmount->gameObject()->activeSelf());
     EXPECT_EQ(paid->rewardCoinAmount->text(), "500");
     EXPECT_FALSE(s->days[0]->haveReward);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SevenDayRewardPopupTest, EveryRowShowsItsItemsPictureAndNameAndAClaimShowsWhatCame) {
+    Day(1).AdsRewards = {{"crown", ShopItemType::Hat}, {"trail_ice", ShopItemType::Trail}, {"lostship", ShopItemType::Map}};
+    Day(1).PaidRewards = {{"shark", ShopItemType::Fish}};
+    SevenDayRewardPopup* s = Open();
+    SevenDayRewardItemView* free = Row(s, 1, true);
+    ASSERT_NE(free, nullptr);
+    for (size_t i = 0; i < 3; ++i) {
+        auto* picture = free->rewardItemViews[i]->GetComponentInChildren<RewardPicture>(true);
+        ASSERT_NE(picture, nullptr);
+        SCOPED_TRACE(free->Rewards[i].rewardId);
+        EXPECT_NE(picture->shown().picture, RewardPicture::Placeholder);
+        EXPECT_FALSE(free->rewardItemNames[i]->text().empty());
+        EXPECT_EQ(free->rewardItemNames[i]->text(), picture->shown().name);
+    }
+    EXPECT_NE(Row(s, 1, false)->rewardItemViews[0]->GetComponentInChildren<RewardPicture>(true)->shown().picture,
+              RewardPicture::Placeholder);
+
+    free->OnClaimClick();
+    std::vector<std::string> gained;
+    for (engine::Transform* child : free->transform()->children())
+        if (child->gameObject()->name == "Gained")
+            gained.push_back(child->GetComponent<engine::ui::Text>()->text());
+    EXPECT_EQ(gained.size(), 3u) << "each claimed item rises from the row";
+    EXPECT_EQ(gained.front(), "+ " + free->rewardItemNames[0]->text());
+    rt->StepFrames(60, kDt); // the names fade and go
+    for (engine::Transform* child : free->transform()->children())
+        EXPECT_NE(child->gameObject()->name, "Gained");
 }
 
 } // namespace

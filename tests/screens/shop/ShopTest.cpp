@@ -248,6 +248,15 @@ TEST_F(ShopTest, PreviewStepsLevelsAndSwapsHatsWithoutRebuildingTheFish) {
     EXPECT_EQ(preview->currentFish(), body);
     EXPECT_EQ(preview->currentLevel, 0);
     EXPECT_NE(body->GetHat(), nullptr);
+    // Every level's art wears the hat, drawn by the preview's camera.
+    for (int step = 0; step < 3; ++step) {
+        preview->NextLevel();
+        engine::GameObject* hat = body->GetHat();
+        ASSERT_NE(hat, nullptr) << "level " << preview->currentLevel;
+        EXPECT_TRUE(hat->activeInHierarchy()) << "level " << preview->currentLevel;
+        EXPECT_EQ(hat->layer, engine::LayerMask::NameToLayer("UI"));
+        EXPECT_EQ(preview->currentHatId, hatId);
+    }
     preview->Refresh("", "", "");
     EXPECT_EQ(body->GetHat(), nullptr);
     EXPECT_EQ(preview->currentHatId, "");
