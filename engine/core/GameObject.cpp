@@ -21,13 +21,16 @@ GameObject* GameObject::CreateWith(std::unique_ptr<Transform> transform, const s
     transform->gameObject_ = go;
     transform->awoken_ = true;
     transform->started_ = true;
+    go->transform_->attachOrder_ = ++rt.attachCount_;
     go->components_.push_back(std::move(transform));
     go->activeSelf_ = active;
     rt.RegisterObject(go, std::move(owned));
+    rt.registry_.Added(go->transform_);
     if (parent && parent->alive()) {
         go->transform_->parent_ = parent;
         parent->children_.push_back(go->transform_);
     }
+    go->transform_->TreeChanged();
     go->activeInHierarchy_ =
         active && (!go->transform_->parent_ || go->transform_->parent_->gameObject()->activeInHierarchy_);
     return go;
@@ -38,6 +41,9 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
     auto& rt = Runtime::Current();
+    raw->attachOrder_ = ++rt.attachCount_;
+    rt.registry_.Added(raw);
+    transform_->TreeChanged();
     rt.RegisterComponent(raw);
     if (activeInHierarchy_ && !destroyed_) {
         if (rt.constructing()) rt.pendingWake_.push_back(raw);
@@ -56,6 +62,7 @@ void GameObject::RefreshActive(bool parentActive) {
     bool now = parentActive && activeSelf_ && !destroyed_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    transform_->TreeChanged();
     auto& rt = Runtime::Current();
     if (now) rt.OnObjectActivated(this);
     else rt.OnObjectDeactivated(this);
@@ -147,4 +154,11 @@ std::vector<Component*> FindComponents(const std::function<bool(Component*)>& ma
     }
     return out;
 }
+namespace detail {
+bool Found(const Component* c, bool includeInactive) {
+    const GameObject* go = c->gameObject();
+    return !c->destroyed() && !go->destroyed() && (includeInactive || go->activeInHierarchy());
+}
+} // namespace detail
+
 } // namespace engine

@@ -124,6 +124,7 @@ void Runtime::DestroyNow(Object* obj) {
     if (auto* go = dynamic_cast<GameObject*>(obj)) {
         if (go->destroyed_) return;
         if (auto* parent = go->transform_->parent_) {
+            parent->TreeChanged();
             auto& sib = parent->children_;
             sib.erase(std::remove(sib.begin(), sib.end(), go->transform_), sib.end());
             go->transform_->parent_ = nullptr;
@@ -156,6 +157,8 @@ void Runtime::DestroyComponentNow(Component* c) {
     if (c->destroyed_) return;
     DisableComponent(c);
     c->destroyed_ = true;
+    registry_.Removed(c);
+    if (c->gameObject_) c->gameObject_->transform_->TreeChanged();
     StopRoutinesOf(c);
     if (c->awoken_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
     c->KillToken();

@@ -55,15 +55,18 @@ public:
         static Pool pool;
         return pool;
     }
+    // Queued work is shared by the workers that are awake and by the thread that completes it. A
+    // sleeper is woken only for work beyond what those can take: a wake-up costs more than a small
+    // job, and the completing thread runs whatever nobody took, so a pool never waits on a wake-up
+    // to do what one thread could have done.
     void Push(Task t) {
         bool wake = false;
         {
             std::lock_guard lock(mutex_);
             queue_.push_back(std::move(t));
             queued_.store(static_cast<int>(queue_.size()), std::memory_order_relaxed);
-            wake = sleepers_ > 0;
+            wake = NeedsHelpLocked();
         }
-        // A worker still looking for work takes it without a wake-up call.
         if (wake) cv_.notify_one();
     }
     bool TryRunOne() {
@@ -98,12 +101,20 @@ private:
         return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
     }
     void Start(int n) {
+        {
+            std::lock_guard lock(mutex_);
+            workers_ = std::max(1, n);
+        }
         for (int i = 0; i < std::max(1, n); ++i) threads_.emplace_back([this](std::stop_token st) { Run(st); });
     }
     void Stop() {
         for (auto& t : threads_) t.request_stop();
         cv_.notify_all();
         threads_.clear(); // joins
+    }
+    // More queued than the awake workers and the completing thread can start on, and someone asleep.
+    bool NeedsHelpLocked() const {
+        return sleepers_ > 0 && static_cast<int>(queue_.size()) > workers_ - sleepers_ + 1;
     }
     void Run(std::stop_token st) {
         for (;;) {
@@ -112,22 +123,29 @@ private:
                  ++spin)
                 std::this_thread::yield();
             Task t;
+            bool wake = false;
             {
                 std::unique_lock lock(mutex_);
-                ++sleepers_;
-                cv_.wait(lock, st, [this] { return !queue_.empty(); });
-                --sleepers_;
+                if (queue_.empty()) {
+                    ++sleepers_;
+                    cv_.wait(lock, st, [this] { return !queue_.empty(); });
+                    --sleepers_;
+                }
                 if (queue_.empty()) return; // stop requested
                 t = std::move(queue_.front());
                 queue_.pop_front();
                 queued_.store(static_cast<int>(queue_.size()), std::memory_order_relaxed);
+                // Wake-ups spread from worker to worker, off the submitting thread.
+                wake = NeedsHelpLocked();
             }
+            if (wake) cv_.notify_one();
             t();
         }
     }
     static constexpr int kSpins = 64;
     std::atomic<int> queued_{0};
     int sleepers_ = 0; // guarded by mutex_
+    int workers_ = 0;  // guarded by mutex_
     std::mutex mutex_;
     std::condition_variable_any cv_;
     std::deque<Task> queue_;

@@ -278,13 +278,14 @@ void PhysicsWorld::AddFixtures(Collider2D* c, b2Body* body) {
 
 void PhysicsWorld::SyncCollider(Collider2D* c) {
     Transform* t = c->transform();
+    uint64_t seen = t->version(); // settles the pose, so its next move is heard
     uint64_t pose = 0;
     if (!c->dirty_) {
         // Moving with its body changes nothing in the body's frame.
         if (c->body_ && PoseKey(c, pose) && pose == c->seenPose_ &&
             c->body_->transform()->lossyScale() == c->seenScale_)
             return;
-        if (!c->body_ && c->ownStatic_ && t->version() == c->seenVersion_) return;
+        if (!c->body_ && c->ownStatic_ && seen == c->seenVersion_) return;
     }
     Rigidbody2D* owner = OwnerOf(c);
     std::vector<Collider2D::WorldShape> shapes;
