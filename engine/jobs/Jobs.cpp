@@ -176,7 +176,8 @@ private:
                     me.woken = false;
                     sleeping_.push_back(&me);
                     me.cv.wait(lock, st, [&me] { return me.woken; });
-                    if (!me.woken) sleeping_.erase(std::remove(sleeping_.begin(), sleeping_.end(), &me), sleeping_.end());
+                    if (!me.woken)
+                        sleeping_.erase(std::remove(sleeping_.begin(), sleeping_.end(), &me), sleeping_.end());
                 }
                 if (queue_.empty()) continue; // taken meanwhile, or stopping
                 t = std::move(queue_.front());
@@ -191,8 +192,8 @@ private:
     }
     static constexpr int kSpins = 16;
     std::atomic<int> queued_{0};
-    int workers_ = 0;                 // guarded by mutex_
-    std::vector<Slot*> sleeping_;     // guarded by mutex_; the last to sleep at the back
+    int workers_ = 0;             // guarded by mutex_
+    std::vector<Slot*> sleeping_; // guarded by mutex_; the last to sleep at the back
     std::vector<std::unique_ptr<Slot>> slots_;
     std::atomic<int64_t> taskNs_{kLongTaskNs}; // a task's run time, averaged
     // A wake-up takes tens of microseconds on a quiet machine and far more on a busy one.
