@@ -15,6 +15,7 @@
 #include "data/config/GameConfigManager.h"
 #include "data/user/UserDataService.h"
 #include "engine/core/Debug.h"
+#include "engine/core/StopSignal.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/input/Input.h"
 #include "engine/render/Draw2D.h"
@@ -258,8 +259,15 @@ int Run(engine::Runtime& runtime, const RunOptions& options) {
     runtime.LoadSceneNow(runtime.sceneNames().front());
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
+    bool stopped = false;
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (runtime.quitRequested()) break;
+        if (int signal = engine::StopSignal::Received()) {
+            engine::Debug::Log(std::string("[Game] ") + engine::StopSignal::Name(signal) +
+                               ": saving and quitting");
+            stopped = true;
+            break;
+        }
         // a presented back buffer is undefined: hold the last frame until it is saved
         bool lastFrame = frame == options.frames - 1;
         if (!options.screenshot.empty() && lastFrame) render.presentEachFrame = false;
@@ -278,13 +286,14 @@ int Run(engine::Runtime& runtime, const RunOptions& options) {
         std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / fps));
     }
     int rc = 0;
-    if (!options.screenshot.empty()) {
+    if (!options.screenshot.empty() && !stopped) {
         if (engine::RenderDevice::SavePNG(options.screenshot))
             engine::Debug::Log("[Game] screenshot written: " + options.screenshot);
         else rc = 1;
         engine::RenderDevice::Present();
     }
     runtime.Quit();
+    if (stopped) engine::Debug::Log("[Game] stopped cleanly");
     engine::RenderDevice::Shutdown();
     return rc;
 }

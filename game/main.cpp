@@ -8,6 +8,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/StopSignal.h"
 #include "game/ScriptedInput.h"
 #include "game/Scenes.h"
 #include "match/app/GameService.h"
@@ -90,6 +91,8 @@ int main(int argc, char** argv) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
 
+    // SIGTERM and SIGINT stop the game as closing its window does: the record is saved first.
+    engine::StopSignal::Install();
     engine::Runtime runtime;
     game::RegisterScenes(runtime);
     game::RunOptions run{opt.headless, opt.frames, opt.screenshot, opt.script};

@@ -77,7 +77,7 @@ bool XmasBattlePassManager::ClaimReward(int level, bool isPremium) {
         return false;
     }
     pass->ClaimRewardLevel(level, isPremium);
-    // Written at once: a claim must neither be lost nor repeat after a restart.
+    // Written at once, or with the grant that holds the save: a claim is never stored without its pay.
     UserDataService* s = Service();
     s->SetDirty();
     s->Save(true);

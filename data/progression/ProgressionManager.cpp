@@ -144,6 +144,7 @@ void ProgressionManager::RecheckOldLevel() {
     if (!s) return;
     const ProgressionConfig& config = progressionConfig();
     const int level = s->UserData()->progressionLevel;
+    UserDataService::GrantSave grant(s);
     for (int i = 0; level > 1 && i <= level - 2 && i < config.Count(); ++i) {
         // Copied: passing saves and may log, never touches the track.
         const auto rewards = config.progressions[static_cast<size_t>(i)].rewards;
@@ -196,6 +197,9 @@ void ProgressionManager::RefreshProgressStatus() {
     UserDataService* s = Service();
     if (!s) return;
     ::UserData* data = s->UserData();
+    // A step completed by heads is owed until here: its rewards, its coins and the next step are
+    // written in one save, so a stop before it pays at the next start and a stop after never again.
+    UserDataService::GrantSave grant(s);
     // Each round completes one step; the count only guards against a track that never ends.
     for (int guard = 0; guard <= progressionConfig().Count() + 1; ++guard) {
         if (!CurrentProgressItem()) {
@@ -204,14 +208,21 @@ void ProgressionManager::RefreshProgressStatus() {
         }
         if (isFinish || !s->IsCompleteProgress()) return;
         if (!data->currentProgression) return;
-        const auto rewards = data->currentProgression->rewards;
+        const ProgressionUserInfo& step = *data->currentProgression;
+        // Coins come with heads only: a step passed because its item was had another way pays none.
+        if (step.Target > 0 && step.Current >= step.Target && step.FreeCoin() > 0) {
+            engine::Debug::Log(std::string(kTag) + " step " + std::to_string(data->progressionLevel) + " pays " +
+                               std::to_string(step.FreeCoin()) + " coins");
+            s->CoinChange(step.FreeCoin(), false);
+        }
+        const auto rewards = step.rewards;
         for (const auto& r : rewards) {
             if (r.type == FishType) s->PassProgressFish(r.value);
             else if (r.type == HatType) s->PassProgressHat(r.value);
             else if (r.type == TrailType) s->PassTrailProgressHat(r.value);
             else if (r.type == MiniGame) s->PassMiniGameProgress(r.value);
             else if (r.type == Coin) {
-                // Paid by the end-of-match panel.
+                // Paid above, with the step.
             } else if (r.type == OceanType) {
                 s->PassProgressMap(r.value);
                 s->UnlockMap(r.value, true);
@@ -221,6 +232,7 @@ void ProgressionManager::RefreshProgressStatus() {
             }
         }
         SetupNextProgress(data->progressionLevel + 1);
+        s->Save(true);
     }
 }
 

@@ -134,8 +134,24 @@ void UserDataService::CreateNewUserData() {
                          DefaultLocaleId ? DefaultLocaleId() : std::string("EN"));
 }
 
+UserDataService::GrantSave::GrantSave(UserDataService* service) : service_(service) {
+    if (service_) ++service_->grantHolds_;
+}
+
+UserDataService::GrantSave::~GrantSave() {
+    if (!service_ || --service_->grantHolds_ > 0 || !service_->heldSave_) return;
+    service_->heldSave_ = false;
+    service_->Save(true);
+}
+
 void UserDataService::Save(bool force) {
     if (!userData || (!isDirty && !force)) return;
+    if (grantHolds_ > 0) {
+        // Written with the rest of the grant when its hold ends.
+        isDirty = true;
+        heldSave_ = true;
+        return;
+    }
     isDirty = false;
     std::string json = userData->ToJson();
     engine::PlayerPrefs::SetString(USER_DATA_PREF, json);

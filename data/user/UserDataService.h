@@ -27,6 +27,20 @@ public:
     // The locale of a new record; the locale service installs it when it wakes. Unset: "EN".
     static inline std::function<std::string()> DefaultLocaleId;
 
+    // Holds the record's saves for one grant. Saves asked for while a hold lives are put off and the
+    // last hold to end writes once, so the mark that says "claimed" or "passed" and what it pays are
+    // committed together or not at all. Lives within one call: never across a frame or a co_await.
+    class GrantSave {
+    public:
+        explicit GrantSave(UserDataService* service);
+        ~GrantSave();
+        GrantSave(const GrantSave&) = delete;
+        GrantSave& operator=(const GrantSave&) = delete;
+
+    private:
+        UserDataService* service_;
+    };
+
     engine::Event<> OnSelectedChanged;
     static inline int fishAssetIndex = 0;
     static inline int hatAssetIndex = 0;
@@ -130,6 +144,8 @@ public:
     void UnlockLevelBp(int newLevel);
 
 private:
+    int grantHolds_ = 0;
+    bool heldSave_ = false;
     int userPlayedCount = -1;
     std::optional<engine::DateTime> dateUserLogined;
     std::optional<std::vector<std::string>> fishOffered;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Debug.h"
@@ -20,6 +21,7 @@ int gNextId = 1;
 std::map<int, Localization::LocaleChanged> gHandlers;
 // (table, code) -> key -> text; an empty map marks a table that could not be read.
 std::map<std::pair<std::string, std::string>, std::map<std::string, std::string>> gTables;
+std::set<std::pair<std::string, std::string>> gReportedMissing; // (table, key) already logged
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -139,6 +141,13 @@ std::string Localization::GetLocalizedString(const std::string& table, const std
     std::string text;
     if (TryGetString(table, code, key, text)) return text;
     if (code != "en" && TryGetString(table, "en", key, text)) return text;
+    bool first;
+    {
+        std::lock_guard lock(gMutex);
+        first = gReportedMissing.emplace(table, key).second;
+    }
+    // Once per key and run: a missing key is a content fault to find, not a per-frame flood.
+    if (first) Debug::LogWarning("[Localization] missing key '" + key + "' in " + table);
     return "No translation found for '" + key + "' in " + table;
 }
 
@@ -167,6 +176,7 @@ void Localization::Reload() {
 void Localization::Reset() {
     std::lock_guard lock(gMutex);
     gTables.clear();
+    gReportedMissing.clear();
     gHandlers.clear();
     gSelected = 0;
 }

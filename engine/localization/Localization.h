@@ -36,7 +36,8 @@ public:
     static void RemoveSelectedLocaleChanged(int id);
 
     // Text of `key` in the selected locale; a key missing there is looked up in English; a key
-    // missing everywhere gives "No translation found for '<key>' in <table>".
+    // missing everywhere gives "No translation found for '<key>' in <table>" and logs the warning
+    // "[Localization] missing key '<key>' in <table>", once per key until `Reset`.
     static std::string GetLocalizedString(const std::string& table, const std::string& key);
     static std::string GetLocalizedString(const std::string& key) { return GetLocalizedString(kDefaultTable, key); }
     static bool TryGetString(const std::string& table, const std::string& code, const std::string& key,

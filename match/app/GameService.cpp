@@ -485,8 +485,15 @@ void GameService::ShowGamePlayEndless() { ShowGamePlayAs(true); }
 
 // Counts the match, draws the bots and loads the match scene, after the matching screen when due.
 void GameService::ShowGamePlayAs(bool endless) {
-    if (engine::SceneManager::GetActiveScene().name == SceneName::GamePlay)
-        engine::SceneManager::LoadScene(SceneName::Main);
+    // From a finished match (Retry, continue) the way is the one home's PLAY takes: the home
+    // scene first, so the matching screen is not built in a scene that is about to go.
+    if (engine::SceneManager::GetActiveScene().name == SceneName::GamePlay) {
+        engine::Ref<GameService> self(this);
+        StartCoroutine(ILoadScene(SceneName::Main, [self, endless] {
+            if (self) self->ShowGamePlayAs(endless);
+        }));
+        return;
+    }
     auto* uds = UserDataService::Instance();
     int played = 0;
     if (uds) {

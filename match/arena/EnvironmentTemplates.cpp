@@ -48,6 +48,10 @@ const std::vector<OceanLook>& Looks() {
         {"env_atlantic", Color::FromBytes(40, 110, 190), Color::FromBytes(8, 24, 70), Color::FromBytes(20, 50, 110),
          Color::FromBytes(190, 90, 120), Color::FromBytes(200, 180, 150), Color::FromBytes(230, 120, 100),
          Color(1.f, 0.8f, 0.9f, 0.5f), Color(0.35f, 0.15f, 0.3f, 0.5f), Jelly},
+        // The iOS variant's stand-in for the atlantic: a dim green sector of wrecks and kelp.
+        {"env_lostsector", Color::FromBytes(46, 140, 120), Color::FromBytes(6, 34, 36), Color::FromBytes(30, 70, 62),
+         Color::FromBytes(70, 96, 70), Color::FromBytes(160, 160, 120), Color::FromBytes(90, 170, 70),
+         Color(0.75f, 1.f, 0.8f, 0.5f), Color(0.05f, 0.25f, 0.2f, 0.55f), Bubble},
         {"env_maya", Color::FromBytes(60, 190, 180), Color::FromBytes(16, 80, 70), Color::FromBytes(90, 110, 80),
          Color::FromBytes(120, 140, 100), Color::FromBytes(190, 180, 120), Color::FromBytes(30, 140, 60),
          Color(0.9f, 1.f, 0.6f, 0.5f), Color(0.1f, 0.35f, 0.15f, 0.55f), Leaf},

@@ -95,6 +95,8 @@ void GamePlayManager::BookHeads() {
     UserData* record = Record();
     PlayerController* p = Player.get();
     if (!uds || !record || !p) return;
+    // The heads, the spent fish-bone credit and the pass's fish are saved together.
+    UserDataService::GrantSave grant(uds);
     size_t heads = p->listHeadInOrder.size();
     int n = static_cast<int>(heads > headsBooked ? heads - headsBooked : 0);
     headsBooked = heads;
@@ -228,6 +230,7 @@ engine::Routine GamePlayManager::EndRoutine(bool isDead) {
 
     auto* uds = UserDataService::Instance();
     if (UserData* record = Record(); record && uds && record->x2CoinSessions > 0) {
+        // Both stay in memory until the result's save below (or the round's, in the endless modes).
         --record->x2CoinSessions;
         uds->CoinChange(_collectedCoin, false);
     }

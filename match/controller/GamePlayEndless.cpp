@@ -138,13 +138,26 @@ engine::Routine GamePlayManager::ShowBonusMiniFish(bool logClose) {
 // the ranking; a death ends the run.
 engine::Routine GamePlayManager::EndlessRoundEnd(bool isDead) {
     RemovePlayer(0);
-    if (!isDead) {
-        co_await PlayWin(true);
-        if (IsWaitForMiniFish()) {
-            AddRandomMiniFish();
-            co_await ShowBonusMiniFish(true);
-        }
+    if (!isDead) co_await PlayWin(true);
+    const bool miniFish = !isDead && IsWaitForMiniFish();
+    auto* uds = UserDataService::Instance();
+    {
+        // The round's result and the mini fish it earns reach storage in one save, before the popup.
+        UserDataService::GrantSave grant(uds);
+        RecordEndlessRound(isDead);
+        if (miniFish) AddRandomMiniFish();
+        if (uds) uds->Save(true);
     }
+    if (miniFish) co_await ShowBonusMiniFish(true);
+    co_await WaitForAd(false);
+    ShowEndgameEndless(isDead);
+    SetCurState(GameState::Pausing);
+    if (uds) uds->Save(true);
+    co_await engine::WaitForSeconds(0.5f);
+    ClearAll();
+}
+
+void GamePlayManager::RecordEndlessRound(bool isDead) {
     auto* uds = UserDataService::Instance();
     if (UserData* record = Record()) {
         record->pointEndless = Player ? Player->Data.Point : 0.f;
@@ -159,12 +172,6 @@ engine::Routine GamePlayManager::EndlessRoundEnd(bool isDead) {
             record->isFinishEndless = false;
         }
     }
-    co_await WaitForAd(false);
-    ShowEndgameEndless(isDead);
-    SetCurState(GameState::Pausing);
-    if (uds) uds->Save(true);
-    co_await engine::WaitForSeconds(0.5f);
-    ClearAll();
 }
 
 void GamePlayManager::ShowEndgameEndless(bool isDead) {

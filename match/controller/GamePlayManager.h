@@ -219,6 +219,8 @@ private:
     void StartEndlessClock();
     engine::Routine EndlessRoundBegin();
     engine::Routine EndlessRoundEnd(bool isDead);
+    // The round in the record: its points and level, and on a death the end of the run.
+    void RecordEndlessRound(bool isDead);
     engine::Routine ShowBonusMiniFish(bool logClose);
     engine::Routine WaitForEndlessHint();
     void BuildEnvironment();

@@ -50,6 +50,8 @@ bool GameControllerBase::UnlockProgression(const std::string& unlockType, const 
 
 void GameControllerBase::DoUnlockedItem(const std::string& unlockType, const std::string& unlockValue) {
     if (auto* uds = UserDataService::IsInstanceValid() ? UserDataService::Instance() : nullptr) {
+        // The item and its choice in one save.
+        UserDataService::GrantSave grant(uds);
         if (unlockType == "Fish") {
             uds->UnlockFish(unlockValue);
             uds->Select(unlockValue, ShopItemType::Fish);

@@ -170,7 +170,7 @@ void BattlePassPopup::Init() {
         for (auto& item : items)
             if (item) item->RefreshData();
     }
-    Debug::LogError(std::to_string(pass->unlockedLevel) + "  --  curr fish" + std::to_string(pass->CurrentFish));
+    Debug::Log(std::to_string(pass->unlockedLevel) + "  --  curr fish" + std::to_string(pass->CurrentFish));
     if (lineRect) {
         float width = LineWidth(XmasBattlePassManager::Config(), maxLevel, pass->unlockedLevel, pass->CurrentFish);
         lineRect->SetSizeDelta({width, lineRect->sizeDelta().y});
@@ -327,18 +327,19 @@ void BattlePassPopup::ClaimClick(int level, bool isPremium, GUI_BattlePassItem* 
         return;
     }
     const BattlePassProgression* found = XmasBattlePassManager::Config().GetLevel(level, isPremium);
-    // Recorded and saved before anything is granted: a restart can never grant it twice.
-    if (!found || !bp->ClaimReward(level, isPremium)) return;
+    if (!found) return;
     const BattlePassProgression entry = *found;
     UserDataService* uds = Uds();
-    if (entry.Type == BattlePassUnlockType::Energy) bp->AddEnergy(entry.FreeCoin);
-    else if (entry.FreeCoin > 0 && uds) uds->CoinChange(entry.FreeCoin, true);
     std::optional<BattlePassProgression> shown;
-    Contain("[BattlePass] grant " + entry.Type + ": ", [&] { shown = GrantByType(entry); });
-    // Every grant reaches the store with its claim before the popup opens.
-    if (uds) {
-        uds->SetDirty();
-        uds->Save(true);
+    {
+        // The claim and everything it grants reach the store in one save, before the popup opens:
+        // a stop leaves the level unclaimed and unpaid, or claimed and paid.
+        UserDataService::GrantSave grant(uds);
+        if (!bp->ClaimReward(level, isPremium)) return;
+        if (entry.Type == BattlePassUnlockType::Energy) bp->AddEnergy(entry.FreeCoin);
+        else if (entry.FreeCoin > 0 && uds) uds->CoinChange(entry.FreeCoin, true);
+        Contain("[BattlePass] grant " + entry.Type + ": ", [&] { shown = GrantByType(entry); });
+        if (uds) uds->Save(true);
     }
     if (view) view->RefreshData();
     ShowClaimRewardPopup(shown ? *shown : entry);

@@ -57,7 +57,7 @@ void EndGameV2::Hide(const GUIParams& parameter) {
 }
 
 void EndGameV2::OnBeginShowing() {
-    Debug::LogError("OnBeginShowing");
+    Debug::Log("[EndGameV2] OnBeginShowing"); // a trace of the normal flow, not a failure
     if (auto* relay = EndgameCallback.get()) relay->CallBackAction = [this] { FinishAnimBeginEndgame(); };
     GUIBase::OnBeginShowing();
 }

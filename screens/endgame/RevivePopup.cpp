@@ -40,6 +40,7 @@ bool RevivePopup::Show(const GUIParams& parameter) {
     Countdown = CountdownSkip = TimeoutRevive();
     CountdownSkip1s = 100;
     isActiveSkip = false;
+    runOutFor_ = -1;
     curCountdown = 0;
     if (auto* bar = sliderCountdown.get()) bar->SetValue(1);
     RunCountdown(Countdown);
@@ -68,10 +69,19 @@ void RevivePopup::OnCompleteCountdown() {
     if (auto* bar = sliderCountdown.get()) bar->SetValue(0);
     if (auto* t = txtCountdown.get()) t->SetText("0");
     ShowButton(btnSkip, true);
+    if (runOutFor_ < 0) runOutFor_ = 0;
 }
 
 void RevivePopup::Update() {
     GUIBase::Update();
+    if (runOutFor_ >= 0 && !outcome_.pending() && !outcome_.decided()) {
+        runOutFor_ += Time::unscaledDeltaTime();
+        if (runOutFor_ > kRunOutGrace) {
+            runOutFor_ = -1;
+            OnClickSkip();
+            return;
+        }
+    }
     CountdownSkip1s += Time::deltaTime();
     if (CountdownSkip1s <= 1.f || !isActiveSkip || outcome_.pending() || outcome_.decided()) return;
     CountdownSkip1s = 0;

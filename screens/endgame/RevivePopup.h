@@ -51,6 +51,9 @@ public:
     engine::Tween tCountdown;
     std::shared_ptr<Data> data;
     bool isActiveSkip = false;
+    // Once the count-down has run out, the offer is declined after this long without an answer,
+    // so the match never waits behind a spent offer.
+    static constexpr float kRunOutGrace = 3.f;
 
     bool Show(const Korvalkit::GUI::GUIParams& parameter) override;
     void Update() override;
@@ -68,6 +71,7 @@ public:
 
 private:
     void RunCountdown(float duration);
+    float runOutFor_ = -1; // seconds since the count-down ran out; negative while it runs
     void Close();
     OneOutcome outcome_;
 };

@@ -169,10 +169,10 @@ ChoseOceanGoldenPopup* BuildGoldenPopup(Transform* r) {
     const struct {
         const char* id;
         float x, size;
-    } fish[] = {{"golden_turtle", -260, 170},
-                {"golden_puffer", 0, 140},
-                {"golden_starfish", 260, 150},
-                {"golden_coccosteus", 0, 190}};
+    } fish[] = {{"GoldenTurtle", -260, 170},
+                {"GoldenPufferFish", 0, 140},
+                {"GoldenStarFish", 260, 150},
+                {"GoldenCoccosteus", 0, 190}};
     // A centred row: only the ocean's own golden fish take a place in it.
     GameObject* row = Holder(card, "GoldenRow", {0, -410}, {820, 160});
     auto* layout = row->AddComponent<HorizontalLayoutGroup>();

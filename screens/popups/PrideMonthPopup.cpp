@@ -49,16 +49,22 @@ void PrideMonthPopup::OnFinishWatchedVideo(bool isSuccess) {
     auto* uds = UserDataService::Instance();
     if (!isSuccess || !uds || !uds->UserData()) return;
     UserData& record = *uds->UserData();
-    record.prideMonthRewardAdCount += 1;
-    uds->Save(true);
+    {
+        // The last video's count, the hat, the trail and their choice in one save.
+        UserDataService::GrantSave grant(uds);
+        record.prideMonthRewardAdCount += 1;
+        uds->Save(true);
+        if (record.prideMonthRewardAdCount >= requiredAd) {
+            uds->UnlockHat(REWARD_HAT_ID);
+            uds->UnlockTrail(REWARD_TRAIL_ID);
+            record.HatIdSelected = REWARD_HAT_ID;
+            record.TrailIdSelected = REWARD_TRAIL_ID;
+        }
+    }
     RefreshUI();
     Debug::Log("OnFinishWatchedVideo: " + std::to_string(record.prideMonthRewardAdCount) +
                " -> requiredAd: " + std::to_string(requiredAd));
     if (record.prideMonthRewardAdCount < requiredAd) return;
-    uds->UnlockHat(REWARD_HAT_ID);
-    uds->UnlockTrail(REWARD_TRAIL_ID);
-    record.HatIdSelected = REWARD_HAT_ID;
-    record.TrailIdSelected = REWARD_TRAIL_ID;
     uds->OnSelectedChanged.Invoke();
     OnCloseClicked();
 }

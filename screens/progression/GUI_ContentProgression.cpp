@@ -94,22 +94,15 @@ void GUI_ContentProgression::CheckProgression() {
     auto* track = ProgressionManager::Instance();
     cacheCurrentProgressionLevel = u ? u->progressionLevel : 0;
     currentProgressInfo = u ? u->currentProgression : std::nullopt;
+    // A complete step passes here with its coins, in one save: leaving mid-flight loses nothing.
     if (track) track->RefreshProgressStatus();
     if (!track || track->IsFinish() || !currentProgressInfo) {
         SetActive(FishHeadContent.get(), false);
         if (OnFinishAnimCollectHead) OnFinishAnimCollectHead();
         return;
     }
-    // The step passes here: its coins are paid now, so leaving mid-flight loses nothing.
-    if (currentProgressInfo->Target > 0 && currentProgressInfo->Current >= currentProgressInfo->Target)
-        CreditCoins(*currentProgressInfo);
     SetActive(FishHeadContent.get(), true);
     RunAnimProgression();
-}
-
-void GUI_ContentProgression::CreditCoins(const ProgressionUserInfo& step) {
-    if (step.FreeCoin() <= 0) return;
-    if (auto* uds = UserDataService::Instance()) uds->CoinChange(step.FreeCoin(), true);
 }
 
 void GUI_ContentProgression::ShowReward(const ProgressionUserInfo& step, FishPortrait* picture, Text* caption,
@@ -314,9 +307,6 @@ void GUI_ContentProgression::OnClickDoubleReward() {
         UserData* u = Record();
         panel->currentProgressInfo = u ? u->currentProgression : std::nullopt;
         if (!panel->currentProgressInfo) return;
-        bool completes = panel->currentProgressInfo->Target > 0 &&
-                         panel->currentProgressInfo->Current >= panel->currentProgressInfo->Target;
-        if (completes) panel->CreditCoins(*panel->currentProgressInfo);
         if (auto* track = ProgressionManager::Instance()) track->RefreshProgressStatus();
         panel->lastFishCount = panel->currentProgressInfo->Current;
         panel->ShowProgress(panel->lastFishCount);

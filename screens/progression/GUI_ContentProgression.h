@@ -56,7 +56,6 @@ private:
     void OnHeadLanded(engine::GameObject* head, int landed, bool last);
     void OnCompleteAnimHead();
     void HandOver(bool afterDoubleReward);
-    void CreditCoins(const ProgressionUserInfo& step);
     void CloseOffer(bool checkMapTutorial);
     void MapTutorialCheck();
     void ShowProgress(int count);

@@ -184,6 +184,7 @@ void SevenDayRewardView::UnlockItem(SevenDayRewardItemView* row) {
         });
         return;
     }
+    UserDataService::GrantSave grant(uds);
     if (!row->isFree) {
         auto& data = *uds->UserData();
         if (row->record && row->record->CoinPrice > static_cast<float>(data.Coin)) return;
@@ -198,6 +199,8 @@ void SevenDayRewardView::OnVideoAnswer(SevenDayRewardItemView* row, bool paid) {
     if (row->btnClaim) row->btnClaim->SetInteractable(true);
     auto* uds = Uds();
     if (!paid || !uds || row->claimed) return;
+    // The watched video counts with the claim it completes.
+    UserDataService::GrantSave grant(uds);
     uds->CountRewardAdUnlock(row->id, ShopItemType::Pack, 1);
     if (uds->IsRewardAdUnlock(row->id, ShopItemType::Pack, std::max(row->adsAmount, 1))) {
         ClaimItem(row);
@@ -211,7 +214,9 @@ void SevenDayRewardView::ClaimItem(SevenDayRewardItemView* row) {
     auto* uds = Uds();
     // A claimed row pays nothing more, whatever asks again.
     if (!row || !uds || uds->UserData()->Claimed7DayReward(row->id)) return;
-    Debug::LogError("Claim item" + row->id + " - " + (row->replaceWithCoin ? "True" : "False"));
+    Debug::Log("Claim item" + row->id + " - " + (row->replaceWithCoin ? "True" : "False"));
+    // The reward and the claim mark in one save: a stop never pays a row twice nor loses it.
+    UserDataService::GrantSave grant(uds);
     bool asCoins = AddReward(row->Rewards);
     uds->UserData()->Claim7DayReward(row->id, asCoins);
     row->claimed = true;

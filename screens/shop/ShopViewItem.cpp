@@ -249,6 +249,8 @@ void ShopViewItem::OnFinishWatchedVideo(bool isSuccess) {
     auto* uds = UserDataService::Instance();
     if (!uds) return;
     ShopItemType type = mShopData->Type();
+    // The watched video counts with the item it completes, in one save.
+    UserDataService::GrantSave grant(uds);
     int need = ShopItem::ValidateUnlockValueByRewardAd(*mShopData);
     if (uds->GetRewardAdUnlockCount(Id, type) < need) {
         uds->CountRewardAdUnlock(Id, type, 1);
@@ -275,6 +277,8 @@ void ShopViewItem::OnClickCoinUnlock() {
         return;
     }
     if (uds->UserData()->Coin < price) return;
+    // The price and the item in one save.
+    UserDataService::GrantSave grant(uds);
     uds->CoinChange(-price, false);
     UnlockAndEquip(Id, type);
 }

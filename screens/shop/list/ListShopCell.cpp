@@ -203,6 +203,8 @@ void ListShopCell::OnFinishWatchedVideo(bool isSuccess) {
     const ShopItem* record = Record();
     auto* uds = UserDataService::Instance();
     if (!isSuccess || !record || !uds) return;
+    // The watched video counts with the item it completes, in one save.
+    UserDataService::GrantSave grant(uds);
     int need = ShopItem::ValidateUnlockValueByRewardAd(*record);
     if (uds->GetRewardAdUnlockCount(Id, Kind()) < need) {
         uds->CountRewardAdUnlock(Id, Kind(), 1);
@@ -229,6 +231,8 @@ void ListShopCell::OnClickCoinUnlock() {
         return;
     }
     if (uds->UserData()->Coin < price) return;
+    // The price and the item in one save.
+    UserDataService::GrantSave grant(uds);
     uds->CoinChange(-price, false);
     UnlockAndEquip(false);
 }

@@ -18,34 +18,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "screens/debug/GameConfig.h"
+#include "tests/data/content/ContentFixture.h"
 
 namespace {
-
-class Content : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("rb_content_" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        engine::PlayerPrefs::Close();
-        engine::Paths::SetDataDir(dir);
-        engine::Time::Reset();
-        rt = std::make_unique<engine::Runtime>();
-        cfg = GameConfigManager::Instance();
-        ASSERT_NE(cfg, nullptr);
-        ASSERT_TRUE(cfg->LoadAuthored(GameConfigManager::AuthoredDir())) << "an authored asset failed to load";
-    }
-    void TearDown() override {
-        rt.reset();
-        engine::PlayerPrefs::Close();
-        std::filesystem::remove_all(dir);
-    }
-    const FishDataConfig& data() const { return cfg->FishDataConfig; }
-    FishAssetsConfig& assets() { return cfg->FishAssetsConfig; }
-
-    std::filesystem::path dir;
-    std::unique_ptr<engine::Runtime> rt;
-    GameConfigManager* cfg = nullptr;
-};
 
 template <class List>
 void ExpectUniqueIds(const List& list, const char* what) {
@@ -181,11 +157,11 @@ TEST_F(Content, HatsTrailsAndSmallFishExist) {
         if (auto* a = assets().FindGoldenFishAssetFromId(id)) listed.insert(a->FishBody);
     for (const char* kind : {"GoldenTurtle", "GoldenPufferFish", "GoldenStarFish"})
         EXPECT_TRUE(listed.count(kind)) << kind;
+    // The match turns bullet pick-ups on for a map whose list names this golden fish exactly.
     bool bullets = false;
     for (const auto& m : data().MapDatas)
         for (const auto& id : m.goldenFishList)
-            if (auto* a = assets().FindGoldenFishAssetFromId(id); a && a->FishBody == "GoldenCoccosteus")
-                bullets = true;
+            if (id == GameConfig::GoldenCoccosteus) bullets = true;
     EXPECT_TRUE(bullets) << "no map carries golden bullets";
     EXPECT_TRUE(const_cast<FishDataConfig&>(data()).GetMapById("maya")->enableMinigame);
     EXPECT_FALSE(data().playerBulletData.bulletPrefab.empty());

@@ -179,3 +179,30 @@ TEST_F(Progression, MiniGameSwitchKeepsTheLevel) {
     EXPECT_EQ(manager->CurrentProgressItem()->rewards[0].type, "MiniGame");
     EXPECT_EQ(Data().progressionLevel, 4);
 }
+
+TEST_F(Progression, AStepFullOfHeadsPaysItsCoinsInTheOneSaveThatPassesIt) {
+    // Step 2: a hat and 50 coins; step 3 follows.
+    manager->SetupNextProgress(2);
+    Data().Coin = 7;
+    Data().currentProgression->Current = 20;
+    writes = 0;
+    manager->RefreshProgressStatus();
+    EXPECT_EQ(writes, 1); // the hat, the coins, the next step and its analytics counter together
+    EXPECT_EQ(Data().Coin, 57);
+    EXPECT_EQ(Data().progressionLevel, 3);
+    ::UserData stored;
+    ASSERT_TRUE(stored.FromJson(engine::PlayerPrefs::GetString(UserDataService::USER_DATA_PREF, "")));
+    EXPECT_EQ(stored.Coin, 57);
+    EXPECT_EQ(stored.progressionLevel, 3);
+    EXPECT_TRUE(Has(stored.listHatPassProgression, "crown"));
+    // Asked again, as the end-of-match panel does after start-up paid the step: nothing more.
+    manager->RefreshProgressStatus();
+    EXPECT_EQ(Data().Coin, 57);
+
+    // Passed because its hat was owned, not by heads: no coins.
+    manager->SetupNextProgress(2);
+    service->UnlockHat("crown");
+    manager->RefreshProgressStatus();
+    EXPECT_EQ(Data().progressionLevel, 3);
+    EXPECT_EQ(Data().Coin, 57);
+}

@@ -185,6 +185,8 @@ TEST_F(AppFlowTest, ModeTableDecidesOnlineAndTheMatchingScreen) {
         gs->ShowGamePlay();
         SCOPED_TRACE(testing::Message() << "done=" << c.tutorialDone << " played=" << c.playedBefore
                                         << " ab=" << c.abMatching << " online=" << c.online);
+        // From a match scene the flow goes home first and decides there.
+        rt->StepUntil([&] { return uds->UserPlayedCount() == c.playedBefore + 1; }, 5.f, kDt);
         EXPECT_EQ(uds->UserPlayedCount(), c.playedBefore + 1);
         EXPECT_EQ(gs->GameplayMode(), c.expectOnline ? GameMode::Online : GameMode::Offline);
         EXPECT_EQ(gs->matchingScreensOpened - before, c.expectOnline ? 1 : 0);

@@ -22,6 +22,7 @@
 #include "match/bots/BotManager.h"
 #include "match/controller/GamePlayManager.h"
 #include "match/player/PlayerController.h"
+#include "engine/core/Random.h"
 #include "support/TestDataDir.h"
 
 // A real boot on the stepped clock ("Initial", offline, in a fresh data folder), then the match
@@ -37,6 +38,7 @@ protected:
         GameService::Hooks::Reset();
         RemoteConfig::Reset();
         engine::Time::Reset();
+        engine::Random::InitState(1); // each match draws the same bots, whichever test ran before
         listener = engine::Debug::AddListener([this](engine::LogLevel, const std::string& l) { logs.push_back(l); });
     }
     void TearDown() override {

@@ -1,9 +1,8 @@
-#include <functional>
-
 #include "modes/minigame/MiniGameKit.h"
 #include "modes/minigame5/GameController.h"
 #include "modes/minigame5/MiniGameScene.h"
 #include "tests/modes/minigame/MiniGameFixture.h"
+#include "tests/support/MiniGame5Solver.h"
 
 using namespace mgtest;
 using namespace MiniGame;
@@ -11,35 +10,6 @@ using Data = MiniGameLeveConfig::FishNodeData;
 using Level = MiniGameLeveConfig::LevelConfig;
 
 namespace {
-// The best points reachable before the boss, over every order the choosing rules allow.
-float BestPath(const Level& level, std::vector<std::pair<int, int>>* path = nullptr) {
-    float best = -1;
-    std::vector<std::pair<int, int>> cur, bestPath;
-    std::vector<std::vector<bool>> eaten;
-    for (auto& l : level.lines) eaten.emplace_back(l.nodes.size(), false);
-    std::function<void(float, int)> go = [&](float points, int column) {
-        if (column == static_cast<int>(level.lines.size()) && points > best) {
-            best = points;
-            bestPath = cur;
-        }
-        for (int c = std::max(column, 1); c <= std::min(column + 1, static_cast<int>(level.lines.size())); ++c)
-            for (size_t i = 0; i < level.lines[c - 1].nodes.size(); ++i) {
-                const Data& d = level.lines[c - 1].nodes[i];
-                if (eaten[c - 1][i]) continue;
-                bool mult = d.type == Data::Type::MULTIPLY;
-                if (!mult && points < d.value) continue;
-                eaten[c - 1][i] = true;
-                cur.push_back({c, static_cast<int>(i)});
-                go(mult ? points * d.value : points + d.value, c);
-                cur.pop_back();
-                eaten[c - 1][i] = false;
-            }
-    };
-    go(static_cast<float>(level.playerPoint), 0);
-    if (path) *path = bestPath;
-    return best;
-}
-
 class MiniGame5Test : public MiniGameTest {
 protected:
     // A drawn 540x960 frame, so world points map to screen pixels as in the game.
@@ -149,7 +119,7 @@ TEST_F(MiniGame5Test, MiniGame5_FightsTokensCameraAndBoss) {
     EXPECT_FLOAT_EQ(p->Point(), 65);
     EXPECT_EQ(c->LastPlayerColumnIndex(), 3);
     EXPECT_FLOAT_EQ(c->mainCamera->orthographicSize, 15);
-    // The boss (90) is too strong: the level is lost, once.
+    // Leaving a fish behind leaves the player short of the boss (70): the level is lost, once.
     DragTo(c, "Boss");
     Seconds(6.f);
     EXPECT_EQ(c->State(), GameState::LOSE);
@@ -162,22 +132,21 @@ TEST_F(MiniGame5Test, MiniGame5_FightsTokensCameraAndBoss) {
 TEST_F(MiniGame5Test, MiniGame5_EachAuthoredLevelIsWonOnItsBestPath) {
     const auto& levels = GameConfigManager::Instance()->MiniGameLeveConfig.levels;
     ASSERT_EQ(levels.size(), 3u);
-    EXPECT_FLOAT_EQ(BestPath(levels[0]), 75); // level 1 cannot be won
-    EXPECT_LT(BestPath(levels[0]), levels[0].bossPoint);
-    for (size_t l = 1; l < levels.size(); ++l) {
+    for (size_t l = 0; l < levels.size(); ++l) {
         SCOPED_TRACE(levels[l].id);
-        std::vector<std::pair<int, int>> path;
-        ASSERT_GE(BestPath(levels[l], &path), levels[l].bossPoint);
+        const mg5solver::Solution best = mg5solver::Solve(levels[l]);
+        ASSERT_TRUE(best.winnable) << best.bestPoints << " against " << levels[l].bossPoint;
         GameController* c = Open(levels[l].id);
         ASSERT_NE(c, nullptr);
-        for (auto [column, index] : path) {
+        for (auto [column, index] : best.path) {
             DragTo(c, "Node_" + std::to_string(column) + "_" + std::to_string(index));
             Seconds(3.f);
         }
+        EXPECT_FLOAT_EQ(c->player->Point(), best.bestPoints);
         DragTo(c, "Boss");
         Seconds(9.f);
         EXPECT_EQ(c->State(), GameState::WIN);
-        EXPECT_EQ(CountInAnalytics("minigame5_win"), static_cast<int>(l));
+        EXPECT_EQ(CountInAnalytics("minigame5_win"), static_cast<int>(l) + 1);
         ASSERT_NE(OfferStandIn::last, nullptr);
         EXPECT_EQ(OfferStandIn::last->ProgressionInfo.UnlockId(), levels[l].unlockValue);
         OfferStandIn::last->ActionClose();

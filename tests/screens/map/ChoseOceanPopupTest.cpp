@@ -44,10 +44,10 @@ TEST_F(ChoseOceanPopupTest, GoldenFishFollowTheOceansList) {
     Golden()->Show("lostship"); // the turtle, the puffer and the starfish
     std::map<std::string, bool> shown;
     for (auto& fish : Golden()->goldenFish) shown[fish->name] = fish->activeSelf();
-    EXPECT_EQ(shown, (std::map<std::string, bool>{{"golden_coccosteus", false},
-                                                  {"golden_puffer", true},
-                                                  {"golden_starfish", true},
-                                                  {"golden_turtle", true}}));
+    EXPECT_EQ(shown, (std::map<std::string, bool>{{"GoldenCoccosteus", false},
+                                                  {"GoldenPufferFish", true},
+                                                  {"GoldenStarFish", true},
+                                                  {"GoldenTurtle", true}}));
     MapRecord("lostship").goldenFishList.clear();
     Golden()->Show("lostship");
     for (auto& fish : Golden()->goldenFish) EXPECT_FALSE(fish->activeSelf()) << fish->name;

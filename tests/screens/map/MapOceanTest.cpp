@@ -48,7 +48,7 @@ TEST_F(MapTest, ShowsEachOceanByItsRecord) {
         EXPECT_EQ(entry->tagNew->activeSelf(), c.tag);
     }
     EXPECT_EQ(map->curOceanChildSelected.get(), Entry("atlantic"));
-    EXPECT_EQ(Entry("atlantic")->OceanNameText->text(), "Atlantic");
+    EXPECT_EQ(Entry("atlantic")->OceanNameText->text(), "Atlantic Ocean");
     EXPECT_EQ(Entry("default")->OceanNameText->text(), "Coral Bay");
 
     // An entry that is not checked never locks.

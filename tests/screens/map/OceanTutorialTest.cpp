@@ -27,7 +27,7 @@ TEST_F(OceanTutorialTest, LeadsFromTheHomeMapButtonToTheMatch) {
     OceanTutorial* tutorial = Tutorial();
     ASSERT_TRUE(tutorial->gameObject()->activeInHierarchy());
     EXPECT_EQ(tutorial->curMapId, "atlantic");
-    EXPECT_EQ(tutorial->step3MessageText->text(), "Let's dive into Atlantic");
+    EXPECT_EQ(tutorial->step3MessageText->text(), "Let's dive into Atlantic Ocean");
     // Step 1: a copy of the home screen's map button, the real one hidden under it.
     EXPECT_TRUE(tutorial->step1_home->activeSelf());
     EXPECT_FALSE(tutorial->control->activeSelf());
