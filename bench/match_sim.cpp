@@ -1,8 +1,10 @@
 // Whole matches, headless and offline, on the stepped clock: a scripted player steers the stick by
 // injected pointer events; it skips every revive offer and closes the mini-fish popups. One line per
 // match; the same seed gives the same lines but the timings. With --endless the matches are
-// consecutive endless rounds started through the flow, one line each.
-//   bench_match_sim [--matches N] [--map ID] [--seconds S] [--seed N] [--endless] [--snake]
+// consecutive rounds of one endless run started through the flow, one line each; the player taps
+// through the endless hint and the mini-fish popup (not with --no-answers), and a round that never
+// reaches play ends the program with exit code 1 and the reason.
+//   bench_match_sim [--matches N] [--map ID] [--seconds S] [--seed N] [--endless] [--snake] [--no-answers]
 // With --snake every fish is a snake; the line then ends with the chains' figures: the most
 // segments listed at once, sushi left, segments cut, returns of a segment already returned and
 // segments found in two lists at a frame end (both of the last two must stay 0).
@@ -31,6 +33,7 @@
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
 #include "game/Scenes.h"
+#include "game/ScriptedInput.h"
 #include "framework/Utils/XRandom.h"
 #include "match/app/GameService.h"
 #include "match/bots/BotFairness.h"
@@ -59,6 +62,7 @@ struct Options {
     long seed = 1;
     bool endless = false;
     bool snake = false;
+    bool answers = true; // --no-answers: the player leaves the hint and the popups up
 };
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -76,9 +80,11 @@ bool Parse(int argc, char** argv, Options& o) {
         else if (a == "--seed" && next(v)) o.seed = std::atol(v.c_str());
         else if (a == "--endless") o.endless = true;
         else if (a == "--snake") o.snake = true;
+        else if (a == "--no-answers") o.answers = false;
         else {
             std::cerr
-                << "usage: bench_match_sim [--matches N] [--map ID] [--seconds S] [--seed N] [--endless] [--snake]\n";
+                << "usage: bench_match_sim [--matches N] [--map ID] [--seconds S] [--seed N] [--endless] [--snake]"
+                         " [--no-answers]\n";
             return false;
         }
     }
@@ -124,9 +130,11 @@ struct Result {
     int frames = 0, fish = 0, kills = 0, rank = 0, heads = 0;
     int pelletsPeak = 0;            // most live energy pellets at once
     std::string result = "none";    // win, timeout or lose, from the result event
+    std::string error;              // why the round could not be played; empty when it was
     int booked = 0;                 // heads booked by the end of the match
     int bosses = 0, bossesLeft = 0; // bosses that came in and went out again
     int golden = 0, minigames = 0;  // golden fish spawned, boss challenges laid out
+    int revives = 0, bullets = 0;   // the player's revives, bullet pick-ups placed
     double simMs = 0;
     BotFairness bots;
     // Endless: the round in its run (1 first), its length, and the run after it.
@@ -135,15 +143,42 @@ struct Result {
     int segmentsPeak = 0, sushi = 0, cuts = 0, doubleReturns = 0, sharedSegments = 0;
 };
 
-// The player's answers to the popups the end of a match or a round opens.
-void AnswerPopups() {
+// A finger that taps the screens' buttons by name: down on one frame, up on the next, then a rest
+// while the screen goes away, as a player's hand would.
+class Finger {
+public:
+    static constexpr int kId = 1;         // the stick keeps finger 0
+    static constexpr int kRestFrames = 30; // half a second between taps
+    // Presses on `name` unless the finger is busy; false when no such button is on screen.
+    bool Tap(const std::string& name) {
+        if (busy_ > 0) return true;
+        if (!game::ScreenPointOf(name, "", at_)) return false;
+        engine::Input::InjectPointer(kId, engine::PointerAction::Down, at_);
+        busy_ = kRestFrames;
+        return true;
+    }
+    // Call once per frame, before the step: lifts the finger the frame after it pressed.
+    void Frame() {
+        if (busy_ == 0) return;
+        if (busy_ == kRestFrames) engine::Input::InjectPointer(kId, engine::PointerAction::Up, at_);
+        --busy_;
+    }
+
+private:
+    Vector2 at_;
+    int busy_ = 0;
+};
+
+// The player's answers to the screens a match or a round opens around play: the endless hint and
+// the mini-fish popup are tapped through; every revive offer is skipped.
+void AnswerPopups(Finger& finger) {
     using Korvalkit::GUI::GUIName;
     auto* gui = Korvalkit::GUI::GUIManagerBase::instance();
     if (!gui) return;
     if (gui->IsShowed(GUIName::GUI_ReviveHandler))
         if (auto* revive = gui->GetGUI<RevivePopup>(GUIName::GUI_ReviveHandler)) revive->OnClickSkip();
-    if (gui->IsShowed(GUIName::GUI_BonusMiniFishHandler))
-        if (auto* popup = gui->GetGUI<BonusMiniFishPopup>(GUIName::GUI_BonusMiniFishHandler)) popup->OnCloseClicked();
+    if (gui->IsShowed(GUIName::GUI_EndlessTutorialHandler)) finger.Tap("OnGamePlayFinished");
+    else if (gui->IsShowed(GUIName::GUI_BonusMiniFishHandler)) finger.Tap("OnCloseClicked");
 }
 
 // Starts the next endless round through the flow; null when no match scene came up.
@@ -156,6 +191,9 @@ GamePlayManager* StartEndlessRound(engine::Runtime& rt) {
     }
     return nullptr;
 }
+
+// Longest wait, in game seconds, from a round's scene to its play: hint, mini fish and countdown.
+constexpr float kRoundStartSeconds = 60;
 
 // Segments listed by the match's snakes now; `shared` counts those in more than one list.
 int ListedSegments(GamePlayManager* gp, int& shared) {
@@ -203,18 +241,28 @@ Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
     UserData* run = UserDataService::Instance()->UserData();
     GamePlayManager* gp = nullptr;
     if (o.endless) {
-        gp = StartEndlessRound(rt);
         r.round = run->levelEndless + 1;
         r.length = GamePlayManager::EndlessRoundLength(run->levelEndless);
+        gp = StartEndlessRound(rt);
+        if (!gp) r.error = "the match scene never came up";
     } else {
         rt.LoadSceneNow("GamePlay");
         gp = GamePlayManager::Instance();
     }
-    bool touching = false;
+    bool touching = false, played = false;
     Vector2 lastAt;
+    Finger finger;
     const int cap = static_cast<int>(((o.endless ? r.length : o.seconds) + 60) / kDt);
-    while (!cleared && r.frames < cap) {
-        AnswerPopups();
+    const int startCap = static_cast<int>(kRoundStartSeconds / kDt);
+    while (gp && !cleared && r.frames < cap) {
+        played = played || gp->CurState() == GameState::Playing;
+        if (o.endless && !played && r.frames >= startCap) {
+            r.error = "never reached Playing in " + std::to_string(static_cast<int>(kRoundStartSeconds)) +
+                      " s (state " + GameStateName(gp->CurState()) + ")";
+            break;
+        }
+        finger.Frame();
+        if (o.answers) AnswerPopups(finger);
         PlayerController* player = gp ? gp->Player.get() : nullptr;
         if (gp && player && gp->CurState() == GameState::Playing && player->IsInited()) {
             Steering s = Decide(gp, player);
@@ -265,6 +313,7 @@ Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
     }
     if (gp) r.rank = gp->PlayerRanking();
     if (gp) r.booked = static_cast<int>(gp->HeadsBooked());
+    if (gp) r.revives = gp->revivesThisMatch, r.bullets = gp->bulletsSpawned;
     if (o.endless) {
         r.result = run->isFinishEndless ? "lose" : "win";
         r.levelAfter = run->levelEndless;
@@ -294,6 +343,11 @@ int main(int argc, char** argv) {
         double frames = 0, ms = 0;
         for (int i = 0; rc == 0 && i < o.matches; ++i) {
             Result r = PlayOne(rt, o, i);
+            if (!r.error.empty()) {
+                std::cerr << "round=" << r.round << " error: " << r.error << "\n";
+                rc = 1;
+                break;
+            }
             frames += r.frames;
             ms += r.simMs;
             if (o.endless)
@@ -304,12 +358,13 @@ int main(int argc, char** argv) {
                 " pellets_peak=%d pellets_max=%d player_kills=%d head_list=%d"
                 " bots_peak=%d bots_max=%d curbot_end=%d rulebots_end=%d bot_wall_pct=%.2f"
                 " bot_jitter_per_min=%.2f bot_flee_pct=%.1f bot_chase_pct=%.1f result=%s heads=%d"
-                " bosses=%d bosses_left=%d golden=%d minigames=%d",
+                " bosses=%d bosses_left=%d golden=%d minigames=%d revives=%d bullets=%d hunted_pct=%.1f",
                 i, r.frames, r.simMs, r.simMs / std::max(1, r.frames), r.fish, r.kills, r.rank, r.pelletsPeak,
                 GameConfigManager::Instance()->GamePlayConfig.MaxEnergy, r.kills, r.heads, r.bots.peak, r.bots.maxBot,
                 r.bots.curBotEnd, r.bots.ruleBotsEnd, r.bots.WallPct(), r.bots.JitterPerMin(kDt),
                 BotFairness::Pct(r.bots.fleeOk, r.bots.fleeUpdates), BotFairness::Pct(r.bots.chasesOk, r.bots.chases),
-                r.result.c_str(), r.booked, r.bosses, r.bossesLeft, r.golden, r.minigames);
+                r.result.c_str(), r.booked, r.bosses, r.bossesLeft, r.golden, r.minigames, r.revives, r.bullets,
+                r.bots.HuntedPct());
             if (o.snake)
                 std::printf(" snake=1 segments_peak=%d sushi=%d cuts=%d double_returns=%d shared_segments=%d",
                             r.segmentsPeak, r.sushi, r.cuts, r.doubleReturns, r.sharedSegments);

@@ -2,6 +2,7 @@
 #include "match/app/RandomNationality.h"
 
 #include <exception>
+#include <utility>
 
 #include "data/config/Constants.h"
 #include "data/config/GameConfigManager.h"
@@ -375,9 +376,25 @@ bool GameService::BattlePassEnabled() const {
 }
 
 void GameService::PlayGame(std::string playerName, const std::string& fishId, std::string mapId, int scalePoint) {
+    PlayGameAs(std::move(playerName), fishId, std::move(mapId), scalePoint, false);
+}
+
+void GameService::PlaySnakeGame(std::string playerName, const std::string& fishId, std::string mapId) {
+    PlayGameAs(std::move(playerName), fishId, std::move(mapId), 0, true);
+}
+
+void GameService::PlayGameAs(std::string playerName, const std::string& fishId, std::string mapId, int scalePoint,
+                             bool snake) {
     if (mapId == "xmas" && !BattlePassEnabled()) mapId = "default";
     FirebaseManager::LogEvent("play_game");
     FirebaseManager::LogEvent("play_game_" + mapId);
+    StoreChoices(playerName, fishId, mapId, scalePoint);
+    CurrentSession.snake = snake;
+    ShowGamePlay();
+}
+
+void GameService::StoreChoices(const std::string& playerName, const std::string& fishId, const std::string& mapId,
+                               int scalePoint) {
     CurrentSession.PlayerName = playerName;
     CurrentSession.FishId = fishId;
     CurrentSession.MapId = mapId;
@@ -399,7 +416,6 @@ void GameService::PlayGame(std::string playerName, const std::string& fishId, st
         u.PlayerName = playerName;
         uds->Save(true);
     }
-    ShowGamePlay();
 }
 
 void GameService::Replay() {
@@ -418,6 +434,7 @@ void GameService::Restart(const std::string& fishId, const std::string& mapId, c
     CurrentSession.PlayerName = playerName;
     CurrentSession.startScalePoint = 0;
     CurrentSession.reviveCharm = 1;
+    CurrentSession.snake = false;
     if (auto* uds = UserDataService::Instance(); uds && uds->UserData()) {
         uds->AddFishOffer(fishId);
         uds->UserData()->AddFishIdPlayed(fishId);
@@ -476,6 +493,8 @@ void GameService::RestartGamePlayWithNewSkin(bool fromRetry) {
 void GameService::ShowGamePlay() { ShowGamePlayAs(false); }
 
 void GameService::ContinueEndless() {
+    // A run's rounds are played with the usual fish, whatever the last match was.
+    CurrentSession.snake = false;
     // A finished or capped run sends its end event once and starts anew.
     if (auto* uds = UserDataService::Instance()) uds->CheckEndlessData();
     ShowGamePlayEndless();
@@ -538,6 +557,17 @@ void GameService::OpenMatchingScreen(std::vector<NameInfo> names) {
     // without a matching screen in this build the match must still start
     engine::Debug::LogWarning("[GameService] no matching screen; loading the match directly");
     StartLoadGamePlay();
+}
+
+std::string GameService::MatchModeName() const {
+    if (SnakeMatch()) return "Snake";
+    switch (gameplayMode_) {
+    case ::GameMode::EndlessOffline: return "EndlessOffline";
+    case ::GameMode::EndlessOnline: return "EndlessOnline";
+    case ::GameMode::Online:
+    case ::GameMode::Offline: break;
+    }
+    return "Normal";
 }
 
 void GameService::StartLoadGamePlay() { StartCoroutine(ILoadScene(SceneName::GamePlay, nullptr)); }

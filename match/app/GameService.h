@@ -67,7 +67,9 @@ public:
         return RemoteConfigOrDefault().EnableItemRarity() ? rarity : ItemRarity::Normal;
     }
     ::MapMode GetMapMode(::MapMode mode) const { return mode; }
-    bool IsWebGLFlow() const { return false; }
+    // The web-host build's flow; off in this build unless a launch or test turns it on.
+    bool IsWebGLFlow() const { return webGLFlow; }
+    bool webGLFlow = false;
 
     // Start-up state, for the loading screen and tests.
     bool startupDone = false;
@@ -100,6 +102,12 @@ public:
 
     // Scene flow
     void PlayGame(std::string playerName, const std::string& fishId, std::string mapId, int scalePoint);
+    // PlayGame in the snake variant, from the start (scale point 0).
+    void PlaySnakeGame(std::string playerName, const std::string& fishId, std::string mapId);
+    // The choices of the next match, into the session and the save record, without starting it:
+    // a free fish that is not owned yet is unlocked, only an owned fish becomes the selected one.
+    void StoreChoices(const std::string& playerName, const std::string& fishId, const std::string& mapId,
+                      int scalePoint);
     void Replay();
     void Restart(const std::string& fishId, const std::string& mapId, const std::string& playerName);
     void RestartGamePlayWithNewSkin(bool fromRetry);
@@ -121,6 +129,10 @@ public:
     static inline std::string StartMiniGame;
     // The snake variant for this run's matches (`reefbite --snake`, the developer panel).
     static inline bool PlaySnake = false;
+    // The next match is the snake variant: the run's switch or the session's choice.
+    bool SnakeMatch() const { return PlaySnake || CurrentSession.snake; }
+    // The mode for the log and the match's readers: "Normal", "EndlessOffline", "EndlessOnline" or "Snake".
+    std::string MatchModeName() const;
     engine::Routine ILoadScene(std::string sceneName, std::function<void()> callback);
 
     // The start-up steps, run in order by Start.
@@ -137,6 +149,7 @@ private:
     void OpenMiniGameScene(const std::string& scene);
     void OpenMatchingScreen(std::vector<NameInfo> names);
     void ShowGamePlayAs(bool endless);
+    void PlayGameAs(std::string playerName, const std::string& fishId, std::string mapId, int scalePoint, bool snake);
     bool BattlePassEnabled() const;
 
     ::GameMode gameplayMode_ = ::GameMode::Offline;

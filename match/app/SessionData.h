@@ -11,6 +11,8 @@ public:
     std::string trailIdSession;
     int reviveCharm = 1;
     int startScalePoint = 0;
+    // The match is the snake variant (the home screen's snake button); a replay keeps it.
+    bool snake = false;
 };
 
 enum class GameMode : int { Online = 0, Offline = 1, EndlessOnline = 2, EndlessOffline = 3 };

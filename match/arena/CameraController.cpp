@@ -1,5 +1,7 @@
 #include "match/arena/CameraController.h"
 
+#include <algorithm>
+
 #include "data/config/GameConfigManager.h"
 #include "engine/core/Time.h"
 #include "framework/Utils/Utils.h"
@@ -70,6 +72,8 @@ void CameraController::UpdatePos(Vector3 target, bool isforce) {
         // Mathf::Clamp tests the lower limit first, so an arena narrower than the view pins the left edge.
         v.x = engine::Mathf::Clamp(target.x, env->Left->position().x + hw, env->Right->position().x - hw);
         v.y = engine::Mathf::Clamp(target.y, env->Bottom->position().y + hh, env->Top->position().y - hh);
+        // Near an edge the view may show past the arena rather than leave the fish under the HUD.
+        v = KeepInUncovered(v, target);
     }
     if (isforce) {
         transform()->SetPosition({v.x, v.y, zOffset});
@@ -78,6 +82,20 @@ void CameraController::UpdatePos(Vector3 target, bool isforce) {
     float t = engine::Mathf::Clamp01(Tuning().CameraSpeed * engine::Time::deltaTime());
     Vector3 cur = transform()->position();
     transform()->SetPosition({engine::Mathf::Lerp(cur.x, v.x, t), engine::Mathf::Lerp(cur.y, v.y, t), zOffset});
+}
+
+Vector3 CameraController::KeepInUncovered(Vector3 at, Vector3 target) const {
+    float hw = Width(), hh = Height();
+    // Nothing covers a bare view (no HUD): the arena clamp stands alone.
+    if (hh <= 0 || CoveredTop + CoveredBottom <= 0) return at;
+    float margin = FishMargin * 2 * hh;
+    // Offsets of the uncovered band's edges from the view's centre.
+    float below = -hh + 2 * hh * CoveredBottom + margin, above = hh - 2 * hh * CoveredTop - margin;
+    if (below > above) below = above = (below + above) / 2; // a band too thin: its middle
+    at.y = engine::Mathf::Clamp(at.y, target.y - above, target.y - below);
+    float side = std::max(0.f, hw - margin);
+    at.x = engine::Mathf::Clamp(at.x, target.x - side, target.x + side);
+    return at;
 }
 
 Vector3 CameraController::RandomPos() {

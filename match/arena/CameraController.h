@@ -45,7 +45,13 @@ public:
     bool PlaceEdgeMarker(engine::GameObject* marker, engine::Vector3 at, float z);
     bool IsVisible(const engine::GameObject* obj);
 
-    // Aims at `target` (clamped to the arena's markers); forced jumps there, else eases by CameraSpeed.
+    // Shares of the view's height that the HUD and the banner cover at its top and bottom; the
+    // followed fish is kept inside the rest, FishMargin of the height away from its edges.
+    float CoveredTop = 0, CoveredBottom = 0;
+    static constexpr float FishMargin = 0.06f;
+
+    // Aims at `target` (clamped to the arena's markers, then moved so the target stays in the
+    // uncovered part of the view); forced jumps there, else eases by CameraSpeed.
     void UpdatePos(engine::Vector3 target, bool isforce);
     // A start point for the player (a random arena point once the tutorial is done) and jumps there.
     engine::Vector3 RandomPos();
@@ -69,6 +75,8 @@ private:
     static engine::Ref<CameraController> instance_;
     engine::Camera* Cam() const { return mCamera.get(); }
     void ComputePlanes();
+    // The camera centre that keeps `target` inside the uncovered part of a view centred at `at`.
+    engine::Vector3 KeepInUncovered(engine::Vector3 at, engine::Vector3 target) const;
 
     engine::Vector3 v;
     float orthographicSize = DefaultSize;

@@ -28,6 +28,9 @@ namespace {
 constexpr float kInputPause = 0.5f;
 constexpr float kArrival = 0.1f;
 constexpr float kOutBoundOffset = 0.2f;
+constexpr float kAboutTurnGap = 1.f; // least time between two about-turns of a bot, s
+constexpr float kAcrossLean = 0.1f;  // how far onward a bot swimming across leans
+constexpr float kFleeCourse = 8.f; // how far a fleeing wanderer's new goal lies along its flight
 // Under this share of the flee vector left after the wall, the bot runs along the wall instead.
 constexpr float kPinnedShare = 0.2f;
 
@@ -76,6 +79,8 @@ void BotController::InitBot(const BotLevelBase& botLevel, const FishBase& fishDa
     if (auto* darts = GetComponent<SurikenBooster>()) engine::DestroyImmediate(darts);
     FishBehavior::Init(fishData, position, false, startScalePoint);
     timeIntervalScan = timeIntervalUpdate = timeDelayInput = timeIntervalAvoid = timeAvoidIntervalScan = 0;
+    lastAboutTurn = -kAboutTurnGap;
+    lastDirection = {};
     curTargetType = TargetEnum::None;
     DropTarget();
     trackingAvoidFishes.clear();
@@ -126,6 +131,9 @@ void BotController::Decide() {
     timeDelayInput -= dt;
     timeIntervalAvoid -= dt;
     timeAvoidIntervalScan -= dt;
+    // A turn about by any cause (a bounce off a body, the walls) counts as the bot's latest.
+    if (Vector2::Dot(lastDirection, CurDirection) < 0) lastAboutTurn = engine::Time::time();
+    lastDirection = CurDirection;
     if (timeDelayInput > 0) return;
     if (curTargetType == TargetEnum::None || curTargetType == TargetEnum::Moving) {
         if (timeIntervalScan <= 0) IntervalScan();
@@ -218,6 +226,15 @@ void BotController::IntervalScan() {
         auto reachable = [env](Collider2D* c) {
             return !env || !env->IsOutBound(Vector2(c->transform()->position()), 0);
         };
+        // A chest, a magnet or a challenge item stays where it is when a bot bites it: chasing one
+        // would turn the bot about over it for as long as it lies there.
+        auto takeable = [](Collider2D* c) {
+            auto* pickup = c->GetComponent<Collectable>();
+            if (!pickup) return true;
+            using K = Collectable::TypeCollect;
+            K kind = pickup->myCollectType;
+            return kind != K::coinChest && kind != K::magnet && static_cast<int>(kind) < 100;
+        };
         Collider2D* firstPlain = nullptr;
         bool anyPlain = false;
         Collider2D* chosen = nullptr;
@@ -229,7 +246,7 @@ void BotController::IntervalScan() {
                 const std::string& tag = c->gameObject()->tag;
                 if (!listed(tag)) continue;
                 if (tag == "Fish" && c->transform()->parent() == transform()) continue;
-                if (!reachable(c)) continue;
+                if (!reachable(c) || (tag == "Collectable" && !takeable(c))) continue;
                 auto* pickup = tag == "Collectable" ? c->GetComponent<Collectable>() : nullptr;
                 if (tag == "Collectable" && (!pickup || pickup->myCollectType != Collectable::TypeCollect::sushi)) {
                     // Plain pick-ups: the first that can be caught, in the query's order.
@@ -276,6 +293,21 @@ void BotController::IntervalScan() {
 
 void BotController::SteerTo(Vector2 direction) {
     ++steerUpdates;
+    // One about-turn a second at most: a second one that soon swims across instead, on the side
+    // the new course lies, so a bot between two goals or two fish does not dither back and forth.
+    // Measured against the heading the frame began with: a scan and a steering update in one
+    // frame must not add up to a turn about.
+    float now = engine::Time::time();
+    Vector2 heading = lastDirection.sqrMagnitude() > 0 ? lastDirection : CurDirection;
+    if (direction.sqrMagnitude() > 0 && heading.sqrMagnitude() > 0 && Vector2::Dot(direction, heading) < 0) {
+        if (now - lastAboutTurn < kAboutTurnGap) {
+            Vector2 across{-heading.y, heading.x};
+            if (Vector2::Dot(across, direction) < 0) across = across * -1.f;
+            direction = (across + heading * kAcrossLean).normalized(); // a little onward
+        } else {
+            lastAboutTurn = now;
+        }
+    }
     if (direction.sqrMagnitude() > 0) Move(direction, Utils::ToAngle(direction));
     else Move(direction);
 }
@@ -291,7 +323,10 @@ void BotController::TrackingTarget() {
     float max = static_cast<float>(Data.FishData.MaxEnergy);
     // Strictly above the hunger line: a bot that looks for food never rushes.
     bool canRush = BotLevel.CanActiveRush && max > 0 && CurEnergy() / max > BotLevel.PercentSwitchTarget;
-    if (auto [avoid, away] = CheckAndAvoidOthers(FreshAvoidList()); avoid) direction = away;
+    if (auto [avoid, away] = CheckAndAvoidOthers(FreshAvoidList()); avoid) {
+        direction = away;
+        FleeGoal(away);
+    }
     float distance = Vector2::Distance(me, nextPosition);
     SteerTo(direction);
     Rush(canRush && distance < BotLevel.RushRate);
@@ -305,11 +340,25 @@ void BotController::RandomMove() {
     if (towardPlayer) nextPosition = player->CurPosition();
     else if (EnvironmentManager* env = EnvironmentManager::Instance()) nextPosition = WanderGoal(*env);
     Vector2 direction = (nextPosition - CurPosition()).normalized();
-    if (auto [avoid, away] = CheckAndAvoidOthers(FreshAvoidList()); avoid) direction = away;
+    if (auto [avoid, away] = CheckAndAvoidOthers(FreshAvoidList()); avoid) {
+        direction = away;
+        FleeGoal(away);
+    }
     SteerTo(direction);
     curTargetType = TargetEnum::Moving;
     Rush(false);
     Status("Moving");
+}
+
+// A wanderer that flees makes its flight its course: the goal it had may lie past the fish it
+// runs from, and heading back for it once the fish is out of range would turn it about again.
+void BotController::FleeGoal(Vector2 away) {
+    if (curTargetType != TargetEnum::Moving && curTargetType != TargetEnum::None) return;
+    Vector2 goal = CurPosition() + away * kFleeCourse;
+    if (EnvironmentManager* env = EnvironmentManager::Instance())
+        goal = {engine::Mathf::Clamp(goal.x, env->MinXBound() + kWallMargin, env->MaxXBound() - kWallMargin),
+                engine::Mathf::Clamp(goal.y, env->MinYBound() + kWallMargin, env->MaxYBound() - kWallMargin)};
+    nextPosition = goal;
 }
 
 // A cautious bot looks again right before it steers: the list of its last scan for bigger fish

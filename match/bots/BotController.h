@@ -47,6 +47,8 @@ public:
     // Counters a measuring tool may read; they cost an increment each.
     int steerUpdates = 0; // steering updates and wander steps
     int contactTurns = 0; // turns away from a touched body
+    float lastAboutTurn = -10; // game time of the bot's last about-turn
+    engine::Vector2 lastDirection; // the heading at the last decision
     // When set, the seconds spent in the bots' own decisions (scans, steering, avoidance) add up here.
     static inline double* decideSeconds = nullptr;
 
@@ -94,11 +96,15 @@ public:
     // The label markup of the scale-point rule, for `mine` against the player's fish.
     static std::string ScalePointMarkup(float mine, bool isBoss, const FishBehavior* player, bool playerCanEatBoss);
 
+    // Heads along `direction`; a second about-turn within a second swims across instead.
+    void SteerTo(engine::Vector2 direction);
+
 private:
     // The bot's own part of the frame, after the entity's step.
     void Decide();
-    void SteerTo(engine::Vector2 direction);
     engine::Vector2 WanderGoal(EnvironmentManager& env) const;
+    // A fleeing wanderer's new goal: kFleeCourse along `away`, inside the walls.
+    void FleeGoal(engine::Vector2 away);
     const std::vector<engine::Ref<FishBehavior>>& FreshAvoidList();
     // The course point is within arrival distance or behind the heading.
     bool CoursePassed();

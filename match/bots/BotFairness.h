@@ -24,6 +24,7 @@ struct BotFairness {
     };
     std::map<int, Track> tracks;
     long liveFrames = 0, wallFrames = 0, jitters = 0, fleeUpdates = 0, fleeOk = 0, chases = 0, chasesOk = 0;
+    long huntingFrames = 0; // frames a bot spent with the player as its target
     int peak = 0, maxBot = 0, curBotEnd = 0, ruleBotsEnd = 0;
     float clock = 0;
 
@@ -49,6 +50,7 @@ struct BotFairness {
             Track& t = tracks[id];
             engine::Vector2 p = bot->CurPosition(), d = bot->CurDirection;
             ++liveFrames;
+            huntingFrames += bot->curTargetType == TargetEnum::Player;
             if (t.seen && env) {
                 bool nearWall = p.x <= env->MinXBound() + kWallBand || p.x >= env->MaxXBound() - kWallBand ||
                                 p.y <= env->MinYBound() + kWallBand || p.y >= env->MaxYBound() - kWallBand;
@@ -125,6 +127,7 @@ struct BotFairness {
     static double Pct(long a, long b) {
         return b > 0 ? 100.0 * static_cast<double>(a) / static_cast<double>(b) : 100.0;
     }
+    double HuntedPct() const { return liveFrames > 0 ? Pct(huntingFrames, liveFrames) : 0; }
     double WallPct() const { return liveFrames > 0 ? 100.0 * wallFrames / static_cast<double>(liveFrames) : 0; }
     double JitterPerMin(float dt) const {
         double minutes = static_cast<double>(liveFrames) * dt / 60.0;

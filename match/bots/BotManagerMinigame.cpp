@@ -277,11 +277,11 @@ void BotManager::FinishMinigame(bool penalty) {
     minigame2GoldenFish.Reset();
     if (!penalty) return;
     if (currentMiniGame == MiniGameMode::Minigame1CollectSouls && currentMinigame1Point < kSouls) {
-        // Only a living player in play pays: one who already died (revive offer open) or a match
-        // the clock has ended must not start a second end.
+        // Only a living player in a match still on pays (the pause screen does not dodge it): one
+        // who already died (revive offer open) or a match that has ended must not die again.
         PlayerController* player = ThePlayer();
         GamePlayManager* gp = GamePlayManager::Instance();
-        if (player && !player->isDead && gp && gp->CurState() == GameState::Playing) player->Killed();
+        if (player && !player->isDead && gp && !gp->IsMatchOver()) player->Killed();
     }
     if (currentMiniGame == MiniGameMode::Minigame4_Eraser && minigame4_collectItem1 && minigame4_collectItem2)
         StartCoroutine(NotifyBossGone());

@@ -1,12 +1,14 @@
 // The end of a match: heads booked, revives, the result, the ad and the end screen.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "data/config/Constants.h"
 #include "data/config/GameConfigManager.h"
 #include "data/config/RemoteConfig.h"
 #include "data/screens/EndGameV2Data.h"
+#include "data/screens/LuckyDrawPopupData.h"
 #include "data/screens/RevivePopupData.h"
 #include "data/screens/TryAndOfferData.h"
 #include "data/user/UserDataService.h"
@@ -68,6 +70,7 @@ void GamePlayManager::RevivePlayer(float shieldDuration, bool countRevive) {
     if (BotManager* bots = BotManager::Instance()) bots->MoveBotAwayfromPlayer();
     if (PlayerController* p = Player.get()) p->Revive(shieldDuration);
     if (countRevive) ++totalRevive;
+    ++revivesThisMatch;
     // The match is open again: a later death ends it anew.
     endRoutineRunning = false;
     matchOver = false;
@@ -77,11 +80,66 @@ void GamePlayManager::RevivePlayer(float shieldDuration, bool countRevive) {
 }
 
 void GamePlayManager::ReviveFromPassiveSkill() {
-    if (PlayerController* p = Player.get()) p->Revive(0);
+    PlayerController* p = Player.get();
+    // Only a dead fish in a match still on comes back: the clock may have ended it meanwhile.
+    if (!p || !p->isDead || matchOver || curState != GameState::Playing) {
+        engine::Debug::Log("[GamePlayManager] skill revive skipped: the match is no longer on");
+        return;
+    }
+    p->Revive(0);
+    ++revivesThisMatch;
     matchOver = false;
     SetCurState(GameState::Playing);
     ShowUIWithState(GameState::Playing);
     PlaySfx("bgStartGame");
+}
+
+void GamePlayManager::ContinuePlayerWithNewSkin(const std::string& fishId) {
+    PlayerController* p = Player.get();
+    std::optional<FishData> configured = GameConfigManager::Instance()->FishDataConfig.GetFishById(fishId);
+    if (!p || !configured) {
+        engine::Debug::LogWarning("[GamePlayManager] no fish \"" + fishId + "\" to continue with");
+        return;
+    }
+    FishData data = std::move(*configured);
+    auto& skills = data.Skills;
+    if (std::find(skills.begin(), skills.end(), SkillEnum::Immortal10s) == skills.end())
+        skills.push_back(SkillEnum::FirstPlayImmortal5s);
+    p->Continue(data);
+}
+
+bool GamePlayManager::IsShowTry() const {
+    const FirebaseConfig& remote = RemoteConfig::Current();
+    auto* uds = UserDataService::Instance();
+    if (!remote.AB_Offer || !uds) return false;
+    const std::vector<int32_t>& sessions = remote.offerInfo.sessions;
+    int played = uds->UserPlayedCount();
+    if (std::find(sessions.begin(), sessions.end(), played) != sessions.end()) return true;
+    // No schedule, no offer.
+    if (sessions.empty()) return false;
+    int last = sessions.back();
+    if (last >= played) return false;
+    int step = remote.offerInfo.stepOutSession;
+    return step > 0 && (played - last) % step == 0;
+}
+
+void GamePlayManager::DoubleFishHeadCollected() {
+    PlayerController* p = Player.get();
+    if (auto* uds = UserDataService::Instance(); uds && p)
+        uds->AddFishToProgress(static_cast<int>(p->listHeadInOrder.size()));
+}
+
+engine::Routine GamePlayManager::DelayLuckyDraw() {
+    co_await engine::WaitForSeconds(1.f);
+    if (!Registered(GUIName::GUI_LuckyDrawPopupHandler)) co_return;
+    auto data = std::make_shared<LuckyDrawPopupData>();
+    data->earnedCoin = _collectedCoin;
+    data->earnedFish = Player ? static_cast<int>(Player->listHeadInOrder.size()) : 0;
+    data->OnGetBonus = [](const LuckyDrawBonusData&) {};
+    Gui()->ShowGUI(GUIName::GUI_LuckyDrawPopupHandler, {data});
+    co_await engine::WaitForSeconds(0.5f);
+    auto closed = engine::WaitUntil([] { return !Showing(GUIName::GUI_LuckyDrawPopupHandler); });
+    co_await closed;
 }
 
 // Only heads not booked yet in this match: a revived match's end must not book the earlier ones again.

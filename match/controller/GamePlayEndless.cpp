@@ -178,7 +178,8 @@ void GamePlayManager::ShowEndgameEndless(bool isDead) {
     auto data = std::make_shared<EndGameEndlessData>();
     data->IsDead = isDead;
     data->OnHome = LeaveMatch([](GameService& flow) { flow.Home(); });
-    data->OnContinueEndless = LeaveMatch([](GameService& flow) { flow.Replay(); });
+    // The next round of the run (a finished run starts anew), not a normal match.
+    data->OnContinueEndless = LeaveMatch([](GameService& flow) { flow.ContinueEndless(); });
     data->OnShop = LeaveMatch([](GameService& flow) { flow.Shop(false); });
     if (!Registered(GUIName::GUI_EndGameEndlessHandler)) {
         engine::Debug::Log("[GamePlayManager] no endless end screen; going home in 2 s");

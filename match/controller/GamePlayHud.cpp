@@ -1,5 +1,8 @@
 // The controller's hand-offs to the HUD: what it pushes in and which inputs it takes out.
 #include <algorithm>
+#include <string>
+
+#include "data/user/UserDataService.h"
 
 #include "engine/core/Debug.h"
 #include "match/controller/GamePlayManager.h"
@@ -9,6 +12,7 @@
 #include "match/hud/UIGamePlay.h"
 #include "match/hud/UIRanking.h"
 #include "match/player/PlayerController.h"
+#include "services/analytics/AnalyticService.h"
 
 namespace {
 constexpr size_t kBoardRows = 5;
@@ -70,6 +74,10 @@ void GamePlayManager::PlayerActiveLegendSkill() {
 
 void GamePlayManager::OnPlayerReachLegendFish() {
     if (UIGame && UIGame->btnLegendFishSkill) UIGame->btnLegendFishSkill->SetActive(true);
+    auto* uds = UserDataService::Instance();
+    std::string id = uds && uds->UserData() ? uds->UserData()->LegendaryIdSelected : std::string();
+    if (auto* analytics = AnalyticService::Instance())
+        analytics->LogEvent("user_become_le_" + id, ANALYTIC_MODULE::CLOUD);
 }
 
 FadingJoystick* GamePlayManager::SteeringStick() const {

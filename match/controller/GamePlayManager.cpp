@@ -11,6 +11,9 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/device/Device.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/sampling/PoissonDiskSampler.h"
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/Utils/Pool.h"
@@ -31,6 +34,7 @@
 #include "match/player/PlayerController.h"
 #include "services/ads/AdsMAXManager.h"
 #include "services/audio/AudioController.h"
+#include "platform/webhost/WebHost.h"
 #include "services/location/LocationService.h"
 
 using engine::Vector2;
@@ -93,10 +97,11 @@ engine::Routine GamePlayManager::StartRoutine() {
     if (map && map->Id == "atlantic") map->PlayTime = RemoteConfig::Current().AB_GoldenOcean2 ? 120 : 90;
 
     gamePlaySnake = false;
-    if (GameService::PlaySnake) {
+    if (Flow()->SnakeMatch()) {
         gamePlaySnake = true;
         engine::Debug::Log("[Snake] mode on");
     }
+    engine::Debug::Log("[Game] mode " + Flow()->MatchModeName());
     // The snake's energy is its points: the bar would only repeat them.
     if (UIGame && UIGame->EnergySlider) UIGame->EnergySlider->gameObject()->SetActive(!gamePlaySnake);
     matchOver = false;
@@ -115,6 +120,7 @@ engine::Routine GamePlayManager::StartRoutine() {
         timeGamePlay_ = totalTimeGamePlay = length;
     }
     totalRevive = 0;
+    revivesThisMatch = bulletsSpawned = 0;
     reviveCharmTime = 0;
     ToggleUIInput(GamePlayHooks::EnableUI ? GamePlayHooks::EnableUI() : true);
 
@@ -123,6 +129,7 @@ engine::Routine GamePlayManager::StartRoutine() {
     isActiveCollectableBullet = map && std::find(map->goldenFishList.begin(), map->goldenFishList.end(),
                                                  kGoldenBulletFish) != map->goldenFishList.end();
 
+    KeepFishUncovered(Flow()->TutorialSession() < 0);
     CreatePlayer();
     SetcollectedCoin(0);
 
@@ -285,7 +292,7 @@ void GamePlayManager::ShowUIWithState(GameState s) {
     if (UIGame) {
         UIGame->RefreshUIGameplay();
         UIGame->gameObject()->SetActive(!tutorial);
-        UIGame->ShowInputBtn(!tutorial);
+        UIGame->ShowInputBtn(!tutorial && !IsUseMouseControl());
     }
     if (UIRanking) UIRanking->gameObject()->SetActive(!tutorial);
     if (UIName) UIName->gameObject()->SetActive(!tutorial);
@@ -351,11 +358,14 @@ void GamePlayManager::FinishSnakeTut() {
 
 void GamePlayManager::Update() {
     if (curState == GameState::Tututorial) {
-        if (UITutorialBase* tutorial = currentTutorial.get()) SteerPlayer(tutorial->Joystick());
+        // The pointer variant's overlay has no stick out: the pointer steers its practice.
+        if (IsUseMouseControl()) SteerByPointer(false);
+        else if (UITutorialBase* tutorial = currentTutorial.get()) SteerPlayer(tutorial->Joystick());
         return;
     }
     if (curState != GameState::Playing && curState != GameState::End) return;
-    SteerPlayer(SteeringStick());
+    if (IsUseMouseControl()) SteerByPointer(true);
+    else SteerPlayer(SteeringStick());
     if (curState != GameState::Playing) return;
     SupplyPickups();
     CountClock();
@@ -367,6 +377,43 @@ void GamePlayManager::SteerPlayer(FadingJoystick* stick) {
     player->SetMove(stick->Direction(), stick->isOnHandle);
 }
 
+void GamePlayManager::KeepFishUncovered(bool banner) {
+    CameraController* cam = CameraController::Instance();
+    if (!cam) return;
+    float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    float bannerShare = banner && h > 0 ? UIGamePlay::BannerHeightPerWidth * w / h : 0.f;
+    cam->CoveredTop = UIGamePlay::CoveredTopShare;
+    cam->CoveredBottom = UIGamePlay::CoveredBottomShare + bannerShare;
+}
+
+bool GamePlayManager::IsUseMouseControl() const {
+    // Asked every frame: a bare scene without the flow service must not make one.
+    if (!GameService::IsInstanceValid()) return false;
+    return GameService::Instance()->IsWebGLFlow() && !platform::webhost::WebHost::JSIsMobile();
+}
+
+void GamePlayManager::SteerByPointer(bool withRush) {
+    PlayerController* player = Player.get();
+    CameraController* cam = CameraController::Instance();
+    engine::Camera* view = cam ? cam->mCamera.get() : nullptr;
+    if (!player || !view) return;
+    engine::Vector3 at = view->ScreenToWorldPoint(engine::Input::mousePosition());
+    engine::Vector3 from = player->transform()->position();
+    engine::Vector3 d{at.x - from.x, at.y - from.y, 0};
+    if (d.magnitude() > PointerSteerDeadRadius) {
+        engine::Vector3 n = d.magnitude() <= 1e-5f ? engine::Vector3{} : d.normalized();
+        player->SetMove({n.x, n.y}, true);
+    }
+    if (!withRush) return;
+    if (engine::Input::GetMouseButtonDown(0)) {
+        isMouseDown = true;
+        OnRushAction(true);
+    } else if (isMouseDown && !engine::Input::GetMouseButton(0)) {
+        isMouseDown = false;
+        OnRushAction(false);
+    }
+}
+
 void GamePlayManager::SupplyPickups() {
     EnvironmentManager* env = EnvironmentManager::Instance();
     if (!env) return;
@@ -376,6 +423,7 @@ void GamePlayManager::SupplyPickups() {
             if (auto* c = go->GetComponent<Collectable>()) {
                 c->Init(1, 0, Collectable::TypeCollect::bullet);
                 ++collectableBulletCount;
+                ++bulletsSpawned;
             }
     }
     if (!isActiveBonusEnergy) {
@@ -423,7 +471,11 @@ void GamePlayManager::CountClock() {
 
 void GamePlayManager::TimeOut() {
     SetCurState(GameState::Pausing);
-    Lose(false);
+    PlayerController* p = Player.get();
+    // A fish still waiting for its skill revive is dead: the clock does not turn that into a win.
+    bool dead = p && p->isDead;
+    if (p && !dead) p->CloneFish();
+    Lose(dead);
 }
 
 // ---- pick-up routines ----

@@ -92,6 +92,12 @@ public:
     void SetCurState(GameState value);
 
     bool GamePlaySnake() const { return gamePlaySnake; }
+    // Pointer steering: the web-host flow on a device that is not a phone.
+    bool IsUseMouseControl() const;
+    // Farther than this from the fish, the pointer pulls it (pointer steering), world units.
+    static constexpr float PointerSteerDeadRadius = 1.5f;
+    // The fish swims toward the pointer; with `withRush` the primary button holds a rush.
+    void SteerByPointer(bool withRush);
     bool isActiveSnakeTutorial() const;
     int EnergyCount() const { return energyCount; }
     int CollectableBulletCount() const { return collectableBulletCount; }
@@ -110,6 +116,8 @@ public:
 
     std::string tryFishId;
     int totalRevive = 0;
+    // Every revive of this match (screen, charm and skill) and the bullet pick-ups placed.
+    int revivesThisMatch = 0, bulletsSpawned = 0;
     bool isMouseDown = false;
     bool isActiveBonusEnergy = false;
     bool isActiveCollectableBullet = false;
@@ -166,7 +174,16 @@ public:
     void ShowFullAds(std::function<void()> onDone);
     // Revives the player's fish with a shield; back to Playing.
     void RevivePlayer(float shieldDuration, bool countRevive);
+    // The revive-once skill brings the dead player's fish back: no bots pushed, not counted.
     void ReviveFromPassiveSkill();
+    // The player's fish goes on as `fishId` (a copy of its data, with the start shield).
+    void ContinuePlayerWithNewSkin(const std::string& fishId);
+    // The trial-offer schedule of the remote offerInfo by matches played.
+    bool IsShowTry() const;
+    // Books the heads collected in this match to the progression once more.
+    void DoubleFishHeadCollected();
+    // The lucky-draw screen with this match's coins and heads; ends once that screen has gone.
+    engine::Routine DelayLuckyDraw();
     // One charm revive per match, after the tutorial matches.
     bool CanReviveWithCharm();
     void ShowEndGame(bool isWin);
@@ -175,6 +192,8 @@ public:
     // With no end screen registered, how long before the match goes home.
     static constexpr float NoEndScreenHomeDelay = 2.f;
     bool IsShowRevive() const { return true; }
+    // Lose has run and no revive has reopened the match since.
+    bool IsMatchOver() const { return matchOver; }
     // Heads booked to progression in this match so far.
     size_t HeadsBooked() const { return headsBooked; }
     bool IsShowOffer() const { return !tryFishId.empty(); }
@@ -229,6 +248,9 @@ private:
     void ChooseTutorial();
     void ShowUIWithState(GameState s);
     void SteerPlayer(FadingJoystick* stick);
+    // Tells the camera which strips of the screen the HUD (and the banner, when shown) cover.
+    void KeepFishUncovered(bool banner);
+
     void SupplyPickups();
     void CountClock();
     void TimeOut();

@@ -53,7 +53,8 @@ CameraController* BuildCamera() {
 }
 
 PlayerController* BuildPlayer(GameObject* controller) {
-    if (GameService::PlaySnake && engine::HasTemplate(GamePlayScene::SnakePlayerTemplate)) {
+    bool snakeMatch = GameService::IsInstanceValid() && GameService::Instance()->SnakeMatch();
+    if (snakeMatch && engine::HasTemplate(GamePlayScene::SnakePlayerTemplate)) {
         GameObject* snake = engine::Instantiate(GamePlayScene::SnakePlayerTemplate, controller->transform());
         if (snake) snake->SetActive(true);
         if (auto* player = snake ? snake->GetComponent<PlayerController>() : nullptr) {

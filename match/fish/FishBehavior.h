@@ -42,6 +42,9 @@ class FishBehavior : public engine::Component {
 public:
     static constexpr float BUFF_TIME = 10.0f;             // default golden booster length, s
     static constexpr float REDUCE_ENERGY_PER_SECOND = 10; // energy per second of rushing
+    static constexpr float kSkillReviveDelay = 3.f;       // death to revive by the revive-once skill, s
+    // The "+N" of a coin or coin chest the player takes.
+    static constexpr engine::Color CoinFloaterColor{1, 0.8482555f, 0.3528302f, 1};
 
     FishBehavior();
     ~FishBehavior() override;
@@ -137,6 +140,7 @@ public:
     virtual void OnFishGotInk();
     virtual void OnFishGotChillyWave();
     virtual void OnFishGotTrailBuffSpeed();
+    // The revive-once skill's revive: the player's fish asks the match controller to bring it back.
     virtual void ReviveAndResetCurrentBladeProgress();
     virtual void ReturnToPool();
     virtual void DoHitBulletEffect();
@@ -183,6 +187,8 @@ public:
     void AddDecreaseSpeed(float duration);
     // A pick-up's energy with the algae or sushi gain factor, truncated.
     int GetEnergyCollectable(const Collectable* collectable) const;
+    // The player's "+N" over a coin or chest it took, in the coin colour.
+    static void ShowCoinFloater(const Collectable* coin);
     // A mini fish stops following and goes back under the pools.
     void RecycleMiniFish(MinifishBehavior* minifish);
     // A forward dart's contact, handled as a mouth contact of this fish.
@@ -299,7 +305,6 @@ private:
     void ForceMoveStateNextFrame();
     engine::Routine MoveStateAfter(float seconds);
     engine::Routine RemainsAfter(float seconds);
-    engine::Routine ReviveFromSkillAfter(float seconds);
     // A remains piece under the fish's parent, at its local position and scale, activated.
     void PlaceRemain(engine::GameObject* piece);
     int levelUpRoutine_ = 0;

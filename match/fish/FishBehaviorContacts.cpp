@@ -18,6 +18,7 @@
 #include "match/fish/view/FishLevel.h"
 #include "match/fish/view/FishRenderer.h"
 #include "match/player/FeatherFloating.h"
+#include "match/player/PointFloating.h"
 #include "match/pickups/Collectable.h"
 #include "match/skills/SkillObjects.h"
 #include "match/skills/SurikenBooster.h"
@@ -31,6 +32,15 @@ void AddCollectedCoin(int coins) {
     if (GamePlayManager* match = GamePlayManager::Instance()) match->SetcollectedCoin(match->collectedCoin() + coins);
 }
 } // namespace
+
+void FishBehavior::ShowCoinFloater(const Collectable* coin) {
+    GamePlayManager* match = GamePlayManager::Instance();
+    PointFloating* floater = match ? match->PlayerPointWhenKill.get() : nullptr;
+    if (!floater || !coin) return;
+    engine::Transform* space = floater->transform()->parent();
+    engine::Vector3 at = coin->transform()->position();
+    floater->Init(coin->CoinValue, space ? space->InverseTransformPoint(at) : at, CoinFloaterColor);
+}
 
 void FishBehavior::OnBodyCollider2D(engine::Collider2D* collider) {}
 void FishBehavior::OnCollideFishBody(engine::Collider2D* collider) {}
@@ -119,6 +129,7 @@ void FishBehavior::OnCollideCollectable(Collectable* collectable) {
     case Collectable::TypeCollect::coinChest:
         if (!isPlayer) break; // a bot leaves the chest where it is
         AddCollectedCoin(collectable->CoinValue);
+        ShowCoinFloater(collectable);
         collectable->DoCatch(mouth, kCatchTime);
         UserDataService::Instance()->CollectChest(collectable->CoinValue);
         SetEatState();
@@ -129,6 +140,7 @@ void FishBehavior::OnCollideCollectable(Collectable* collectable) {
         collectable->DoCatch(mouth, kCatchTime);
         SetEatState();
         if (isPlayer) {
+            ShowCoinFloater(collectable);
             UserDataService::Instance()->CoinChange(collectable->CoinValue, false);
             AddCollectedCoin(collectable->CoinValue);
         }

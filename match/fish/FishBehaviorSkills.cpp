@@ -7,6 +7,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "match/bots/BotManager.h"
 #include "match/controller/GamePlayManager.h"
 #include "match/fish/FishBehavior.h"
 #include "match/fish/view/FishRenderer.h"
@@ -152,7 +153,9 @@ void FishBehavior::RunPassiveSkillWhenRush(SkillEnum skill, float deltaTime) {
         break;
     case SkillEnum::RushSpawnClone:
         every(t.IntervalRushSpawnClone, false,
-              [] { engine::Debug::Log("[FishBehavior] rush clone: no bot manager to ask"); });
+              [this] {
+                  if (BotManager* bots = BotManager::Instance()) bots->CreateCloneBoss(this);
+              });
         break;
     case SkillEnum::RushSpawnTrailBuffSpeed:
         every(t.IntervalRushSpawnTrailBuffSpeed, true, [this] { SpawnTrailBuffSpeedFloating(false); });
@@ -244,19 +247,20 @@ bool FishBehavior::RunPassiveSkillWhenDie(SkillEnum skill) {
     bool first = ListSkillCount.find(skill) == ListSkillCount.end();
     if (!first) return false;
     Counter(skill, 100);
-    if (gameObject()->activeInHierarchy()) StartCoroutine(ReviveFromSkillAfter(3.f));
+    // The wait runs on the match controller: this fish's own object is hidden with its remains
+    // 0.2 s after death, which would stop a routine of its own.
+    engine::Ref<FishBehavior> self(this);
+    if (GamePlayManager* match = GamePlayManager::Instance())
+        match->Invoke([self] {
+            if (self) self->ReviveAndResetCurrentBladeProgress();
+        }, kSkillReviveDelay);
     return true;
-}
-
-engine::Routine FishBehavior::ReviveFromSkillAfter(float seconds) {
-    co_await engine::WaitForSeconds(seconds);
-    ReviveAndResetCurrentBladeProgress();
 }
 
 void FishBehavior::ReviveAndResetCurrentBladeProgress() {
     if (!isPlayer) return;
-    engine::Debug::Log("[FishBehavior] a skill revive waits for the match controller");
     bladeUpgradeCount = 0;
+    if (GamePlayManager* match = GamePlayManager::Instance()) match->ReviveFromPassiveSkill();
 }
 
 bool FishBehavior::CheckPassiveSkillWhenBreakShield() {

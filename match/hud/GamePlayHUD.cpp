@@ -370,6 +370,13 @@ GameObject* Build(Transform* parent) {
     safe->AddComponent<ui::SafeAreaFitter>();
     Transform* t = safe->transform();
 
+    // Behind everything: a touch anywhere that no button takes steers with the current stick.
+    GameObject* steer = FullScreen("SteerAnywhere", t);
+    steer->AddComponent<ui::Image>()->color = Color::clear();
+    engine::Ref<UIGamePlay> owner(hud);
+    steer->AddComponent<SteerAnywhere>()->Target = [owner]() -> FadingJoystick* {
+        return owner && owner->controllerManager ? owner->controllerManager->JoystickInfo() : nullptr;
+    };
     BuildOverlays(t, hud);
     BuildTopBar(t, hud);
     BuildBoard(t);

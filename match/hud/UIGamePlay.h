@@ -20,6 +20,11 @@ public:
     static constexpr float BossSeconds = 3.f, GoldenTimeSeconds = 3.f, HitBulletSeconds = 0.5f, InkSeconds = 2.5f,
                            WinSeconds = 2.5f, WinEndlessSeconds = 1.5f, EndlessBeginSeconds = 2.5f;
     static constexpr float RedFromSeconds = 10.f;
+    // Shares of the screen's height the HUD covers: the clock, board and counters at the top, the
+    // stick and the buttons at the bottom (reference pixels of a 1920-high screen).
+    static constexpr float CoveredTopShare = 370.f / 1920.f, CoveredBottomShare = 600.f / 1920.f;
+    // The bottom banner: 50 by 320 reference pixels of a 360-wide screen, full width.
+    static constexpr float BannerHeightPerWidth = 50.f / 360.f;
     static constexpr engine::Color TimerYellow{1, 0.92156863f, 0.015686275f, 1};
     static constexpr engine::Color TimerRed{1, 0, 0, 1};
 

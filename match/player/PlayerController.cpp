@@ -14,7 +14,9 @@
 #include "match/controller/GamePlayManager.h"
 #include "match/controller/TimeManager.h"
 #include "match/fish/view/FishBody.h"
+#include "match/fish/view/FishLevel.h"
 #include "match/fish/view/FishRenderer.h"
+#include "match/hud/UIGamePlay.h"
 #include "match/player/PointFloating.h"
 #include "match/skills/MinifishBehavior.h"
 #include "services/analytics/AnalyticService.h"
@@ -286,7 +288,15 @@ void PlayerController::CheckVisionOnBladeLevel(int bladeLevel) {
 }
 
 // The HUD's ink effect is not in the match yet.
-void PlayerController::OnFishGotInk() { FishBehavior::OnFishGotInk(); }
+void PlayerController::OnFishGotInk() {
+    FishBehavior::OnFishGotInk();
+    if (UIGamePlay* hud = Hud()) hud->StartInkEffect();
+}
+
+UIGamePlay* PlayerController::Hud() {
+    GamePlayManager* match = GamePlayManager::Instance();
+    return match ? match->UIGame.get() : nullptr;
+}
 
 void PlayerController::ReturnToPool() {
     gameObject()->SetActive(false);
@@ -299,6 +309,9 @@ void PlayerController::ReturnToPool() {
 
 void PlayerController::DoHitBulletEffect() {
     if (FishBody* body = GetFishBody()) body->DoHitBulletEffect();
+    if (FishRenderer* view = fishRenderer.get())
+        if (FishLevel* tag = view->UserLevel.get()) tag->DoHitBulletEffect();
+    if (UIGamePlay* hud = Hud()) hud->StartHitBulletEffect();
 }
 
 void PlayerController::SetMove(Vector2 direction, bool isOnHandle) {

@@ -15,6 +15,7 @@
  * The head lists are kept across revives and cleared only at the match's set-up: whoever books
  * them books only the entries added since its last booking.
  */
+class UIGamePlay;
 class PlayerController : public FishBehavior {
 public:
     // A copy of the look at death, far from the play area, for the end screens.
@@ -104,6 +105,7 @@ public:
     void Update() override;
 
 private:
+    static UIGamePlay* Hud();
     void AnalyticFirstKill();
     std::string hatId, trailId;
     bool rushSoundOn = false;

@@ -54,12 +54,13 @@ void PlayerController::OnMagnetAbsorb(engine::Collider2D* other) {
     switch (kind) {
     case Kind::energy:
     case Kind::sushi:
-        UpdateEnergy(CurEnergy() + static_cast<float>(c->EnergyValue));
+        UpdateEnergy(CurEnergy() + static_cast<float>(GetEnergyCollectable(c)));
         UpdatePoint(c->PointValue);
         SetScalePoint(scalePoint + Tuning().ScalePointValue);
         if (kind == Kind::energy) CollectAlgae();
         break;
     case Kind::coin:
+        ShowCoinFloater(c);
         if (auto* uds = Existing<UserDataService>()) uds->CoinChange(c->CoinValue, false);
         if (GamePlayManager* match = GamePlayManager::Instance())
             match->SetcollectedCoin(match->collectedCoin() + c->CoinValue);
@@ -100,7 +101,6 @@ bool PlayerController::CheckAndActiveLegendaryForm() {
         view->ChangeBody(legendaryForm.get());
         legendaryForm->SetState(FishState::Move, false);
         legendaryForm->SetLevel(curLevel);
-        engine::Debug::Log("user_become_le_" + id);
         if (GamePlayManager* match = GamePlayManager::Instance()) match->OnPlayerReachLegendFish();
     }
     if (FishBody* body = GetFishBody()) {

@@ -155,6 +155,7 @@ void MinifishBehavior::RegisterTemplates(const std::vector<MiniFishData>& minifi
                 GameObject* muzzle = GameObject::Create("Muzzle", body->transform());
                 muzzle->transform()->SetLocalPosition(Vector3(0.5f, 0, 0));
                 gun->spawnBulletPoints.emplace_back(muzzle->transform());
+                gun->effectShoot.emplace_back(Bullet::BuildMuzzleFlash(muzzle, engine::Color(0.5f, 0.95f, 1, 1)));
             }
             return go;
         });

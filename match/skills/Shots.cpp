@@ -14,6 +14,7 @@
 #include "match/fish/FishBehavior.h"
 #include "match/fish/view/FishBody.h"
 #include "match/fish/view/FishRenderer.h"
+#include "match/skills/MinifishBehavior.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -56,7 +57,22 @@ bool FishShootableComponent::Shoot(engine::Transform* point, const FishBulletDat
     go->transform()->SetPosition(point->position());
     bullet->Init(point->right(), data.bulletSpeed, owner.get(), data.bulletMaxDuration, data.bulletDamagePercent);
     Utils::SetLayerAllChild(go, engine::LayerMask::LayerToName(gameObject()->layer), true);
+    PlayShotEffect(point, data.shotEff);
     return true;
+}
+
+void FishShootableComponent::PlayShotEffect(engine::Transform* point, const std::string& templateName) {
+    if (!shotEffect && !templateName.empty()) {
+        if (!engine::HasTemplate(templateName)) {
+            engine::Debug::LogWarning("[FishShootableComponent] no shot effect template \"" + templateName + "\"");
+            return;
+        }
+        if (GameObject* fx = engine::Instantiate(templateName, point)) {
+            fx->transform()->SetLocalPosition(Vector3(0, 0, 0));
+            shotEffect = fx->GetComponentInChildren<engine::ParticleSystem>(true);
+        }
+    }
+    Restart(shotEffect.get());
 }
 
 // ---- bullet ----
@@ -67,6 +83,7 @@ void Bullet::Init(Vector3 dir, float bulletSpeed, FishBody* shooter, float maxDu
     owner = shooter;
     duration = maxDuration;
     damage = damagePercent;
+    spared.Reset();
     activeTime = 0;
     Restart(trailEffect.get());
 }
@@ -97,7 +114,7 @@ void Bullet::OnTriggerEnter2D(engine::Collider2D* other) {
     if (!body || body == owner.get() || !body->GetFishRenderer()) return;
     FishBehavior* fish = body->GetFishRenderer()->GetComponent<FishBehavior>();
     // Spent only on a living fish: the dead and the not set up let it pass.
-    if (!fish || fish->isDead || !fish->IsInited()) return;
+    if (!fish || fish == spared.get() || fish->isDead || !fish->IsInited()) return;
     fish->TakeDamage(fish->ScalePoint() * damage);
     fish->DoHitBulletEffect();
     ReturnToPool();
@@ -125,6 +142,21 @@ GameObject* Bullet::BuildTemplate(const std::string& name, engine::Transform* pa
     return go;
 }
 
+engine::ParticleSystem* Bullet::BuildMuzzleFlash(GameObject* go, engine::Color color) {
+    auto* flash = go->AddComponent<engine::ParticleSystem>();
+    flash->main.loop = false;
+    flash->main.playOnAwake = false;
+    flash->main.duration = 0.15f;
+    flash->main.startColor = color;
+    flash->main.startSize = 0.18f;
+    flash->main.startSpeed = 3.f;
+    flash->main.startLifetime = 0.15f;
+    flash->emission.rateOverTime = 0;
+    flash->emission.bursts = {{0.f, 8}};
+    flash->shape.angle = 60;
+    return flash;
+}
+
 // ---- robot gun ----
 
 void RobotFish::Update() {
@@ -139,6 +171,9 @@ void RobotFish::Update() {
 void RobotFish::Shoot() {
     Pool* pool = PoolManager::GetPoolByName("Bullet");
     bool mapUI = OnMapUI(gameObject());
+    // The fish this robot swims beside is on its side: its bullets pass through it.
+    auto* mini = GetComponentInParent<MinifishBehavior>(true);
+    FishBehavior* followed = mini ? mini->parent.get() : nullptr;
     for (size_t i = 0; i < spawnBulletPoints.size(); ++i) {
         engine::Transform* point = spawnBulletPoints[i].get();
         if (!point) continue;
@@ -154,6 +189,7 @@ void RobotFish::Shoot() {
         go->transform()->SetLocalScale(Vector3(scale, scale, scale));
         go->transform()->SetPosition(point->position());
         bullet->Init(point->right(), speed, fishBody.get(), i == 0 ? 0.5f : 0.25f, 0.08f);
+        bullet->spared = followed;
         Utils::SetLayerAllChild(go, engine::LayerMask::LayerToName(gameObject()->layer), true);
         if (i < effectShoot.size()) Restart(effectShoot[i].get());
     }

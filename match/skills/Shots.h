@@ -10,6 +10,7 @@ class Collider2D;
 class ParticleSystem;
 class SpriteRenderer;
 } // namespace engine
+class FishBehavior;
 class FishBody;
 class FishBulletData;
 
@@ -20,11 +21,16 @@ public:
     static inline const std::vector<float> BaseScaleLevel{1.5f, 2.5f, 4, 5, 5, 6, 7};
 
     engine::Ref<FishBody> owner;
+    // The muzzle flash made from the bullet settings' `shotEff` template on the first shot.
+    engine::Ref<engine::ParticleSystem> shotEffect;
 
     void Init(FishBody* body);
     // One bullet from the pool "fish_golden_bullet" along `point`'s right. False with `error`
     // filled when it cannot fire (no bullet is taken then); nothing without a point.
     bool Shoot(engine::Transform* point, const FishBulletData& data, int curLevel, std::string& error);
+
+private:
+    void PlayShotEffect(engine::Transform* point, const std::string& templateName);
 };
 
 // A pooled projectile: flies until it hits a fish body, leaves the arena or, outside play, runs out
@@ -35,6 +41,8 @@ public:
     engine::Vector3 direction;
     float speed = 0;
     engine::Ref<FishBody> owner;
+    // A fish the bullet also passes through: the fish a robot mini fish follows.
+    engine::Ref<FishBehavior> spared;
     float activeTime = 0;
     float duration = 0;
     float damage = 0;
@@ -45,6 +53,8 @@ public:
     void OnTriggerEnter2D(engine::Collider2D* other) override;
 
     static engine::GameObject* BuildTemplate(const std::string& name, engine::Transform* parent, engine::Color color);
+    // A short burst at a gun's muzzle, restarted on each shot.
+    static engine::ParticleSystem* BuildMuzzleFlash(engine::GameObject* go, engine::Color color);
 };
 
 // The robot mini fish's own gun: every `shootInterval` s one bullet per spawn point.

@@ -347,6 +347,12 @@ void SkillObjects::RegisterTemplates() {
     engine::RegisterTemplate("Bullet", [](engine::Transform* parent) {
         return Bullet::BuildTemplate("Bullet", parent, engine::Color(0.5f, 0.95f, 1, 1));
     });
+    // The player's muzzle flash (the bullet settings' shotEff).
+    engine::RegisterTemplate("fx_shot", [](engine::Transform* parent) {
+        GameObject* go = GameObject::Create("fx_shot", parent);
+        Bullet::BuildMuzzleFlash(go, engine::Color(1, 0.9f, 0.4f, 1));
+        return go;
+    });
     engine::RegisterTemplate("dartFloating", [](engine::Transform* parent) {
         GameObject* go = Piece("dartFloating", parent, 0.35f, engine::Color(1, 1, 1, 0), false);
         go->tag = "Collectable";

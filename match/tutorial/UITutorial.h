@@ -8,6 +8,12 @@
 #include "match/controller/UITutorialBase.h"
 
 class TutorialChangeFish;
+namespace engine {
+class Animator;
+namespace ui {
+class Text;
+}
+} // namespace engine
 
 // Presses and releases on a picture, for the rush button and the step dialogs.
 class TutorialPress : public engine::Component,
@@ -39,6 +45,12 @@ public:
     static constexpr float kDialogSeconds = 3.f; // a step's dialog before its practice starts
     static constexpr float kCheckSeconds = 3.f;  // the practice, and the last picture
 
+    // The speech bubbles' texts by localization key; the pointer variant has its own for steps 2 and 3.
+    static constexpr const char* StepTextKeys[4] = {"TUTORIAL_STEP1", "TUTORIAL_STEP2", "TUTORIAL_STEP3",
+                                                   "TUTORIAL_STEP4"};
+    static constexpr const char* MouseStep2Key = "TUTORIAL_STEP2_MOUSE";
+    static constexpr const char* MouseStep3Key = "TUTORIAL_STEP3_MOUSE";
+
     // The overlay canvas with its guide, step pictures, sticks (made by `makeStick` under a parent)
     // and rush button, inactive.
     static UITutorial* Build(const std::function<FadingJoystick*(engine::Transform*)>& makeStick);
@@ -61,6 +73,11 @@ public:
 
     engine::Event<bool> OnRushAction;
     engine::Ref<engine::GameObject> MermaidPivot, RushButton;
+    // The guide's two state machines, both told "crown" or "nocrown" at each step: the first
+    // puts the crown on or takes it off, the second stands her tall or leans her in.
+    engine::Ref<engine::Animator> MermaidAnim, MermaidAnim2;
+    // The speech bubbles of the steering and the boost steps.
+    engine::Ref<engine::ui::Text> TextStep02, TextStep03;
     engine::Ref<engine::GameObject> step1FishTrail; // shown in the first picture of a snake match
     std::vector<engine::Ref<engine::GameObject>> StepGameobject;
     engine::Ref<FadingJoystick> Joystick1, Joystick2;
@@ -74,8 +91,18 @@ private:
     void StopCheck() { pending = nullptr; }
     void SwitchOnPlayer();
     void HideNpcAndDialog(int picture);
+    void SetGuide(const std::string& trigger);
+    // One steering update from the current stick, or from the pointer in the pointer variant.
+    void SteerOnce();
+    // The pointer variant: the mouse steers and a held button boosts; the sticks stay hidden.
+    bool UseMouse() const;
+    void UpdateMouseBoost();
+    void ShowStepTexts();
 
     std::function<void()> pending;
     float pendingLeft = 0;
     int rushSubscription = 0;
+    std::vector<engine::Ref<engine::ui::Text>> stepTexts;
+    bool isMouseDown = false;
+    bool canStartStep3ByMouse = false;
 };

@@ -392,18 +392,40 @@ void ChoseFish::OnPlayClicked() {
     if (auto* gui = Gui()) gui->ShowGUI(GUIName::GUI_UpgradeFishPopupHandler, {data});
 }
 
-void ChoseFish::Play(const std::string& fishId, int startScalePoint) {
-    if (playStarted_) return;
+std::string ChoseFish::PlayerNameForMatch() {
     std::string typedName = YourNameInput ? TrimText(YourNameInput->text()) : "";
     if (typedName.empty()) {
         typedName = "Player1";
         if (YourNameInput) YourNameInput->SetText(typedName);
     }
+    return typedName;
+}
+
+void ChoseFish::Play(const std::string& fishId, int startScalePoint) {
+    if (playStarted_) return;
+    std::string typedName = PlayerNameForMatch();
     auto* uds = UserDataService::Instance();
     auto* flow = GameService::Instance();
     if (!flow) return;
     playStarted_ = true;
     flow->PlayGame(typedName, fishId, uds ? uds->GetMapIdSelected() : "", startScalePoint);
+}
+
+void ChoseFish::OnClickEndless() {
+    if (playStarted_ || !GameService::IsInstanceValid()) return;
+    playStarted_ = true;
+    auto* uds = UserDataService::Instance();
+    GameService* flow = GameService::Instance();
+    flow->StoreChoices(PlayerNameForMatch(), LastSelectFishAssetID(), uds ? uds->GetMapIdSelected() : "", 0);
+    flow->ContinueEndless();
+}
+
+void ChoseFish::OnClickSnake() {
+    if (playStarted_ || !GameService::IsInstanceValid()) return;
+    playStarted_ = true;
+    auto* uds = UserDataService::Instance();
+    GameService::Instance()->PlaySnakeGame(PlayerNameForMatch(), LastSelectFishAssetID(),
+                                           uds ? uds->GetMapIdSelected() : "");
 }
 
 void ChoseFish::PlayPromoteFish() {

@@ -92,6 +92,10 @@ public:
     void CloseUnlockPopup();
     void OnClickFishWatchVideo();
     void OnClickBladeWatchVideo();
+    // An endless run with the selected fish: the next round, or a new run when the last one ended.
+    void OnClickEndless();
+    // A match of the snake variant with the selected fish.
+    void OnClickSnake();
 
     void CheckPlayable();
     void RefreshFishRender();
@@ -105,6 +109,8 @@ public:
     void OnUpdateShopItem(const Message& message);
     void OnClickCloseShop();
     void Play(const std::string& fishId, int startScalePoint);
+    // The name field's text, "Player1" (also written back) when it is blank.
+    std::string PlayerNameForMatch();
 
     void RefreshListNotifyUnlocked();
     void UpdateListPromoteFish();

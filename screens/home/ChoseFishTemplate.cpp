@@ -273,6 +273,31 @@ void BuildBottom(Transform* r, ChoseFish* s) {
     }
 }
 
+// The other ways into a match, either side of play: an endless run on the left, a snake match on the right.
+void BuildModeButtons(Transform* r, ChoseFish* s) {
+    const struct {
+        const char* action;
+        float x;
+        Color color;
+        const char* glyph;
+        const char* key;
+        void (ChoseFish::*onClick)();
+    } modes[] = {{"OnClickEndless", -440, Color::FromBytes(40, 120, 200), "\xE2\x88\x9E", "ENDLESS", // infinity
+                  &ChoseFish::OnClickEndless},
+                 {"OnClickSnake", 440, Color::FromBytes(60, 160, 90), "\xE2\x88\xBF", "SNAKE", // sine wave
+                  &ChoseFish::OnClickSnake}};
+    for (const auto& mode : modes) {
+        auto onClick = mode.onClick;
+        Button* b = ScreenKit::MakeButton(
+            r, mode.action, {mode.x, -660}, {170, 170}, mode.color, "", [s, onClick] { (s->*onClick)(); }, 40);
+        Text* glyph = Glyph(b->transform(), mode.glyph, 90);
+        RectOf(glyph->gameObject())->SetLocalPosition({0, 25, 0});
+        Text* caption = ScreenKit::Label(b->transform(), "Caption", {0, -50}, {160, 50}, 34, Palette::Text(), mode.key);
+        caption->raycastTarget = false;
+        glyph->raycastTarget = false;
+    }
+}
+
 // The notice shown when the picked fish or hat is locked.
 void BuildUnlockNotice(Transform* r, ChoseFish* s) {
     Image* notice = ScreenKit::Panel(r, "PopupUnlock", {0, 0}, {860, 360}, Palette::Card(), 40);
@@ -298,6 +323,7 @@ void ChoseFish::RegisterTemplate() {
         BuildCarousel(r, screen);
         BuildSuggestions(r, screen);
         BuildBottom(r, screen);
+        BuildModeButtons(r, screen);
         BuildUnlockNotice(r, screen);
         return root;
     });

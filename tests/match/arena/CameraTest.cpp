@@ -124,3 +124,30 @@ TEST_F(ArenaTest, CameraRectanglesAndVisibility) {
     const auto& left = cc->Planes()[0];
     EXPECT_NEAR(left.normal.x * (2 - halfW) + left.distance, 0, 1e-4);
 }
+
+// At the arena's edges the view gives way rather than leave the fish under the HUD's strips: the
+// fish stays inside the uncovered band, FishMargin away from its edges; in open water the view
+// sits on the fish as before.
+TEST_F(ArenaTest, TheFishStaysInTheUncoveredPartOfTheView) {
+    auto* cc = MakeCamera();
+    MakeArena(-40, 40, -30, 30);
+    cc->CoveredTop = 0.2f;
+    cc->CoveredBottom = 0.35f;
+    const float h = 10, margin = CameraController::FishMargin * 2 * h;
+    const Vector3 targets[] = {{0, 0, 0}, {0, -30, 0}, {0, 30, 0}, {-40, -30, 0}, {40, 30, 0}, {39, 12, 0}};
+    for (Vector3 target : targets) {
+        SCOPED_TRACE(testing::Message() << target.x << "," << target.y);
+        cc->UpdatePos(target, true);
+        Vector3 cam = cc->transform()->position();
+        float fromBottom = target.y - (cam.y - h), fromTop = (cam.y + h) - target.y;
+        EXPECT_GE(fromBottom, 2 * h * 0.35f + margin - 1e-3f);
+        EXPECT_GE(fromTop, 2 * h * 0.2f + margin - 1e-3f);
+        EXPECT_LE(std::abs(target.x - cam.x), halfW - margin + 1e-3f);
+    }
+    cc->UpdatePos({0, 0, 0}, true);
+    EXPECT_NEAR(cc->transform()->position().y, 0, 1e-4);
+    // With nothing covered the arena clamp stands as it was.
+    cc->CoveredTop = cc->CoveredBottom = 0;
+    cc->UpdatePos({0, 30, 0}, true);
+    EXPECT_NEAR(cc->transform()->position().y, 20, 1e-4);
+}

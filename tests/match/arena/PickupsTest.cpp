@@ -154,12 +154,13 @@ TEST_F(Pickups, AnAbsorbingMagnetPullsPickupsToThePlayerOnce) {
     float pointsBefore = player->RealScalePoint();
     player->isCollectCoccoGoldenFish = true; // the player counts bullets only after the gun booster
     int bulletsBefore = player->BulletCount;
+    player->percentAlgaeEnergyGain = 2; // a pulled pellet pays what a bitten one pays
 
     player->_OnCollideCollectable(magnet); // the mouth meets the magnet
     EXPECT_TRUE(magnet->IsAbsorbing());
     EXPECT_FALSE(magnet->CanCatch());
     StepSeconds(0.6f);
-    EXPECT_EQ(player->CurEnergy(), 3.f) << "only the free pellet pays";
+    EXPECT_EQ(player->CurEnergy(), 6.f) << "only the free pellet pays, with the fish's gain";
     EXPECT_FLOAT_EQ(player->RealScalePoint(), pointsBefore + Tuning().ScalePointValue);
     EXPECT_EQ(counts->collectedCoin(), 2) << "the coin is credited once";
     EXPECT_EQ(player->BulletCount, bulletsBefore + 1);

@@ -2,10 +2,13 @@
 #include <set>
 
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "framework/Utils/Pool.h"
 #include "match/arena/EnvironmentManager.h"
 #include "match/bots/BotFairness.h"
 #include "match/controller/MatchFixture.h"
 #include "match/fish/view/FishBody.h"
+#include "match/pickups/Collectable.h"
 #include "match/skills/SurikenBooster.h"
 
 namespace {
@@ -189,6 +192,32 @@ TEST_F(BotManagerTest, NamesFlagsAndBossNames) {
     std::vector<std::string> given;
     for (int i = 0; i < 4; ++i) given.push_back(manager->GetBossName());
     EXPECT_EQ(given, (std::vector<std::string>{"One", "Two", "One", "Two"}));
+}
+
+// Rushing with the clone skill asks the bot manager for a clone every interval: a boss gets its
+// small clone beside it; any other fish (the player's manta) only uses up the id.
+TEST_F(BotManagerTest, TheRushCloneSkillAsksTheBotManagerEachInterval) {
+    Play();
+    float interval = GameConfigManager::Instance()->GamePlayConfig.IntervalRushSpawnClone;
+    BotController* boss = Bot(60, {6, -6});
+    boss->Data.IsBoss = true;
+    boss->Data.FishData.Skills = {SkillEnum::RushSpawnClone};
+    size_t before = manager->botList.size();
+    boss->CheckPassiveSkillWhenRush(interval * 0.5f);
+    EXPECT_EQ(manager->botList.size(), before);
+    boss->CheckPassiveSkillWhenRush(interval * 0.5f);
+    ASSERT_EQ(manager->botList.size(), before + 1);
+    BotController* clone = manager->botList.rbegin()->second.get();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->Data.Name, boss->Data.Name + " Clone");
+    EXPECT_LT(engine::Vector2::Distance(clone->CurPosition(), boss->CurPosition()), 0.5f);
+    EXPECT_TRUE(gp->PlayerList().count(clone->BotID));
+
+    player->Data.FishData.Skills = {SkillEnum::RushSpawnClone};
+    int ids = manager->botIndex;
+    player->CheckPassiveSkillWhenRush(interval * 2.5f);
+    EXPECT_EQ(manager->botIndex, ids + 1);
+    EXPECT_EQ(manager->botList.size(), before + 1);
 }
 
 TEST_F(BotManagerTest, CurBotCountsLiveRuleBotsOnly) {
@@ -403,3 +432,49 @@ TEST_F(MatchTest, BotFairness) {
     }
 }
 } // namespace
+
+// A bot turns about at most once a second (a second turn that soon swims across, a little onward),
+// and never chases a pick-up its bite leaves lying: the chest, the magnet.
+TEST_F(BotBehaviour, OneAboutTurnASecondAndNoChaseForWhatStaysPut) {
+    Play();
+    BotController* bot = Bot(50, {0, 8}, Level(TargetEnum::Moving));
+    bot->Move({1, 0});
+    bot->lastDirection = {1, 0};
+    bot->SteerTo({-1, 0});
+    EXPECT_LT(bot->CurDirection.x, -0.9f);
+    bot->lastDirection = bot->CurDirection;
+    bot->SteerTo({1, 0}); // at once again: across instead
+    EXPECT_GT(engine::Vector2::Dot(bot->CurDirection, {-1, 0}), 0);
+    EXPECT_GT(std::abs(bot->CurDirection.y), 0.9f);
+    bot->lastDirection = {-1, 0};
+    bot->lastAboutTurn = engine::Time::time() - 1.1f;
+    bot->SteerTo({1, 0}); // a second later it may
+    EXPECT_GT(bot->CurDirection.x, 0.9f);
+
+    gp->SetCurState(GameState::Pausing); // no pellets come meanwhile
+    for (const char* pool : {"energy", "BonusEnergy"})
+        if (Pool* p = PoolManager::GetPoolByName(pool))
+            for (auto& go : p->pooledObjects)
+                if (go) go->SetActive(false);
+    using K = Collectable::TypeCollect;
+    struct Case {
+        const char* pool;
+        K kind;
+        bool chased;
+    };
+    for (const Case& c : {Case{"coin_chest", K::coinChest, false}, Case{"Magnet", K::magnet, false},
+                          Case{"energy", K::energy, true}}) {
+        SCOPED_TRACE(c.pool);
+        BotController* hungry = Bot(50, {-10, -8}, Level(TargetEnum::Collectable));
+        hungry->UpdateEnergy(0);
+        engine::GameObject* go = PoolManager::GetPoolByName(c.pool)->GetPooledObject(true);
+        go->transform()->SetPosition({-8, -8, 0});
+        go->GetComponent<Collectable>()->Init(0, 0, c.kind);
+        Settle();
+        hungry->curTargetType = TargetEnum::None;
+        hungry->IntervalScan();
+        EXPECT_EQ(hungry->curTargetType == TargetEnum::Collectable, c.chased);
+        go->SetActive(false);
+        hungry->ReturnToPool();
+    }
+}

@@ -237,3 +237,97 @@ TEST_F(EndOfMatchTest, TrialOfferUnlocksByVideo) {
     EXPECT_TRUE(uds->IsFishUnlocked(locked));
     EXPECT_EQ(uds->UserData()->FishIdSelected, locked);
 }
+
+// The revive-once skill (the sunfish): the first death comes back by itself 3 s later with the
+// match still on; the second one ends the match as any death does.
+TEST_F(EndOfMatchTest, ReviveOnceSkillBringsTheFishBackThenTheNextDeathEnds) {
+    GamePlayManager* gp = Play();
+    ASSERT_NE(gp, nullptr);
+    NoBots();
+    GameService::Instance()->CurrentSession.reviveCharm = 0;
+    Unregister(GUIName::GUI_ReviveHandler);
+    auto* end = Install<EndGameV2Data>(GUIName::GUI_EndGameV2Handler);
+    PlayerController* p = gp->Player.get();
+    p->Data.FishData.Skills = {SkillEnum::ReviveOncePerGame};
+    p->bladeUpgradeCount = 2;
+    logs.clear();
+
+    p->Killed();
+    EXPECT_TRUE(Logged("wait for revive from skill"));
+    rt->StepFrames(30, kDt); // its remains are out: the fish is hidden, the match goes on
+    EXPECT_FALSE(p->gameObject()->activeSelf());
+    EXPECT_EQ(gp->CurState(), GameState::Playing);
+    ASSERT_TRUE(StepUntil([p] { return !p->isDead; }, FishBehavior::kSkillReviveDelay + 1));
+    EXPECT_TRUE(p->gameObject()->activeSelf());
+    EXPECT_TRUE(p->IsInited());
+    EXPECT_EQ(p->bladeUpgradeCount, 0);
+    EXPECT_EQ(gp->CurState(), GameState::Playing);
+    EXPECT_EQ(gp->revivesThisMatch, 1);
+    EXPECT_EQ(gp->totalRevive, 0); // not a screen revive
+    EXPECT_EQ(ResultEvents(), 0);
+
+    p->Killed();
+    ASSERT_TRUE(StepUntil([&] { return end->shows == 1; }, DeadWait() + 4));
+    EXPECT_FALSE(end->data->IsWin);
+    EXPECT_EQ(Count("EventName: game_lose_"), 2);
+    EXPECT_EQ(gp->revivesThisMatch, 1);
+}
+
+// The clock running out while the skill revive is pending ends the match as a loss, and the late
+// revive changes nothing.
+TEST_F(EndOfMatchTest, TimeOutDuringASkillReviveIsALoss) {
+    GamePlayManager* gp = Play();
+    ASSERT_NE(gp, nullptr);
+    NoBots();
+    GameService::Instance()->CurrentSession.reviveCharm = 0;
+    Unregister(GUIName::GUI_ReviveHandler);
+    auto* end = Install<EndGameV2Data>(GUIName::GUI_EndGameV2Handler);
+    PlayerController* p = gp->Player.get();
+    p->Data.FishData.Skills = {SkillEnum::ReviveOncePerGame};
+    logs.clear();
+    p->Killed();
+    gp->SettimeGamePlay(0.5f);
+    ASSERT_TRUE(StepUntil([&] { return end->shows == 1; }, DeadWait() + 4));
+    EXPECT_FALSE(end->data->IsWin);
+    EXPECT_EQ(Count("EventName: game_win_"), 0);
+    EXPECT_EQ(Count("EventName: game_lose_"), 2);
+    rt->StepFrames(120, kDt); // past the skill's 3 s
+    EXPECT_TRUE(p->isDead);
+    EXPECT_EQ(gp->revivesThisMatch, 0);
+}
+
+TEST_F(EndOfMatchTest, TrialOfferScheduleAndContinuingAsAnotherFish) {
+    GamePlayManager* gp = Play();
+    ASSERT_NE(gp, nullptr);
+    FirebaseConfig cfg = RemoteConfig::Current();
+    cfg.offerInfo.sessions = {5, 9, 12, 15};
+    cfg.offerInfo.stepOutSession = 4;
+    struct Row {
+        bool on;
+        int played;
+        bool shown;
+    };
+    for (Row r : {Row{true, 5, true}, Row{true, 6, false}, Row{true, 15, true}, Row{true, 17, false},
+                  Row{true, 19, true}, Row{true, 23, true}, Row{false, 9, false}}) {
+        cfg.AB_Offer = r.on;
+        RemoteConfig::Set(cfg);
+        UserDataService::Instance()->SetUserPlayedCount(r.played);
+        EXPECT_EQ(gp->IsShowTry(), r.shown) << r.on << " " << r.played;
+    }
+    cfg.AB_Offer = true;
+    cfg.offerInfo.stepOutSession = 0; // a step of 0 never matches past the list
+    RemoteConfig::Set(cfg);
+    UserDataService::Instance()->SetUserPlayedCount(19);
+    EXPECT_FALSE(gp->IsShowTry());
+
+    // Going on as another fish: a copy of its record, with the start shield.
+    const auto& fishes = GameConfigManager::Instance()->FishDataConfig.FishDatas;
+    const FishData& other = fishes.at(1);
+    size_t skills = other.Skills.size();
+    gp->ContinuePlayerWithNewSkin(other.Id);
+    PlayerController* p = gp->Player.get();
+    EXPECT_EQ(p->Data.FishData.Id, other.Id);
+    EXPECT_EQ(std::count(p->Data.FishData.Skills.begin(), p->Data.FishData.Skills.end(), SkillEnum::FirstPlayImmortal5s),
+              std::count(other.Skills.begin(), other.Skills.end(), SkillEnum::Immortal10s) ? 0 : 1);
+    EXPECT_EQ(other.Skills.size(), skills) << "the configured record stays as authored";
+}

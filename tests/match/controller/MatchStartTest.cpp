@@ -1,5 +1,6 @@
 #include "MatchFixture.h"
 
+#include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "match/arena/EnvironmentManager.h"
 #include "match/controller/UITutorialBase.h"
@@ -23,6 +24,9 @@ StandInOverlay* Overlay(const char* name) { return engine::GameObject::Create(na
 TEST_F(MatchTest, TutorialsDoneGoStraightToPlayingSwimmingRight) {
     FinishTutorials();
     ASSERT_NE(Boot(), nullptr);
+    // The same bots whatever ran before in this program: two that spawn mouth to body may eat each
+    // other in the first frames and lead the ranking.
+    engine::Random::InitState(42);
     engine::SceneManager::LoadScene("GamePlay");
     rt->Step(kDt); // the scene is built at the end of this frame; the controller starts next
     GamePlayManager* gp = GamePlayManager::Instance();

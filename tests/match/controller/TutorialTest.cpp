@@ -2,8 +2,13 @@
 #include <vector>
 
 #include "MatchFixture.h"
+#include "engine/input/Input.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/Widgets.h"
+#include "services/localization/LocalizedManager.h"
 #include "match/hud/FadingJoystick.h"
+#include "match/hud/UIControllerManager.h"
+#include "match/hud/UIGamePlay.h"
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
 #include "match/tutorial/EndlessTutorial.h"
@@ -82,9 +87,22 @@ TEST_F(MatchTest, TapOnTheDialogStartsThePracticeAtOnce) {
     GamePlayManager* gp = GamePlayManager::Instance();
     auto* tutorial = dynamic_cast<UITutorial*>(gp->firstGameplayTutorial.get());
     ASSERT_NE(tutorial, nullptr);
+    ASSERT_TRUE(StepUntil([gp] { return gp->CurState() == GameState::Tututorial; }, 2));
+    // The guide opens with her crown on.
+    EXPECT_TRUE(tutorial->StepGameobject[0]->transform()->Find("npc/crown")->gameObject()->activeSelf());
+    EXPECT_TRUE(tutorial->MermaidAnim->GetCurrentAnimatorStateInfo(0).IsName("crown"));
     ASSERT_TRUE(
         StepUntil([tutorial] { return tutorial->curTutorialStep == UITutorial::TutorialStep::step2_joystick; }, 4));
-    tutorial->OnStartStep2();
+    // The guide listens without her crown while the player practises.
+    EXPECT_FALSE(tutorial->StepGameobject[1]->transform()->Find("npc/crown")->gameObject()->activeSelf());
+    EXPECT_TRUE(tutorial->MermaidAnim->GetCurrentAnimatorStateInfo(0).IsName("nocrown"));
+    EXPECT_TRUE(tutorial->MermaidAnim2->GetCurrentAnimatorStateInfo(0).IsName("nocrown"));
+    // A real tap on the speech bubble, which lies over the full-screen stick.
+    engine::Vector2 bubble{330, 710};
+    engine::Input::InjectPointer(0, engine::PointerAction::Down, bubble);
+    rt->Step(kDt);
+    engine::Input::InjectPointer(0, engine::PointerAction::Up, bubble);
+    rt->Step(kDt);
     EXPECT_EQ(gp->CurState(), GameState::Tututorial);
     EXPECT_FALSE(tutorial->StepGameobject[1]->transform()->Find("dialog")->gameObject()->activeSelf());
     tutorial->OnStartStep3(); // not the boost step yet: ignored
@@ -92,6 +110,52 @@ TEST_F(MatchTest, TapOnTheDialogStartsThePracticeAtOnce) {
     rt->StepFrames(static_cast<int>(UITutorial::kCheckSeconds / kDt) + 2, kDt);
     EXPECT_EQ(tutorial->curTutorialStep, UITutorial::TutorialStep::step3_btnrush);
     EXPECT_EQ(gp->CurState(), GameState::Pausing);
+}
+
+// The pointer variant (the web host on a computer): no sticks or boost button, its own texts; the
+// cursor steers the practice and a held button boosts through the boost step.
+TEST_F(MatchTest, PointerVariantSteersWithTheCursorAndBoostsOnAHeldButton) {
+    ASSERT_NE(Boot(), nullptr);
+    ASSERT_TRUE(StepUntil([] { return GamePlayManager::Instance() != nullptr; }, 3));
+    GameService::Instance()->webGLFlow = true;
+    GamePlayManager* gp = GamePlayManager::Instance();
+    ASSERT_TRUE(gp->IsUseMouseControl());
+    auto* tutorial = dynamic_cast<UITutorial*>(gp->firstGameplayTutorial.get());
+    ASSERT_NE(tutorial, nullptr);
+    auto* loc = Korvalkit::Services::LocalizedManager::Instance();
+    ASSERT_TRUE(
+        StepUntil([tutorial] { return tutorial->curTutorialStep == UITutorial::TutorialStep::step2_joystick; }, 4));
+    EXPECT_EQ(tutorial->TextStep02->text(), loc->GetLocalizedString(UITutorial::MouseStep2Key));
+    EXPECT_EQ(tutorial->TextStep02->text(), "Move your cursor\nto control the fish");
+    EXPECT_FALSE(tutorial->Joystick1->gameObject()->activeSelf());
+    // The practice starts at once, its bubble kept as the hint.
+    EXPECT_EQ(gp->CurState(), GameState::Tututorial);
+    EXPECT_TRUE(tutorial->StepGameobject[1]->transform()->Find("dialog")->gameObject()->activeSelf());
+    // The cursor well below the fish pulls it down.
+    engine::Input::InjectPointer(0, engine::PointerAction::Move, {270, 100});
+    rt->StepFrames(10, kDt);
+    EXPECT_LT(gp->Player->CurDirection.normalized().y, -0.9f);
+
+    ASSERT_TRUE(
+        StepUntil([tutorial] { return tutorial->curTutorialStep == UITutorial::TutorialStep::step3_btnrush; }, 5));
+    EXPECT_EQ(tutorial->TextStep03->text(), "Click and hold\nto swim fast");
+    EXPECT_FALSE(tutorial->Joystick2->gameObject()->activeSelf());
+    EXPECT_FALSE(tutorial->RushButton->activeSelf());
+    EXPECT_EQ(gp->CurState(), GameState::Pausing);
+    engine::Input::InjectPointer(0, engine::PointerAction::Down, {270, 100});
+    rt->Step(kDt);
+    EXPECT_EQ(gp->CurState(), GameState::Tututorial);
+    EXPECT_TRUE(gp->Player->IsRushing());
+    engine::Input::InjectPointer(0, engine::PointerAction::Up, {270, 100});
+    rt->Step(kDt);
+    EXPECT_FALSE(gp->Player->IsRushing());
+    EXPECT_EQ(tutorial->curTutorialStep, UITutorial::TutorialStep::step4);
+    ASSERT_TRUE(StepUntil([gp] { return gp->CurState() == GameState::Playing; }, 5));
+    // In play the HUD keeps its input buttons away and the pointer goes on steering.
+    EXPECT_FALSE(gp->UIGame->controllerManager->mCanvas->gameObject()->activeSelf());
+    engine::Input::InjectPointer(0, engine::PointerAction::Move, {270, 900});
+    rt->StepFrames(10, kDt);
+    EXPECT_GT(gp->Player->CurDirection.normalized().y, 0.9f);
 }
 
 // ---- the golden-fish story ----

@@ -172,6 +172,7 @@ TEST_F(HudTest, OverlaysOnGameTime) {
 TEST_F(HudTest, LegendarySkillPictureKeepsItsFullTimeWhenUsedAgain) {
     GamePlayManager* gp = Play();
     ASSERT_NE(gp, nullptr);
+    NoBots(); // a hunting bot that eats the fish would lay the HUD out anew on its revive
     hud->btnLegendFishSkill->SetActive(true);
     hud->OnLegendSkillActiveSuccess();
     EXPECT_FALSE(Active(hud->btnLegendFishSkill));
@@ -399,4 +400,39 @@ TEST_F(HudTest, DrawnHudShowsTheYellowClockAndTheBoard) {
     engine::ui::Fonts::SetMeasure(nullptr);
     rt.reset();
     engine::RenderDevice::Shutdown();
+}
+
+// A press and drag anywhere off the buttons steers, with the stick that follows the finger and with
+// the fixed one (which reads the drag from where the finger came down).
+TEST_F(HudTest, ADragAnywhereSteersWithEitherStick) {
+    GamePlayManager* gp = Play();
+    ASSERT_NE(gp, nullptr);
+    NoBots();
+    PlayerController* p = gp->Player.get();
+    struct Drag {
+        engine::Vector2 from, to, heading;
+    };
+    const Drag drags[] = {{{300, 600}, {300, 480}, {0, -1}},  // the middle of the arena, downwards
+                          {{470, 700}, {350, 700}, {-1, 0}},  // the right side, leftwards
+                          {{120, 420}, {120, 560}, {0, 1}}};  // the left, just above the stick, upwards
+    for (bool dynamic : {false, true}) {
+        Record().EnableDynamicController = dynamic;
+        hud->RefreshUIGameplay();
+        rt->Step(kDt);
+        for (const Drag& d : drags) {
+            SCOPED_TRACE(testing::Message() << "dynamic " << dynamic << " from " << d.from.x << "," << d.from.y);
+            engine::Input::InjectPointer(0, engine::PointerAction::Down, d.from);
+            rt->Step(kDt);
+            for (int i = 1; i <= 4; ++i) {
+                engine::Input::InjectPointer(0, engine::PointerAction::Move, d.from + (d.to - d.from) * (i / 4.f));
+                rt->Step(kDt);
+            }
+            rt->StepFrames(10, kDt);
+            EXPECT_TRUE(gp->SteeringStick()->isOnHandle);
+            EXPECT_GT(engine::Vector2::Dot(p->CurDirection.normalized(), d.heading), 0.9f);
+            engine::Input::InjectPointer(0, engine::PointerAction::Up, d.to);
+            rt->Step(kDt);
+            EXPECT_FALSE(gp->SteeringStick()->isOnHandle);
+        }
+    }
 }

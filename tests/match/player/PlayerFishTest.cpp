@@ -5,8 +5,13 @@
 #include "match/arena/CameraController.h"
 #include "match/controller/MatchFixture.h"
 #include "match/fish/view/FishBody.h"
+#include "match/fish/view/FishLevel.h"
 #include "match/fish/view/FishRenderer.h"
 #include "match/goldenfish/GoldenFish.h"
+#include "match/hud/UIGamePlay.h"
+#include "match/pickups/Collectable.h"
+#include "match/skills/Shots.h"
+#include "framework/Utils/Pool.h"
 #include "match/player/PointFloating.h"
 #include "framework/Utils/Utils.h"
 
@@ -278,3 +283,62 @@ TEST_F(PlayerFish, EarlyLevelEvents) {
     }
 }
 } // namespace
+
+// What the player sees of its coins and of the hits it takes: a "+N" in the coin colour over a
+// coin or the chest it took, the red flash of a bullet hit on the HUD and the tag, the ink on the HUD.
+TEST_F(PlayerFish, CoinFloatersAndHitAndInkFeedback) {
+    FinishTutorials();
+    ASSERT_NE(Boot(), nullptr);
+    GamePlayManager* gp = Play();
+    PointFloating* floater = gp->PlayerPointWhenKill.get();
+    ASSERT_NE(floater, nullptr);
+    using K = Collectable::TypeCollect;
+    struct Case {
+        const char* pool;
+        K kind;
+        int value;
+    };
+    int coins = 0;
+    for (const Case& c : {Case{"coin_collect", K::coin, 2}, Case{"coin_chest", K::coinChest, 15}}) {
+        SCOPED_TRACE(c.pool);
+        engine::GameObject* go = PoolManager::GetPoolByName(c.pool)->GetPooledObject(true);
+        go->transform()->SetParent(gp->transform(), false);
+        go->transform()->SetPosition({player->CurPosition().x + 2, player->CurPosition().y + 1, 0});
+        auto* pickup = go->GetComponent<Collectable>();
+        pickup->Init(0, 0, c.kind);
+        pickup->CoinValue = c.value;
+        engine::Vector3 at = go->transform()->position();
+        player->OnCollideCollectable(pickup);
+        coins += c.value;
+        EXPECT_EQ(gp->collectedCoin(), coins);
+        EXPECT_EQ(floater->mPoint->text, "+ " + std::to_string(c.value));
+        EXPECT_EQ(floater->mPoint->color(), FishBehavior::CoinFloaterColor);
+        engine::Vector3 shown = floater->transform()->position();
+        EXPECT_NEAR(shown.x, at.x, 1e-3f);
+        EXPECT_NEAR(shown.y, at.y, 1e-3f);
+        rt->StepFrames(10, kDt);
+    }
+
+    UIGamePlay* hud = gp->UIGame.get();
+    ASSERT_NE(hud, nullptr);
+    engine::ui::Text* tag = player->GetFishRenderer()->UserLevel->levelText.get();
+    ASSERT_NE(tag, nullptr);
+    EXPECT_FALSE(hud->HitBulletEffect->activeSelf());
+    // A bullet from elsewhere hits the player.
+    engine::GameObject* go = PoolManager::GetPoolByName("Bullet")->GetPooledObject(true);
+    Vector2 me = player->CurPosition();
+    go->transform()->SetPosition({me.x - 1.5f, me.y, 0});
+    go->GetComponent<Bullet>()->Init({1, 0, 0}, 10, nullptr, 5, 0.1f);
+    float before = player->ScalePoint();
+    rt->StepFrames(6, kDt);
+    EXPECT_LT(player->ScalePoint(), before);
+    EXPECT_TRUE(hud->HitBulletEffect->activeSelf());
+    EXPECT_NE(tag->color, engine::Color::white()); // the tag flashes red
+    rt->StepFrames(30, kDt);
+    EXPECT_FALSE(hud->HitBulletEffect->activeSelf());
+
+    EXPECT_FALSE(hud->InkOnCamera->activeSelf());
+    player->OnFishGotInk();
+    rt->Step(kDt);
+    EXPECT_TRUE(hud->InkOnCamera->activeSelf());
+}

@@ -82,11 +82,37 @@ TEST_F(Shots, BulletsOutlastPlayOnlyByTheirDuration) {
     EXPECT_FALSE(late->gameObject()->activeSelf());
 }
 
-TEST_F(Shots, TheRobotGunFiresFromEachPoint) {
-    FishBehavior* fish = SpawnFish(50, {0, 0}, WithSkills(1, {}, {"mini_robot"}));
+// The robot swims behind its fish and fires along its heading, through the fish it follows:
+// its bullets spare that fish, and each shot flashes at the muzzle.
+TEST_F(Shots, TheRobotGunFiresFromEachPointAndSparesItsFish) {
+    auto* fish = SpawnFish<HitCounter>(500, {0, 0}, WithSkills(1, {}, {"mini_robot"}));
     ASSERT_EQ(fish->ListMiniFish.size(), 1u);
-    StepSeconds(2);
-    EXPECT_GE(ActiveInPool("Bullet"), 1);
+    auto* gun = fish->ListMiniFish[0]->GetComponentInChildren<RobotFish>(true);
+    ASSERT_NE(gun, nullptr);
+    ASSERT_EQ(gun->effectShoot.size(), gun->spawnBulletPoints.size());
+    int flashes = 0, fired = 0;
+    for (int i = 0; i < 200; ++i) { // 20 s, the fish's heading turning round every 2 s
+        if (i % 20 == 0) fish->Move(Vector2(i % 40 ? 1.f : -1.f, 0.3f));
+        StepSeconds(kDt);
+        flashes += gun->effectShoot[0]->IsAlive();
+        fired = std::max(fired, ActiveInPool("Bullet"));
+    }
+    EXPECT_GE(fired, 1);
+    EXPECT_GT(flashes, 0);
+    EXPECT_FLOAT_EQ(fish->ScalePoint(), 500);
+    EXPECT_EQ(fish->hits, 0);
+}
+
+TEST_F(Shots, TheFishShotFlashesItsMuzzle) {
+    GameConfigManager::Instance()->FishDataConfig.playerBulletData.shotEff = "fx_shot";
+    FishBehavior* fish = SpawnFish(50);
+    fish->BulletCount = 1;
+    ASSERT_TRUE(fish->Shoot());
+    auto* shooter = fish->GetComponent<FishShootableComponent>();
+    ASSERT_NE(shooter, nullptr);
+    ASSERT_NE(shooter->shotEffect.get(), nullptr);
+    EXPECT_TRUE(shooter->shotEffect->isPlaying());
+    EXPECT_TRUE(shooter->shotEffect->transform()->IsChildOf(fish->GetFishBody()->mouth->transform()));
 }
 
 TEST_F(Shots, ABladeOfLevelTwoHoldsFiveHeads) {
