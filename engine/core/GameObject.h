@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -91,6 +93,8 @@ public:
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
     bool destroyed() const { return destroyed_; }
+    // Rank among the components ever attached (later ones higher); orders an object's components.
+    uint64_t attachOrder() const { return attachOrder_; }
     // Whether the component wants per-frame callbacks (false for pure data components like Transform).
     virtual bool WantsUpdates() const { return true; }
     // Among the components of one object waking together, lower values wake first (default 0).
@@ -105,6 +109,7 @@ private:
     friend class GameObject;
     friend class Runtime;
     GameObject* gameObject_ = nullptr;
+    uint64_t attachOrder_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool enabledCalled_ = false; // OnEnable delivered and OnDisable not yet
@@ -187,10 +192,15 @@ public:
 
     // Set whenever this transform or an ancestor moves; physics and rendering clear it.
     bool hasChanged = true;
-    uint64_t version() const { return version_; }
+    // Changes when this transform or an ancestor has moved since the last read; reading settles the pose.
+    uint64_t version() const;
     // Counts changes of this transform's own local pose or parent, not its ancestors' moves.
     uint64_t localVersion() const { return localVersion_; }
-    // Engine side: a watcher hears every move until it stops watching (one transform at a time).
+    // Changes whenever an object joins, leaves, reorders, turns on or off, or gains or loses a component
+    // anywhere in this root's tree (meaningful on roots): caches of a tree's contents compare it.
+    uint64_t treeStamp() const { return root()->treeStamp_; }
+    // Engine side: a watcher hears the first move after the pose settled (a read of the world pose or
+    // version settles it) and every change of this transform's own local pose; one transform at a time.
     void Watch(TransformWatcher* w);
 
     // Copies: a fresh transform of the same kind, then the original's local pose (and layout).
@@ -206,6 +216,7 @@ private:
     friend class TransformWatcher;
     void Touch();
     void Moved();
+    void TreeChanged();
     void ParentWorld(float m[6]) const;
     void World(float m[6]) const;
     const float* WorldMatrix() const;
@@ -219,9 +230,10 @@ private:
     uint64_t version_ = 0;
     uint64_t localVersion_ = 0;
     TransformWatcher* watchers_ = nullptr;
-    // World matrix as of `worldAt_` (a version); moves invalidate it by bumping the version.
+    // World matrix, stale while `dirty_`: a move marks the subtree once, the next read recomputes it.
     mutable float world_[6] = {1, 0, 0, 1, 0, 0};
-    mutable uint64_t worldAt_ = ~0ull;
+    mutable bool dirty_ = true;
+    uint64_t treeStamp_ = 0;
 };
 
 class GameObject : public Object {
@@ -325,17 +337,33 @@ GameObject* Instantiate(const GameObject* original, Transform* parent);
 std::vector<Component*> FindComponents(const std::function<bool(Component*)>& match, bool includeInactive,
                                        bool firstOnly);
 
+namespace detail {
+// The live components of one type, kept by the runtime's registry (see ComponentRegistry.h).
+const std::vector<Component*>& ComponentsOfType(std::type_index key, bool (*match)(const Component*));
+template <class T>
+const std::vector<Component*>& ComponentsOfType() {
+    return ComponentsOfType(std::type_index(typeid(T)),
+                            [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
+}
+template <class T>
+T* As(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
+    else return dynamic_cast<T*>(c);
+}
+bool Found(const Component* c, bool includeInactive);
+} // namespace detail
+
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
-    auto r = FindComponents([](Component* c) { return dynamic_cast<T*>(c) != nullptr; }, includeInactive, true);
-    return r.empty() ? nullptr : dynamic_cast<T*>(r.front());
+    for (Component* c : detail::ComponentsOfType<T>())
+        if (detail::Found(c, includeInactive)) return detail::As<T>(c);
+    return nullptr;
 }
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
-    for (auto* c : FindComponents([](Component* candidate) { return dynamic_cast<T*>(candidate) != nullptr; },
-                                  includeInactive, false))
-        out.push_back(dynamic_cast<T*>(c));
+    for (Component* c : detail::ComponentsOfType<T>())
+        if (detail::Found(c, includeInactive)) out.push_back(detail::As<T>(c));
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 
@@ -106,6 +107,8 @@ public:
     const std::vector<std::string>& sceneNames() const { return sceneOrder_; }
     const Scene& activeScene() const { return activeScene_; }
 
+    // Components by type, kept as they come and go (the searches of the loaded objects read it).
+    ComponentRegistry& Registry() { return registry_; }
     // Every object in creation order (roots and children), including inactive ones.
     const std::vector<GameObject*>& allObjects() const { return objects_; }
     std::vector<GameObject*> RootObjects() const;
@@ -150,6 +153,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> ownedObjects_;
     std::vector<GameObject*> objects_;
     std::vector<Component*> behaviours_;
+    ComponentRegistry registry_;
+    uint64_t attachCount_ = 0;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> pendingWake_;
     std::vector<Object*> graveyard_; // destroyed components, freed at the end of the frame

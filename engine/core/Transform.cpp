@@ -54,14 +54,14 @@ void Transform::SetLocalTilt(Vector2 degrees) {
 }
 
 const float* Transform::WorldMatrix() const {
-    if (worldAt_ == version_) return world_;
+    if (!dirty_) return world_;
     float r = localRotationZ_ * Mathf::Deg2Rad, c = std::cos(r), s = std::sin(r);
     Vector2 k = TiltScale(localTilt_);
     float sx = localScale_.x * k.x, sy = localScale_.y * k.y;
     float l[6] = {c * sx, s * sx, -s * sy, c * sy, localPosition_.x, localPosition_.y};
     if (parent_) Mul(parent_->WorldMatrix(), l, world_);
     else std::copy(l, l + 6, world_);
-    worldAt_ = version_;
+    dirty_ = false;
     return world_;
 }
 
@@ -146,18 +146,39 @@ Vector3 Transform::InverseTransformDirection(Vector3 world) const { return Rotat
 
 void Transform::Touch() {
     ++localVersion_;
+    hasChanged = true;
+    if (dirty_) {
+        // The subtree is marked already; only this transform's own watchers may have settled it since.
+        for (auto* w = watchers_; w; w = w->nextWatcher_) w->OnWatchedTransformMoved();
+        return;
+    }
     Moved();
 }
 
+// Marks this settled transform and its settled descendants moved. A moved transform's descendants
+// are all moved (a pose settles only after its parent's), so the walk stops at the first moved one.
 void Transform::Moved() {
+    dirty_ = true;
     ++version_;
     hasChanged = true;
     OnTransformChanged();
     for (auto* w = watchers_; w; w = w->nextWatcher_) w->OnWatchedTransformMoved();
-    for (auto* c : children_) c->Moved();
+    for (auto* c : children_)
+        if (!c->dirty_) c->Moved();
+}
+
+void Transform::TreeChanged() {
+    static uint64_t stamps = 0;
+    root()->treeStamp_ = ++stamps;
+}
+
+uint64_t Transform::version() const {
+    WorldMatrix();
+    return version_;
 }
 
 void Transform::Watch(TransformWatcher* w) {
+    WorldMatrix(); // settled: the next move is heard
     if (w->watched_ == this) return;
     w->StopWatching();
     w->nextWatcher_ = watchers_;
@@ -208,12 +229,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 wp = position();
     float wr = eulerZ();
     Vector3 ws = parent_ ? Vector3::Scale(localScale_, parent_->lossyScale()) : localScale_; // own tilt stays its own
+    TreeChanged();
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    TreeChanged();
     gameObject()->dontDestroyOnLoad_ = false;
     if (worldPositionStays) {
         SetPosition(wp);
@@ -276,6 +299,7 @@ void Transform::SetSiblingIndex(int index) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     index = std::clamp(index, 0, static_cast<int>(sib.size()));
     sib.insert(sib.begin() + index, this);
+    TreeChanged();
     Touch();
 }
 

@@ -1,6 +1,7 @@
 #include "engine/jobs/Jobs.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <exception>
@@ -55,16 +56,20 @@ public:
         static Pool pool;
         return pool;
     }
+    // Queued work is shared by the workers that are awake and by the thread that completes it,
+    // which runs whatever nobody took. A sleeper is woken only for work long enough to repay its
+    // wake-up and the move of its results to another core (task times are measured as the pool
+    // runs), so small jobs run inline on the completing thread and a pool never costs more than
+    // one thread would.
     void Push(Task t) {
-        bool wake = false;
+        Slot* wake = nullptr;
         {
             std::lock_guard lock(mutex_);
             queue_.push_back(std::move(t));
             queued_.store(static_cast<int>(queue_.size()), std::memory_order_relaxed);
-            wake = sleepers_ > 0;
+            if (NeedsHelpLocked()) wake = PopSleeperLocked();
         }
-        // A worker still looking for work takes it without a wake-up call.
-        if (wake) cv_.notify_one();
+        Wake(wake);
     }
     bool TryRunOne() {
         Task t;
@@ -75,7 +80,7 @@ public:
             queue_.pop_front();
             queued_.store(static_cast<int>(queue_.size()), std::memory_order_relaxed);
         }
-        t();
+        Timed(t);
         return true;
     }
     int count() const { return static_cast<int>(threads_.size()); }
@@ -98,38 +103,103 @@ private:
         return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
     }
     void Start(int n) {
-        for (int i = 0; i < std::max(1, n); ++i) threads_.emplace_back([this](std::stop_token st) { Run(st); });
+        n = std::max(1, n);
+        {
+            std::lock_guard lock(mutex_);
+            workers_ = n;
+            slots_.clear();
+            for (int i = 0; i < n; ++i) slots_.push_back(std::make_unique<Slot>());
+        }
+        for (int i = 0; i < n; ++i) {
+            Slot* slot = slots_[static_cast<size_t>(i)].get();
+            threads_.emplace_back([this, slot](std::stop_token st) { Run(st, *slot); });
+        }
     }
     void Stop() {
-        for (auto& t : threads_) t.request_stop();
-        cv_.notify_all();
-        threads_.clear(); // joins
+        threads_.clear(); // asks each to stop (its wait ends) and joins
+        std::lock_guard lock(mutex_);
+        sleeping_.clear();
     }
-    void Run(std::stop_token st) {
+    using Clock = std::chrono::steady_clock;
+    static int64_t Ns(Clock::duration d) { return std::chrono::duration_cast<std::chrono::nanoseconds>(d).count(); }
+    // Running averages (one eighth of each new sample), read and written from every thread.
+    static void Average(std::atomic<int64_t>& avg, int64_t sample) {
+        int64_t old = avg.load(std::memory_order_relaxed);
+        avg.store(old + (sample - old) / 8, std::memory_order_relaxed);
+    }
+    void Timed(Task& t) {
+        auto start = Clock::now();
+        t();
+        Average(taskNs_, Ns(Clock::now() - start));
+    }
+    // Each worker sleeps on its own signal; the one that went to sleep last is woken first, so a
+    // burst of work stays with the few workers whose caches hold it.
+    struct Slot {
+        std::condition_variable_any cv;
+        bool woken = false; // guarded by mutex_
+    };
+    Slot* PopSleeperLocked() {
+        if (sleeping_.empty()) return nullptr;
+        Slot* s = sleeping_.back();
+        sleeping_.pop_back();
+        s->woken = true;
+        return s;
+    }
+    static void Wake(Slot* s) {
+        if (s) s->cv.notify_one();
+    }
+    // Someone is asleep and more is queued than the awake threads (the completing one counted) can
+    // start on. One worker (the warmest) helps with any such queue, as a pool of one would; more
+    // are woken only for long tasks, or for a queue that would keep the awake threads busy for long.
+    bool NeedsHelpLocked() const {
+        int sleepers = static_cast<int>(sleeping_.size());
+        if (sleepers == 0) return false;
+        int awake = workers_ - sleepers + 1;
+        int queued = static_cast<int>(queue_.size());
+        if (queued <= awake) return false;
+        if (awake == 1) return true;
+        int64_t task = taskNs_.load(std::memory_order_relaxed);
+        return task >= kLongTaskNs || queued * task / awake >= kLongQueueNs;
+    }
+    void Run(std::stop_token st, Slot& me) {
         for (;;) {
             // Jobs come in bursts within a frame: look a little while before going to sleep.
             for (int spin = 0; spin < kSpins && queued_.load(std::memory_order_relaxed) == 0 && !st.stop_requested();
                  ++spin)
                 std::this_thread::yield();
             Task t;
+            Slot* wake = nullptr;
             {
                 std::unique_lock lock(mutex_);
-                ++sleepers_;
-                cv_.wait(lock, st, [this] { return !queue_.empty(); });
-                --sleepers_;
-                if (queue_.empty()) return; // stop requested
+                if (queue_.empty()) {
+                    if (st.stop_requested()) return;
+                    me.woken = false;
+                    sleeping_.push_back(&me);
+                    me.cv.wait(lock, st, [&me] { return me.woken; });
+                    if (!me.woken)
+                        sleeping_.erase(std::remove(sleeping_.begin(), sleeping_.end(), &me), sleeping_.end());
+                }
+                if (queue_.empty()) continue; // taken meanwhile, or stopping
                 t = std::move(queue_.front());
                 queue_.pop_front();
                 queued_.store(static_cast<int>(queue_.size()), std::memory_order_relaxed);
+                // Wake-ups spread from worker to worker, off the submitting thread.
+                if (NeedsHelpLocked()) wake = PopSleeperLocked();
             }
-            t();
+            Wake(wake);
+            Timed(t);
         }
     }
-    static constexpr int kSpins = 64;
+    static constexpr int kSpins = 16;
     std::atomic<int> queued_{0};
-    int sleepers_ = 0; // guarded by mutex_
+    int workers_ = 0;             // guarded by mutex_
+    std::vector<Slot*> sleeping_; // guarded by mutex_; the last to sleep at the back
+    std::vector<std::unique_ptr<Slot>> slots_;
+    std::atomic<int64_t> taskNs_{kLongTaskNs}; // a task's run time, averaged
+    // A wake-up takes tens of microseconds on a quiet machine and far more on a busy one.
+    static constexpr int64_t kLongTaskNs = 100'000;
+    static constexpr int64_t kLongQueueNs = 1'000'000;
     std::mutex mutex_;
-    std::condition_variable_any cv_;
     std::deque<Task> queue_;
     std::vector<std::jthread> threads_;
 };

@@ -121,17 +121,37 @@ std::vector<Canvas*> Canvas::SortedCanvases() {
     return out;
 }
 
+bool Canvas::DrawCacheCurrent() const {
+    const Transform* root = transform()->root();
+    if (drawCache_.root != root || drawCache_.stamp != root->treeStamp()) return false;
+    for (auto& [c, sorting] : drawCache_.nested)
+        if (c->overrideSorting != sorting) return false;
+    return true;
+}
+
 std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
+    if (!DrawCacheCurrent()) {
+        DrawCache& cache = drawCache_;
+        cache.root = transform()->root();
+        cache.stamp = cache.root->treeStamp();
+        cache.graphics.clear();
+        cache.nested.clear();
+        std::function<void(const GameObject*, bool)> walk = [&](const GameObject* go, bool top) {
+            if (!go->activeInHierarchy()) return;
+            if (!top)
+                if (auto* c = go->GetComponent<Canvas>()) {
+                    cache.nested.emplace_back(c, c->overrideSorting);
+                    if (c->overrideSorting) return; // draws itself
+                }
+            for (auto* g : go->GetComponents<Graphic>()) cache.graphics.push_back(g);
+            for (auto* child : go->transform()->children()) walk(child->gameObject(), false);
+        };
+        walk(gameObject(), true);
+    }
     std::vector<Graphic*> out;
-    std::function<void(const GameObject*, bool)> walk = [&](const GameObject* go, bool top) {
-        if (!go->activeInHierarchy()) return;
-        if (!top)
-            if (auto* c = go->GetComponent<Canvas>(); c && c->overrideSorting) return; // draws itself
-        for (auto* g : go->GetComponents<Graphic>())
-            if (g->enabled()) out.push_back(g);
-        for (auto* child : go->transform()->children()) walk(child->gameObject(), false);
-    };
-    walk(gameObject(), true);
+    out.reserve(drawCache_.graphics.size());
+    for (Graphic* g : drawCache_.graphics)
+        if (g->enabled()) out.push_back(g);
     return out;
 }
 

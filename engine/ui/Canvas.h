@@ -49,8 +49,18 @@ public:
     void UpdateRoot();
 
 private:
+    // The graphics under this canvas as of one state of its tree (see Transform::treeStamp); the
+    // nested canvases met are kept with their overrideSorting, a plain field that may change.
+    struct DrawCache {
+        const Transform* root = nullptr;
+        uint64_t stamp = 0;
+        std::vector<Graphic*> graphics;
+        std::vector<std::pair<const Canvas*, bool>> nested;
+    };
+    bool DrawCacheCurrent() const;
     int sortingOrder_ = 0;
     int overlay_ = 0;
+    mutable DrawCache drawCache_;
 };
 
 // Scales a top-level canvas so layouts authored at the reference resolution fit the screen.

@@ -1,0 +1,217 @@
+#include <algorithm>
+#include <functional>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/RuntimeInternal.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+using detail::Guard;
+
+// ---------------- objects ----------------
+
+void Runtime::RegisterObject(GameObject* go, std::unique_ptr<GameObject> owned) {
+    go->sceneHandle_ = activeScene_.handle;
+    objects_.push_back(go);
+    ownedObjects_.push_back(std::move(owned));
+}
+
+void Runtime::RegisterComponent(Component* c) {
+    if (c->WantsUpdates()) behaviours_.push_back(c);
+}
+
+void Runtime::WakeComponent(Component* c) {
+    if (c->awoken_ || c->destroyed_ || !c->gameObject_ || !c->gameObject_->activeInHierarchy_) return;
+    // Siblings that ask to wake earlier go first (they may destroy the object before the rest wake).
+    std::vector<Component*> earlier;
+    for (auto& s : c->gameObject_->components_)
+        if (s.get() != c && !s->awoken_ && !s->destroyed_ && s->WakeOrder() < c->WakeOrder())
+            earlier.push_back(s.get());
+    std::stable_sort(earlier.begin(), earlier.end(),
+                     [](Component* a, Component* b) { return a->WakeOrder() < b->WakeOrder(); });
+    for (auto* s : earlier) WakeComponent(s);
+    if (c->awoken_ || c->destroyed_ || !c->gameObject_->activeInHierarchy_) return;
+    c->awoken_ = true;
+    Guard(c, "Awake", [&] { c->Awake(); });
+    if (!c->destroyed_ && c->enabled_ && c->gameObject_->activeInHierarchy_ && !c->enabledCalled_) {
+        c->enabledCalled_ = true;
+        Guard(c, "OnEnable", [&] { c->OnEnable(); });
+    }
+    if (!c->destroyed_ && c->WantsUpdates()) pendingStart_.push_back(c);
+}
+
+void Runtime::EnableComponent(Component* c) {
+    if (c->enabledCalled_ || c->destroyed_) return;
+    c->enabledCalled_ = true;
+    Guard(c, "OnEnable", [&] { c->OnEnable(); });
+}
+
+void Runtime::DisableComponent(Component* c) {
+    if (!c->enabledCalled_) return;
+    c->enabledCalled_ = false;
+    Guard(c, "OnDisable", [&] { c->OnDisable(); });
+    StopRoutinesOf(c);
+}
+
+void Runtime::OnObjectActivated(GameObject* go) {
+    for (size_t i = 0; i < go->components_.size(); ++i) {
+        Component* c = go->components_[i].get();
+        if (c->destroyed_) continue;
+        if (!c->awoken_) {
+            if (constructing()) pendingWake_.push_back(c);
+            else WakeComponent(c);
+        } else if (c->enabled_) {
+            EnableComponent(c);
+        }
+    }
+}
+
+void Runtime::OnObjectDeactivated(GameObject* go) {
+    for (size_t i = 0; i < go->components_.size(); ++i) {
+        Component* c = go->components_[i].get();
+        if (!c->destroyed_) DisableComponent(c);
+    }
+}
+
+void Runtime::OnComponentEnabledChanged(Component* c) {
+    if (!c->awoken_ || !c->gameObject_->activeInHierarchy_) return;
+    if (c->enabled_) EnableComponent(c);
+    else DisableComponent(c);
+}
+
+void Runtime::BeginConstruction() { ++constructionDepth_; }
+void Runtime::EndConstruction() {
+    if (constructionDepth_ > 0) --constructionDepth_;
+    if (constructionDepth_ == 0) FlushPendingWakes();
+}
+void Runtime::FlushPendingWakes() {
+    while (!pendingWake_.empty()) {
+        auto batch = std::move(pendingWake_);
+        pendingWake_.clear();
+        for (auto* c : batch) WakeComponent(c);
+    }
+}
+
+void Runtime::DestroyLater(Object* obj, float delay) {
+    if (!obj || !obj->alive()) return;
+    if (delay > 0) {
+        delayedDestroys_.push_back({obj->token(), obj, Time::timeAsDouble() + delay});
+        return;
+    }
+    if (auto* go = dynamic_cast<GameObject*>(obj)) {
+        if (go->pendingDestroy_) return;
+        go->pendingDestroy_ = true;
+    } else if (auto* c = dynamic_cast<Component*>(obj)) {
+        if (c->pendingDestroy_) return;
+        c->pendingDestroy_ = true;
+    }
+    destroyQueue_.push_back({obj->token(), obj});
+}
+
+void Runtime::ProcessDestroyQueue() {
+    while (!destroyQueue_.empty()) {
+        auto batch = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (const QueuedDestroy& q : batch)
+            if (!q.token.expired()) DestroyNow(q.obj);
+    }
+}
+
+void Runtime::DestroyNow(Object* obj) {
+    if (!obj || !obj->alive()) return;
+    if (auto* go = dynamic_cast<GameObject*>(obj)) {
+        if (go->destroyed_) return;
+        if (auto* parent = go->transform_->parent_) {
+            parent->TreeChanged();
+            auto& sib = parent->children_;
+            sib.erase(std::remove(sib.begin(), sib.end(), go->transform_), sib.end());
+            go->transform_->parent_ = nullptr;
+        }
+        DestroyObjectTree(go);
+        return;
+    }
+    if (auto* c = dynamic_cast<Component*>(obj)) {
+        if (dynamic_cast<Transform*>(c)) {
+            Debug::LogError("[Engine] a Transform cannot be destroyed on its own; destroy its GameObject");
+            return;
+        }
+        DestroyComponentNow(c);
+        GameObject* go = c->gameObject_;
+        if (go) {
+            auto& comps = go->components_;
+            for (auto it = comps.begin(); it != comps.end(); ++it) {
+                if (it->get() == c) {
+                    graveyard_.push_back(it->release());
+                    comps.erase(it);
+                    garbage_ = true;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+void Runtime::DestroyComponentNow(Component* c) {
+    if (c->destroyed_) return;
+    DisableComponent(c);
+    c->destroyed_ = true;
+    registry_.Removed(c);
+    if (c->gameObject_) c->gameObject_->transform_->TreeChanged();
+    StopRoutinesOf(c);
+    if (c->awoken_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
+    c->KillToken();
+}
+
+void Runtime::DestroyObjectTree(GameObject* go) {
+    go->destroyed_ = true;
+    // Disable the whole tree first, then destroy it, children before their parent.
+    std::vector<GameObject*> tree;
+    std::function<void(GameObject*)> collect = [&](GameObject* g) {
+        tree.push_back(g);
+        for (auto* ch : std::vector<Transform*>(g->transform_->children_)) collect(ch->gameObject());
+    };
+    collect(go);
+    for (auto* g : tree) {
+        g->destroyed_ = true;
+        if (g->activeInHierarchy_) {
+            g->activeInHierarchy_ = false;
+            OnObjectDeactivated(g);
+        }
+    }
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        GameObject* g = *it;
+        for (size_t i = 0; i < g->components_.size(); ++i) DestroyComponentNow(g->components_[i].get());
+        g->KillToken();
+    }
+    garbage_ = true;
+}
+
+void Runtime::CollectGarbage() {
+    if (!garbage_) return;
+    garbage_ = false;
+    auto dead = [](Component* c) { return c->destroyed_; };
+    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), dead), behaviours_.end());
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dead), pendingStart_.end());
+    pendingWake_.erase(std::remove_if(pendingWake_.begin(), pendingWake_.end(), dead), pendingWake_.end());
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](GameObject* g) { return g->destroyed_; }),
+                   objects_.end());
+    auto bin = std::move(graveyard_);
+    graveyard_.clear();
+    auto it = std::stable_partition(ownedObjects_.begin(), ownedObjects_.end(), [](auto& g) { return !g->destroyed_; });
+    std::vector<std::unique_ptr<GameObject>> deadObjects;
+    for (auto j = it; j != ownedObjects_.end(); ++j) deadObjects.push_back(std::move(*j));
+    ownedObjects_.erase(it, ownedObjects_.end());
+    for (auto* o : bin) delete o;
+    deadObjects.clear();
+}
+
+std::vector<GameObject*> Runtime::RootObjects() const {
+    std::vector<GameObject*> out;
+    for (auto* go : objects_)
+        if (!go->destroyed_ && !go->transform_->parent_) out.push_back(go);
+    return out;
+}
+
+} // namespace engine

@@ -1,0 +1,95 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/Debug.h"
+
+namespace engine {
+
+// ---------------- colliders ----------------
+
+Collider2D::~Collider2D() {
+    if (registered_)
+        if (auto* w = PhysicsWorld::Find()) w->Unregister(this);
+}
+void Collider2D::OnEnable() { PhysicsWorld::Get().Register(this); }
+void Collider2D::OnDisable() {
+    if (auto* w = PhysicsWorld::Find()) w->Unregister(this);
+}
+void Collider2D::OnDestroy() { OnDisable(); }
+void Collider2D::MarkDirty() {
+    dirty_ = true;
+    if (world_) world_->Queue(this);
+}
+void Collider2D::OnWatchedTransformMoved() {
+    if (world_) world_->Queue(this);
+}
+void Collider2D::SetIsTrigger(bool v) {
+    if (isTrigger_ == v) return;
+    isTrigger_ = v;
+    for (auto* f : fixtures_) f->SetSensor(v);
+}
+void Collider2D::SetOffset(Vector2 v) {
+    offset_ = v;
+    MarkDirty();
+}
+bool Collider2D::OverlapPoint(Vector2 point) const {
+    if (auto* w = PhysicsWorld::Find(); w && Physics2D::autoSyncTransforms) w->Sync();
+    for (auto* f : fixtures_)
+        if (f->TestPoint(B(point))) return true;
+    return false;
+}
+
+void CircleCollider2D::SetRadius(float r) {
+    if (!(r >= 0)) {
+        Debug::LogWarning("[Physics2D] bad circle radius on " + name);
+        r = 0;
+    }
+    radius_ = r;
+    MarkDirty();
+}
+void CircleCollider2D::BuildShapes(std::vector<WorldShape>& out) const {
+    Transform* t = transform();
+    Vector3 s = t->lossyScale();
+    WorldShape w;
+    w.kind = WorldShape::Circle;
+    w.points.push_back(Vector2(t->TransformPoint(Vector3(offset()))));
+    w.radius = radius_ * std::max(std::fabs(s.x), std::fabs(s.y));
+    out.push_back(std::move(w));
+}
+void BoxCollider2D::SetSize(Vector2 s) {
+    size_ = s;
+    MarkDirty();
+}
+void BoxCollider2D::BuildShapes(std::vector<WorldShape>& out) const {
+    Transform* t = transform();
+    Vector2 h = size_ * 0.5f, o = offset();
+    WorldShape w;
+    w.kind = WorldShape::Polygon;
+    for (Vector2 c : {Vector2(-h.x, -h.y), Vector2(h.x, -h.y), Vector2(h.x, h.y), Vector2(-h.x, h.y)})
+        w.points.push_back(Vector2(t->TransformPoint(Vector3(o + c))));
+    out.push_back(std::move(w));
+}
+void PolygonCollider2D::SetPoints(std::vector<Vector2> pts) {
+    points_ = std::move(pts);
+    MarkDirty();
+}
+void PolygonCollider2D::BuildShapes(std::vector<WorldShape>& out) const {
+    Transform* t = transform();
+    WorldShape w;
+    w.kind = WorldShape::Polygon;
+    for (auto& p : points_) w.points.push_back(Vector2(t->TransformPoint(Vector3(p + offset()))));
+    out.push_back(std::move(w));
+}
+void EdgeCollider2D::SetPoints(std::vector<Vector2> pts) {
+    if (pts.size() < 2) Debug::LogWarning("[Physics2D] edge collider " + name + " needs two points");
+    points_ = std::move(pts);
+    MarkDirty();
+}
+void EdgeCollider2D::BuildShapes(std::vector<WorldShape>& out) const {
+    Transform* t = transform();
+    WorldShape w;
+    w.kind = WorldShape::Chain;
+    for (auto& p : points_) w.points.push_back(Vector2(t->TransformPoint(Vector3(p + offset()))));
+    out.push_back(std::move(w));
+}
+
+} // namespace engine

@@ -1,0 +1,186 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/Contain.h"
+
+namespace engine {
+
+PhysicsWorld::Pair* PhysicsWorld::FindPair(uint64_t key) {
+    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key, [](const Pair& p, uint64_t k) { return p.key < k; });
+    if (it != pairs_.end() && it->key == key) return &*it;
+    for (auto& p : fresh_)
+        if (p.key == key) return &p;
+    return nullptr;
+}
+
+void PhysicsWorld::BeginContact(b2Contact* ct) {
+    Collider2D* a = ColliderOf(ct->GetFixtureA());
+    Collider2D* b = ColliderOf(ct->GetFixtureB());
+    if (!a || !b || a == b) return;
+    bool flip = Order(a, b);
+    uint64_t key = PairKey(a->GetInstanceID(), b->GetInstanceID());
+    Pair* p = FindPair(key);
+    if (!p) {
+        fresh_.push_back(Pair{});
+        p = &fresh_.back();
+        p->key = key;
+    }
+    if (p->gone) {
+        *p = Pair{};
+        p->key = key;
+    }
+    p->a = a;
+    p->b = b;
+    ++p->touching;
+    if (!p->reported && p->pointCount == 0 && !ct->GetFixtureA()->IsSensor() && !ct->GetFixtureB()->IsSensor()) {
+        b2WorldManifold wm;
+        ct->GetWorldManifold(&wm);
+        Vector2 n = V(wm.normal); // from the first fixture to the second
+        if (flip) n = n * -1.f;
+        p->pointCount = ct->GetManifold()->pointCount;
+        for (int i = 0; i < p->pointCount; ++i) p->points[i] = {V(wm.points[i]), n};
+    }
+}
+
+void PhysicsWorld::EndContact(b2Contact* ct) {
+    Collider2D* a = ColliderOf(ct->GetFixtureA());
+    Collider2D* b = ColliderOf(ct->GetFixtureB());
+    if (!a || !b || a == b) return;
+    Order(a, b);
+    if (Pair* p = FindPair(PairKey(a->GetInstanceID(), b->GetInstanceID())); p && p->touching > 0)
+        pairsEnded_ = --p->touching == 0 || pairsEnded_;
+}
+
+void PhysicsWorld::PreSolve(b2Contact* ct, const b2Manifold*) {
+    if (!DynamicBody(ct->GetFixtureA()->GetBody()) && !DynamicBody(ct->GetFixtureB()->GetBody())) ct->SetEnabled(false);
+}
+
+bool PhysicsWorld::Reportable(const Pair& p, bool trigger) {
+    return trigger || IsDynamic(p.a->body_) || IsDynamic(p.b->body_);
+}
+
+void PhysicsWorld::MergePairs() {
+    if (fresh_.empty() && !pairsEnded_) return;
+    pairsEnded_ = false;
+    std::sort(fresh_.begin(), fresh_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    merged_.clear();
+    auto keep = [](const Pair& p) { return !p.gone && (p.touching > 0 || p.reported); };
+    size_t i = 0, k = 0;
+    while (i < pairs_.size() || k < fresh_.size()) {
+        const Pair& p =
+            k == fresh_.size() || (i < pairs_.size() && pairs_[i].key < fresh_[k].key) ? pairs_[i++] : fresh_[k++];
+        if (keep(p)) merged_.push_back(p);
+    }
+    fresh_.clear();
+    pairs_.swap(merged_);
+}
+
+void PhysicsWorld::Dispatch() {
+    MergePairs();
+    int touching = 0;
+    for (int i = 0; i < static_cast<int>(pairs_.size()); ++i) {
+        Pair& p = pairs_[i];
+        bool trig = p.a->isTrigger_ || p.b->isTrigger_;
+        bool live = p.touching > 0 && Reportable(p, trig);
+        if (p.reported && (!live || trig != p.trigger)) {
+            queue_.push_back({Exit, p.a, p.b, p.trigger, i});
+            p.reported = false;
+        }
+    }
+    for (int i = 0; i < static_cast<int>(pairs_.size()); ++i) {
+        Pair& p = pairs_[i];
+        bool trig = p.a->isTrigger_ || p.b->isTrigger_;
+        if (p.reported || p.touching <= 0 || !Reportable(p, trig)) continue;
+        p.reported = p.entered = true;
+        p.trigger = trig;
+        queue_.push_back({Enter, p.a, p.b, trig, i});
+    }
+    for (int i = 0; i < static_cast<int>(pairs_.size()); ++i) {
+        Pair& p = pairs_[i];
+        if (!p.reported) continue;
+        ++touching;
+        if (p.trigger && !p.entered) queue_.push_back({Stay, p.a, p.b, true, i});
+    }
+    stats_.touchingPairs = touching;
+    Run();
+    for (auto& p : pairs_) {
+        p.entered = false;
+        if (p.reported) p.pointCount = 0;
+    }
+}
+
+void PhysicsWorld::Run() {
+    if (dispatching_) return;
+    dispatching_ = true;
+    for (size_t i = 0; i < queue_.size(); ++i) {
+        Ev e = queue_[i];
+        const Pair* p = nullptr;
+        if (e.kind != Exit) {
+            p = &pairs_[e.pair];
+            if (p->gone || !p->reported || p->a != e.a || p->b != e.b) continue;
+        }
+        Deliver(e, p, e.a, e.b);
+        Deliver(e, p, e.b, e.a);
+    }
+    queue_.clear();
+    dispatching_ = false;
+}
+
+void PhysicsWorld::EndPairsOf(Collider2D* c) {
+    auto end = [&](Pair& p, int index) {
+        if (p.gone || (p.a != c && p.b != c)) return;
+        if (p.reported) queue_.push_back({Exit, p.a, p.b, p.trigger, index});
+        p.gone = true;
+        p.reported = false;
+        pairsEnded_ = true;
+    };
+    for (int i = 0; i < static_cast<int>(pairs_.size()); ++i) end(pairs_[i], i);
+    for (auto& p : fresh_) end(p, -1);
+    Run();
+}
+
+void PhysicsWorld::DeliverTo(GameObject* go, const Ev& e, const Pair* pair, Collider2D* self, Collider2D* other) {
+    if (!go || go->destroyed() || !go->activeInHierarchy()) return;
+    Collision2D col;
+    if (!e.trigger) {
+        col.collider = other;
+        col.otherCollider = self;
+        col.rigidbody = other->attachedRigidbody();
+        col.otherRigidbody = self->attachedRigidbody();
+        Vector2 vo = col.rigidbody ? col.rigidbody->velocity() : Vector2{};
+        Vector2 vs = col.otherRigidbody ? col.otherRigidbody->velocity() : Vector2{};
+        col.relativeVelocity = vo - vs;
+        if (e.kind == Enter && pair) {
+            float flip = self == e.b ? -1.f : 1.f;
+            for (int i = 0; i < pair->pointCount; ++i)
+                col.contacts.push_back({pair->points[i].point, pair->points[i].normal * flip});
+        }
+    }
+    for (size_t i = 0; i < go->components().size(); ++i) {
+        if (go->destroyed()) return;
+        Component* comp = go->components()[i].get();
+        if (comp->destroyed()) continue;
+        Contain([comp] { return "[Physics2D] contact handler of " + comp->name + " threw: "; },
+                [&] {
+                    if (e.trigger) {
+                        if (e.kind == Enter) comp->OnTriggerEnter2D(other);
+                        else if (e.kind == Stay) comp->OnTriggerStay2D(other);
+                        else comp->OnTriggerExit2D(other);
+                    } else {
+                        if (e.kind == Enter) comp->OnCollisionEnter2D(&col);
+                        else if (e.kind == Exit) comp->OnCollisionExit2D(&col);
+                    }
+                });
+    }
+}
+
+void PhysicsWorld::Deliver(const Ev& e, const Pair* pair, Collider2D* self, Collider2D* other) {
+    if (self->destroyed() || !self->gameObject()) return;
+    if (e.kind != Exit && (other->destroyed() || !other->gameObject())) return;
+    GameObject* own = self->gameObject();
+    Rigidbody2D* rb = self->attachedRigidbody();
+    GameObject* rbObj = rb && !rb->destroyed() ? rb->gameObject() : nullptr;
+    DeliverTo(own, e, pair, self, other);
+    if (rbObj && rbObj != own) DeliverTo(rbObj, e, pair, self, other);
+}
+
+} // namespace engine

@@ -1,0 +1,173 @@
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+bool PhysicsWorld::Accept(const b2Fixture* f, int mask) const {
+    Collider2D* c = ColliderOf(f);
+    if (!c || !c->gameObject()) return false;
+    if (f->IsSensor() && !Physics2D::queriesHitTriggers) return false;
+    return InMask(c->gameObject()->layer, mask);
+}
+
+int PhysicsWorld::Overlap(const b2Shape& probe, Vector2 centre, int mask, int limit) {
+    if (Physics2D::autoSyncTransforms) Sync();
+    b2AABB box;
+    b2Transform id;
+    id.SetIdentity();
+    probe.ComputeAABB(&box, id, 0);
+    struct Q : b2QueryCallback {
+        const PhysicsWorld* w;
+        const b2Shape* probe;
+        int mask;
+        b2Transform id;
+        Vector2 centre;
+        std::vector<std::pair<float, Collider2D*>>* out;
+        bool Touches(b2Fixture* g) const {
+            const b2Shape* s = g->GetShape();
+            if (probe->GetType() == b2Shape::e_circle && s->GetType() == b2Shape::e_circle) {
+                // Circle against circle needs no distance solver.
+                auto* a = static_cast<const b2CircleShape*>(probe);
+                auto* b = static_cast<const b2CircleShape*>(s);
+                b2Vec2 d = b2Mul(g->GetBody()->GetTransform(), b->m_p) - a->m_p;
+                float r = a->m_radius + b->m_radius;
+                return b2Dot(d, d) < r * r;
+            }
+            for (int gi = 0; gi < s->GetChildCount(); ++gi)
+                if (b2TestOverlap(probe, 0, s, gi, id, g->GetBody()->GetTransform())) return true;
+            return false;
+        }
+        bool ReportFixture(b2Fixture* g) override {
+            if (!w->Accept(g, mask)) return true;
+            Collider2D* c = ColliderOf(g);
+            if (c->fixtures_.size() > 1)
+                for (auto& h : *out)
+                    if (h.second == c) return true;
+            if (Touches(g)) out->push_back({(Vector2(c->transform()->position()) - centre).sqrMagnitude(), c});
+            return true;
+        }
+    } q;
+    hits_.clear();
+    q.w = this;
+    q.probe = &probe;
+    q.mask = mask;
+    q.id = id;
+    q.centre = centre;
+    q.out = &hits_;
+    world_.QueryAABB(&q, box);
+    auto nearer = [](const std::pair<float, Collider2D*>& x, const std::pair<float, Collider2D*>& y) {
+        return x.first != y.first ? x.first < y.first : x.second->GetInstanceID() < y.second->GetInstanceID();
+    };
+    int n = static_cast<int>(hits_.size());
+    if (limit >= 0 && n > limit) {
+        std::partial_sort(hits_.begin(), hits_.begin() + limit, hits_.end(), nearer);
+        n = limit;
+    } else {
+        std::sort(hits_.begin(), hits_.end(), nearer);
+    }
+    return n;
+}
+
+std::vector<Collider2D*> PhysicsWorld::PointAll(Vector2 p, int mask) {
+    if (Physics2D::autoSyncTransforms) Sync();
+    struct Q : b2QueryCallback {
+        const PhysicsWorld* w;
+        b2Vec2 p;
+        int mask;
+        std::vector<Collider2D*> out;
+        bool ReportFixture(b2Fixture* g) override {
+            if (!w->Accept(g, mask) || !g->TestPoint(p)) return true;
+            Collider2D* c = ColliderOf(g);
+            if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+            return true;
+        }
+    } q;
+    q.w = this;
+    q.p = B(p);
+    q.mask = mask;
+    b2AABB box;
+    box.lowerBound = q.p - b2Vec2(1e-4f, 1e-4f);
+    box.upperBound = q.p + b2Vec2(1e-4f, 1e-4f);
+    world_.QueryAABB(&q, box);
+    std::sort(q.out.begin(), q.out.end(), [](auto* a, auto* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    return q.out;
+}
+
+std::vector<RaycastHit2D> PhysicsWorld::Ray(Vector2 origin, Vector2 dir, float distance, int mask) {
+    std::vector<RaycastHit2D> hits;
+    float len = dir.magnitude();
+    if (len < 1e-8f || !(distance > 0)) return hits;
+    if (Physics2D::autoSyncTransforms) Sync();
+    dir = dir * (1.f / len);
+    distance = std::min(distance, 1e6f);
+    if (Physics2D::queriesStartInColliders)
+        for (auto* c : PointAll(origin, mask)) hits.push_back({c, origin, dir * -1.f, 0, 0});
+    struct R : b2RayCastCallback {
+        const PhysicsWorld* w;
+        int mask;
+        float distance;
+        std::vector<RaycastHit2D>* hits;
+        float ReportFixture(b2Fixture* f, const b2Vec2& pt, const b2Vec2& n, float frac) override {
+            if (!w->Accept(f, mask)) return -1;
+            Collider2D* c = ColliderOf(f);
+            for (auto& h : *hits)
+                if (h.collider == c) {
+                    if (frac < h.fraction) h = {c, V(pt), V(n), frac * distance, frac};
+                    return 1;
+                }
+            hits->push_back({c, V(pt), V(n), frac * distance, frac});
+            return 1;
+        }
+    } r;
+    r.w = this;
+    r.mask = mask;
+    r.distance = distance;
+    r.hits = &hits;
+    world_.RayCast(&r, B(origin), B(origin + dir * distance));
+    std::sort(hits.begin(), hits.end(), [](auto& a, auto& b) {
+        return a.fraction != b.fraction ? a.fraction < b.fraction
+                                        : a.collider->GetInstanceID() < b.collider->GetInstanceID();
+    });
+    return hits;
+}
+
+namespace {
+int OverlapCircleHits(Vector2 p, float r, int mask, int limit) {
+    b2CircleShape probe;
+    probe.m_p = B(p);
+    probe.m_radius = std::max(r, 0.0001f);
+    return PhysicsWorld::Get().Overlap(probe, p, mask, limit);
+}
+} // namespace
+std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 p, float r, int mask, int limit) {
+    int n = OverlapCircleHits(p, r, mask, limit);
+    auto& hits = PhysicsWorld::Get().hits_;
+    std::vector<Collider2D*> out(n);
+    for (int i = 0; i < n; ++i) out[i] = hits[i].second;
+    return out;
+}
+Collider2D* Physics2D::OverlapCircle(Vector2 p, float r, int mask) {
+    return OverlapCircleHits(p, r, mask, 1) ? PhysicsWorld::Get().hits_[0].second : nullptr;
+}
+int Physics2D::OverlapCircleNonAlloc(Vector2 p, float r, Collider2D** results, int size, int mask) {
+    if (!results || size <= 0) return 0;
+    int n = OverlapCircleHits(p, r, mask, size);
+    auto& hits = PhysicsWorld::Get().hits_;
+    for (int i = 0; i < n; ++i) results[i] = hits[i].second;
+    return n;
+}
+Collider2D* Physics2D::OverlapPoint(Vector2 p, int mask) {
+    auto all = OverlapPointAll(p, mask);
+    return all.empty() ? nullptr : all.front();
+}
+std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 p, int mask) {
+    return PhysicsWorld::Get().PointAll(p, mask);
+}
+RaycastHit2D Physics2D::Raycast(Vector2 o, Vector2 d, float dist, int mask) {
+    auto all = RaycastAll(o, d, dist, mask);
+    return all.empty() ? RaycastHit2D{} : all.front();
+}
+std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 o, Vector2 d, float dist, int mask) {
+    return PhysicsWorld::Get().Ray(o, d, dist, mask);
+}
+
+} // namespace engine

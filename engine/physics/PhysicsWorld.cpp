@@ -1,0 +1,473 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/Debug.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+PhysicsWorld::PhysicsWorld() : world_(b2Vec2(0, -9.81f)) {
+    world_.SetContactFilter(this);
+    world_.SetContactListener(this);
+    world_.SetDestructionListener(this);
+    b2BodyDef gd;
+    ground_ = world_.CreateBody(&gd);
+    ignore_.fill(0);
+    hook_ = Runtime::Current().AddHook(Phase::FixedStep, [this] { FixedStep(Time::fixedDeltaTime()); });
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components outlive nothing here: the runtime destroys objects before its services.
+    if (last_ == this) last_ = nullptr;
+    world_.SetContactListener(nullptr);
+    for (auto* c : colliders_)
+        if (c) {
+            c->fixtures_.clear();
+            c->b2body_ = c->ownStatic_ = nullptr;
+            c->registered_ = c->queued_ = false;
+            c->world_ = nullptr;
+            c->StopWatching();
+        }
+    for (auto* r : bodies_)
+        if (r) {
+            r->b2body_ = nullptr;
+            r->registered_ = r->queued_ = false;
+            r->world_ = nullptr;
+            r->StopWatching();
+        }
+    for (auto* j : joints_)
+        if (j) {
+            j->joint_ = nullptr;
+            j->registered_ = false;
+        }
+}
+
+bool PhysicsWorld::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
+    Collider2D* a = ColliderOf(fa);
+    Collider2D* b = ColliderOf(fb);
+    if (!a || !b) return true;
+    return LayersCollide(a->gameObject()->layer, b->gameObject()->layer);
+}
+
+void PhysicsWorld::SayGoodbye(b2Joint* j) {
+    if (auto* jc = reinterpret_cast<Joint2D*>(j->GetUserData().pointer)) {
+        jc->joint_ = nullptr;
+        jc->dirty_ = true;
+        jointsDirty_ = true;
+    }
+}
+
+void PhysicsWorld::SayGoodbye(b2Fixture* f) {
+    if (auto* c = ColliderOf(f)) {
+        auto& v = c->fixtures_;
+        v.erase(std::remove(v.begin(), v.end(), f), v.end());
+        c->dirty_ = true;
+        Queue(c);
+    }
+}
+
+void PhysicsWorld::RehomeCollidersUnder(Rigidbody2D* r) {
+    for (auto* c : r->gameObject()->GetComponentsInChildren<Collider2D>(true)) {
+        if (!c->registered_) continue;
+        c->dirty_ = true;
+        Queue(c);
+    }
+}
+
+void PhysicsWorld::Register(Collider2D* c) {
+    if (c->registered_) return;
+    c->registered_ = true;
+    c->world_ = this;
+    c->dirty_ = true;
+    c->index_ = static_cast<int>(colliders_.size());
+    c->seenLayer_ = c->gameObject()->layer;
+    colliders_.push_back(c);
+    c->transform()->Watch(c);
+    Queue(c);
+}
+
+void PhysicsWorld::Unregister(Collider2D* c) {
+    if (!c->registered_) return;
+    DestroyFixtures(c);
+    Dequeue(movedColliders_, c);
+    c->StopWatching();
+    c->registered_ = false;
+    c->world_ = nullptr;
+    if (c->index_ >= 0 && c->index_ < static_cast<int>(colliders_.size())) colliders_[c->index_] = nullptr;
+    c->index_ = -1;
+    holes_ = true;
+    EndPairsOf(c);
+}
+
+void PhysicsWorld::Register(Rigidbody2D* r) {
+    if (r->registered_) return;
+    r->registered_ = true;
+    r->world_ = this;
+    r->index_ = static_cast<int>(bodies_.size());
+    bodies_.push_back(r);
+    b2BodyDef d;
+    Transform* t = r->transform();
+    d.position = B(Vector2(t->position()));
+    d.angle = t->eulerZ() / kDeg;
+    d.type = r->type_ == RigidbodyType2D::Static ? b2_staticBody : b2_dynamicBody;
+    d.fixedRotation = r->freezeRotation_;
+    d.enabled = r->simulated_;
+    d.linearVelocity = B(r->pendingVelocity_);
+    d.angularVelocity = r->pendingAngular_ / kDeg;
+    d.userData.pointer = reinterpret_cast<uintptr_t>(r);
+    r->b2body_ = world_.CreateBody(&d);
+    r->ApplyType();
+    r->seenVersion_ = t->version();
+    r->syncedPos_ = V(d.position);
+    r->syncedAngle_ = d.angle;
+    t->Watch(r);
+    RehomeCollidersUnder(r);
+    jointsDirty_ = true;
+}
+
+void PhysicsWorld::Unregister(Rigidbody2D* r) {
+    if (!r->registered_) return;
+    Dequeue(movedBodies_, r);
+    r->StopWatching();
+    if (r->b2body_) {
+        r->pendingVelocity_ = V(r->b2body_->GetLinearVelocity());
+        r->pendingAngular_ = r->b2body_->GetAngularVelocity() * kDeg;
+        for (auto* j : joints_)
+            if (j && j->joint_ && (j->jointSelf_ == r->b2body_ || j->jointOther_ == r->b2body_)) DestroyJoint(j);
+        if (r->gameObject())
+            for (auto* c : r->gameObject()->GetComponentsInChildren<Collider2D>(true))
+                if (c->body_ == r) DestroyFixtures(c);
+        // Fixtures of colliders that left the body since are dropped by Box2D (see SayGoodbye).
+        world_.DestroyBody(r->b2body_);
+        r->b2body_ = nullptr;
+    }
+    r->registered_ = false;
+    r->world_ = nullptr;
+    if (r->index_ >= 0 && r->index_ < static_cast<int>(bodies_.size())) bodies_[r->index_] = nullptr;
+    r->index_ = -1;
+    holes_ = true;
+    if (r->gameObject()) RehomeCollidersUnder(r);
+    jointsDirty_ = true;
+}
+
+void PhysicsWorld::Register(Joint2D* j) {
+    if (j->registered_) return;
+    j->registered_ = true;
+    j->dirty_ = true;
+    joints_.push_back(j);
+    jointsDirty_ = true;
+}
+
+void PhysicsWorld::Unregister(Joint2D* j) {
+    if (!j->registered_) return;
+    DestroyJoint(j);
+    j->registered_ = false;
+    std::replace(joints_.begin(), joints_.end(), j, static_cast<Joint2D*>(nullptr));
+    holes_ = true;
+}
+
+void PhysicsWorld::DestroyJoint(Joint2D* j) {
+    if (j->joint_) {
+        j->joint_->GetUserData().pointer = 0;
+        world_.DestroyJoint(j->joint_);
+    }
+    j->joint_ = nullptr;
+    j->jointSelf_ = j->jointOther_ = nullptr;
+    j->dirty_ = true;
+    jointsDirty_ = true;
+}
+
+void PhysicsWorld::DestroyFixtures(Collider2D* c) {
+    if (c->b2body_)
+        for (auto* f : c->fixtures_) c->b2body_->DestroyFixture(f);
+    c->fixtures_.clear();
+    if (c->ownStatic_) world_.DestroyBody(c->ownStatic_);
+    c->ownStatic_ = nullptr;
+    c->b2body_ = nullptr;
+    c->body_ = nullptr;
+    c->local_.clear();
+    c->dirty_ = true;
+}
+
+Rigidbody2D* PhysicsWorld::OwnerOf(Collider2D* c) {
+    for (Transform* t = c->transform(); t; t = t->parent()) {
+        for (auto& comp : t->gameObject()->components()) {
+            auto* r = dynamic_cast<Rigidbody2D*>(comp.get());
+            if (r && !r->destroyed() && r->b2body_) return r;
+        }
+    }
+    return nullptr;
+}
+
+bool PhysicsWorld::PoseKey(const Collider2D* c, uint64_t& key) {
+    key = 0;
+    const Transform* top = c->body_->transform();
+    for (const Transform* t = c->transform(); t != top; t = t->parent()) {
+        if (!t) return false;
+        key += t->localVersion();
+    }
+    return true;
+}
+
+bool PhysicsWorld::SameShapes(const std::vector<Collider2D::WorldShape>& a,
+                              const std::vector<Collider2D::WorldShape>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].kind != b[i].kind || std::fabs(a[i].radius - b[i].radius) > 1e-5f ||
+            a[i].points.size() != b[i].points.size())
+            return false;
+        for (size_t k = 0; k < a[i].points.size(); ++k)
+            if (std::fabs(a[i].points[k].x - b[i].points[k].x) > 1e-5f ||
+                std::fabs(a[i].points[k].y - b[i].points[k].y) > 1e-5f)
+                return false;
+    }
+    return true;
+}
+
+void PhysicsWorld::AddFixtures(Collider2D* c, b2Body* body) {
+    b2FixtureDef fd;
+    fd.isSensor = c->isTrigger_;
+    fd.density = 1;
+    fd.friction = 0.4f;
+    fd.userData.pointer = reinterpret_cast<uintptr_t>(c);
+    auto add = [&](const b2Shape& s) {
+        fd.shape = &s;
+        c->fixtures_.push_back(body->CreateFixture(&fd));
+    };
+    for (auto& s : c->local_) {
+        if (s.kind == Collider2D::WorldShape::Circle) {
+            b2CircleShape cs;
+            cs.m_p = B(s.points[0]);
+            cs.m_radius = std::max(s.radius, 0.001f);
+            add(cs);
+        } else if (s.kind == Collider2D::WorldShape::Polygon) {
+            auto poly = [&](const Vector2* p, int n) {
+                float area = 0;
+                for (int i = 0; i < n; ++i) {
+                    const Vector2& a = p[i];
+                    const Vector2& b = p[(i + 1) % n];
+                    area += a.x * b.y - a.y * b.x;
+                }
+                if (std::fabs(area) < 1e-4f) return; // degenerate: Box2D would reject it
+                b2Vec2 v[b2_maxPolygonVertices];
+                for (int i = 0; i < n; ++i) v[i] = B(p[i]);
+                b2PolygonShape ps;
+                ps.Set(v, n);
+                add(ps);
+            };
+            const auto& p = s.points;
+            int n = static_cast<int>(p.size());
+            if (n < 3) continue;
+            if (n <= b2_maxPolygonVertices) poly(p.data(), n);
+            else
+                for (int i = 1; i + 1 < n; ++i) {
+                    Vector2 tri[3] = {p[0], p[i], p[i + 1]};
+                    poly(tri, 3);
+                }
+        } else {
+            for (size_t i = 0; i + 1 < s.points.size(); ++i) {
+                Vector2 a = s.points[i], b = s.points[i + 1];
+                if ((a - b).magnitude() < 0.005f) continue;
+                b2EdgeShape es;
+                es.SetTwoSided(B(a), B(b));
+                add(es);
+            }
+        }
+    }
+    body->SetAwake(true);
+}
+
+void PhysicsWorld::SyncCollider(Collider2D* c) {
+    Transform* t = c->transform();
+    uint64_t seen = t->version(); // settles the pose, so its next move is heard
+    uint64_t pose = 0;
+    if (!c->dirty_) {
+        // Moving with its body changes nothing in the body's frame.
+        if (c->body_ && PoseKey(c, pose) && pose == c->seenPose_ &&
+            c->body_->transform()->lossyScale() == c->seenScale_)
+            return;
+        if (!c->body_ && c->ownStatic_ && seen == c->seenVersion_) return;
+    }
+    Rigidbody2D* owner = OwnerOf(c);
+    std::vector<Collider2D::WorldShape> shapes;
+    c->BuildShapes(shapes);
+    // Shapes go into the owner body's frame; static colliders keep world coordinates.
+    if (owner) {
+        b2Body* b = owner->b2body_;
+        for (auto& s : shapes)
+            for (auto& p : s.points) p = V(b->GetLocalPoint(B(p)));
+    }
+    bool same = !c->dirty_ && owner == c->body_ && (owner || c->ownStatic_) && SameShapes(shapes, c->local_);
+    if (!same) {
+        DestroyFixtures(c);
+        c->local_ = std::move(shapes);
+        c->body_ = owner;
+        if (owner) {
+            c->b2body_ = owner->b2body_;
+        } else {
+            b2BodyDef d;
+            d.type = b2_staticBody;
+            c->ownStatic_ = world_.CreateBody(&d);
+            c->b2body_ = c->ownStatic_;
+        }
+        AddFixtures(c, c->b2body_);
+        if (owner) owner->ApplyMass();
+    }
+    c->dirty_ = false;
+    c->seenVersion_ = t->version();
+    if (owner) {
+        PoseKey(c, c->seenPose_);
+        c->seenScale_ = owner->transform()->lossyScale();
+    }
+}
+
+void PhysicsWorld::CompactLists() {
+    if (!holes_) return;
+    holes_ = false;
+    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), nullptr), colliders_.end());
+    for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->index_ = static_cast<int>(i);
+    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), nullptr), bodies_.end());
+    for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->index_ = static_cast<int>(i);
+    joints_.erase(std::remove(joints_.begin(), joints_.end(), nullptr), joints_.end());
+}
+
+void PhysicsWorld::Sync() {
+    CompactLists();
+    for (size_t i = 0; i < movedBodies_.size(); ++i) {
+        Rigidbody2D* r = movedBodies_[i];
+        if (!r) continue;
+        r->queued_ = false;
+        if (!r->b2body_) continue;
+        Transform* t = r->transform();
+        if (t->version() != r->seenVersion_) {
+            r->b2body_->SetTransform(B(Vector2(t->position())), t->eulerZ() / kDeg);
+            r->b2body_->SetAwake(true);
+            r->seenVersion_ = t->version();
+            r->syncedPos_ = V(r->b2body_->GetPosition());
+            r->syncedAngle_ = r->b2body_->GetAngle();
+        }
+    }
+    movedBodies_.clear();
+    // A rebuild may queue the collider again (fixtures gone); those run in this same pass.
+    for (size_t i = 0; i < movedColliders_.size(); ++i) {
+        Collider2D* c = movedColliders_[i];
+        if (!c) continue;
+        c->queued_ = false;
+        movedColliders_[i] = nullptr;
+        SyncCollider(c);
+    }
+    movedColliders_.clear();
+    if (jointsDirty_) {
+        jointsDirty_ = false;
+        for (size_t i = 0; i < joints_.size(); ++i)
+            if (Joint2D* j = joints_[i]) SyncJoint(j);
+    }
+}
+
+void PhysicsWorld::Refilter(Collider2D* c) {
+    for (auto* f : c->fixtures_) f->Refilter();
+    if (c->b2body_) c->b2body_->SetTransform(c->b2body_->GetPosition(), c->b2body_->GetAngle());
+}
+
+void PhysicsWorld::RefilterChangedLayers() {
+    for (auto* c : colliders_) {
+        if (!c || c->gameObject()->layer == c->seenLayer_) continue;
+        c->seenLayer_ = c->gameObject()->layer;
+        Refilter(c);
+    }
+}
+
+void PhysicsWorld::SyncJoint(Joint2D* j) {
+    auto* self = j->GetComponent<Rigidbody2D>();
+    b2Body* a = self ? self->b2body_ : nullptr;
+    Rigidbody2D* conn = j->connected_.get();
+    b2Body* b = conn ? conn->b2body_ : ground_;
+    if (j->joint_ && !j->dirty_ && j->jointSelf_ == a && j->jointOther_ == b) return;
+    DestroyJoint(j);
+    jointsDirty_ = false;
+    if (!a || !b || a == b) return;
+    j->dirty_ = false;
+    j->jointSelf_ = a;
+    j->jointOther_ = b;
+    j->joint_ = j->Create(a, b);
+    if (j->joint_) j->joint_->GetUserData().pointer = reinterpret_cast<uintptr_t>(j);
+}
+
+void PhysicsWorld::WriteBack() {
+    for (auto* r : bodies_) {
+        if (!r || !r->b2body_) continue;
+        b2Body* b = r->b2body_;
+        if (r->restoreVelocity_) {
+            b->SetLinearVelocity(B(r->savedVelocity_));
+            if (r->type_ != RigidbodyType2D::Dynamic) b->SetAngularVelocity(r->savedAngular_ / kDeg);
+            r->restoreVelocity_ = false;
+        }
+        if (b->GetType() == b2_staticBody || !b->IsEnabled()) continue;
+        b2Vec2 bp = b->GetPosition();
+        // A body the step did not move leaves its transform alone.
+        if (bp.x == r->syncedPos_.x && bp.y == r->syncedPos_.y && b->GetAngle() == r->syncedAngle_) continue;
+        Transform* t = r->transform();
+        Vector3 p = t->position();
+        if (std::fabs(p.x - bp.x) > 1e-6f || std::fabs(p.y - bp.y) > 1e-6f) t->SetPosition(Vector3(bp.x, bp.y, p.z));
+        float deg = b->GetAngle() * kDeg;
+        if (std::fabs(Mathf::DeltaAngle(t->eulerZ(), deg)) > 1e-4f) t->SetEulerZ(deg);
+        r->seenVersion_ = t->version();
+        r->syncedPos_ = V(bp);
+        r->syncedAngle_ = b->GetAngle();
+    }
+}
+
+void PhysicsWorld::FixedStep(float dt) {
+    if (dt <= 0) return;
+    if (dispatching_) {
+        Debug::LogWarning("[Physics2D] a step was asked for from inside a contact handler; skipped");
+        return;
+    }
+    auto t0 = Clock::now();
+    Sync();
+    RefilterChangedLayers();
+    for (auto* r : bodies_) {
+        if (!r || !r->b2body_) continue;
+        b2Body* b = r->b2body_;
+        if (r->hasMove_ || r->hasMoveRot_) {
+            if (b->GetType() != b2_staticBody) {
+                r->savedVelocity_ = V(b->GetLinearVelocity());
+                r->savedAngular_ = b->GetAngularVelocity() * kDeg;
+                r->restoreVelocity_ = true;
+                Vector2 d = r->movePos_ - V(b->GetPosition());
+                // Box2D caps a step's travel; longer moves jump instead of sweeping.
+                if (r->hasMove_ && d.magnitude() > 0.9f * b2_maxTranslation)
+                    b->SetTransform(B(r->movePos_), b->GetAngle());
+                else if (r->hasMove_) b->SetLinearVelocity(B(d * (1.f / dt)));
+                if (r->hasMoveRot_)
+                    b->SetAngularVelocity(Mathf::DeltaAngle(b->GetAngle() * kDeg, r->moveRot_) / kDeg / dt);
+                b->SetAwake(true);
+            } else {
+                b2Vec2 p = r->hasMove_ ? B(r->movePos_) : b->GetPosition();
+                b->SetTransform(p, r->hasMoveRot_ ? r->moveRot_ / kDeg : b->GetAngle());
+            }
+            r->hasMove_ = r->hasMoveRot_ = false;
+        } else if (r->type_ == RigidbodyType2D::Kinematic) {
+            // Nothing pushes a kinematic body: what the solver gives it is taken back after the step.
+            r->savedVelocity_ = V(b->GetLinearVelocity());
+            r->savedAngular_ = b->GetAngularVelocity() * kDeg;
+            r->restoreVelocity_ = true;
+        }
+    }
+    if (effectors_ > 0) ApplyEffectors();
+    auto t1 = Clock::now();
+    world_.Step(dt, 8, 3);
+    WriteBack();
+    auto t2 = Clock::now();
+    Dispatch();
+    auto t3 = Clock::now();
+    stats_.syncUs = Us(t0, t1);
+    stats_.stepUs = Us(t1, t2);
+    stats_.dispatchUs = Us(t2, t3);
+}
+
+void PhysicsWorld::RefilterLayers(int a, int b) {
+    for (auto* c : colliders_)
+        if (c && (c->gameObject()->layer == a || c->gameObject()->layer == b)) Refilter(c);
+}
+
+} // namespace engine

@@ -1,0 +1,205 @@
+#pragma once
+// The Box2D world behind the physics components; only engine/physics includes this.
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+
+#include "engine/core/Runtime.h"
+#include "engine/physics/Physics2D.h"
+
+namespace engine {
+
+namespace {
+constexpr float kDeg = 57.29577951f;
+inline b2Vec2 B(Vector2 v) { return {v.x, v.y}; }
+inline Vector2 V(const b2Vec2& v) { return {v.x, v.y}; }
+inline Collider2D* ColliderOf(const b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+}
+inline bool InMask(int layer, int mask) { return layer >= 0 && layer < 32 && (mask & (1 << layer)) != 0; }
+// Kinematic bodies run as dynamic ones this heavy, so a dynamic body they meet moves and they do not.
+constexpr float kKinematicMass = 1e7f;
+inline bool IsDynamic(const Rigidbody2D* r) { return r && r->bodyType() == RigidbodyType2D::Dynamic; }
+inline bool DynamicBody(const b2Body* b) {
+    return IsDynamic(reinterpret_cast<const Rigidbody2D*>(const_cast<b2Body*>(b)->GetUserData().pointer));
+}
+// Pair keys sort as (first id, second id) in signed order.
+inline uint64_t PairKey(int a, int b) {
+    return (uint64_t(uint32_t(a) ^ 0x80000000u) << 32) | uint64_t(uint32_t(b) ^ 0x80000000u);
+}
+} // namespace
+
+class PhysicsWorld : public RuntimeService,
+                     public b2ContactFilter,
+                     public b2ContactListener,
+                     public b2DestructionListener {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    // The last world found is remembered with its runtime: queries run hundreds of times a frame.
+    static PhysicsWorld& Get() {
+        Runtime* rt = &Runtime::Current();
+        if (rt != lastRuntime_ || !last_) {
+            last_ = &rt->Service<PhysicsWorld>();
+            lastRuntime_ = rt;
+        }
+        return *last_;
+    }
+    static PhysicsWorld* Find() {
+        if (!Runtime::HasCurrent()) return nullptr;
+        Runtime* rt = &Runtime::Current();
+        if (rt == lastRuntime_ && last_) return last_;
+        return rt->FindService<PhysicsWorld>();
+    }
+    static inline PhysicsWorld* last_ = nullptr;
+    static inline Runtime* lastRuntime_ = nullptr;
+
+    // ---- filtering ----
+    bool LayersCollide(int a, int b) const {
+        if (a < 0 || a >= 32 || b < 0 || b >= 32) return true;
+        return (ignore_[a] & (1u << b)) == 0;
+    }
+    bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override;
+    void SayGoodbye(b2Joint* j) override;
+    void SayGoodbye(b2Fixture* f) override;
+
+    // ---- registration ----
+    void Queue(Collider2D* c) {
+        if (c->queued_ || !c->registered_) return;
+        c->queued_ = true;
+        movedColliders_.push_back(c);
+    }
+    void Queue(Rigidbody2D* r) {
+        if (r->queued_ || !r->registered_) return;
+        r->queued_ = true;
+        movedBodies_.push_back(r);
+    }
+    template <class T>
+    static void Dequeue(std::vector<T*>& list, T* x) {
+        if (!x->queued_) return;
+        x->queued_ = false;
+        std::replace(list.begin(), list.end(), x, static_cast<T*>(nullptr));
+    }
+    // Colliders below a body that came or went change owner.
+    void RehomeCollidersUnder(Rigidbody2D* r);
+    void Register(Collider2D* c);
+    void Unregister(Collider2D* c);
+    void Register(Rigidbody2D* r);
+    void Unregister(Rigidbody2D* r);
+    void Register(Joint2D* j);
+    void Unregister(Joint2D* j);
+    void DestroyJoint(Joint2D* j);
+    // Box2D ends the fixtures' contacts here; the pairs themselves live on until the next dispatch,
+    // so a rebuilt shape that still touches keeps its pair.
+    void DestroyFixtures(Collider2D* c);
+
+    // ---- transforms -> bodies ----
+    static Rigidbody2D* OwnerOf(Collider2D* c);
+    // Sum of the local pose versions from the collider up to its body (false when it left the body).
+    static bool PoseKey(const Collider2D* c, uint64_t& key);
+    static bool SameShapes(const std::vector<Collider2D::WorldShape>& a, const std::vector<Collider2D::WorldShape>& b);
+    void AddFixtures(Collider2D* c, b2Body* body);
+    void SyncCollider(Collider2D* c);
+    void CompactLists();
+    // Pushes what moved since the last sync to Box2D: bodies first, then the colliders on them.
+    void Sync();
+    // Existing contacts are filtered again and new ones looked for (Box2D looks only after a move).
+    static void Refilter(Collider2D* c);
+    // Layers are plain fields: a changed one is seen once per step.
+    void RefilterChangedLayers();
+    void SyncJoint(Joint2D* j);
+
+    // ---- bodies -> transforms ----
+    void WriteBack();
+
+    // ---- contacts ----
+    // One entry per touching collider pair, sorted by key; Box2D's begin and end callbacks count the
+    // touching fixture contacts, and the dispatch after the step turns count changes into events.
+    struct Pair {
+        uint64_t key = 0;
+        Collider2D* a = nullptr; // the lower instance id
+        Collider2D* b = nullptr;
+        int touching = 0;      // Box2D contacts touching now
+        bool reported = false; // enter delivered, exit not yet
+        bool trigger = false;  // kind of the reported contact
+        bool entered = false;  // entered in this dispatch (no stay yet)
+        bool gone = false;     // ended by a collider leaving; dropped at the next dispatch
+        int pointCount = 0;    // first contact points, for the collision enter
+        ContactPoint2D points[b2_maxManifoldPoints];
+    };
+    enum Kind { Enter, Stay, Exit };
+    struct Ev {
+        Kind kind;
+        Collider2D* a;
+        Collider2D* b;
+        bool trigger;
+        int pair; // index in pairs_ (enters and stays check it is still live)
+    };
+
+    static bool Order(Collider2D*& a, Collider2D*& b) {
+        if (a->GetInstanceID() <= b->GetInstanceID()) return false;
+        std::swap(a, b);
+        return true;
+    }
+    Pair* FindPair(uint64_t key);
+    void BeginContact(b2Contact* ct) override;
+    void EndContact(b2Contact* ct) override;
+    // Solid contacts of two non-dynamic bodies (kinematic ones run as dynamic) are seen, never solved.
+    void PreSolve(b2Contact* ct, const b2Manifold*) override;
+    static bool Reportable(const Pair& p, bool trigger);
+    // New pairs join the sorted table; pairs that ended are dropped. Runs only outside delivery.
+    void MergePairs();
+
+    void FixedStep(float dt);
+    using Clock = std::chrono::steady_clock;
+    static double Us(Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::micro>(b - a).count();
+    }
+    PhysicsStepStats stats_;
+
+    // Exits, then enters, then stays, each in pair order; a pair that changed kind exits and enters again.
+    void Dispatch();
+    // Delivers the queue; pairs ended by handlers (disable, destroy) queue their exits into the same run.
+    void Run();
+    void EndPairsOf(Collider2D* c);
+    static void DeliverTo(GameObject* go, const Ev& e, const Pair* pair, Collider2D* self, Collider2D* other);
+    static void Deliver(const Ev& e, const Pair* pair, Collider2D* self, Collider2D* other);
+
+    // ---- effectors ----
+    void ApplyEffectors();
+
+    // ---- queries ----
+    bool Accept(const b2Fixture* f, int mask) const;
+    // Fills hits_ with the colliders overlapping the probe, nearest first (ties by creation order).
+    // Allocates nothing once hits_ has grown.
+    int Overlap(const b2Shape& probe, Vector2 centre, int mask, int limit);
+    std::vector<Collider2D*> PointAll(Vector2 p, int mask);
+    std::vector<RaycastHit2D> Ray(Vector2 origin, Vector2 dir, float distance, int mask);
+
+    // Existing contacts between those layers are filtered again.
+    void RefilterLayers(int a, int b);
+
+    b2World world_;
+    b2Body* ground_ = nullptr;
+    std::array<uint32_t, 32> ignore_{};
+    std::vector<Collider2D*> colliders_;
+    std::vector<Rigidbody2D*> bodies_;
+    std::vector<Joint2D*> joints_;
+    std::vector<Rigidbody2D*> movedBodies_;
+    std::vector<Collider2D*> movedColliders_;
+    std::vector<Pair> pairs_, fresh_, merged_;
+    std::vector<Ev> queue_;
+    std::vector<std::pair<float, Collider2D*>> hits_;
+    bool dispatching_ = false;
+    bool jointsDirty_ = false;
+    bool pairsEnded_ = false; // some pair may be dead: the next merge drops it
+    bool holes_ = false;
+    int effectors_ = 0;
+    int hook_ = -1;
+};
+
+} // namespace engine

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+
+using namespace engine;
+
+namespace {
+struct Named {
+    virtual ~Named() = default;
+    std::string label;
+};
+struct Base : Component {};
+struct Derived : Base, Named {};
+struct Other : Component, Named {};
+
+// What a search returned before the registries: every loaded object in creation order, each one's
+// components in order.
+template <class T>
+std::vector<T*> Scan(bool includeInactive) {
+    std::vector<T*> out;
+    for (Component* c :
+         FindComponents([](Component* x) { return dynamic_cast<T*>(x) != nullptr; }, includeInactive, false))
+        out.push_back(dynamic_cast<T*>(c));
+    return out;
+}
+
+template <class T>
+void ExpectSameAsScan(const std::string& step) {
+    for (bool inactive : {false, true}) {
+        SCOPED_TRACE(step + (inactive ? " (with inactive)" : ""));
+        EXPECT_EQ(FindObjectsOfType<T>(inactive), Scan<T>(inactive));
+        auto all = Scan<T>(inactive);
+        EXPECT_EQ(FindObjectOfType<T>(inactive), all.empty() ? nullptr : all.front());
+    }
+}
+
+void ExpectAllSearchesAsScan(const std::string& step) {
+    ExpectSameAsScan<Base>(step);
+    ExpectSameAsScan<Derived>(step);
+    ExpectSameAsScan<Named>(step);
+    ExpectSameAsScan<Other>(step);
+    ExpectSameAsScan<Transform>(step);
+}
+
+struct CountingWatcher : TransformWatcher {
+    int heard = 0;
+    void OnWatchedTransformMoved() override { ++heard; }
+};
+} // namespace
+
+// The registries answer every search as a scan of the scene would, through each way a component
+// comes, goes or changes activity.
+TEST(ComponentRegistry, SearchesAnswerAsAScanOfTheScene) {
+    Runtime rt;
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    b->AddComponent<Derived>();
+    a->AddComponent<Other>();
+    ExpectAllSearchesAsScan("first searches fill the lists");
+
+    GameObject* child = GameObject::Create("child", b->transform());
+    Base* late = a->AddComponent<Base>(); // an older object: goes before b's
+    Derived* childDerived = child->AddComponent<Derived>();
+    ExpectAllSearchesAsScan("added after the first search");
+
+    b->SetActive(false);
+    ExpectAllSearchesAsScan("a parent turned off");
+    child->transform()->SetParent(a->transform());
+    ExpectAllSearchesAsScan("moved under an active parent");
+    late->SetEnabled(false);
+    ExpectAllSearchesAsScan("a disabled component still counts");
+
+    DestroyImmediate(childDerived);
+    ExpectAllSearchesAsScan("a component destroyed at once");
+    Destroy(a);
+    ExpectAllSearchesAsScan("an object queued for destruction is still there");
+    rt.Step(1.f / 60);
+    ExpectAllSearchesAsScan("after the end of the frame");
+
+    GameObject* copy = Instantiate(b, nullptr);
+    ASSERT_NE(copy, nullptr);
+    copy->SetActive(true);
+    ExpectAllSearchesAsScan("a copy of an inactive tree, turned on");
+}
+
+TEST(ComponentRegistry, EachRuntimeHasItsOwnLists) {
+    {
+        Runtime first;
+        GameObject::Create("x")->AddComponent<Derived>();
+        EXPECT_EQ(FindObjectsOfType<Base>().size(), 1u);
+    }
+    Runtime second;
+    EXPECT_EQ(FindObjectOfType<Base>(), nullptr);
+    GameObject::Create("y")->AddComponent<Other>();
+    EXPECT_EQ(FindObjectsOfType<Named>().size(), 1u);
+}
+
+// A move marks the subtree once; world poses are right whenever they are read, and a watcher hears
+// the first move after its transform settled, so it never misses one it has not read yet.
+TEST(TransformDirtyMarks, WorldPosesFollowAndWatchersHearEachUnreadMove) {
+    Runtime rt;
+    GameObject* root = GameObject::Create("root");
+    GameObject* mid = GameObject::Create("mid", root->transform());
+    GameObject* leaf = GameObject::Create("leaf", mid->transform());
+    mid->transform()->SetLocalPosition({1, 0, 0});
+    leaf->transform()->SetLocalPosition({0, 2, 0});
+    CountingWatcher w;
+    leaf->transform()->Watch(&w);
+
+    root->transform()->SetPosition({10, 0, 0});
+    root->transform()->SetEulerZ(90);
+    mid->transform()->SetLocalScale({2, 2, 1});
+    EXPECT_EQ(w.heard, 1) << "moves of a marked subtree are not walked again";
+    Vector3 p = leaf->transform()->position();
+    EXPECT_NEAR(p.x, 10 - 4, 1e-4f);
+    EXPECT_NEAR(p.y, 1, 1e-4f);
+
+    uint64_t v = leaf->transform()->version(); // settles
+    root->transform()->SetPosition({0, 0, 0});
+    EXPECT_EQ(w.heard, 2) << "the first move after a settle is heard";
+    EXPECT_NE(leaf->transform()->version(), v);
+
+    // Settled by reading the position only up to the parent: the leaf's own change is still heard.
+    mid->transform()->position();
+    leaf->transform()->SetLocalPosition({0, 3, 0});
+    EXPECT_EQ(w.heard, 3);
+    leaf->transform()->SetLocalEulerZ(10); // own pose changed again while marked
+    EXPECT_EQ(w.heard, 4);
+
+    // Re-parenting under a marked parent marks the moved transform.
+    GameObject* other = GameObject::Create("other");
+    other->transform()->SetPosition({5, 5, 0});
+    leaf->transform()->version();
+    leaf->transform()->SetParent(other->transform(), false);
+    EXPECT_EQ(w.heard, 5);
+    p = leaf->transform()->position();
+    EXPECT_NEAR(p.x, 5, 1e-4f);
+    EXPECT_NEAR(p.y, 8, 1e-4f);
+    w.StopWatching();
+}
