@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/Contain.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 
 namespace engine {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 
 namespace engine {
