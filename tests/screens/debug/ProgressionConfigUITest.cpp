@@ -115,7 +115,8 @@ TEST_F(ProgressionConfigUITest, OnlyTheLatestOfTwoOverlappingDownloadsIsUsed) {
     tool->DownloadData();
     // Both answered (the slow one last), then handed to the main thread.
     ASSERT_TRUE(engine::WebRequest::WaitIdle(20.f));
-    rt->StepFrames(2, kDt);
+    // The answers reach the tool through the main thread's queue and its parse routine.
+    rt->StepFrames(30, kDt);
     ASSERT_TRUE(tool->loadedConfig.has_value());
     EXPECT_EQ(tool->loadedConfig->progressions.size(), 2u);
     EXPECT_NE(Output().find("\"FishToNextLevel\": 25"), std::string::npos);
