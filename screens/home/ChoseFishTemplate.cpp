@@ -119,6 +119,7 @@ void BuildPromotion(Transform* r) {
             if (ref) ref->OnButtonClicked();
         });
         ScreenKit::Label(page->transform(), "Caption", {0, 0}, {420, 90}, 56, Palette::Text(), slide.key);
+        if (slide.screen == GUIName::GUI_BattlePassPopupHandler) slider->battlePassObject.emplace_back(page->gameObject());
         addDot(-60.f + 40.f * count);
         ++count;
     }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/battlepass/XmasBattlePassManager.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
 #include "framework/GUI/GUIManagerBase.h"
@@ -14,16 +15,19 @@ using Korvalkit::GUI::GUIName;
 void PromoteSlider::OnEnable() {
     auto* snap = simpleScrollSnap.get();
     if (!snap) return;
-    if (!NativeAdConfig::EnableNativeAd()) {
-        // Dots and pages stay equal in number: one dot goes with each native-ad slide.
+    // Dots and pages stay equal in number: one dot goes with each slide taken away.
+    auto dropSlides = [snap](std::vector<engine::Ref<engine::GameObject>>& slides) {
         engine::Transform* dots = snap->pagination.get();
-        for (auto& slide : nativeAdObject) {
+        for (auto& slide : slides) {
             if (!slide) continue;
             int last = dots ? static_cast<int>(dots->children().size()) - 1 : -1;
             if (dots && last >= 0) engine::DestroyImmediate(dots->children()[static_cast<size_t>(last)]->gameObject());
             engine::DestroyImmediate(slide.get());
         }
-    }
+    };
+    if (!NativeAdConfig::EnableNativeAd()) dropSlides(nativeAdObject);
+    // A slide into a pass that is off would open nothing.
+    if (!XmasBattlePassManager::EnableXmas()) dropSlides(battlePassObject);
     snap->Setup();
 }
 

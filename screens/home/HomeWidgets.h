@@ -12,6 +12,7 @@ public:
     float interval = 2.f;
     engine::Ref<engine::ui::SimpleScrollSnap> simpleScrollSnap;
     std::vector<engine::Ref<engine::GameObject>> nativeAdObject; // slides that hold a native ad
+    std::vector<engine::Ref<engine::GameObject>> battlePassObject; // slides that open the pass
     float timer = 0;
 
     void OnEnable() override;

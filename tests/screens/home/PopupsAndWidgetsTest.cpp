@@ -1,3 +1,4 @@
+#include "data/config/RemoteConfig.h"
 #include "engine/ui/RectTransform.h"
 #include "screens/common/ScreenFishPreview.h"
 #include "screens/home/HomeWidgets.h"
@@ -151,3 +152,35 @@ TEST(PromoteSliderTest, TurnsOnTheFrameAfterTheIntervalAndNeverWithOnePageOrNone
 }
 
 } // namespace
+
+// The carousel offers the pass only while the pass is on, and keeps one dot per slide.
+TEST_F(HomeTest, TheCarouselDropsThePassSlideWhileThePassIsOff) {
+    const std::string passSlide = "ButtonOpenPopup_" + std::to_string(GUIName::GUI_BattlePassPopupHandler);
+    auto slidesAndDots = [] {
+        engine::GameObject* content = engine::GameObject::Find("Content");
+        engine::GameObject* dots = engine::GameObject::Find("Pagination");
+        EXPECT_NE(content, nullptr);
+        EXPECT_NE(dots, nullptr);
+        return std::make_pair(content ? content->transform()->children().size() : 0,
+                              dots ? dots->transform()->children().size() : 0);
+    };
+    FirebaseConfig remote = RemoteConfig::Current();
+    remote.EnableXmasBattlePass = true;
+    RemoteConfig::Set(remote);
+    engine::GameObject* frame = engine::GameObject::Find("PromoteSlider");
+    ASSERT_NE(frame, nullptr);
+    frame->SetActive(false);
+    frame->SetActive(true);
+    EXPECT_NE(engine::GameObject::Find(passSlide), nullptr);
+    auto [slidesOn, dotsOn] = slidesAndDots();
+    EXPECT_EQ(slidesOn, dotsOn);
+
+    remote.EnableXmasBattlePass = false;
+    RemoteConfig::Set(remote);
+    frame->SetActive(false);
+    frame->SetActive(true);
+    EXPECT_EQ(engine::GameObject::Find(passSlide), nullptr);
+    auto [slidesOff, dotsOff] = slidesAndDots();
+    EXPECT_EQ(slidesOff, slidesOn - 1);
+    EXPECT_EQ(dotsOff, slidesOff);
+}
