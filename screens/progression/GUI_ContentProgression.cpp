@@ -128,8 +128,8 @@ void GUI_ContentProgression::ShowReward(const ProgressionUserInfo& step, RewardP
     if (picture) picture->Show(type, step.UnlockId());
     // Under the picture: the reward's own name, or the coins it pays.
     if (caption) {
-        std::string name = picture ? picture->shown().name : RewardPicture::Resolve(type, step.UnlockId()).name;
-        caption->SetText(type == "Coin" ? "+" + std::to_string(step.FreeCoin()) : name);
+        std::string rewardName = picture ? picture->shown().name : RewardPicture::Resolve(type, step.UnlockId()).name;
+        caption->SetText(type == "Coin" ? "+" + std::to_string(step.FreeCoin()) : rewardName);
         caption->gameObject()->SetActive(!caption->text().empty());
     }
     RefreshRarity(picture == nextPicture.get() ? rariryTag2.get() : rariryTag.get(), step);

@@ -118,13 +118,13 @@ void SevenDayRewardItemView::Init(const std::string& rowId, SevenDayRewardView* 
         Image* icon = rewardItemViews[i].get();
         if (!icon) continue;
         auto* picture = icon->GetComponentInChildren<RewardPicture>(true);
-        Text* name = i < rewardItemNames.size() ? rewardItemNames[i].get() : nullptr;
+        Text* itemName = i < rewardItemNames.size() ? rewardItemNames[i].get() : nullptr;
         if (showCoins) {
             // Everything owned already: the row pays coins, shown once on the first icon.
             icon->color = Color::FromBytes(120, 80, 10);
             if (picture) picture->Show(i == 0 ? "Coin" : "", "");
             if (picture) picture->gameObject()->SetActive(i == 0);
-            if (name) name->SetText("");
+            if (itemName) itemName->SetText("");
             continue;
         }
         if (i >= Rewards.size()) continue;
@@ -133,7 +133,7 @@ void SevenDayRewardItemView::Init(const std::string& rowId, SevenDayRewardView* 
             picture->gameObject()->SetActive(true);
             picture->Show(TypeWord(Rewards[i].rewardType), Rewards[i].rewardId);
         }
-        if (name) ScreenKit::FitOneLine(name, picture ? picture->shown().name : "");
+        if (itemName) ScreenKit::FitOneLine(itemName, picture ? picture->shown().name : "");
     }
     if (showCoins) {
         if (rewardAmountState) rewardAmountState->SetState(0, true);
@@ -254,11 +254,11 @@ void SevenDayRewardItemView::PlayClaimed() {
         icon->transform()->SetLocalScale(Vector3::one());
         Tween::PunchScale(icon->transform(), {0.35f, 0.35f, 0}, 0.5f);
         auto* picture = icon->GetComponentInChildren<RewardPicture>(true);
-        std::string name = picture ? picture->shown().name : "";
-        if (claimedWithCoin || name.empty()) continue;
+        std::string itemName = picture ? picture->shown().name : "";
+        if (claimedWithCoin || itemName.empty()) continue;
         Text* gain = ScreenKit::Label(transform(), "Gained", {RectOf(icon->gameObject())->anchoredPosition().x, 120},
                                       {300, 60}, 40, Palette::Gold());
-        gain->SetText("+ " + name);
+        gain->SetText("+ " + itemName);
         Tween::LocalMoveY(gain->transform(), 260, 1.1f).SetEase(Ease::OutQuad);
         Tween::Fade(gain, 0.f, 1.1f).SetEase(Ease::InQuad);
         Destroy(gain->gameObject(), 1.2f);

@@ -60,7 +60,9 @@ const std::vector<Entry>& Journeys() {
                  if (HasButton(g, "OnClickHome")) break;
                  ASSERT_TRUE(g.Tap("OnClickPlayAgain"));
                  g.WaitUntil([&] { return g.Top() != "EndGameV2"; }, 5.f);
-                 if (g.Top() == "UseFishPopup") ASSERT_TRUE(g.Tap("OnUseClicked"));
+                 if (g.Top() == "UseFishPopup") {
+                     ASSERT_TRUE(g.Tap("OnUseClicked"));
+                 }
              }
              ASSERT_TRUE(g.Tap("OnClickHome"));
              ASSERT_TRUE(g.WaitFor("ChoseFish", 10.f));
@@ -103,7 +105,9 @@ const std::vector<Entry>& Journeys() {
                  ASSERT_TRUE(g.Tap(std::string("LanguageChild_") + locale));
                  g.Seconds(0.5f);
                  if (g.Top() == "ChangeLanguage") g.Back();
-                 if (g.Top() == "SettingPopup") ASSERT_TRUE(g.Tap("OnClickOK"));
+                 if (g.Top() == "SettingPopup") {
+                     ASSERT_TRUE(g.Tap("OnClickOK"));
+                 }
                  ASSERT_TRUE(g.WaitFor("ChoseFish", 3.f));
              }
              ASSERT_TRUE(g.Tap("OnClickSetting"));

@@ -37,9 +37,9 @@ inline std::vector<std::string> ButtonsUnderAds() {
             auto* m = t->gameObject()->GetComponent<engine::ui::Mask>();
             auto* mr = dynamic_cast<engine::ui::RectTransform*>(t);
             if (!m || !m->enabled() || !mr) continue;
-            engine::Rect c = mr->WorldRect();
-            float x0 = std::max(w.xMin(), c.xMin()), y0 = std::max(w.yMin(), c.yMin());
-            float x1 = std::min(w.xMax(), c.xMax()), y1 = std::min(w.yMax(), c.yMax());
+            engine::Rect clip = mr->WorldRect();
+            float x0 = std::max(w.xMin(), clip.xMin()), y0 = std::max(w.yMin(), clip.yMin());
+            float x1 = std::min(w.xMax(), clip.xMax()), y1 = std::min(w.yMax(), clip.yMax());
             w = engine::Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
         }
         if (w.width <= 0 || w.height <= 0) continue;

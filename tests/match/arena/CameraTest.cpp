@@ -138,11 +138,11 @@ TEST_F(ArenaTest, TheFishStaysInTheUncoveredPartOfTheView) {
     for (Vector3 target : targets) {
         SCOPED_TRACE(testing::Message() << target.x << "," << target.y);
         cc->UpdatePos(target, true);
-        Vector3 cam = cc->transform()->position();
-        float fromBottom = target.y - (cam.y - h), fromTop = (cam.y + h) - target.y;
+        Vector3 view = cc->transform()->position();
+        float fromBottom = target.y - (view.y - h), fromTop = (view.y + h) - target.y;
         EXPECT_GE(fromBottom, 2 * h * 0.35f + margin - 1e-3f);
         EXPECT_GE(fromTop, 2 * h * 0.2f + margin - 1e-3f);
-        EXPECT_LE(std::abs(target.x - cam.x), halfW - margin + 1e-3f);
+        EXPECT_LE(std::abs(target.x - view.x), halfW - margin + 1e-3f);
     }
     cc->UpdatePos({0, 0, 0}, true);
     EXPECT_NEAR(cc->transform()->position().y, 0, 1e-4);

@@ -114,7 +114,9 @@ TEST_F(EndGameTest, TryAndOfferUnlockStaysOpenAndHidingHidesTheBanner) {
     EXPECT_TRUE(s->offerGroup->activeSelf());
     EXPECT_FALSE(s->tryGroup->activeSelf());
     EXPECT_EQ(s->passiveSkillText->text(), fishConfig().FishDatas.front().ShopData.Description);
-    if (FishBody* body = s->fishRender->Body()) EXPECT_EQ(body->CurState(), FishState::Move);
+    if (FishBody* body = s->fishRender->Body()) {
+        EXPECT_EQ(body->CurState(), FishState::Move);
+    }
     // A video that failed or was cancelled leaves the popup open and the button ready for another.
     s->OnUnlockClicked();
     s->OnUnlockClicked();
