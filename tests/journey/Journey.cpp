@@ -529,3 +529,23 @@ void Walk(const Start& start, const std::function<void(Journey&)>& walk) {
                              << ::testing::PrintToString(g.screensSeen());
 }
 } // namespace journey
+
+namespace journey {
+namespace {
+class JourneyCase : public ::testing::Test {
+public:
+    explicit JourneyCase(const Entry* entry) : entry_(entry) {}
+    void TestBody() override { Walk(entry_->start, entry_->walk); }
+
+private:
+    const Entry* entry_;
+};
+} // namespace
+
+bool RegisterJourneys(const std::vector<Entry>& table, const char* file) {
+    for (const Entry& e : table)
+        ::testing::RegisterTest("Journey", e.name, nullptr, nullptr, file, __LINE__,
+                                [&e]() -> ::testing::Test* { return new JourneyCase(&e); });
+    return true;
+}
+} // namespace journey

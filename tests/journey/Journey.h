@@ -163,4 +163,13 @@ private:
 namespace journey {
 // Runs one journey: boots nothing by itself (the walk does), then holds every guard at its end.
 void Walk(const Start& start, const std::function<void(Journey&)>& walk);
+
+// One row of a journey table: the test's name, how its game starts, what the player does.
+struct Entry {
+    const char* name;
+    Start start;
+    std::function<void(Journey&)> walk;
+};
+// Registers each row as its own test in the suite "Journey". The table must outlive the tests.
+bool RegisterJourneys(const std::vector<Entry>& table, const char* file);
 } // namespace journey

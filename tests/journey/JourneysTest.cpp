@@ -17,12 +17,6 @@
 namespace journey {
 namespace {
 
-struct Entry {
-    const char* name;
-    Start start;
-    std::function<void(Journey&)> walk;
-};
-
 // Opens the seven-day popup from home (when not open) and pages forward to the day's page.
 bool OpenSevenDayAt(Journey& g, int day) {
     if (g.Top() != "SevenDayRewardPopup" && (!g.Tap("SevenDayRewardClick") || !g.WaitFor("SevenDayRewardPopup", 3.f)))
@@ -270,22 +264,7 @@ const std::vector<Entry>& Journeys() {
     return table;
 }
 
-// One test per journey, in the suite "Journey".
-class JourneyCase : public ::testing::Test {
-public:
-    explicit JourneyCase(const Entry* entry) : entry_(entry) {}
-    void TestBody() override { Walk(entry_->start, entry_->walk); }
-
-private:
-    const Entry* entry_;
-};
-
-const bool registered = [] {
-    for (const Entry& e : Journeys())
-        ::testing::RegisterTest("Journey", e.name, nullptr, nullptr, __FILE__, __LINE__,
-                                [&e]() -> ::testing::Test* { return new JourneyCase(&e); });
-    return true;
-}();
+const bool registered = RegisterJourneys(Journeys(), __FILE__);
 
 } // namespace
 } // namespace journey

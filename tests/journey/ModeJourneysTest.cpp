@@ -115,12 +115,6 @@ Start FreshHints() {
     return s;
 }
 
-struct Entry {
-    const char* name;
-    Start start;
-    std::function<void(Journey&)> walk;
-};
-
 const std::vector<Entry>& Journeys() {
     static const std::vector<Entry> table = {
         {"EndlessRunFromHomeUntilADeath", FreshHints(),
@@ -187,21 +181,7 @@ const std::vector<Entry>& Journeys() {
     return table;
 }
 
-class ModeJourney : public ::testing::Test {
-public:
-    explicit ModeJourney(const Entry* entry) : entry_(entry) {}
-    void TestBody() override { Walk(entry_->start, entry_->walk); }
-
-private:
-    const Entry* entry_;
-};
-
-const bool registered = [] {
-    for (const Entry& e : Journeys())
-        ::testing::RegisterTest("Journey", e.name, nullptr, nullptr, __FILE__, __LINE__,
-                                [&e]() -> ::testing::Test* { return new ModeJourney(&e); });
-    return true;
-}();
+const bool registered = RegisterJourneys(Journeys(), __FILE__);
 
 } // namespace
 } // namespace journey
