@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 #include "data/config/GameConfigManager.h"
 #include "engine/core/Debug.h"
@@ -30,6 +31,11 @@ constexpr float kArrival = 0.1f;
 constexpr float kOutBoundOffset = 0.2f;
 constexpr float kAboutTurnGap = 1.f; // least time between two about-turns of a bot, s
 constexpr float kAcrossLean = 0.1f;  // how far onward a bot swimming across leans
+// A flight leads at least this much away from the nearest bigger fish (the cosine to its away way).
+constexpr float kNearestLean = 0.2f;
+// A heading within about 11 degrees of a fish is straight at it (the cosine): swimming across
+// with kAcrossLean onward still closes in below about 6 degrees.
+constexpr float kStraightAt = 0.98f;
 constexpr float kFleeCourse = 8.f; // how far a fleeing wanderer's new goal lies along its flight
 // Under this share of the flee vector left after the wall, the bot runs along the wall instead.
 constexpr float kPinnedShare = 0.2f;
@@ -80,6 +86,7 @@ void BotController::InitBot(const BotLevelBase& botLevel, const FishBase& fishDa
     FishBehavior::Init(fishData, position, false, startScalePoint);
     timeIntervalScan = timeIntervalUpdate = timeDelayInput = timeIntervalAvoid = timeAvoidIntervalScan = 0;
     lastAboutTurn = -kAboutTurnGap;
+    aboutTurnFrame = -1;
     lastDirection = {};
     curTargetType = TargetEnum::None;
     DropTarget();
@@ -291,7 +298,7 @@ void BotController::IntervalScan() {
     timeIntervalUpdate = 0;
 }
 
-void BotController::SteerTo(Vector2 direction) {
+void BotController::SteerTo(Vector2 direction, Vector2 awayFrom) {
     ++steerUpdates;
     // One about-turn a second at most: a second one that soon swims across instead, on the side
     // the new course lies, so a bot between two goals or two fish does not dither back and forth.
@@ -300,12 +307,20 @@ void BotController::SteerTo(Vector2 direction) {
     float now = engine::Time::time();
     Vector2 heading = lastDirection.sqrMagnitude() > 0 ? lastDirection : CurDirection;
     if (direction.sqrMagnitude() > 0 && heading.sqrMagnitude() > 0 && Vector2::Dot(direction, heading) < 0) {
-        if (now - lastAboutTurn < kAboutTurnGap) {
+        // The same turn asked again this frame (a scan's wander step, then the steering update)
+        // is the turn already granted, not a second one.
+        bool sameTurn = aboutTurnFrame == engine::Time::frameCount() && heading == aboutTurnFrom;
+        // A flight headed straight at the fish it flees turns about at once: swimming across,
+        // a little onward, would still close in on it.
+        bool atThreat = Vector2::Dot(heading, awayFrom) < -kStraightAt;
+        if (now - lastAboutTurn < kAboutTurnGap && !sameTurn && !atThreat) {
             Vector2 across{-heading.y, heading.x};
             if (Vector2::Dot(across, direction) < 0) across = across * -1.f;
             direction = (across + heading * kAcrossLean).normalized(); // a little onward
         } else {
             lastAboutTurn = now;
+            aboutTurnFrame = engine::Time::frameCount();
+            aboutTurnFrom = heading;
         }
     }
     if (direction.sqrMagnitude() > 0) Move(direction, Utils::ToAngle(direction));
@@ -323,12 +338,13 @@ void BotController::TrackingTarget() {
     float max = static_cast<float>(Data.FishData.MaxEnergy);
     // Strictly above the hunger line: a bot that looks for food never rushes.
     bool canRush = BotLevel.CanActiveRush && max > 0 && CurEnergy() / max > BotLevel.PercentSwitchTarget;
-    if (auto [avoid, away] = CheckAndAvoidOthers(FreshAvoidList()); avoid) {
+    auto [avoid, away] = CheckAndAvoidOthers(FreshAvoidList());
+    if (avoid) {
         direction = away;
         FleeGoal(away);
     }
     float distance = Vector2::Distance(me, nextPosition);
-    SteerTo(direction);
+    SteerTo(direction, avoid ? nearestAway : Vector2{});
     Rush(canRush && distance < BotLevel.RushRate);
     timeDelayInput = kInputPause;
 }
@@ -340,11 +356,12 @@ void BotController::RandomMove() {
     if (towardPlayer) nextPosition = player->CurPosition();
     else if (EnvironmentManager* env = EnvironmentManager::Instance()) nextPosition = WanderGoal(*env);
     Vector2 direction = (nextPosition - CurPosition()).normalized();
-    if (auto [avoid, away] = CheckAndAvoidOthers(FreshAvoidList()); avoid) {
+    auto [avoid, away] = CheckAndAvoidOthers(FreshAvoidList());
+    if (avoid) {
         direction = away;
         FleeGoal(away);
     }
-    SteerTo(direction);
+    SteerTo(direction, avoid ? nearestAway : Vector2{});
     curTargetType = TargetEnum::Moving;
     Rush(false);
     Status("Moving");
@@ -397,19 +414,33 @@ void BotController::AvoidFishesScan() {
 
 std::pair<bool, Vector2> BotController::CheckAndAvoidOthers(const std::vector<engine::Ref<FishBehavior>>& others) {
     if (!ShouldAvoid() || others.empty()) return {false, {}};
-    Vector2 sum;
+    Vector2 sum, away;
+    float nearest = std::numeric_limits<float>::max();
     for (const auto& ref : others) {
         FishBehavior* fish = ref.get();
         if (!fish || fish->isDead) continue;
-        sum = sum + RunAway(fish->CurPosition());
+        Vector2 from = RunAway(fish->CurPosition());
+        sum = sum + from;
+        float d = Vector2::Distance(CurPosition(), fish->CurPosition());
+        if (d < nearest && from.sqrMagnitude() > 0) nearest = d, away = from;
     }
     Vector2 flee = sum.normalized();
     // Nothing left to flee: keep the course rather than stand still.
     if (flee.sqrMagnitude() == 0) return {false, {}};
-    return {true, KeepOffWalls(flee, flee)};
+    nearestAway = away;
+    return {true, KeepOffWalls(ClearOfNearest(flee, away), away)};
 }
 
-Vector2 BotController::KeepOffWalls(Vector2 flee, Vector2 raw) const {
+// The sum over all bigger fish leads toward the nearest of them when more lie on its far side:
+// then across from the nearest instead, on the sum's side, leaning away from it.
+Vector2 BotController::ClearOfNearest(Vector2 flee, Vector2 away) {
+    if (away.sqrMagnitude() == 0 || Vector2::Dot(flee, away) >= kNearestLean) return flee;
+    Vector2 across = flee - away * Vector2::Dot(flee, away);
+    if (across.sqrMagnitude() < 1e-6f) across = {-away.y, away.x};
+    return (across.normalized() + away * kNearestLean).normalized();
+}
+
+Vector2 BotController::KeepOffWalls(Vector2 flee, Vector2 away) const {
     EnvironmentManager* env = EnvironmentManager::Instance();
     if (!env) return flee;
     Vector2 p = CurPosition();
@@ -418,15 +449,17 @@ Vector2 BotController::KeepOffWalls(Vector2 flee, Vector2 raw) const {
     Vector2 v = flee;
     if ((left && v.x < 0) || (right && v.x > 0)) v.x = 0;
     if ((bottom && v.y < 0) || (top && v.y > 0)) v.y = 0;
-    if (v.magnitude() >= kPinnedShare * flee.magnitude()) return v.normalized();
-    // Pinned: along the wall, the way that leads least toward the threat and not into a bound.
+    if (v.magnitude() >= kPinnedShare * flee.magnitude() && Vector2::Dot(v, away) >= 0) return v.normalized();
+    // Pinned, or the wall leaves only a way toward the nearest bigger fish: along the wall and not
+    // into a bound, the way nearest the flight of those not toward the nearest fish; cornered, the
+    // way least toward it.
     const Vector2 along[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     Vector2 best;
-    float bestDot = -2;
+    float bestScore = -10;
     for (Vector2 a : along) {
         if ((left && a.x < 0) || (right && a.x > 0) || (bottom && a.y < 0) || (top && a.y > 0)) continue;
-        float d = Vector2::Dot(a, raw);
-        if (d > bestDot) bestDot = d, best = a;
+        float score = Vector2::Dot(a, away) >= 0 ? 2 + Vector2::Dot(a, flee) : Vector2::Dot(a, away);
+        if (score > bestScore) bestScore = score, best = a;
     }
     return best;
 }

@@ -447,6 +447,8 @@ TEST_F(BotBehaviour, OneAboutTurnASecondAndNoChaseForWhatStaysPut) {
     bot->lastDirection = {1, 0};
     bot->SteerTo({-1, 0});
     EXPECT_LT(bot->CurDirection.x, -0.9f);
+    bot->SteerTo({-1, 0}); // the same turn asked again in its frame (a scan, then the steering update)
+    EXPECT_LT(bot->CurDirection.x, -0.9f);
     bot->lastDirection = bot->CurDirection;
     bot->SteerTo({1, 0}); // at once again: across instead
     EXPECT_GT(engine::Vector2::Dot(bot->CurDirection, {-1, 0}), 0);
@@ -481,5 +483,56 @@ TEST_F(BotBehaviour, OneAboutTurnASecondAndNoChaseForWhatStaysPut) {
         EXPECT_EQ(hungry->curTargetType == TargetEnum::Collectable, c.chased);
         go->SetActive(false);
         hungry->ReturnToPool();
+    }
+}
+
+// A cautious bot's flight never leads toward the nearest bigger fish, though the sum over all of
+// them or the wall it stands on would: across from it instead, or along the wall the other way.
+TEST_F(BotBehaviour, AFlightNeverLeadsTowardTheNearestBiggerFish) {
+    Play();
+    EnvironmentManager* env = EnvironmentManager::Instance();
+    const float top = env->MaxYBound();
+    struct Case {
+        const char* what;
+        Vector2 at;
+        std::vector<Vector2> threats; // the first is the nearest
+    } cases[] = {
+        {"one fish: straight away", {0, 8}, {{3, 8}}},
+        {"two farther on the far side", {0, 8}, {{3, 8}, {-4, 12}, {-4, 4}}},
+        {"on the top wall, two farther the other way", {0, top - 0.1f}, {{-1.5f, top - 1.1f}, {3, top - 4}, {4, top - 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NoBots();
+        manager->SetEnabled(false);
+        BotController* bot = Bot(50, c.at, Level(TargetEnum::Moving));
+        bot->timeIntervalAvoid = 1; // cautious
+        std::vector<engine::Ref<FishBehavior>> others;
+        for (Vector2 at : c.threats) others.emplace_back(Bot(900, at, Level(TargetEnum::Moving)));
+        auto [avoid, away] = bot->CheckAndAvoidOthers(others);
+        ASSERT_TRUE(avoid);
+        Vector2 toNearest = (c.threats.front() - c.at).normalized();
+        EXPECT_LT(Vector2::Dot(away, toNearest), 0);
+        EXPECT_NEAR(away.magnitude(), 1, 1e-4f);
+        if (c.at.y > top - kDt) {
+            EXPECT_LE(away.y, 0) << "never into the wall";
+        }
+    }
+
+    // Within a second of a turn about: headed straight at the fish it flees, a flight turns about
+    // at once; headed past it, it swims across, away from it, without turning about.
+    BotController* bot = Bot(50, {0, 8}, Level(TargetEnum::Moving));
+    struct Turn {
+        Vector2 toThreat;
+        bool turnsAbout;
+    } turns[] = {{{1, 0}, true}, {Vector2(1, 1).normalized(), false}};
+    for (const Turn& t : turns) {
+        bot->Move({1, 0});
+        bot->lastDirection = {1, 0};
+        bot->lastAboutTurn = engine::Time::time() - 0.5f;
+        bot->aboutTurnFrame = -1;
+        bot->SteerTo(t.toThreat * -1.f, t.toThreat * -1.f);
+        EXPECT_LT(Vector2::Dot(bot->CurDirection, t.toThreat), 0);
+        EXPECT_EQ(Vector2::Dot(bot->CurDirection, {1, 0}) < 0, t.turnsAbout);
     }
 }
