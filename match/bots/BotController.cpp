@@ -51,6 +51,13 @@ int FishMask() {
     return mask;
 }
 
+// The colliders on `mask` within `radius`, from the bots' shared look when there is a manager.
+int Scan(Vector2 at, float radius, Collider2D** out, int mask) {
+    if (BotManager* manager = BotManager::Instance())
+        return manager->sight.Overlap(at, radius, out, BotController::kScanSlots, mask);
+    return engine::Physics2D::OverlapCircleNonAlloc(at, radius, out, BotController::kScanSlots, mask);
+}
+
 PlayerController* ThePlayer() {
     GamePlayManager* gp = GamePlayManager::Instance();
     return gp ? gp->Player.get() : nullptr;
@@ -181,6 +188,15 @@ float BotController::nextTimeInterval() const {
     return engine::Random::Range(BotLevel.IntervalMin, BotLevel.IntervalMax);
 }
 
+// Asked every frame of a chase: the owner is looked up once per target collider.
+FishBehavior* BotController::TargetOwner(Collider2D* collider) {
+    if (ownerFor.get() != collider) {
+        ownerFor.Reset(collider);
+        owner.Reset(OwnerOf(collider));
+    }
+    return owner.get();
+}
+
 FishBehavior* BotController::OwnerOf(Collider2D* collider) {
     if (!collider) return nullptr;
     if (auto* f = collider->GetComponent<FishBehavior>()) return f;
@@ -221,7 +237,7 @@ void BotController::IntervalScan() {
 
     if (std::string(tags[0]) != "Moving") {
         Vector2 me = CurPosition();
-        int hits = engine::Physics2D::OverlapCircleNonAlloc(me, BotLevel.Range, listHit.data(), kScanSlots, ScanMask());
+        int hits = Scan(me, BotLevel.Range, listHit.data(), ScanMask());
         auto listed = [&](const std::string& tag) {
             for (int i = 0; i < tagCount; ++i)
                 if (tag == tags[i]) return true;
@@ -400,8 +416,7 @@ Vector2 BotController::WanderGoal(EnvironmentManager& env) const {
 
 void BotController::AvoidFishesScan() {
     trackingAvoidFishes.clear();
-    int hits = engine::Physics2D::OverlapCircleNonAlloc(CurPosition(), BotLevel.AvoidRange, listHitAvoid.data(),
-                                                        kScanSlots, FishMask());
+    int hits = Scan(CurPosition(), BotLevel.AvoidRange, listHitAvoid.data(), FishMask());
     float mine = ScalePoint();
     for (int i = 0; i < hits; ++i) {
         Collider2D* c = listHitAvoid[static_cast<size_t>(i)];
@@ -474,7 +489,7 @@ bool BotController::IsTargetTimeout() {
     Collider2D* c = CurTargetCollider.get();
     if (curTargetType == TargetEnum::Fish || curTargetType == TargetEnum::Player) {
         if (!c) return true;
-        if (FishBehavior* fish = OwnerOf(c); fish && fish->isDead) return true;
+        if (FishBehavior* fish = TargetOwner(c); fish && fish->isDead) return true;
     } else if (curTargetType == TargetEnum::Collectable) {
         if (!c) return true;
         if (auto* pickup = c->GetComponent<Collectable>(); pickup && !pickup->CanCatch()) return true;

@@ -121,10 +121,13 @@ private:
     engine::Vector2 KeepOffWalls(engine::Vector2 flee, engine::Vector2 away) const;
     static engine::Vector2 ClearOfNearest(engine::Vector2 flee, engine::Vector2 away);
     static FishBehavior* OwnerOf(engine::Collider2D* collider);
+    FishBehavior* TargetOwner(engine::Collider2D* collider);
 
     std::array<engine::Collider2D*, kScanSlots> listHit{};
     std::array<engine::Collider2D*, kScanSlots> listHitAvoid{};
     engine::Vector2 nearestAway; // the way away from the nearest bigger fish at the last avoidance
+    engine::Ref<engine::Collider2D> ownerFor; // the target collider `owner` was looked up for
+    engine::Ref<FishBehavior> owner;
     engine::Ref<FishBehavior> subscribedPlayer;
     int playerSizeHandler = 0;
     // A legendary look's body belongs to this bot alone; no pool knows it.

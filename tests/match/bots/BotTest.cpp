@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "engine/core/Random.h"
@@ -56,8 +57,12 @@ protected:
         return l;
     }
 
-    // Physics sees the placed colliders only after a step.
-    void Settle() { rt->Step(kDt); }
+    // Physics sees the placed colliders only after a step; the bots at their next look, so the
+    // next scan looks again.
+    void Settle() {
+        rt->Step(kDt);
+        BotManager::Instance()->sight.Renew();
+    }
 
     GamePlayManager* gp = nullptr;
     BotManager* manager = nullptr;
@@ -535,4 +540,34 @@ TEST_F(BotBehaviour, AFlightNeverLeadsTowardTheNearestBiggerFish) {
         EXPECT_LT(Vector2::Dot(bot->CurDirection, t.toThreat), 0);
         EXPECT_EQ(Vector2::Dot(bot->CurDirection, {1, 0}) < 0, t.turnsAbout);
     }
+}
+
+// The bots' scans within a look share it: a look finds every collider a circle query finds (its
+// bounds may reach a little further), nearest first, and never one switched off since.
+TEST_F(BotBehaviour, ScansShareOneLook) {
+    Play();
+    Bot(50, {0, 8});
+    Bot(60, {3, 8});
+    BotController* far = Bot(70, {-6, 9});
+    Settle();
+    BotSight& sight = manager->sight;
+    const int mask = BotSight::LookMask();
+    const int looks = sight.looks();
+    std::array<engine::Collider2D*, BotController::kScanSlots> seen{}, queried{};
+    for (float radius : {2.f, 5.f, 9.f}) {
+        SCOPED_TRACE(radius);
+        int n = sight.Overlap({0, 8}, radius, seen.data(), BotController::kScanSlots, mask);
+        int m = engine::Physics2D::OverlapCircleNonAlloc({0, 8}, radius, queried.data(), BotController::kScanSlots, mask);
+        EXPECT_GE(n, m);
+        for (int i = 0; i < m; ++i) EXPECT_NE(std::find(seen.begin(), seen.begin() + n, queried[i]), seen.begin() + n);
+        for (int i = 1; i < n; ++i)
+            EXPECT_LE(Vector2::Distance(Vector2(seen[i - 1]->transform()->position()), {0, 8}),
+                      Vector2::Distance(Vector2(seen[i]->transform()->position()), {0, 8}));
+    }
+    EXPECT_EQ(sight.looks(), looks + 1) << "one look for every scan of the frame";
+
+    far->gameObject()->SetActive(false);
+    int n = sight.Overlap({0, 8}, 9, seen.data(), BotController::kScanSlots, mask);
+    for (int i = 0; i < n; ++i) EXPECT_NE(seen[i]->GetComponentInParent<BotController>(true), far);
+    EXPECT_EQ(sight.looks(), looks + 1);
 }
