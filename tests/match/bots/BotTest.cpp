@@ -2,6 +2,7 @@
 #include <array>
 #include <set>
 
+#include "engine/core/Debug.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "framework/Utils/Pool.h"
@@ -225,9 +226,15 @@ TEST_F(BotManagerTest, TheRushCloneSkillAsksTheBotManagerEachInterval) {
 
     player->Data.FishData.Skills = {SkillEnum::RushSpawnClone};
     int ids = manager->botIndex;
+    std::vector<std::string> complaints; // the manta's rush is quiet: no warning, no error
+    int listener = engine::Debug::AddListener([&](engine::LogLevel level, const std::string& line) {
+        if (level != engine::LogLevel::Info) complaints.push_back(line);
+    });
     player->CheckPassiveSkillWhenRush(interval * 2.5f);
+    engine::Debug::RemoveListener(listener);
     EXPECT_EQ(manager->botIndex, ids + 1);
     EXPECT_EQ(manager->botList.size(), before + 1);
+    EXPECT_TRUE(complaints.empty()) << (complaints.empty() ? "" : complaints.front());
 }
 
 TEST_F(BotManagerTest, CurBotCountsLiveRuleBotsOnly) {
