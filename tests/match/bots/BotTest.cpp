@@ -227,11 +227,11 @@ TEST_F(BotManagerTest, TheRushCloneSkillAsksTheBotManagerEachInterval) {
     player->Data.FishData.Skills = {SkillEnum::RushSpawnClone};
     int ids = manager->botIndex;
     std::vector<std::string> complaints; // the manta's rush is quiet: no warning, no error
-    int listener = engine::Debug::AddListener([&](engine::LogLevel level, const std::string& line) {
+    int heard = engine::Debug::AddListener([&](engine::LogLevel level, const std::string& line) {
         if (level != engine::LogLevel::Info) complaints.push_back(line);
     });
     player->CheckPassiveSkillWhenRush(interval * 2.5f);
-    engine::Debug::RemoveListener(listener);
+    engine::Debug::RemoveListener(heard);
     EXPECT_EQ(manager->botIndex, ids + 1);
     EXPECT_EQ(manager->botList.size(), before + 1);
     EXPECT_TRUE(complaints.empty()) << (complaints.empty() ? "" : complaints.front());
