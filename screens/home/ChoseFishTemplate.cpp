@@ -330,7 +330,7 @@ void BuildModeButtons(Transform* r, ChoseFish* s) {
             r, mode.action, {mode.x, -600}, {160, 160}, mode.color, "", [s, onClick] { (s->*onClick)(); }, 40);
         Text* glyph = Glyph(b->transform(), mode.glyph, 90);
         RectOf(glyph->gameObject())->SetLocalPosition({0, 25, 0});
-        Text* caption = ScreenKit::Label(b->transform(), "Caption", {0, -50}, {160, 50}, 34, Palette::Text(), mode.key);
+        Text* caption = ScreenKit::Label(b->transform(), "Caption", {0, -50}, {136, 50}, 34, Palette::Text(), mode.key);
         caption->raycastTarget = false;
         glyph->raycastTarget = false;
     }
