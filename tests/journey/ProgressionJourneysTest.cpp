@@ -160,8 +160,10 @@ void WalkStep(Journey& g, const TrackStep& step, const TrackStep* next) {
             ASSERT_TRUE(g.WaitUntil([&] { return PanelTitle() == Loc(nextLook.panelTitle); }, 5.f, "the next step"));
             EXPECT_EQ(PictureKind(Panel()->nextPicture), nextLook.picture);
         }
-        // A new ocean's map tutorial may take the player on; otherwise home, where it may open too.
+        // A new ocean's map tutorial takes the player on (halloween's counts as done while the
+        // Christmas test is on); otherwise home, where a pending one opens too.
         g.Seconds(1.f);
+        if (type == "Ocean" && step.id != std::string("halloween")) EXPECT_EQ(g.Top(), "MapOcean");
         if (g.Top() != "MapOcean") {
             ASSERT_TRUE(g.WaitUntil([&] { return HasButton(g, "OnClickHome"); }, 5.f, "Home"));
             ASSERT_TRUE(g.Tap("OnClickHome"));
@@ -209,10 +211,12 @@ Start WithPanel() {
 
 const std::vector<Entry>& Journeys() {
     static const std::vector<Entry> table = {
+        // Each group starts on the first ocean: one that went on past step 10 would play on the
+        // atlantic ocean, whose matches step ten times slower than the others.
         {"ProgressionSteps1To6PaidOneMatchEach", WithPanel(), [](Journey& g) { WalkTrack(g, 1, 6); }},
-        {"ProgressionSteps7To12PaidOneMatchEach", WithPanel(), [](Journey& g) { WalkTrack(g, 7, 12); }},
-        {"ProgressionSteps13To18PaidOneMatchEach", WithPanel(), [](Journey& g) { WalkTrack(g, 13, 18); }},
-        {"ProgressionSteps19To24PaidOneMatchEach", WithPanel(), [](Journey& g) { WalkTrack(g, 19, 24); }},
+        {"ProgressionSteps7To10PaidOneMatchEach", WithPanel(), [](Journey& g) { WalkTrack(g, 7, 10); }},
+        {"ProgressionSteps11To17PaidOneMatchEach", WithPanel(), [](Journey& g) { WalkTrack(g, 11, 17); }},
+        {"ProgressionSteps18To24PaidOneMatchEach", WithPanel(), [](Journey& g) { WalkTrack(g, 18, 24); }},
     };
     return table;
 }
