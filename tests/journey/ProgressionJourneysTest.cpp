@@ -163,7 +163,9 @@ void WalkStep(Journey& g, const TrackStep& step, const TrackStep* next) {
         // A new ocean's map tutorial takes the player on (halloween's counts as done while the
         // Christmas test is on); otherwise home, where a pending one opens too.
         g.Seconds(1.f);
-        if (type == "Ocean" && step.id != std::string("halloween")) EXPECT_EQ(g.Top(), "MapOcean");
+        if (type == "Ocean" && step.id != std::string("halloween")) {
+            EXPECT_EQ(g.Top(), "MapOcean");
+        }
         if (g.Top() != "MapOcean") {
             ASSERT_TRUE(g.WaitUntil([&] { return HasButton(g, "OnClickHome"); }, 5.f, "Home"));
             ASSERT_TRUE(g.Tap("OnClickHome"));
@@ -192,7 +194,9 @@ void WalkTrack(Journey& g, int first, int last) {
     }
     ASSERT_TRUE(TapDeveloperRow(g, "FishBonusToggle"));
     ASSERT_TRUE(g.Tap("OnCloseClicked"));
-    if (g.Top() == "SettingPopup") ASSERT_TRUE(g.Tap("OnClickOK"));
+    if (g.Top() == "SettingPopup") {
+        ASSERT_TRUE(g.Tap("OnClickOK"));
+    }
     ASSERT_TRUE(g.WaitUntil([&] { return g.Top() == "ChoseFish" || g.Top() == "MapOcean"; }, 5.f, "home"));
     const auto& track = Track();
     for (int level = first; level <= last; ++level) {

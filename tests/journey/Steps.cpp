@@ -53,8 +53,10 @@ bool PlayMatchToEnd(Journey& g, float maxSeconds) {
     float heading = 0;
     while (g.elapsed() < until) {
         const std::string top = g.Top();
-        // The end screen, or what it opened at once over itself (a reward, the map).
-        if (g.IsShown("EndGameV2") || g.IsShown("EndGameEndless")) return true;
+        if (top == "EndGameV2" || top == "EndGameEndless") return true;
+        // What the end screen may open at once over itself: the step's reward, the map.
+        if ((top == "OfferProgressionPopup" || top == "MapOcean") && (g.IsShown("EndGameV2") || g.IsShown("EndGameEndless")))
+            return true;
         if (top == "RevivePopup") {
             // An idle player: the count-down runs out and the match moves on by itself.
             if (!g.WaitUntil([&] { return g.Top() != "RevivePopup"; }, 12.f)) g.Tap("OnClickSkip");
