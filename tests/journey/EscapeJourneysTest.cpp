@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/user/UserData.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "match/controller/GamePlayManager.h"
 #include "tests/journey/Guards.h"
 #include "tests/journey/Journey.h"
@@ -63,6 +64,7 @@ struct Probe {
     const char* expectTop = ""; // for a screen without a back button: what Escape brings on top
     bool online = false;
     std::function<void(UserData&)> record = nullptr; // a saved record prepared before the walk
+    const char* from = "";                           // where it opens from, when not from home
 };
 
 const std::vector<Probe>& Probes() {
@@ -119,6 +121,18 @@ const std::vector<Probe>& Probes() {
          "", "", true},
         {"PauseGame", [](Journey& g) { return Match(g) && g.Tap("BtnPause") && g.WaitFor("PauseGame", 3.f); },
          "OnResumeClicked"},
+        {"MapOcean",
+         [](Journey& g) {
+             return Match(g) && PlayMatchToEnd(g) && g.Tap("OnMapOceanClicked") && g.WaitFor("MapOcean", 5.f);
+         },
+         "OnCloseClicked", "", false,
+         [](UserData& r) {
+             // An ocean is active and its map tutorial was done in an earlier session.
+             r.IsActiveMapOcean = true;
+             const std::string last = r.listMapUnlocked.empty() ? "" : r.listMapUnlocked.back();
+             engine::PlayerPrefs::SetInt("MapOceanTutorialFinished_" + last, 1);
+         },
+         "TheEndScreen"},
         {"EndGameV2",
          [](Journey& g) {
              return Match(g) && PlayMatchToEnd(g) && g.WaitUntil([&] { return HasButton(g, "OnClickHome"); }, 10.f);
@@ -191,7 +205,10 @@ private:
 
 const bool registered = [] {
     for (const Probe& p : Probes())
-        ::testing::RegisterTest("Journey", (std::string("EscapeOn") + p.screen + "DoesWhatItsBackDoes").c_str(),
+        ::testing::RegisterTest("Journey",
+                                (std::string("EscapeOn") + p.screen + (*p.from ? std::string("From") + p.from : "") +
+                                 "DoesWhatItsBackDoes")
+                                    .c_str(),
                                 nullptr, nullptr, __FILE__, __LINE__,
                                 [&p]() -> ::testing::Test* { return new EscapeProbe(&p); });
     return true;
