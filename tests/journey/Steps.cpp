@@ -3,6 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+
+#include "data/progression/ProgressionManager.h"
+#include "data/user/UserData.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "match/controller/GamePlayManager.h"
+#include "match/player/PlayerController.h"
+#include "screens/map/MapOcean.h"
 
 namespace journey {
 
@@ -27,6 +35,31 @@ bool FollowMapTutorialToMatch(Journey& g) {
     return g.WaitUntil([&] { return g.Scene() == "GamePlay"; }, 30.f, "the match the map tutorial leads to");
 }
 
+bool ReachStepRewardPopup(Journey& g, const std::string& unlockId) {
+    const ProgressionConfig::ProgressionV2* step =
+        g.Record() || g.Boot() ? ProgressionManager::Instance()->progressionConfig().GetProgressionByUnlockId(unlockId)
+                               : nullptr;
+    if (!step) {
+        ADD_FAILURE() << "no progression step hands out " << unlockId;
+        return false;
+    }
+    const int level = step->Level, target = step->FishToNextLevel;
+    const auto rewards = step->rewards;
+    if (!g.PrepareRecord([&](UserData& r) {
+            r.progressionLevel = level;
+            r.currentProgression = ProgressionUserInfo{target - 1, target - 1, target, rewards};
+            // The oceans the earlier steps unlocked were toured when they came (their map tutorials).
+            for (const auto& earlier : ProgressionManager::Instance()->progressionConfig().progressions)
+                for (const auto& reward : earlier.rewards)
+                    if (earlier.Level < level && reward.type == ProgressionConfig::OceanType)
+                        engine::PlayerPrefs::SetInt(MapOcean::kTutorialKey + reward.value, 1);
+            engine::PlayerPrefs::Save();
+        }))
+        return false;
+    if (!StartMatchFromHome(g)) return false;
+    return PlayMatchCarefullyToEnd(g) && g.WaitFor("OfferProgressionPopup", 20.f);
+}
+
 bool PlayMatchToEnd(Journey& g, float maxSeconds) {
     float until = g.elapsed() + maxSeconds;
     float heading = 0;
@@ -44,6 +77,45 @@ bool PlayMatchToEnd(Journey& g, float maxSeconds) {
             continue;
         }
         g.Step();
+    }
+    ADD_FAILURE() << "the match did not reach its end screen; top: '" << g.Top() << "', scene " << g.Scene();
+    return false;
+}
+
+float CarefulHeading(float idle) {
+    GamePlayManager* gp = GamePlayManager::Instance();
+    PlayerController* me = gp ? gp->Player.get() : nullptr;
+    if (!me) return idle;
+    engine::Vector2 at(me->transform()->position());
+    float threat = 1e9f, prey = 1e9f;
+    engine::Vector2 away, towards;
+    for (const auto& [id, ref] : gp->PlayerList()) {
+        FishBehavior* fish = ref.get();
+        if (!fish || fish == me || fish->isDead || !fish->gameObject()->activeInHierarchy()) continue;
+        engine::Vector2 other(fish->transform()->position());
+        float d = engine::Vector2::Distance(other, at);
+        if (fish->_CanEat(me) && d < threat) threat = d, away = at - other;
+        else if (me->_CanEat(fish) && d < prey) prey = d, towards = other - at;
+    }
+    engine::Vector2 way = threat < 8.f ? away : prey < 1e9f ? towards : engine::Vector2{};
+    if (way.magnitude() < 1e-3f) return idle;
+    return std::atan2(way.y, way.x) * 180.f / 3.14159265f;
+}
+
+bool PlayMatchCarefullyToEnd(Journey& g, float maxSeconds) {
+    float until = g.elapsed() + maxSeconds;
+    float heading = 0;
+    while (g.elapsed() < until) {
+        const std::string top = g.Top();
+        if (top == "EndGameV2") return true;
+        if (top == "RevivePopup") {
+            if (!g.WaitUntil([&] { return g.Top() != "RevivePopup"; }, 12.f)) g.Tap("OnClickSkip");
+        } else if (top.empty() && g.Scene() == "GamePlay") {
+            g.Steer(CarefulHeading(heading), 0.5f);
+            heading += 20.f;
+        } else {
+            g.Step();
+        }
     }
     ADD_FAILURE() << "the match did not reach its end screen; top: '" << g.Top() << "', scene " << g.Scene();
     return false;

@@ -10,6 +10,18 @@ bool StartMatchFromHome(Journey& g);
 // offer is left to run out, as an idle player would; it is declined if it does not.
 bool PlayMatchToEnd(Journey& g, float maxSeconds = 400.f);
 
+// Where a careful player steers in a running match: away from the nearest fish that could eat
+// theirs, else towards the nearest one theirs can eat, else `idle` (degrees, 0 right, 90 up).
+float CarefulHeading(float idle);
+// Plays the running match as a careful player, steering by `CarefulHeading`, until its end screen
+// is on top; a revive offer is left to run out. True once the end screen is up.
+bool PlayMatchCarefullyToEnd(Journey& g, float maxSeconds = 400.f);
+
+// A returning player one fish short of the progression step that hands out `unlockId` (a saved
+// record an earlier session left, the earlier oceans' map tutorials done) plays a match from
+// home; true once the step's reward popup is on top.
+bool ReachStepRewardPopup(Journey& g, const std::string& unlockId);
+
 // Follows the oceans map tutorial as a player does, tapping what it points at, until it starts a
 // match on its ocean.
 bool FollowMapTutorialToMatch(Journey& g);
