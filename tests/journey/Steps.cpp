@@ -60,6 +60,14 @@ bool ReachStepRewardPopup(Journey& g, const std::string& unlockId) {
     return PlayMatchCarefullyToEnd(g) && g.WaitFor("OfferProgressionPopup", 20.f);
 }
 
+bool OpenLuckyDrawFromDeveloperPanel(Journey& g, const std::string& passcode) {
+    if (!g.Tap("OnClickSetting") || !g.WaitFor("SettingPopup", 3.f)) return false;
+    for (int i = 0; i < 5; ++i) g.Tap("OnShowConfigClicked"); // the hidden corner
+    if (!g.WaitFor("GameConfig", 3.f) || !g.Tap("passwordInput")) return false;
+    g.Type(passcode);
+    return g.Tap("OnPassConfirmClicked") && g.Tap("OnClickShowLuckyDraw") && g.WaitFor("LuckyDrawPopup", 3.f);
+}
+
 bool PlayMatchToEnd(Journey& g, float maxSeconds) {
     float until = g.elapsed() + maxSeconds;
     float heading = 0;

@@ -22,6 +22,10 @@ bool PlayMatchCarefullyToEnd(Journey& g, float maxSeconds = 400.f);
 // home; true once the step's reward popup is on top.
 bool ReachStepRewardPopup(Journey& g, const std::string& unlockId);
 
+// From home: the developer panel behind the settings' hidden corner, opened with `passcode`, and
+// its lucky draw; true once the draw is on top.
+bool OpenLuckyDrawFromDeveloperPanel(Journey& g, const std::string& passcode);
+
 // Follows the oceans map tutorial as a player does, tapping what it points at, until it starts a
 // match on its ocean.
 bool FollowMapTutorialToMatch(Journey& g);

@@ -14,8 +14,9 @@
 #include "tests/journey/Steps.h"
 #include "tests/support/MiniGame5Solver.h"
 
-// Each mini-game the progression hands out, opened from its reward popup at the end of a match,
-// played to a win by pointer input alone, its item claimed by a video and worn home.
+// Rewards a player plays or watches for: each mini-game the progression hands out, opened from its
+// reward popup at the end of a match, played to a win by pointer input alone and its item claimed
+// by a video; and the lucky draw stopped by a video.
 namespace journey {
 namespace {
 
@@ -128,6 +129,24 @@ void PlayRewardToAWin(Journey& g, const MiniGameReward& r) {
     EXPECT_EQ((fish ? saved.FishIdSelected : saved.TrailIdSelected) == r.itemId, r.worn);
 }
 
+// The lucky draw (only the developer panel opens it) stopped by a video watched to its end: the
+// list that follows names the coins the draw paid, and those are saved.
+void ClaimLuckyDrawByVideo(Journey& g) {
+    ASSERT_TRUE(g.BootHome());
+    const int before = g.Coins();
+    ASSERT_TRUE(OpenLuckyDrawFromDeveloperPanel(g, "246810"));
+    g.Seconds(0.7f); // the arrow swings
+    ASSERT_TRUE(g.Tap("OnGetBonusClicked"));
+    ASSERT_TRUE(g.WaitFor("RewardPopup", 15.f));
+    const int paid = g.Coins() - before;
+    EXPECT_GT(paid, 0);
+    EXPECT_TRUE(Contains(g.Texts(), "+" + std::to_string(paid) + " Coin")) << ::testing::PrintToString(g.Texts());
+    ASSERT_TRUE(g.Tap("HidePopup"));
+    ASSERT_TRUE(g.WaitFor("ChoseFish", 5.f));
+    ASSERT_TRUE(g.BootHome());
+    EXPECT_EQ(g.Coins(), before + paid);
+}
+
 const std::vector<Entry>& Journeys() {
     static const std::vector<Entry> table = [] {
         // Online, so a video can be watched to its end; the draws seeded, so the match before
@@ -141,6 +160,9 @@ const std::vector<Entry>& Journeys() {
         std::vector<Entry> out;
         for (const MiniGameReward& r : Rewards())
             out.push_back({r.journey, online, [&r](Journey& g) { PlayRewardToAWin(g, r); }});
+        Start developer = online;
+        developer.devPasscode = "246810";
+        out.push_back({"LuckyDrawClaimedByAVideoPaysWhatItShows", developer, ClaimLuckyDrawByVideo});
         return out;
     }();
     return table;
