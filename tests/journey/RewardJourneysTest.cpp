@@ -34,14 +34,14 @@ bool OnScreen(const std::string& name) {
 // while (a camera intro, which holds a second before it moves, or a pan to the next step is over).
 bool Settled(Journey& g, const std::string& name, float seconds) {
     engine::Vector2 last{-1, -1};
-    int still = 0;
+    float still = 0;
     return g.WaitUntil(
         [&] {
             engine::Vector2 at;
-            if (!game::ScreenPointOf(name, "", at)) return (still = 0), false;
-            still = (at - last).magnitude() < 0.5f ? still + 1 : 0;
+            const bool shown = game::ScreenPointOf(name, "", at);
+            still = shown && (at - last).magnitude() < 0.5f ? still + Journey::kDt : 0;
             last = at;
-            return still >= 45;
+            return still >= 1.5f;
         },
         seconds, name + " in a still view");
 }
@@ -49,11 +49,12 @@ bool Settled(Journey& g, const std::string& name, float seconds) {
 // Mini-game 5 level 1: the strongest way through its columns, each fish chosen by dragging the
 // aim line from the player to it, then the boss.
 void PlayMiniGame5(Journey& g) {
-    const MiniGameLeveConfig::LevelConfig* level = GameConfigManager::Instance()->MiniGameLeveConfig.GetLevelConfig("level1");
+    const MiniGameLeveConfig::LevelConfig* level =
+        GameConfigManager::Instance()->MiniGameLeveConfig.GetLevelConfig("level1");
     ASSERT_NE(level, nullptr);
     const mg5solver::Solution best = mg5solver::Solve(*level);
     ASSERT_TRUE(best.winnable);
-    g.Seconds(3.2f); // the camera shows the level, then settles
+    ASSERT_TRUE(Settled(g, "Player", 8.f)); // the camera shows the level, then settles
     for (auto [column, index] : best.path) {
         g.Drag("Player", "Node_" + std::to_string(column) + "_" + std::to_string(index));
         g.Seconds(3.f); // the swim, the fight and the way back
@@ -70,7 +71,9 @@ void PlayMiniGame6(Journey& g) {
     for (const char* node : {"Node_1", "Node_4", "Node_2", "Node_3", "Boss"}) {
         ASSERT_TRUE(Settled(g, node, 8.f));
         ASSERT_TRUE(g.Tap(node));
-        if (std::string(node) != "Boss") ASSERT_TRUE(g.WaitUntil([&] { return !OnScreen(node); }, 8.f, "eating it"));
+        if (std::string(node) != "Boss") {
+            ASSERT_TRUE(g.WaitUntil([&] { return !OnScreen(node); }, 8.f, "eating it"));
+        }
     }
 }
 
@@ -98,9 +101,12 @@ struct MiniGameReward {
 
 const std::vector<MiniGameReward>& Rewards() {
     static const std::vector<MiniGameReward> rewards = {
-        {"MiniGame5FromItsRewardPlayedToAWin", "minigame5_level1", "MiniGame", PlayMiniGame5, "Fish", "piranha", "PIRANHA", true},
-        {"MiniGame6FromItsRewardPlayedToAWin", "minigame6_level1", "MiniGame6", PlayMiniGame6, "Fish", "lionfish", "LIONFISH", false},
-        {"MiniGame7FromItsRewardPlayedToAWin", "minigame7_level1", "MiniGame7", PlayMiniGame7, "Trail", "trail_bubble", "BUBBLE TRAIL", true},
+        {"MiniGame5FromItsRewardPlayedToAWin", "minigame5_level1", "MiniGame", PlayMiniGame5, "Fish", "piranha",
+         "PIRANHA", true},
+        {"MiniGame6FromItsRewardPlayedToAWin", "minigame6_level1", "MiniGame6", PlayMiniGame6, "Fish", "lionfish",
+         "LIONFISH", false},
+        {"MiniGame7FromItsRewardPlayedToAWin", "minigame7_level1", "MiniGame7", PlayMiniGame7, "Trail", "trail_bubble",
+         "BUBBLE TRAIL", true},
     };
     return rewards;
 }
