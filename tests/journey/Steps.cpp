@@ -82,22 +82,26 @@ bool ReachStepRewardPopup(Journey& g, const std::string& unlockId) {
 }
 
 bool OpenLuckyDrawFromDeveloperPanel(Journey& g, const std::string& passcode) {
-    if (!g.Tap("OnClickSetting") || !g.WaitFor("SettingPopup", 3.f)) return false;
-    for (int i = 0; i < 5; ++i) g.Tap("OnShowConfigClicked"); // the hidden corner
-    if (!g.WaitFor("GameConfig", 3.f) || !g.Tap("passwordInput")) return false;
-    g.Type(passcode);
-    return g.Tap("OnPassConfirmClicked") && g.Tap("OnClickShowLuckyDraw") && g.WaitFor("LuckyDrawPopup", 3.f);
+    return OpenDeveloperMenu(g, passcode) && TapDeveloperRow(g, "OnClickShowLuckyDraw") &&
+           g.WaitFor("LuckyDrawPopup", 3.f);
 }
+
+namespace {
+// The match's end screen is on top, or under what it opens at once over itself (the step's
+// reward, the map).
+bool EndScreenShows(const Journey& g) {
+    const std::string top = g.Top();
+    if (top == "EndGameV2" || top == "EndGameEndless") return true;
+    return (top == "OfferProgressionPopup" || top == "MapOcean") && (g.IsShown("EndGameV2") || g.IsShown("EndGameEndless"));
+}
+} // namespace
 
 bool PlayMatchToEnd(Journey& g, float maxSeconds) {
     float until = g.elapsed() + maxSeconds;
     float heading = 0;
     while (g.elapsed() < until) {
         const std::string top = g.Top();
-        if (top == "EndGameV2" || top == "EndGameEndless") return true;
-        // What the end screen may open at once over itself: the step's reward, the map.
-        if ((top == "OfferProgressionPopup" || top == "MapOcean") && (g.IsShown("EndGameV2") || g.IsShown("EndGameEndless")))
-            return true;
+        if (EndScreenShows(g)) return true;
         if (top == "RevivePopup") {
             // An idle player: the count-down runs out and the match moves on by itself.
             if (!g.WaitUntil([&] { return g.Top() != "RevivePopup"; }, 12.f)) g.Tap("OnClickSkip");
@@ -139,7 +143,7 @@ bool PlayMatchCarefullyToEnd(Journey& g, float maxSeconds) {
     float heading = 0;
     while (g.elapsed() < until) {
         const std::string top = g.Top();
-        if (top == "EndGameV2") return true;
+        if (EndScreenShows(g)) return true;
         if (top == "RevivePopup") {
             if (!g.WaitUntil([&] { return g.Top() != "RevivePopup"; }, 12.f)) g.Tap("OnClickSkip");
         } else if (top.empty() && g.Scene() == "GamePlay") {
