@@ -30,6 +30,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (auto* r : bodies_)
         if (r) {
             r->b2body_ = nullptr;
+            r->host_ = nullptr;
             r->registered_ = r->queued_ = false;
             r->world_ = nullptr;
             r->StopWatching();
@@ -60,17 +61,26 @@ void PhysicsWorld::SayGoodbye(b2Fixture* f) {
     if (auto* c = ColliderOf(f)) {
         auto& v = c->fixtures_;
         v.erase(std::remove(v.begin(), v.end(), f), v.end());
+        c->local_.Clear(); // what is left is rebuilt whole
         c->dirty_ = true;
         Queue(c);
     }
 }
 
+bool PhysicsWorld::IsCollider(const Component* c) {
+    const std::type_info* kind = &typeid(*c);
+    auto it = colliderKinds_.find(kind);
+    if (it == colliderKinds_.end()) it = colliderKinds_.emplace(kind, dynamic_cast<const Collider2D*>(c) != nullptr).first;
+    return it->second;
+}
+
 void PhysicsWorld::RehomeCollidersUnder(Rigidbody2D* r) {
-    for (auto* c : r->gameObject()->GetComponentsInChildren<Collider2D>(true)) {
-        if (!c->registered_) continue;
+    auto rehome = [this](Collider2D* c) {
+        if (!c->registered_) return;
         c->dirty_ = true;
         Queue(c);
-    }
+    };
+    ForEachColliderUnder(r->gameObject(), rehome);
 }
 
 void PhysicsWorld::Register(Collider2D* c) {
@@ -115,6 +125,8 @@ void PhysicsWorld::Register(Rigidbody2D* r) {
     d.angularVelocity = r->pendingAngular_ / kDeg;
     d.userData.pointer = reinterpret_cast<uintptr_t>(r);
     r->b2body_ = world_.CreateBody(&d);
+    r->host_ = t;
+    ++bodyHosts_[t];
     r->ApplyType();
     r->seenVersion_ = t->version();
     r->syncedPos_ = V(d.position);
@@ -133,12 +145,20 @@ void PhysicsWorld::Unregister(Rigidbody2D* r) {
         r->pendingAngular_ = r->b2body_->GetAngularVelocity() * kDeg;
         for (auto* j : joints_)
             if (j && j->joint_ && (j->jointSelf_ == r->b2body_ || j->jointOther_ == r->b2body_)) DestroyJoint(j);
-        if (r->gameObject())
-            for (auto* c : r->gameObject()->GetComponentsInChildren<Collider2D>(true))
+        if (r->gameObject()) {
+            auto drop = [this, r](Collider2D* c) {
                 if (c->body_ == r) DestroyFixtures(c);
+            };
+            ForEachColliderUnder(r->gameObject(), drop);
+        }
         // Fixtures of colliders that left the body since are dropped by Box2D (see SayGoodbye).
         world_.DestroyBody(r->b2body_);
         r->b2body_ = nullptr;
+    }
+    if (r->host_) {
+        auto host = bodyHosts_.find(r->host_);
+        if (host != bodyHosts_.end() && --host->second <= 0) bodyHosts_.erase(host);
+        r->host_ = nullptr;
     }
     r->registered_ = false;
     r->world_ = nullptr;
@@ -184,12 +204,13 @@ void PhysicsWorld::DestroyFixtures(Collider2D* c) {
     c->ownStatic_ = nullptr;
     c->b2body_ = nullptr;
     c->body_ = nullptr;
-    c->local_.clear();
+    c->local_.Clear();
     c->dirty_ = true;
 }
 
-Rigidbody2D* PhysicsWorld::OwnerOf(Collider2D* c) {
+Rigidbody2D* PhysicsWorld::OwnerOf(Collider2D* c) const {
     for (Transform* t = c->transform(); t; t = t->parent()) {
+        if (!bodyHosts_.count(t)) continue;
         for (auto& comp : t->gameObject()->components()) {
             auto* r = dynamic_cast<Rigidbody2D*>(comp.get());
             if (r && !r->destroyed() && r->b2body_) return r;
@@ -208,37 +229,34 @@ bool PhysicsWorld::PoseKey(const Collider2D* c, uint64_t& key) {
     return true;
 }
 
-bool PhysicsWorld::SameShapes(const std::vector<Collider2D::WorldShape>& a,
-                              const std::vector<Collider2D::WorldShape>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].kind != b[i].kind || std::fabs(a[i].radius - b[i].radius) > 1e-5f ||
-            a[i].points.size() != b[i].points.size())
+bool PhysicsWorld::SameShapes(const Collider2D::ShapeList& a, const Collider2D::ShapeList& b) {
+    if (a.count != b.count) return false;
+    for (size_t i = 0; i < a.count; ++i) {
+        const auto& x = a.items[i];
+        const auto& y = b.items[i];
+        if (x.kind != y.kind || std::fabs(x.radius - y.radius) > 1e-5f || x.points.size() != y.points.size())
             return false;
-        for (size_t k = 0; k < a[i].points.size(); ++k)
-            if (std::fabs(a[i].points[k].x - b[i].points[k].x) > 1e-5f ||
-                std::fabs(a[i].points[k].y - b[i].points[k].y) > 1e-5f)
+        for (size_t k = 0; k < x.points.size(); ++k)
+            if (std::fabs(x.points[k].x - y.points[k].x) > 1e-5f || std::fabs(x.points[k].y - y.points[k].y) > 1e-5f)
                 return false;
     }
     return true;
 }
 
-void PhysicsWorld::AddFixtures(Collider2D* c, b2Body* body) {
-    b2FixtureDef fd;
-    fd.isSensor = c->isTrigger_;
-    fd.density = 1;
-    fd.friction = 0.4f;
-    fd.userData.pointer = reinterpret_cast<uintptr_t>(c);
-    auto add = [&](const b2Shape& s) {
-        fd.shape = &s;
-        c->fixtures_.push_back(body->CreateFixture(&fd));
+void PhysicsWorld::MakePieces(const Collider2D::ShapeList& shapes) {
+    pieceCount_ = 0;
+    auto next = [this](b2Shape::Type type) -> Piece& {
+        if (pieceCount_ == pieces_.size()) pieces_.emplace_back();
+        Piece& p = pieces_[pieceCount_++];
+        p.type = type;
+        return p;
     };
-    for (auto& s : c->local_) {
+    for (size_t si = 0; si < shapes.count; ++si) {
+        const auto& s = shapes.items[si];
         if (s.kind == Collider2D::WorldShape::Circle) {
-            b2CircleShape cs;
+            b2CircleShape& cs = next(b2Shape::e_circle).circle;
             cs.m_p = B(s.points[0]);
             cs.m_radius = std::max(s.radius, 0.001f);
-            add(cs);
         } else if (s.kind == Collider2D::WorldShape::Polygon) {
             auto poly = [&](const Vector2* p, int n) {
                 float area = 0;
@@ -250,9 +268,7 @@ void PhysicsWorld::AddFixtures(Collider2D* c, b2Body* body) {
                 if (std::fabs(area) < 1e-4f) return; // degenerate: Box2D would reject it
                 b2Vec2 v[b2_maxPolygonVertices];
                 for (int i = 0; i < n; ++i) v[i] = B(p[i]);
-                b2PolygonShape ps;
-                ps.Set(v, n);
-                add(ps);
+                next(b2Shape::e_polygon).polygon.Set(v, n);
             };
             const auto& p = s.points;
             int n = static_cast<int>(p.size());
@@ -267,13 +283,46 @@ void PhysicsWorld::AddFixtures(Collider2D* c, b2Body* body) {
             for (size_t i = 0; i + 1 < s.points.size(); ++i) {
                 Vector2 a = s.points[i], b = s.points[i + 1];
                 if ((a - b).magnitude() < 0.005f) continue;
-                b2EdgeShape es;
-                es.SetTwoSided(B(a), B(b));
-                add(es);
+                next(b2Shape::e_edge).edge.SetTwoSided(B(a), B(b));
             }
         }
     }
+}
+
+void PhysicsWorld::AddFixtures(Collider2D* c, b2Body* body) {
+    MakePieces(c->local_);
+    b2FixtureDef fd;
+    fd.isSensor = c->isTrigger_;
+    fd.density = 1;
+    fd.friction = 0.4f;
+    fd.userData.pointer = reinterpret_cast<uintptr_t>(c);
+    for (size_t i = 0; i < pieceCount_; ++i) {
+        fd.shape = &pieces_[i].shape();
+        c->fixtures_.push_back(body->CreateFixture(&fd));
+    }
     body->SetAwake(true);
+    ++stats_.fixtureRebuilds;
+}
+
+bool PhysicsWorld::ReshapeFixtures(Collider2D* c, const Collider2D::ShapeList& shapes) {
+    MakePieces(shapes);
+    if (pieceCount_ != c->fixtures_.size()) return false;
+    for (size_t i = 0; i < pieceCount_; ++i)
+        if (c->fixtures_[i]->GetType() != pieces_[i].type) return false;
+    for (size_t i = 0; i < pieceCount_; ++i) {
+        b2Shape* to = c->fixtures_[i]->GetShape();
+        Piece& p = pieces_[i];
+        if (p.type == b2Shape::e_circle) *static_cast<b2CircleShape*>(to) = p.circle;
+        else if (p.type == b2Shape::e_polygon) *static_cast<b2PolygonShape*>(to) = p.polygon;
+        else *static_cast<b2EdgeShape*>(to) = p.edge;
+    }
+    // Setting the pose it has refits the body's fixtures in the broad phase, so new contacts are found
+    // in the coming step as they would be for new fixtures.
+    b2Body* b = c->b2body_;
+    b->SetTransform(b->GetPosition(), b->GetAngle());
+    b->SetAwake(true);
+    ++stats_.shapeUpdates;
+    return true;
 }
 
 void PhysicsWorld::SyncCollider(Collider2D* c) {
@@ -288,28 +337,35 @@ void PhysicsWorld::SyncCollider(Collider2D* c) {
         if (!c->body_ && c->ownStatic_ && seen == c->seenVersion_) return;
     }
     Rigidbody2D* owner = OwnerOf(c);
-    std::vector<Collider2D::WorldShape> shapes;
+    Collider2D::ShapeList& shapes = shapes_;
+    shapes.Clear();
     c->BuildShapes(shapes);
     // Shapes go into the owner body's frame; static colliders keep world coordinates.
     if (owner) {
         b2Body* b = owner->b2body_;
-        for (auto& s : shapes)
-            for (auto& p : s.points) p = V(b->GetLocalPoint(B(p)));
+        for (size_t i = 0; i < shapes.count; ++i)
+            for (auto& p : shapes.items[i].points) p = V(b->GetLocalPoint(B(p)));
     }
-    bool same = !c->dirty_ && owner == c->body_ && (owner || c->ownStatic_) && SameShapes(shapes, c->local_);
-    if (!same) {
-        DestroyFixtures(c);
-        c->local_ = std::move(shapes);
-        c->body_ = owner;
-        if (owner) {
-            c->b2body_ = owner->b2body_;
+    // The fixtures stand while their body does; a new owner takes new ones (fixtures Box2D dropped left
+    // their collider's shapes empty, so those are rebuilt too).
+    bool standing = owner == c->body_ && (owner || c->ownStatic_) && c->b2body_ == (owner ? owner->b2body_ : c->ownStatic_);
+    if (!(standing && SameShapes(shapes, c->local_))) {
+        if (standing && ReshapeFixtures(c, shapes)) {
+            std::swap(c->local_, shapes);
         } else {
-            b2BodyDef d;
-            d.type = b2_staticBody;
-            c->ownStatic_ = world_.CreateBody(&d);
-            c->b2body_ = c->ownStatic_;
+            DestroyFixtures(c);
+            std::swap(c->local_, shapes);
+            c->body_ = owner;
+            if (owner) {
+                c->b2body_ = owner->b2body_;
+            } else {
+                b2BodyDef d;
+                d.type = b2_staticBody;
+                c->ownStatic_ = world_.CreateBody(&d);
+                c->b2body_ = c->ownStatic_;
+            }
+            AddFixtures(c, c->b2body_);
         }
-        AddFixtures(c, c->b2body_);
         if (owner) owner->ApplyMass();
     }
     c->dirty_ = false;
