@@ -84,8 +84,14 @@ private:
     std::vector<b2Fixture*> fixtures_;
     ShapeList local_;               // shapes in the body's frame, as last built
     uint64_t seenVersion_ = ~0ull;  // world pose version (static colliders)
-    uint64_t seenPose_ = ~0ull;     // local pose versions up to the body, as last built
-    Vector3 seenScale_{};           // the body's scale, as last built
+    // The local pose of each transform from the collider up to (not including) its body, as last built.
+    struct LinkPose {
+        const Transform* link = nullptr;
+        Vector3 position, scale;
+        Vector2 tilt;
+        float rotation = 0;
+    };
+    std::vector<LinkPose> seenChain_;
     int seenLayer_ = 0;
     bool dirty_ = true;
     bool registered_ = false;
@@ -207,6 +213,7 @@ private:
     b2Body* b2body_ = nullptr;
     uint64_t seenVersion_ = ~0ull;
     Transform* host_ = nullptr; // its object's transform while registered
+    Vector3 seenScale_{};       // its scale when its colliders last heard of it
     Vector2 syncedPos_{};   // body pose when it last matched the transform
     float syncedAngle_ = 0; // radians
     bool registered_ = false;

@@ -125,6 +125,7 @@ void PhysicsWorld::Register(Rigidbody2D* r) {
     d.angularVelocity = r->pendingAngular_ / kDeg;
     d.userData.pointer = reinterpret_cast<uintptr_t>(r);
     r->b2body_ = world_.CreateBody(&d);
+    r->seenScale_ = t->lossyScale();
     r->host_ = t;
     ++bodyHosts_[t];
     r->ApplyType();
@@ -200,7 +201,10 @@ void PhysicsWorld::DestroyFixtures(Collider2D* c) {
     if (c->b2body_)
         for (auto* f : c->fixtures_) c->b2body_->DestroyFixture(f);
     c->fixtures_.clear();
-    if (c->ownStatic_) world_.DestroyBody(c->ownStatic_);
+    if (c->ownStatic_) {
+        refit_.erase(std::remove(refit_.begin(), refit_.end(), c->ownStatic_), refit_.end());
+        world_.DestroyBody(c->ownStatic_);
+    }
     c->ownStatic_ = nullptr;
     c->b2body_ = nullptr;
     c->body_ = nullptr;
@@ -209,7 +213,7 @@ void PhysicsWorld::DestroyFixtures(Collider2D* c) {
 }
 
 Rigidbody2D* PhysicsWorld::OwnerOf(Collider2D* c) const {
-    for (Transform* t = c->transform(); t; t = t->parent()) {
+    for (Transform* t = PoseOf(c); t; t = t->parent()) {
         if (!bodyHosts_.count(t)) continue;
         for (auto& comp : t->gameObject()->components()) {
             auto* r = dynamic_cast<Rigidbody2D*>(comp.get());
@@ -219,14 +223,30 @@ Rigidbody2D* PhysicsWorld::OwnerOf(Collider2D* c) const {
     return nullptr;
 }
 
-bool PhysicsWorld::PoseKey(const Collider2D* c, uint64_t& key) {
-    key = 0;
-    const Transform* top = c->body_->transform();
-    for (const Transform* t = c->transform(); t != top; t = t->parent()) {
-        if (!t) return false;
-        key += t->localVersion();
+namespace {
+bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+} // namespace
+
+bool PhysicsWorld::SameChain(const Collider2D* c) {
+    const Transform* top = PoseOf(c->body_);
+    size_t i = 0;
+    for (const Transform* t = PoseOf(c); t != top; t = t->parent(), ++i) {
+        if (!t || i == c->seenChain_.size()) return false;
+        const Collider2D::LinkPose& seen = c->seenChain_[i];
+        Vector3 p = t->localPosition(), s = t->localScale();
+        Vector2 k = t->localTilt();
+        if (seen.link != t || seen.rotation != t->localEulerZ() || !Same(seen.position, p) || !Same(seen.scale, s) ||
+            seen.tilt.x != k.x || seen.tilt.y != k.y)
+            return false;
     }
-    return true;
+    return i == c->seenChain_.size();
+}
+
+void PhysicsWorld::RecordChain(Collider2D* c) {
+    c->seenChain_.clear();
+    const Transform* top = PoseOf(c->body_);
+    for (const Transform* t = PoseOf(c); t && t != top; t = t->parent())
+        c->seenChain_.push_back({t, t->localPosition(), t->localScale(), t->localTilt(), t->localEulerZ()});
 }
 
 bool PhysicsWorld::SameShapes(const Collider2D::ShapeList& a, const Collider2D::ShapeList& b) {
@@ -316,25 +336,23 @@ bool PhysicsWorld::ReshapeFixtures(Collider2D* c, const Collider2D::ShapeList& s
         else if (p.type == b2Shape::e_polygon) *static_cast<b2PolygonShape*>(to) = p.polygon;
         else *static_cast<b2EdgeShape*>(to) = p.edge;
     }
-    // Setting the pose it has refits the body's fixtures in the broad phase, so new contacts are found
-    // in the coming step as they would be for new fixtures.
-    b2Body* b = c->b2body_;
-    b->SetTransform(b->GetPosition(), b->GetAngle());
-    b->SetAwake(true);
+    c->b2body_->SetAwake(true);
+    if (refit_.empty() || refit_.back() != c->b2body_) refit_.push_back(c->b2body_);
     ++stats_.shapeUpdates;
     return true;
 }
 
 void PhysicsWorld::SyncCollider(Collider2D* c) {
-    Transform* t = c->transform();
-    uint64_t seen = t->version(); // settles the pose, so its next move is heard
-    uint64_t pose = 0;
+    Transform* t = PoseOf(c);
     if (!c->dirty_) {
-        // Moving with its body changes nothing in the body's frame.
-        if (c->body_ && PoseKey(c, pose) && pose == c->seenPose_ &&
-            c->body_->transform()->lossyScale() == c->seenScale_)
+        if (c->body_) {
+            // Moving with its body changes nothing in the body's frame (its scale is the body's to watch).
+            // Links between the collider and its body are heard only while its pose is settled.
+            if (c->seenChain_.size() > 1) t->version();
+            if (SameChain(c)) return;
+        } else if (c->ownStatic_ && t->version() == c->seenVersion_) { // settles the pose: the next move is heard
             return;
-        if (!c->body_ && c->ownStatic_ && seen == c->seenVersion_) return;
+        }
     }
     Rigidbody2D* owner = OwnerOf(c);
     Collider2D::ShapeList& shapes = shapes_;
@@ -370,10 +388,10 @@ void PhysicsWorld::SyncCollider(Collider2D* c) {
     }
     c->dirty_ = false;
     c->seenVersion_ = t->version();
-    if (owner) {
-        PoseKey(c, c->seenPose_);
-        c->seenScale_ = owner->transform()->lossyScale();
-    }
+    if (owner) RecordChain(c);
+    // A collider on its body's own object has nothing of its own to hear: the body's moves carry it.
+    if (owner && c->seenChain_.empty()) c->StopWatching();
+    else t->Watch(c);
 }
 
 void PhysicsWorld::CompactLists() {
@@ -393,13 +411,23 @@ void PhysicsWorld::Sync() {
         if (!r) continue;
         r->queued_ = false;
         if (!r->b2body_) continue;
-        Transform* t = r->transform();
+        Transform* t = PoseOf(r);
         if (t->version() != r->seenVersion_) {
             r->b2body_->SetTransform(B(Vector2(t->position())), t->eulerZ() / kDeg);
             r->b2body_->SetAwake(true);
             r->seenVersion_ = t->version();
             r->syncedPos_ = V(r->b2body_->GetPosition());
             r->syncedAngle_ = r->b2body_->GetAngle();
+            // A scaled body scales its colliders' shapes.
+            Vector3 scale = t->lossyScale();
+            if (!(scale == r->seenScale_)) {
+                r->seenScale_ = scale;
+                for (auto* c : colliders_)
+                    if (c && c->body_ == r) {
+                        c->dirty_ = true;
+                        Queue(c);
+                    }
+            }
         }
     }
     movedBodies_.clear();
@@ -412,6 +440,10 @@ void PhysicsWorld::Sync() {
         SyncCollider(c);
     }
     movedColliders_.clear();
+    // Setting the pose a body has refits its fixtures in the broad phase, so reshaped fixtures find their
+    // new contacts in the coming step as new fixtures would.
+    for (b2Body* b : refit_) b->SetTransform(b->GetPosition(), b->GetAngle());
+    refit_.clear();
     if (jointsDirty_) {
         jointsDirty_ = false;
         for (size_t i = 0; i < joints_.size(); ++i)
@@ -461,7 +493,7 @@ void PhysicsWorld::WriteBack() {
         b2Vec2 bp = b->GetPosition();
         // A body the step did not move leaves its transform alone.
         if (bp.x == r->syncedPos_.x && bp.y == r->syncedPos_.y && b->GetAngle() == r->syncedAngle_) continue;
-        Transform* t = r->transform();
+        Transform* t = PoseOf(r);
         Vector3 p = t->position();
         if (std::fabs(p.x - bp.x) > 1e-6f || std::fabs(p.y - bp.y) > 1e-6f) t->SetPosition(Vector3(bp.x, bp.y, p.z));
         float deg = b->GetAngle() * kDeg;

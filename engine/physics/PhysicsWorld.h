@@ -21,6 +21,8 @@ inline Vector2 V(const b2Vec2& v) { return {v.x, v.y}; }
 inline Collider2D* ColliderOf(const b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
 }
+// A registered component's transform, read inline (they are read for every collider on every sync).
+inline Transform* PoseOf(const Component* c) { return c->gameObject()->transform(); }
 inline bool InMask(int layer, int mask) { return layer >= 0 && layer < 32 && (mask & (1 << layer)) != 0; }
 // Kinematic bodies run as dynamic ones this heavy, so a dynamic body they meet moves and they do not.
 constexpr float kKinematicMass = 1e7f;
@@ -111,8 +113,10 @@ public:
     // ---- transforms -> bodies ----
     // The nearest registered body at or above the collider; only objects known to carry one are searched.
     Rigidbody2D* OwnerOf(Collider2D* c) const;
-    // Sum of the local pose versions from the collider up to its body (false when it left the body).
-    static bool PoseKey(const Collider2D* c, uint64_t& key);
+    // Whether every local pose from the collider up to its body is the one it was built with (false when
+    // it left the body); the values are compared, so a pose set again to what it was changes nothing.
+    static bool SameChain(const Collider2D* c);
+    static void RecordChain(Collider2D* c);
     static bool SameShapes(const Collider2D::ShapeList& a, const Collider2D::ShapeList& b);
     // The Box2D shapes a collider's shapes make, in fixture order (degenerate pieces left out).
     struct Piece {
@@ -225,6 +229,7 @@ public:
     std::unordered_map<const std::type_info*, bool> colliderKinds_;
     Collider2D::ShapeList shapes_; // scratch for a collider's new shapes
     std::vector<Piece> pieces_;    // scratch for their Box2D shapes
+    std::vector<b2Body*> refit_;   // bodies whose fixtures were reshaped in this sync
     size_t pieceCount_ = 0;
     bool dispatching_ = false;
     bool jointsDirty_ = false;
