@@ -115,7 +115,10 @@ TEST_F(ProgressionConfigUITest, OnlyTheLatestOfTwoOverlappingDownloadsIsUsed) {
     tool->DownloadData();
     // Both answered (the slow one last), then handed to the main thread.
     ASSERT_TRUE(engine::WebRequest::WaitIdle(20.f));
-    // The answers reach the tool through the main thread's queue and its parse routine.
+    // The answers reach the tool through the main thread's queue and its parse routine, which
+    // take more frames on a busy machine; once one is in, a stale one would land in a few more.
+    auto filled = [&] { return tool->loadedConfig.has_value() && !tool->loadedConfig->progressions.empty(); };
+    for (int frame = 0; frame < 600 && !filled(); ++frame) rt->StepFrames(1, kDt);
     rt->StepFrames(30, kDt);
     ASSERT_TRUE(tool->loadedConfig.has_value());
     EXPECT_EQ(tool->loadedConfig->progressions.size(), 2u);
