@@ -116,6 +116,7 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     bool pendingDestroy_ = false;
+    uint8_t framePasses_ = 0; // which of the frame loop's passes call this component (a bit each)
 };
 
 // Hears the moves of one transform (physics keeps its bodies in step this way). Engine side.
@@ -199,6 +200,8 @@ public:
     // Changes whenever an object joins, leaves, reorders, turns on or off, or gains or loses a component
     // anywhere in this root's tree (meaningful on roots): caches of a tree's contents compare it.
     uint64_t treeStamp() const { return root()->treeStamp_; }
+    // The same for this transform's own subtree: changes with every change of it that changes the stamp.
+    uint64_t subtreeStamp() const { return treeStamp_; }
     // Engine side: a watcher hears the first move after the pose settled (a read of the world pose or
     // version settles it) and every change of this transform's own local pose; one transform at a time.
     void Watch(TransformWatcher* w);
@@ -233,7 +236,7 @@ private:
     // World matrix, stale while `dirty_`: a move marks the subtree once, the next read recomputes it.
     mutable float world_[6] = {1, 0, 0, 1, 0, 0};
     mutable bool dirty_ = true;
-    uint64_t treeStamp_ = 0;
+    uint64_t treeStamp_ = 0; // the last stamp of a change in this subtree (the root's: its whole tree)
 };
 
 class GameObject : public Object {
