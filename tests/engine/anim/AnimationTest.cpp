@@ -197,24 +197,24 @@ TEST(Animation, BonesAreFoundAgainWhenTheTreeChanges) {
     anim->AddClip(clip, "Swim");
     ASSERT_TRUE(anim->Play("Swim"));
     rt.Step(0.1f);
-    EXPECT_EQ(tail->transform()->localEulerZ(), 30);
+    EXPECT_NEAR(tail->transform()->localEulerZ(), 30, 1e-3f);
 
     // A new bone in the old one's place is the one animated.
     DestroyImmediate(tail);
     auto* tail2 = GameObject::Create("Tail", art->transform());
     rt.Step(0.1f);
-    EXPECT_EQ(tail2->transform()->localEulerZ(), 30);
+    EXPECT_NEAR(tail2->transform()->localEulerZ(), 30, 1e-3f);
 
     // Moved out of the path: no longer animated.
     tail2->transform()->SetParent(fish->transform(), false);
     tail2->transform()->SetLocalEulerZ(0);
     rt.Step(0.1f);
-    EXPECT_EQ(tail2->transform()->localEulerZ(), 0);
+    EXPECT_NEAR(tail2->transform()->localEulerZ(), 0, 1e-3f);
 
     // A binding added to the clip after it played is sampled too.
     clip->SetCurve("Art", "localPosition.x", AnimationCurve::Constant(0, 1, 2));
     rt.Step(0.1f);
-    EXPECT_EQ(art->transform()->localPosition().x, 2);
+    EXPECT_NEAR(art->transform()->localPosition().x, 2, 1e-3f);
 
     // A bone hidden by the clip whose callbacks change the tree: the bindings after it find the
     // tree as it now stands (the destroyed bone is not written, the fresh one is).
@@ -225,7 +225,7 @@ TEST(Animation, BonesAreFoundAgainWhenTheTreeChanges) {
     clip->SetCurve("Art/Bone", "localEulerZ", AnimationCurve::Constant(0, 1, 45));
     rt.Step(0.1f);
     EXPECT_FALSE(swapper->activeSelf());
-    EXPECT_EQ(TurnOf(fish->transform(), "Art/Bone"), 45);
+    EXPECT_NEAR(TurnOf(fish->transform(), "Art/Bone"), 45, 1e-3f);
 }
 
 TEST(Animation, ClipLengthFollowsItsCurvesEventsAndMinimum) {

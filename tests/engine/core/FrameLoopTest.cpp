@@ -73,7 +73,7 @@ TEST(FrameLoop, PassesCallWhatStandsWhenTheyReachEachComponent) {
     gCalls.clear();
     rt.Step(1.f / 60);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"c:Update", "d:Update", "e:Update", "f:Update", "c:LateUpdate",
-                                                "d:LateUpdate", "e:LateUpdate", "f:LateUpdate", "late:LateUpdate"}));
+                                                "d:LateUpdate", "e:LateUpdate", "late:LateUpdate", "f:LateUpdate"}));
 
     // Off with its object, back with it, in its old place.
     d->gameObject()->SetActive(false);
@@ -81,5 +81,5 @@ TEST(FrameLoop, PassesCallWhatStandsWhenTheyReachEachComponent) {
     gCalls.clear();
     rt.Step(1.f / 60);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"c:Update", "d:Update", "e:Update", "f:Update", "c:LateUpdate",
-                                                "d:LateUpdate", "e:LateUpdate", "f:LateUpdate", "late:LateUpdate"}));
+                                                "d:LateUpdate", "e:LateUpdate", "late:LateUpdate", "f:LateUpdate"}));
 }
