@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -267,20 +269,9 @@ public:
         return raw;
     }
     template <class T>
-    T* GetComponent() const {
-        for (auto& c : components_)
-            if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
-    }
+    T* GetComponent() const;
     template <class T>
-    std::vector<T*> GetComponents() const {
-        std::vector<T*> out;
-        for (auto& c : components_)
-            if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        return out;
-    }
+    std::vector<T*> GetComponents() const;
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
@@ -304,6 +295,8 @@ private:
     friend class Transform;
     friend class Component;
     friend void DontDestroyOnLoad(Object* obj);
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
     explicit GameObject(std::string objName) : Object(std::move(objName)) {}
     void Attach(std::unique_ptr<Component> c);
     void RefreshActive(bool parentActive);
@@ -349,9 +342,11 @@ const std::vector<Component*>& ComponentsOfType() {
                             [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
 }
 template <class T>
+T* CastComponent(Component* c);
+template <class T>
 T* As(Component* c) {
     if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
-    else return dynamic_cast<T*>(c);
+    else return CastComponent<T>(c);
 }
 bool Found(const Component* c, bool includeInactive);
 } // namespace detail
@@ -371,6 +366,47 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
 }
 
 // ---- template implementations ----
+namespace detail {
+// dynamic_cast of a component to T, answered once per concrete type: a component's concrete type
+// fixes whether it is a T and where its T part sits (a component has one Component part).
+template <class T>
+T* CastComponent(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+        struct Entry {
+            const std::type_info* type = nullptr;
+            std::ptrdiff_t offset = kNotA;
+        };
+        thread_local Entry cache[8];
+        const std::type_info* type = &typeid(*c);
+        Entry& e = cache[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 7];
+        if (e.type == type)
+            return e.offset == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset);
+        T* t = dynamic_cast<T*>(c);
+        e.type = type;
+        e.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA;
+        return t;
+    }
+}
+} // namespace detail
+
+template <class T>
+T* GameObject::GetComponent() const {
+    for (auto& c : components_)
+        if (!c->destroyed_)
+            if (auto* t = detail::CastComponent<T>(c.get())) return t;
+    return nullptr;
+}
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+        if (!c->destroyed_)
+            if (auto* t = detail::CastComponent<T>(c.get())) out.push_back(t);
+    return out;
+}
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return nullptr;
@@ -380,14 +416,17 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
     return nullptr;
 }
 template <class T>
+void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (auto& c : components_)
+        if (!c->destroyed_)
+            if (auto* t = detail::CastComponent<T>(c.get())) out.push_back(t);
+    for (auto* child : transform_->children()) child->gameObject()->CollectInChildren(out, includeInactive);
+}
+template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    std::function<void(const GameObject*)> walk = [&](const GameObject* go) {
-        if (!includeInactive && !go->activeInHierarchy_) return;
-        for (auto* c : go->GetComponents<T>()) out.push_back(c);
-        for (auto* child : go->transform_->children()) walk(child->gameObject());
-    };
-    walk(this);
+    CollectInChildren(out, includeInactive);
     return out;
 }
 template <class T>
