@@ -68,14 +68,23 @@ float AnimationCurve::Evaluate(float t) const {
 
 // ---- clips ----------------------------------------------------------------------------------
 
-float AnimationClip::length() const {
+float AnimationClip::ComputeLength() const {
     float L = minLength;
     for (auto& b : bindings)
         if (b.curve.length() > 0) L = std::max(L, b.curve.keys().back().time);
     for (auto& e : events) L = std::max(L, e.time);
     return L;
 }
+float AnimationClip::length() const {
+    LengthCache& c = length_;
+    if (c.revision != revision_ || c.bindings != bindings.size() || c.events != events.size() ||
+        c.minLength != minLength) {
+        c = {revision_, bindings.size(), events.size(), minLength, ComputeLength()};
+    }
+    return c.length;
+}
 AnimationClip& AnimationClip::SetCurve(const std::string& path, const std::string& prop, AnimationCurve curve) {
+    ++revision_;
     for (auto& b : bindings)
         if (b.path == path && b.property == prop) {
             b.curve = std::move(curve);
@@ -85,6 +94,7 @@ AnimationClip& AnimationClip::SetCurve(const std::string& path, const std::strin
     return *this;
 }
 AnimationClip& AnimationClip::AddEvent(AnimationEvent e) {
+    ++revision_;
     auto it = std::upper_bound(events.begin(), events.end(), e.time,
                                [](float t, const AnimationEvent& x) { return t < x.time; });
     events.insert(it, std::move(e));
@@ -92,78 +102,175 @@ AnimationClip& AnimationClip::AddEvent(AnimationEvent e) {
 }
 
 namespace {
-bool GetProp(GameObject* go, const std::string& p, float& out) {
-    Transform* t = go->transform();
-    if (p == "localPosition.x") out = t->localPosition().x;
-    else if (p == "localPosition.y") out = t->localPosition().y;
-    else if (p == "localScale.x" || p == "localScale") out = t->localScale().x;
-    else if (p == "localScale.y") out = t->localScale().y;
-    else if (p == "localEulerZ") out = t->localEulerZ();
-    else if (p == "active") out = go->activeSelf() ? 1.f : 0.f;
-    else if (p.rfind("color.", 0) == 0 && p.size() == 7) {
-        Color c;
-        if (auto* sr = go->GetComponent<SpriteRenderer>()) c = sr->color();
-        else if (auto* tm = go->GetComponent<TextMesh>()) c = tm->color();
-        else return false;
+// The animated properties, read once from a binding's text.
+enum class Prop : uint8_t { None, PosX, PosY, Scale, ScaleX, ScaleY, EulerZ, Active, ColorR, ColorG, ColorB, ColorA };
+
+Prop ParseProp(const std::string& p) {
+    if (p == "localPosition.x") return Prop::PosX;
+    if (p == "localPosition.y") return Prop::PosY;
+    if (p == "localScale") return Prop::Scale;
+    if (p == "localScale.x") return Prop::ScaleX;
+    if (p == "localScale.y") return Prop::ScaleY;
+    if (p == "localEulerZ") return Prop::EulerZ;
+    if (p == "active") return Prop::Active;
+    if (p.rfind("color.", 0) == 0 && p.size() == 7) {
         char ch = p[6];
-        out = ch == 'r' ? c.r : ch == 'g' ? c.g : ch == 'b' ? c.b : c.a;
-    } else return false;
-    return true;
-}
-void SetProp(GameObject* go, const std::string& p, float v) {
-    Transform* t = go->transform();
-    if (p == "localPosition.x") {
-        auto q = t->localPosition();
-        q.x = v;
-        t->SetLocalPosition(q);
-    } else if (p == "localPosition.y") {
-        auto q = t->localPosition();
-        q.y = v;
-        t->SetLocalPosition(q);
-    } else if (p == "localScale") {
-        auto q = t->localScale();
-        q.x = v;
-        q.y = v;
-        t->SetLocalScale(q);
-    } else if (p == "localScale.x") {
-        auto q = t->localScale();
-        q.x = v;
-        t->SetLocalScale(q);
-    } else if (p == "localScale.y") {
-        auto q = t->localScale();
-        q.y = v;
-        t->SetLocalScale(q);
-    } else if (p == "localEulerZ") t->SetLocalEulerZ(v);
-    else if (p == "active") {
-        if (go->activeSelf() != (v > 0.5f)) go->SetActive(v > 0.5f);
-    } else if (p.rfind("color.", 0) == 0 && p.size() == 7) {
-        auto apply = [&](Color c) {
-            char ch = p[6];
-            (ch == 'r' ? c.r : ch == 'g' ? c.g : ch == 'b' ? c.b : c.a) = v;
-            return c;
-        };
-        if (auto* sr = go->GetComponent<SpriteRenderer>()) sr->SetColor(apply(sr->color()));
-        else if (auto* tm = go->GetComponent<TextMesh>()) tm->SetColor(apply(tm->color()));
+        return ch == 'r' ? Prop::ColorR : ch == 'g' ? Prop::ColorG : ch == 'b' ? Prop::ColorB : Prop::ColorA;
     }
+    return Prop::None;
+}
+bool IsColour(Prop p) { return p >= Prop::ColorR; }
+
+// One binding's target: the object, and for a colour the sprite renderer (else text mesh) on it.
+struct Resolved {
+    GameObject* go = nullptr;
+    SpriteRenderer* sprite = nullptr;
+    TextMesh* text = nullptr;
+    Prop prop = Prop::None;
+};
+
+Resolved Resolve(GameObject* root, const AnimationBinding& b) {
+    Resolved r;
+    r.prop = ParseProp(b.property);
+    r.go = root;
+    if (!b.path.empty()) {
+        Transform* t = root->transform()->Find(b.path);
+        r.go = t ? t->gameObject() : nullptr; // missing bones are skipped, as a partial rig should still play
+    }
+    if (r.go && IsColour(r.prop)) {
+        r.sprite = r.go->GetComponent<SpriteRenderer>();
+        if (!r.sprite) r.text = r.go->GetComponent<TextMesh>();
+    }
+    return r;
+}
+
+float& Channel(Color& c, Prop p) { return p == Prop::ColorR ? c.r : p == Prop::ColorG ? c.g : p == Prop::ColorB ? c.b : c.a; }
+
+bool GetProp(const Resolved& r, float& out) {
+    Transform* t = r.go->transform();
+    switch (r.prop) {
+    case Prop::PosX: out = t->localPosition().x; return true;
+    case Prop::PosY: out = t->localPosition().y; return true;
+    case Prop::Scale:
+    case Prop::ScaleX: out = t->localScale().x; return true;
+    case Prop::ScaleY: out = t->localScale().y; return true;
+    case Prop::EulerZ: out = t->localEulerZ(); return true;
+    case Prop::Active: out = r.go->activeSelf() ? 1.f : 0.f; return true;
+    case Prop::None: return false;
+    default: {
+        Color c;
+        if (r.sprite) c = r.sprite->color();
+        else if (r.text) c = r.text->color();
+        else return false;
+        out = Channel(c, r.prop);
+        return true;
+    }
+    }
+}
+
+void SetProp(const Resolved& r, float v) {
+    Transform* t = r.go->transform();
+    switch (r.prop) {
+    case Prop::PosX: {
+        auto q = t->localPosition();
+        q.x = v;
+        t->SetLocalPosition(q);
+        break;
+    }
+    case Prop::PosY: {
+        auto q = t->localPosition();
+        q.y = v;
+        t->SetLocalPosition(q);
+        break;
+    }
+    case Prop::Scale: {
+        auto q = t->localScale();
+        q.x = v;
+        q.y = v;
+        t->SetLocalScale(q);
+        break;
+    }
+    case Prop::ScaleX: {
+        auto q = t->localScale();
+        q.x = v;
+        t->SetLocalScale(q);
+        break;
+    }
+    case Prop::ScaleY: {
+        auto q = t->localScale();
+        q.y = v;
+        t->SetLocalScale(q);
+        break;
+    }
+    case Prop::EulerZ: t->SetLocalEulerZ(v); break;
+    case Prop::Active:
+        if (r.go->activeSelf() != (v > 0.5f)) r.go->SetActive(v > 0.5f);
+        break;
+    case Prop::None: break;
+    default: {
+        if (r.sprite) {
+            Color c = r.sprite->color();
+            Channel(c, r.prop) = v;
+            r.sprite->SetColor(c);
+        } else if (r.text) {
+            Color c = r.text->color();
+            Channel(c, r.prop) = v;
+            r.text->SetColor(c);
+        }
+    }
+    }
+}
+
+// Applies one binding's value at `time`; a target without the property is left alone.
+void Apply(const Resolved& r, const AnimationBinding& b, float time, float weight) {
+    float v = b.curve.Evaluate(time);
+    if (weight < 1) {
+        float cur;
+        if (!GetProp(r, cur)) return;
+        v = cur + (v - cur) * weight;
+    }
+    SetProp(r, v);
 }
 } // namespace
 
 void AnimationClip::SampleAnimation(GameObject* root, float time, float weight) const {
     if (!root || weight <= 0) return;
     for (auto& b : bindings) {
-        GameObject* go = root;
-        if (!b.path.empty()) {
-            Transform* t = root->transform()->Find(b.path);
-            if (!t) continue; // missing bones are skipped, as a partial rig should still play
-            go = t->gameObject();
-        }
-        float v = b.curve.Evaluate(time);
-        if (weight < 1) {
-            float cur;
-            if (!GetProp(go, b.property, cur)) continue;
-            v = cur + (v - cur) * weight;
-        }
-        SetProp(go, b.property, v);
+        Resolved r = Resolve(root, b);
+        if (r.go) Apply(r, b, time, weight);
+    }
+}
+
+void AnimationBindings::Bind(Bound& b, GameObject* root) const {
+    b.root = root;
+    b.stamp = root->transform()->subtreeStamp();
+    b.bindings = b.clip->bindings.size();
+    b.targets.clear();
+    for (auto& binding : b.clip->bindings) {
+        Resolved r = Resolve(root, binding);
+        b.targets.push_back({r.go, r.sprite, r.text, static_cast<uint8_t>(r.prop)});
+    }
+}
+
+void AnimationBindings::Sample(const std::shared_ptr<AnimationClip>& clip, GameObject* root, float time, float weight) {
+    if (!clip || !root || weight <= 0) return;
+    Bound* b = nullptr;
+    for (auto& c : clips_)
+        if (c.clip == clip) b = &c;
+    if (!b) {
+        b = &clips_.emplace_back();
+        b->clip = clip;
+    }
+    Transform* rootTransform = root->transform();
+    if (b->root != root || b->stamp != rootTransform->subtreeStamp() || b->bindings != clip->bindings.size())
+        Bind(*b, root);
+    for (size_t i = 0; i < b->targets.size(); ++i) {
+        const Target& t = b->targets[i];
+        if (!t.go) continue;
+        const Resolved r{t.go, t.sprite, t.text, static_cast<Prop>(t.property)};
+        Apply(r, clip->bindings[i], time, weight);
+        // Showing or hiding a bone runs callbacks that may change the tree: the rest is bound again.
+        if (r.prop == Prop::Active && b->stamp != rootTransform->subtreeStamp()) Bind(*b, root);
     }
 }
 
@@ -223,7 +330,7 @@ bool Animation::Play(const std::string& clipName) {
     for (auto& [n, s] : states_) s.enabled = false;
     it->second.enabled = true;
     it->second.time = 0;
-    it->second.clip->SampleAnimation(gameObject(), 0);
+    bindings_.Sample(it->second.clip, gameObject(), 0);
     FireClipEvents(*it->second.clip, gameObject(), -1e-6f, 0, false, &onEvent);
     return true;
 }
@@ -248,7 +355,7 @@ AnimationState* Animation::operator[](const std::string& clipName) {
 }
 void Animation::Sample() {
     for (auto& [n, s] : states_)
-        if (s.enabled) s.clip->SampleAnimation(gameObject(), WrapTime(s.time, s.length(), s.wrapMode));
+        if (s.enabled) bindings_.Sample(s.clip, gameObject(), WrapTime(s.time, s.length(), s.wrapMode));
 }
 void Animation::Start() {
     if (playAutomatically && clip && !isPlaying()) Play();
@@ -262,7 +369,7 @@ void Animation::Update() {
         bool looping = s.wrapMode == WrapMode::Loop || s.wrapMode == WrapMode::PingPong;
         FireClipEvents(*s.clip, gameObject(), prev, s.time, looping, &onEvent);
         if (!gameObject() || !alive()) return; // an event destroyed us
-        s.clip->SampleAnimation(gameObject(), WrapTime(s.time, s.length(), s.wrapMode));
+        bindings_.Sample(s.clip, gameObject(), WrapTime(s.time, s.length(), s.wrapMode));
         if (!looping && s.wrapMode != WrapMode::ClampForever && s.time >= s.length()) s.enabled = false;
     }
 }
@@ -284,13 +391,20 @@ void Animator::OnEnable() {
 
 void Animator::Rebind() {
     layers_.clear();
-    params_.clear();
-    types_.clear();
+    paramIndex_.clear();
+    paramValues_.clear();
+    paramTypes_.clear();
+    ++rebinds_;
     bound_ = runtimeAnimatorController != nullptr;
     if (!bound_) return;
     for (auto& p : runtimeAnimatorController->parameters) {
-        params_[p.name] = p.type == AnimatorControllerParameterType::Trigger ? 0 : p.defaultValue;
-        types_[p.name] = p.type;
+        auto [it, added] = paramIndex_.emplace(p.name, static_cast<int>(paramValues_.size()));
+        if (added) {
+            paramValues_.push_back(0);
+            paramTypes_.push_back(p.type);
+        }
+        paramValues_[it->second] = p.type == AnimatorControllerParameterType::Trigger ? 0 : p.defaultValue;
+        paramTypes_[it->second] = p.type;
     }
     for (size_t i = 0; i < runtimeAnimatorController->layers.size(); ++i) {
         auto& L = runtimeAnimatorController->layers[i];
@@ -311,32 +425,39 @@ void WarnParam(const std::string& name, const std::string& owner) {
 }
 } // namespace
 
-bool Animator::HasParameter(const std::string& n) const { return types_.count(n) > 0; }
+int Animator::ParameterIndex(const std::string& n) const {
+    auto it = paramIndex_.find(n);
+    return it == paramIndex_.end() ? -1 : it->second;
+}
+bool Animator::HasParameter(const std::string& n) const { return ParameterIndex(n) >= 0; }
 void Animator::SetTrigger(const std::string& n) {
     if (!bound_) Rebind();
-    if (!HasParameter(n)) return WarnParam(n, gameObject()->name);
-    params_[n] = 1;
+    int i = ParameterIndex(n);
+    if (i < 0) return WarnParam(n, gameObject()->name);
+    paramValues_[i] = 1;
 }
 void Animator::ResetTrigger(const std::string& n) {
-    if (HasParameter(n)) params_[n] = 0;
+    if (int i = ParameterIndex(n); i >= 0) paramValues_[i] = 0;
 }
 void Animator::SetBool(const std::string& n, bool v) {
     if (!bound_) Rebind();
-    if (!HasParameter(n)) return WarnParam(n, gameObject()->name);
-    params_[n] = v ? 1.f : 0.f;
+    int i = ParameterIndex(n);
+    if (i < 0) return WarnParam(n, gameObject()->name);
+    paramValues_[i] = v ? 1.f : 0.f;
 }
 bool Animator::GetBool(const std::string& n) const {
-    auto it = params_.find(n);
-    return it != params_.end() && it->second != 0;
+    int i = ParameterIndex(n);
+    return i >= 0 && paramValues_[i] != 0;
 }
 void Animator::SetFloat(const std::string& n, float v) {
     if (!bound_) Rebind();
-    if (!HasParameter(n)) return WarnParam(n, gameObject()->name);
-    params_[n] = v;
+    int i = ParameterIndex(n);
+    if (i < 0) return WarnParam(n, gameObject()->name);
+    paramValues_[i] = v;
 }
 float Animator::GetFloat(const std::string& n) const {
-    auto it = params_.find(n);
-    return it == params_.end() ? 0 : it->second;
+    int i = ParameterIndex(n);
+    return i < 0 ? 0 : paramValues_[i];
 }
 void Animator::SetInteger(const std::string& n, int v) { SetFloat(n, static_cast<float>(v)); }
 int Animator::GetInteger(const std::string& n) const { return static_cast<int>(std::lround(GetFloat(n))); }
@@ -418,9 +539,48 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     return info;
 }
 
-bool Animator::Conditions(const AnimatorTransition& t) {
+// Stale once the controller is replaced, gains states or transitions, or the parameters are bound again.
+bool Animator::CompiledIsCurrent() const {
+    auto& layers = runtimeAnimatorController->layers;
+    if (compiledFor_ != runtimeAnimatorController.get() || compiledRebind_ != rebinds_ || compiled_.size() != layers.size())
+        return false;
+    for (size_t i = 0; i < layers.size(); ++i)
+        if (compiled_[i].states != layers[i].states.size() || compiled_[i].transitions != layers[i].transitions.size())
+            return false;
+    return true;
+}
+
+void Animator::Compile() {
+    compiledFor_ = runtimeAnimatorController.get();
+    compiledRebind_ = rebinds_;
+    compiled_.clear();
+    auto& layers = runtimeAnimatorController->layers;
+    for (size_t li = 0; li < layers.size(); ++li) {
+        const int layer = static_cast<int>(li);
+        auto& def = layers[li];
+        CompiledLayer c;
+        c.states = def.states.size();
+        c.transitions = def.transitions.size();
+        c.emptyName = FindState(layer, "");
+        for (auto& s : def.states) c.nameOf.push_back(FindState(layer, s.name));
+        for (auto& t : def.transitions) {
+            CompiledTransition ct{t.from.empty(), -2, FindState(layer, t.to), t.hasExitTime, t.canTransitionToSelf,
+                                  t.exitTime, {}};
+            if (!ct.fromAny) {
+                int from = FindState(layer, t.from);
+                ct.from = from >= 0 ? from : -2;
+            }
+            for (auto& cond : t.conditions)
+                ct.conditions.push_back({cond.mode, ParameterIndex(cond.parameter), cond.threshold});
+            c.list.push_back(std::move(ct));
+        }
+        compiled_.push_back(std::move(c));
+    }
+}
+
+bool Animator::Conditions(const CompiledTransition& t) {
     for (auto& c : t.conditions) {
-        float v = GetFloat(c.parameter);
+        float v = c.parameter >= 0 ? paramValues_[c.parameter] : 0;
         bool ok = false;
         switch (c.mode) {
         case AnimatorConditionMode::If: ok = v != 0; break;
@@ -433,33 +593,37 @@ bool Animator::Conditions(const AnimatorTransition& t) {
         if (!ok) return false;
     }
     // triggers are used up by the transition they fire
-    for (auto& c : t.conditions) {
-        auto it = types_.find(c.parameter);
-        if (it != types_.end() && it->second == AnimatorControllerParameterType::Trigger) params_[c.parameter] = 0;
-    }
+    for (auto& c : t.conditions)
+        if (c.parameter >= 0 && paramTypes_[c.parameter] == AnimatorControllerParameterType::Trigger)
+            paramValues_[c.parameter] = 0;
     return true;
 }
 
 void Animator::Update(float dt) {
     if (!runtimeAnimatorController) return;
     if (!bound_) Rebind();
+    if (!CompiledIsCurrent()) Compile();
     for (int li = 0; li < layerCount(); ++li) {
         auto& L = layers_[li];
-        auto& def = runtimeAnimatorController->layers[li];
+        const CompiledLayer& def = compiled_[li];
         // at most a few hops per update so cyclic graphs cannot spin
         for (int hop = 0; hop < 4; ++hop) {
             const AnimatorState* cur = StateOf(li);
-            std::string curName = cur ? cur->name : "";
-            float nt = GetCurrentAnimatorStateInfo(li).normalizedTime;
+            const int curName = cur ? def.nameOf[L.state] : def.emptyName;
+            float nt = 0;
+            if (cur) {
+                float len = cur->motion ? cur->motion->length() : 0;
+                nt = len > 0 ? L.time / len : 1;
+            }
             bool moved = false;
-            for (auto& t : def.transitions) {
-                if (!t.from.empty() && t.from != curName) continue;
-                if (t.from.empty() && t.to == curName && !t.canTransitionToSelf) continue;
+            for (auto& t : def.list) {
+                if (t.to < 0) continue;
+                if (!t.fromAny && t.from != curName) continue;
+                if (t.fromAny && t.to == curName && !t.canTransitionToSelf) continue;
                 if (t.hasExitTime && nt < t.exitTime) continue;
                 if (t.conditions.empty() && !t.hasExitTime) continue;
-                int to = FindState(li, t.to);
-                if (to < 0 || !Conditions(t)) continue;
-                EnterState(li, to, 0);
+                if (!Conditions(t)) continue;
+                EnterState(li, t.to, 0);
                 moved = true;
                 break;
             }
@@ -474,8 +638,8 @@ void Animator::Update(float dt) {
         if (dt > 0) FireClipEvents(*s->motion, gameObject(), prev, L.time, looping, &onEvent);
         if (!alive()) return;
         if (L.weight > 0 || li == 0)
-            s->motion->SampleAnimation(gameObject(), WrapTime(L.time, len, looping ? WrapMode::Loop : WrapMode::Once),
-                                       li == 0 ? 1.f : L.weight);
+            bindings_.Sample(s->motion, gameObject(), WrapTime(L.time, len, looping ? WrapMode::Loop : WrapMode::Once),
+                             li == 0 ? 1.f : L.weight);
     }
 }
 
@@ -497,7 +661,7 @@ bool SkeletonAnimation::SetAnimation(int, const std::string& animName, bool lp) 
     time_ = 0;
     done_ = false;
     queue_.clear();
-    current_->SampleAnimation(gameObject(), 0);
+    bindings_.Sample(current_, gameObject(), 0);
     return true;
 }
 void SkeletonAnimation::AddAnimation(int track, const std::string& animName, bool lp, float delay) {
@@ -526,11 +690,11 @@ void SkeletonAnimation::Update() {
     FireClipEvents(*current_, gameObject(), prev, time_, loop, &onEvent);
     if (!alive()) return;
     if (loop) {
-        current_->SampleAnimation(gameObject(), WrapTime(time_, L, WrapMode::Loop));
+        bindings_.Sample(current_, gameObject(), WrapTime(time_, L, WrapMode::Loop));
         if (L > 0 && std::floor(time_ / L) > std::floor(prev / L)) complete.Invoke(AnimationName);
         return;
     }
-    current_->SampleAnimation(gameObject(), std::min(time_, L));
+    bindings_.Sample(current_, gameObject(), std::min(time_, L));
     if (!done_ && time_ >= L) {
         done_ = true;
         std::string finished = AnimationName;

@@ -10,6 +10,9 @@
 
 namespace engine {
 
+class SpriteRenderer;
+class TextMesh;
+
 struct Keyframe {
     float time = 0, value = 0, inTangent = 0, outTangent = 0;
 };
@@ -69,7 +72,8 @@ public:
     std::vector<AnimationBinding> bindings;
     std::vector<AnimationEvent> events;
     float frameRate = 60;
-    // Longest curve or last event; at least `minLength`.
+    // Longest curve or last event; at least `minLength`. Kept until the clip changes (SetCurve,
+    // AddEvent, a binding or event added or removed, `minLength` set).
     float length() const;
     float minLength = 0;
     bool isLooping() const { return wrapMode == WrapMode::Loop || wrapMode == WrapMode::PingPong; }
@@ -78,6 +82,44 @@ public:
     AnimationClip& AddEvent(AnimationEvent e);
     // Applies the clip at `time` (already wrapped) to `root`; weight < 1 blends from the current values.
     void SampleAnimation(GameObject* root, float time, float weight = 1) const;
+
+private:
+    float ComputeLength() const;
+    uint64_t revision_ = 0; // SetCurve and AddEvent
+    struct LengthCache {
+        uint64_t revision = ~0ull;
+        size_t bindings = 0, events = 0;
+        float minLength = 0, length = 0;
+    };
+    mutable LengthCache length_;
+};
+
+// What a clip's bindings point at under one animated object, kept by the component that plays the
+// clip so a sample does not look its bones up by name. Looked up again when the object's subtree
+// changes (an object joins, leaves, reorders, turns on or off, gains or loses a component) or the
+// clip gains or loses bindings; renaming a bone alone does not rebind it.
+class AnimationBindings {
+public:
+    // Applies `clip` at `time` (already wrapped) to `root`, as AnimationClip::SampleAnimation does.
+    void Sample(const std::shared_ptr<AnimationClip>& clip, GameObject* root, float time, float weight = 1);
+    void Clear() { clips_.clear(); }
+
+private:
+    struct Target {
+        GameObject* go = nullptr; // null: the bone is missing and the binding is skipped
+        SpriteRenderer* sprite = nullptr; // what a colour binding drives (a sprite first, else a text)
+        TextMesh* text = nullptr;
+        uint8_t property = 0;
+    };
+    struct Bound {
+        std::shared_ptr<AnimationClip> clip; // held so its address is not reused while bound
+        GameObject* root = nullptr;
+        uint64_t stamp = 0;
+        size_t bindings = 0;
+        std::vector<Target> targets;
+    };
+    void Bind(Bound& b, GameObject* root) const;
+    std::vector<Bound> clips_;
 };
 
 float WrapTime(float t, float length, WrapMode mode);
@@ -120,6 +162,7 @@ public:
 
 private:
     std::map<std::string, AnimationState> states_;
+    AnimationBindings bindings_;
 };
 
 // ---- state machine --------------------------------------------------------------------------
@@ -217,14 +260,43 @@ private:
         float time = 0;
         float weight = 1;
     };
+    // A layer's transitions with their states and parameters looked up once, by index.
+    struct CompiledCondition {
+        AnimatorConditionMode mode;
+        int parameter; // -1: not a parameter of the controller (reads 0)
+        float threshold;
+    };
+    struct CompiledTransition {
+        bool fromAny;
+        int from;      // first state of that name; -2 when no state has it
+        int to;        // -1 when no state has the name
+        bool hasExitTime, canTransitionToSelf;
+        float exitTime;
+        std::vector<CompiledCondition> conditions;
+    };
+    struct CompiledLayer {
+        size_t states = 0, transitions = 0;
+        int emptyName = -1;         // the state whose name is empty, if any (what "no state" reads as)
+        std::vector<int> nameOf;    // per state: the first state of the same name
+        std::vector<CompiledTransition> list;
+    };
     const AnimatorState* StateOf(int layer) const;
     int FindState(int layer, const std::string& name) const;
-    bool Conditions(const AnimatorTransition& t);
+    int ParameterIndex(const std::string& name) const;
+    bool CompiledIsCurrent() const;
+    void Compile();
+    bool Conditions(const CompiledTransition& t);
     void EnterState(int layer, int state, float normalizedTime);
     std::vector<LayerRuntime> layers_;
-    std::map<std::string, float> params_;
-    std::map<std::string, AnimatorControllerParameterType> types_;
+    std::map<std::string, int> paramIndex_;
+    std::vector<float> paramValues_;
+    std::vector<AnimatorControllerParameterType> paramTypes_;
+    uint64_t rebinds_ = 0;
+    const AnimatorController* compiledFor_ = nullptr;
+    uint64_t compiledRebind_ = 0;
+    std::vector<CompiledLayer> compiled_;
     bool bound_ = false;
+    AnimationBindings bindings_;
 };
 
 // ---- skeletal-style animation ---------------------------------------------------------------
@@ -259,6 +331,7 @@ public:
 
 private:
     std::shared_ptr<AnimationClip> current_;
+    AnimationBindings bindings_;
     float time_ = 0;
     bool done_ = false;
     struct Queued {

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -116,6 +118,7 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     bool pendingDestroy_ = false;
+    uint8_t framePasses_ = 0; // which of the frame loop's passes call this component (a bit each)
 };
 
 // Hears the moves of one transform (physics keeps its bodies in step this way). Engine side.
@@ -199,6 +202,8 @@ public:
     // Changes whenever an object joins, leaves, reorders, turns on or off, or gains or loses a component
     // anywhere in this root's tree (meaningful on roots): caches of a tree's contents compare it.
     uint64_t treeStamp() const { return root()->treeStamp_; }
+    // The same for this transform's own subtree: changes with every change of it that changes the stamp.
+    uint64_t subtreeStamp() const { return treeStamp_; }
     // Engine side: a watcher hears the first move after the pose settled (a read of the world pose or
     // version settles it) and every change of this transform's own local pose; one transform at a time.
     void Watch(TransformWatcher* w);
@@ -233,7 +238,7 @@ private:
     // World matrix, stale while `dirty_`: a move marks the subtree once, the next read recomputes it.
     mutable float world_[6] = {1, 0, 0, 1, 0, 0};
     mutable bool dirty_ = true;
-    uint64_t treeStamp_ = 0;
+    uint64_t treeStamp_ = 0; // the last stamp of a change in this subtree (the root's: its whole tree)
 };
 
 class GameObject : public Object {
@@ -264,20 +269,9 @@ public:
         return raw;
     }
     template <class T>
-    T* GetComponent() const {
-        for (auto& c : components_)
-            if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
-    }
+    T* GetComponent() const;
     template <class T>
-    std::vector<T*> GetComponents() const {
-        std::vector<T*> out;
-        for (auto& c : components_)
-            if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        return out;
-    }
+    std::vector<T*> GetComponents() const;
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
@@ -301,6 +295,8 @@ private:
     friend class Transform;
     friend class Component;
     friend void DontDestroyOnLoad(Object* obj);
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
     explicit GameObject(std::string objName) : Object(std::move(objName)) {}
     void Attach(std::unique_ptr<Component> c);
     void RefreshActive(bool parentActive);
@@ -346,9 +342,11 @@ const std::vector<Component*>& ComponentsOfType() {
                             [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
 }
 template <class T>
+T* CastComponent(Component* c);
+template <class T>
 T* As(Component* c) {
     if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
-    else return dynamic_cast<T*>(c);
+    else return CastComponent<T>(c);
 }
 bool Found(const Component* c, bool includeInactive);
 } // namespace detail
@@ -368,6 +366,47 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
 }
 
 // ---- template implementations ----
+namespace detail {
+// dynamic_cast of a component to T, answered once per concrete type: a component's concrete type
+// fixes whether it is a T and where its T part sits (a component has one Component part).
+template <class T>
+T* CastComponent(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+        struct Entry {
+            const std::type_info* type = nullptr;
+            std::ptrdiff_t offset = kNotA;
+        };
+        thread_local Entry cache[8];
+        const std::type_info* type = &typeid(*c);
+        Entry& e = cache[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 7];
+        if (e.type == type)
+            return e.offset == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset);
+        T* t = dynamic_cast<T*>(c);
+        e.type = type;
+        e.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA;
+        return t;
+    }
+}
+} // namespace detail
+
+template <class T>
+T* GameObject::GetComponent() const {
+    for (auto& c : components_)
+        if (!c->destroyed_)
+            if (auto* t = detail::CastComponent<T>(c.get())) return t;
+    return nullptr;
+}
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+        if (!c->destroyed_)
+            if (auto* t = detail::CastComponent<T>(c.get())) out.push_back(t);
+    return out;
+}
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return nullptr;
@@ -377,14 +416,17 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
     return nullptr;
 }
 template <class T>
+void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (auto& c : components_)
+        if (!c->destroyed_)
+            if (auto* t = detail::CastComponent<T>(c.get())) out.push_back(t);
+    for (auto* child : transform_->children()) child->gameObject()->CollectInChildren(out, includeInactive);
+}
+template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    std::function<void(const GameObject*)> walk = [&](const GameObject* go) {
-        if (!includeInactive && !go->activeInHierarchy_) return;
-        for (auto* c : go->GetComponents<T>()) out.push_back(c);
-        for (auto* child : go->transform_->children()) walk(child->gameObject());
-    };
-    walk(this);
+    CollectInChildren(out, includeInactive);
     return out;
 }
 template <class T>

@@ -18,8 +18,52 @@ void Runtime::RegisterObject(GameObject* go, std::unique_ptr<GameObject> owned) 
     ownedObjects_.push_back(std::move(owned));
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+namespace {
+// Whether the component's type replaces the empty call of `Component`: GCC resolves the virtual call
+// for the object, which is exact (two identical bodies folded by the linker are both empty).
+template <void (Component::*Call)()>
+bool Overrides(Component* c) {
+    using Fn = void (*)(Component*);
+    return reinterpret_cast<Fn>(c->*Call) != reinterpret_cast<Fn>(Call);
+}
+} // namespace
+#else
+namespace {
+template <void (Component::*Call)()>
+bool Overrides(Component*) {
+    return true; // no way to tell: every pass calls it
+}
+} // namespace
+#endif
+
 void Runtime::RegisterComponent(Component* c) {
-    if (c->WantsUpdates()) behaviours_.push_back(c);
+    if (!c->WantsUpdates()) return;
+    c->framePasses_ = static_cast<uint8_t>((Overrides<&Component::FixedUpdate>(c) ? 1 << kFixedUpdatePass : 0) |
+                                           (Overrides<&Component::Update>(c) ? 1 << kUpdatePass : 0) |
+                                           (Overrides<&Component::LateUpdate>(c) ? 1 << kLateUpdatePass : 0));
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+void Runtime::RefreshFrameLists(Component* c) {
+    if (!c->framePasses_) return;
+    const bool called = !c->destroyed_ && c->started_ && c->enabledCalled_;
+    const uint64_t order = c->attachOrder_;
+    for (int pass = 0; pass < kFramePasses; ++pass) {
+        if (!(c->framePasses_ & (1 << pass))) continue;
+        FrameList& list = frameLists_[pass];
+        auto it = std::lower_bound(list.items.begin(), list.items.end(), order,
+                                   [](const std::pair<uint64_t, Component*>& e, uint64_t o) { return e.first < o; });
+        const bool listed = it != list.items.end() && it->second == c;
+        if (called == listed) continue;
+        if (called) list.items.insert(it, {order, c});
+        else list.items.erase(it);
+        ++list.edits;
+    }
 }
 
 void Runtime::WakeComponent(Component* c) {
@@ -37,6 +81,7 @@ void Runtime::WakeComponent(Component* c) {
     Guard(c, "Awake", [&] { c->Awake(); });
     if (!c->destroyed_ && c->enabled_ && c->gameObject_->activeInHierarchy_ && !c->enabledCalled_) {
         c->enabledCalled_ = true;
+        RefreshFrameLists(c);
         Guard(c, "OnEnable", [&] { c->OnEnable(); });
     }
     if (!c->destroyed_ && c->WantsUpdates()) pendingStart_.push_back(c);
@@ -45,12 +90,14 @@ void Runtime::WakeComponent(Component* c) {
 void Runtime::EnableComponent(Component* c) {
     if (c->enabledCalled_ || c->destroyed_) return;
     c->enabledCalled_ = true;
+    RefreshFrameLists(c);
     Guard(c, "OnEnable", [&] { c->OnEnable(); });
 }
 
 void Runtime::DisableComponent(Component* c) {
     if (!c->enabledCalled_) return;
     c->enabledCalled_ = false;
+    RefreshFrameLists(c);
     Guard(c, "OnDisable", [&] { c->OnDisable(); });
     StopRoutinesOf(c);
 }
@@ -157,6 +204,7 @@ void Runtime::DestroyComponentNow(Component* c) {
     if (c->destroyed_) return;
     DisableComponent(c);
     c->destroyed_ = true;
+    RefreshFrameLists(c);
     registry_.Removed(c);
     if (c->gameObject_) c->gameObject_->transform_->TreeChanged();
     StopRoutinesOf(c);
@@ -192,7 +240,6 @@ void Runtime::CollectGarbage() {
     if (!garbage_) return;
     garbage_ = false;
     auto dead = [](Component* c) { return c->destroyed_; };
-    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), dead), behaviours_.end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dead), pendingStart_.end());
     pendingWake_.erase(std::remove_if(pendingWake_.begin(), pendingWake_.end(), dead), pendingWake_.end());
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](GameObject* g) { return g->destroyed_; }),

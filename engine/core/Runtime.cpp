@@ -91,6 +91,7 @@ void Runtime::Step(float dt) {
             if (c->destroyed_ || c->started_) continue;
             if (c->enabledCalled_) {
                 c->started_ = true;
+                RefreshFrameLists(c);
                 Guard(c, "Start", [&] { c->Start(); });
             } else {
                 keep.push_back(c);
@@ -110,12 +111,7 @@ void Runtime::Step(float dt) {
         float saved = t.deltaTime;
         t.inFixed = true;
         t.deltaTime = fixed;
-        size_t n = behaviours_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = behaviours_[i];
-            if (c->destroyed_ || !c->started_ || !c->enabledCalled_) continue;
-            Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
-        }
+        RunFrameList(kFixedUpdatePass, "FixedUpdate", &Component::FixedUpdate);
         RunHooks(Phase::FixedStep);
         t.fixedTime += fixed;
         t.inFixed = false;
@@ -125,23 +121,9 @@ void Runtime::Step(float dt) {
     }
     if (steps == 16) fixedAccumulator_ = 0;
 
-    {
-        size_t n = behaviours_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = behaviours_[i];
-            if (c->destroyed_ || !c->started_ || !c->enabledCalled_) continue;
-            Guard(c, "Update", [&] { c->Update(); });
-        }
-    }
+    RunFrameList(kUpdatePass, "Update", &Component::Update);
     RunRoutines(false);
-    {
-        size_t n = behaviours_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = behaviours_[i];
-            if (c->destroyed_ || !c->started_ || !c->enabledCalled_) continue;
-            Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
-        }
-    }
+    RunFrameList(kLateUpdatePass, "LateUpdate", &Component::LateUpdate);
     RunHooks(Phase::PostLateUpdate);
     RunHooks(Phase::Render);
     RunRoutines(true);
@@ -169,6 +151,28 @@ void Runtime::Step(float dt) {
             if (l.onLoaded) l.onLoaded();
     }
     CollectGarbage();
+}
+
+// Visits the pass's list in attach order. A component that joins or leaves the list during the pass
+// (turned on or off, destroyed) is called or skipped as it stands when the pass reaches its place;
+// one attached during the pass waits for the next frame.
+void Runtime::RunFrameList(FramePass pass, const char* what, void (Component::*call)()) {
+    FrameList& list = frameLists_[pass];
+    const uint64_t attachedBefore = attachCount_;
+    size_t i = 0;
+    while (i < list.items.size()) {
+        auto [order, c] = list.items[i];
+        if (order > attachedBefore) break;
+        const uint64_t edits = list.edits;
+        Guard(c, what, [&] { (c->*call)(); });
+        if (list.edits == edits) {
+            ++i;
+            continue;
+        }
+        auto next = std::upper_bound(list.items.begin(), list.items.end(), order,
+                                     [](uint64_t o, const std::pair<uint64_t, Component*>& e) { return o < e.first; });
+        i = static_cast<size_t>(next - list.items.begin());
+    }
 }
 
 void Runtime::StepFrames(int frames, float dt) {

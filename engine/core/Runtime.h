@@ -142,6 +142,16 @@ private:
     void DestroyComponentNow(Component* c);
     void DisableComponent(Component* c);
     void EnableComponent(Component* c);
+    // Components the frame loop calls in one of its per-component passes: started, enabled on an
+    // active object and of a type that overrides the call, in attach order (the order of the calls).
+    // Kept as components start, turn on and off and die, so a pass visits only what it calls.
+    enum FramePass { kFixedUpdatePass, kUpdatePass, kLateUpdatePass, kFramePasses };
+    struct FrameList {
+        std::vector<std::pair<uint64_t, Component*>> items; // (attach order, component)
+        uint64_t edits = 0;
+    };
+    void RefreshFrameLists(Component* c);
+    void RunFrameList(FramePass pass, const char* what, void (Component::*call)());
 
     static Runtime* current_;
 
@@ -152,7 +162,7 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> ownedObjects_;
     std::vector<GameObject*> objects_;
-    std::vector<Component*> behaviours_;
+    FrameList frameLists_[kFramePasses];
     ComponentRegistry registry_;
     uint64_t attachCount_ = 0;
     std::vector<Component*> pendingStart_;

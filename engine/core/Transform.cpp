@@ -169,7 +169,8 @@ void Transform::Moved() {
 
 void Transform::TreeChanged() {
     static uint64_t stamps = 0;
-    root()->treeStamp_ = ++stamps;
+    const uint64_t stamp = ++stamps;
+    for (Transform* t = this; t; t = t->parent_) t->treeStamp_ = stamp;
 }
 
 uint64_t Transform::version() const {

@@ -713,6 +713,7 @@ Vector2 ParticleSystem::ToWorld(Vector2 p) const {
 }
 
 void ParticleSystem::Spawn(int n) {
+    if (n <= 0) return; // most frames emit nothing: skip the pose reads
     Vector2 s = main.scalingMode == ParticleSystemScalingMode::Local ? Vector2(transform()->localScale())
                                                                      : Vector2(transform()->lossyScale());
     float up = transform()->eulerZ() + 90;

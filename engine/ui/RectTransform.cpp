@@ -5,14 +5,14 @@
 namespace engine::ui {
 
 Vector2 RectTransform::ParentSize() const {
-    if (auto* p = dynamic_cast<RectTransform*>(parent())) return p->rect().size();
+    if (auto* p = RectOf(parent())) return p->rect().size();
     return {0, 0};
 }
 
 Vector2 RectTransform::AnchorReference() const {
     Vector2 ps = ParentSize();
     Vector2 pmin{0, 0};
-    if (auto* p = dynamic_cast<RectTransform*>(parent())) pmin = p->rect().min();
+    if (auto* p = RectOf(parent())) pmin = p->rect().min();
     Vector2 a{anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x,
               anchorMin_.y + (anchorMax_.y - anchorMin_.y) * pivot_.y};
     return {pmin.x + ps.x * a.x, pmin.y + ps.y * a.y};
@@ -56,7 +56,7 @@ void RectTransform::ApplyLayout() {
     SyncAnchored();
     Place();
     for (auto* c : children())
-        if (auto* rt = dynamic_cast<RectTransform*>(c)) rt->ApplyLayout();
+        if (auto* rt = RectOf(c)) rt->ApplyLayout();
 }
 
 void RectTransform::SetAnchorMin(Vector2 v) {

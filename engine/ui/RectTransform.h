@@ -62,7 +62,8 @@ private:
 
 // Creates an object with a RectTransform (a scene root when parent is null).
 GameObject* CreateUIObject(const std::string& name, Transform* parent = nullptr, bool active = true);
-inline RectTransform* RectOf(const Component* c) { return c ? dynamic_cast<RectTransform*>(c->transform()) : nullptr; }
-inline RectTransform* RectOf(const GameObject* g) { return g ? dynamic_cast<RectTransform*>(g->transform()) : nullptr; }
+inline RectTransform* RectOf(Transform* t) { return t ? detail::CastComponent<RectTransform>(t) : nullptr; }
+inline RectTransform* RectOf(const Component* c) { return c ? RectOf(c->transform()) : nullptr; }
+inline RectTransform* RectOf(const GameObject* g) { return g ? RectOf(g->transform()) : nullptr; }
 
 } // namespace engine::ui

@@ -167,3 +167,92 @@ TEST(Animation, ClipPlayerLengthsEventsAndSkeletalLoops) {
     EXPECT_EQ(sk->AnimationName, "swim");
     EXPECT_NEAR(body->transform()->localScale().x, 1.5f, 1e-3f);
 }
+
+namespace {
+// Hides itself when told to: its OnDisable swaps the bone "Bone" beside it for a fresh one.
+struct BoneSwapper : Component {
+    void OnDisable() override {
+        Transform* parent = transform()->parent();
+        if (Transform* old = parent->Find("Bone")) DestroyImmediate(old->gameObject());
+        GameObject::Create("Bone", parent);
+    }
+};
+float TurnOf(Transform* root, const char* path) {
+    Transform* t = root->Find(path);
+    return t ? t->localEulerZ() : -1;
+}
+} // namespace
+
+// A player keeps what its clip's bone paths found, and follows the tree when it changes.
+TEST(Animation, BonesAreFoundAgainWhenTheTreeChanges) {
+    Runtime rt;
+    auto* fish = GameObject::Create("fish");
+    auto* art = GameObject::Create("Art", fish->transform());
+    auto* tail = GameObject::Create("Tail", art->transform());
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = "Swim";
+    clip->wrapMode = WrapMode::Loop;
+    clip->SetCurve("Art/Tail", "localEulerZ", AnimationCurve::Constant(0, 1, 30));
+    auto* anim = fish->AddComponent<Animation>();
+    anim->AddClip(clip, "Swim");
+    ASSERT_TRUE(anim->Play("Swim"));
+    rt.Step(0.1f);
+    EXPECT_NEAR(tail->transform()->localEulerZ(), 30, 1e-3f);
+
+    // A new bone in the old one's place is the one animated.
+    DestroyImmediate(tail);
+    auto* tail2 = GameObject::Create("Tail", art->transform());
+    rt.Step(0.1f);
+    EXPECT_NEAR(tail2->transform()->localEulerZ(), 30, 1e-3f);
+
+    // Moved out of the path: no longer animated.
+    tail2->transform()->SetParent(fish->transform(), false);
+    tail2->transform()->SetLocalEulerZ(0);
+    rt.Step(0.1f);
+    EXPECT_NEAR(tail2->transform()->localEulerZ(), 0, 1e-3f);
+
+    // A binding added to the clip after it played is sampled too.
+    clip->SetCurve("Art", "localPosition.x", AnimationCurve::Constant(0, 1, 2));
+    rt.Step(0.1f);
+    EXPECT_NEAR(art->transform()->localPosition().x, 2, 1e-3f);
+
+    // A bone hidden by the clip whose callbacks change the tree: the bindings after it find the
+    // tree as it now stands (the destroyed bone is not written, the fresh one is).
+    auto* swapper = GameObject::Create("Switch", art->transform());
+    swapper->AddComponent<BoneSwapper>();
+    GameObject::Create("Bone", art->transform());
+    clip->SetCurve("Art/Switch", "active", AnimationCurve::Constant(0, 1, 0));
+    clip->SetCurve("Art/Bone", "localEulerZ", AnimationCurve::Constant(0, 1, 45));
+    rt.Step(0.1f);
+    EXPECT_FALSE(swapper->activeSelf());
+    EXPECT_NEAR(TurnOf(fish->transform(), "Art/Bone"), 45, 1e-3f);
+}
+
+TEST(Animation, ClipLengthFollowsItsCurvesEventsAndMinimum) {
+    AnimationClip clip;
+    clip.SetCurve("", "localScale", AnimationCurve::Linear(0, 1, 0.5f, 2));
+    EXPECT_EQ(clip.length(), 0.5f);
+    clip.SetCurve("", "localScale", AnimationCurve::Linear(0, 1, 0.8f, 2)); // same binding, longer curve
+    EXPECT_EQ(clip.length(), 0.8f);
+    clip.AddEvent(Ev(1.2f, "Late"));
+    EXPECT_EQ(clip.length(), 1.2f);
+    clip.minLength = 3;
+    EXPECT_EQ(clip.length(), 3);
+}
+
+TEST(Animator, TransitionsAddedAfterTheFirstUpdateAreTaken) {
+    Runtime rt;
+    auto* go = GameObject::Create("fish");
+    auto* an = go->AddComponent<Animator>();
+    auto controller = FishController();
+    an->SetController(controller);
+    an->Update(0);
+    controller->layers[0].states.push_back({"Dash", Clip("Dash", "localPosition.x", 9, 9, 1), 1, true});
+    controller->layers[0].transitions.push_back({"", "Dash", {{AnimatorConditionMode::If, "Hurt"}}});
+    controller->layers[0].transitions.erase(controller->layers[0].transitions.begin() + 4); // the old "Hurt" one
+    an->SetTrigger("Hurt");
+    an->Update(0);
+    EXPECT_TRUE(an->GetCurrentAnimatorStateInfo(0).IsName("Dash"));
+    EXPECT_NEAR(go->transform()->localPosition().x, 9, 1e-3f);
+    EXPECT_FALSE(an->GetBool("Hurt")); // the trigger was used up
+}
