@@ -169,6 +169,8 @@ void PhysicsWorld::DestroyJoint(Joint2D* j) {
     if (j->joint_) {
         j->joint_->GetUserData().pointer = 0;
         world_.DestroyJoint(j->joint_);
+        UpdateSleep(j->jointSelf_);
+        UpdateSleep(j->jointOther_);
     }
     j->joint_ = nullptr;
     j->jointSelf_ = j->jointOther_ = nullptr;
@@ -177,8 +179,10 @@ void PhysicsWorld::DestroyJoint(Joint2D* j) {
 }
 
 void PhysicsWorld::DestroyFixtures(Collider2D* c) {
-    if (c->b2body_)
+    if (c->b2body_) {
         for (auto* f : c->fixtures_) c->b2body_->DestroyFixture(f);
+        if (!c->fixtures_.empty()) UpdateSleep(c->b2body_);
+    }
     c->fixtures_.clear();
     if (c->ownStatic_) world_.DestroyBody(c->ownStatic_);
     c->ownStatic_ = nullptr;
@@ -274,6 +278,8 @@ void PhysicsWorld::AddFixtures(Collider2D* c, b2Body* body) {
         }
     }
     body->SetAwake(true);
+    UpdateSleep(body);
+    if (body->GetType() == b2_staticBody) WakeSleepersAround(body);
 }
 
 void PhysicsWorld::SyncCollider(Collider2D* c) {
@@ -365,7 +371,32 @@ void PhysicsWorld::Sync() {
 
 void PhysicsWorld::Refilter(Collider2D* c) {
     for (auto* f : c->fixtures_) f->Refilter();
-    if (c->b2body_) c->b2body_->SetTransform(c->b2body_->GetPosition(), c->b2body_->GetAngle());
+    if (!c->b2body_) return;
+    c->b2body_->SetTransform(c->b2body_->GetPosition(), c->b2body_->GetAngle());
+    WakeSleepersAround(c->b2body_);
+}
+
+void PhysicsWorld::UpdateSleep(b2Body* b) {
+    auto* r = reinterpret_cast<Rigidbody2D*>(b->GetUserData().pointer);
+    if (!r) return;
+    bool may = r->type_ == RigidbodyType2D::Dynamic;
+    if (r->type_ == RigidbodyType2D::Kinematic && !b->GetJointList()) {
+        may = true;
+        for (const b2Fixture* f = b->GetFixtureList(); f && may; f = f->GetNext()) may = f->IsSensor();
+    }
+    if (b->IsSleepingAllowed() != may) b->SetSleepingAllowed(may);
+}
+
+void PhysicsWorld::WakeSleepersAround(b2Body* b) {
+    struct Waker : b2QueryCallback {
+        bool ReportFixture(b2Fixture* f) override {
+            b2Body* other = f->GetBody();
+            if (!other->IsAwake() && other->GetType() != b2_staticBody && !DynamicBody(other)) other->SetAwake(true);
+            return true;
+        }
+    } waker;
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) world_.QueryAABB(&waker, f->GetAABB(i));
 }
 
 void PhysicsWorld::RefilterChangedLayers() {
@@ -390,6 +421,8 @@ void PhysicsWorld::SyncJoint(Joint2D* j) {
     j->jointOther_ = b;
     j->joint_ = j->Create(a, b);
     if (j->joint_) j->joint_->GetUserData().pointer = reinterpret_cast<uintptr_t>(j);
+    UpdateSleep(a);
+    UpdateSleep(b);
 }
 
 void PhysicsWorld::WriteBack() {
