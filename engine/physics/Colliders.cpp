@@ -38,6 +38,15 @@ bool Collider2D::OverlapPoint(Vector2 point) const {
     return false;
 }
 
+Collider2D::WorldShape& Collider2D::ShapeList::Add(WorldShape::Kind kind) {
+    if (count == items.size()) items.emplace_back();
+    WorldShape& w = items[count++];
+    w.kind = kind;
+    w.points.clear();
+    w.radius = 0;
+    return w;
+}
+
 void CircleCollider2D::SetRadius(float r) {
     if (!(r >= 0)) {
         Debug::LogWarning("[Physics2D] bad circle radius on " + name);
@@ -46,50 +55,42 @@ void CircleCollider2D::SetRadius(float r) {
     radius_ = r;
     MarkDirty();
 }
-void CircleCollider2D::BuildShapes(std::vector<WorldShape>& out) const {
+void CircleCollider2D::BuildShapes(ShapeList& out) const {
     Transform* t = transform();
     Vector3 s = t->lossyScale();
-    WorldShape w;
-    w.kind = WorldShape::Circle;
+    WorldShape& w = out.Add(WorldShape::Circle);
     w.points.push_back(Vector2(t->TransformPoint(Vector3(offset()))));
     w.radius = radius_ * std::max(std::fabs(s.x), std::fabs(s.y));
-    out.push_back(std::move(w));
 }
 void BoxCollider2D::SetSize(Vector2 s) {
     size_ = s;
     MarkDirty();
 }
-void BoxCollider2D::BuildShapes(std::vector<WorldShape>& out) const {
+void BoxCollider2D::BuildShapes(ShapeList& out) const {
     Transform* t = transform();
     Vector2 h = size_ * 0.5f, o = offset();
-    WorldShape w;
-    w.kind = WorldShape::Polygon;
+    WorldShape& w = out.Add(WorldShape::Polygon);
     for (Vector2 c : {Vector2(-h.x, -h.y), Vector2(h.x, -h.y), Vector2(h.x, h.y), Vector2(-h.x, h.y)})
         w.points.push_back(Vector2(t->TransformPoint(Vector3(o + c))));
-    out.push_back(std::move(w));
 }
 void PolygonCollider2D::SetPoints(std::vector<Vector2> pts) {
     points_ = std::move(pts);
     MarkDirty();
 }
-void PolygonCollider2D::BuildShapes(std::vector<WorldShape>& out) const {
+void PolygonCollider2D::BuildShapes(ShapeList& out) const {
     Transform* t = transform();
-    WorldShape w;
-    w.kind = WorldShape::Polygon;
+    WorldShape& w = out.Add(WorldShape::Polygon);
     for (auto& p : points_) w.points.push_back(Vector2(t->TransformPoint(Vector3(p + offset()))));
-    out.push_back(std::move(w));
 }
 void EdgeCollider2D::SetPoints(std::vector<Vector2> pts) {
     if (pts.size() < 2) Debug::LogWarning("[Physics2D] edge collider " + name + " needs two points");
     points_ = std::move(pts);
     MarkDirty();
 }
-void EdgeCollider2D::BuildShapes(std::vector<WorldShape>& out) const {
+void EdgeCollider2D::BuildShapes(ShapeList& out) const {
     Transform* t = transform();
-    WorldShape w;
-    w.kind = WorldShape::Chain;
+    WorldShape& w = out.Add(WorldShape::Chain);
     for (auto& p : points_) w.points.push_back(Vector2(t->TransformPoint(Vector3(p + offset()))));
-    out.push_back(std::move(w));
 }
 
 } // namespace engine

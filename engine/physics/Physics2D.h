@@ -37,7 +37,8 @@ enum class RigidbodyType2D { Dynamic, Kinematic, Static };
 enum class ForceMode2D { Force, Impulse };
 
 // A collider; its fixture lives on the nearest enabled Rigidbody2D above it (or on its own static body).
-// Its Box2D shape is rebuilt only when its shape or its pose relative to that body changes.
+// A move that leaves its shape the same in that body's frame costs no Box2D work; a changed shape is
+// written into its fixtures in place, and fixtures are rebuilt only when their number or kinds change.
 class Collider2D : public Component, private TransformWatcher {
 public:
     ~Collider2D() override;
@@ -64,7 +65,14 @@ protected:
         std::vector<Vector2> points; // centre for a circle
         float radius = 0;
     };
-    virtual void BuildShapes(std::vector<WorldShape>& out) const = 0;
+    // Shapes written from the list's start over the storage of earlier builds, so a rebuild allocates nothing.
+    struct ShapeList {
+        std::vector<WorldShape> items; // the first `count` are the shapes
+        size_t count = 0;
+        WorldShape& Add(WorldShape::Kind kind);
+        void Clear() { count = 0; }
+    };
+    virtual void BuildShapes(ShapeList& out) const = 0;
 
 private:
     void OnWatchedTransformMoved() override;
@@ -74,10 +82,16 @@ private:
     b2Body* b2body_ = nullptr;    // the body the fixtures are on
     b2Body* ownStatic_ = nullptr; // own static body when there is no rigidbody
     std::vector<b2Fixture*> fixtures_;
-    std::vector<WorldShape> local_; // shapes in the body's frame, as last built
+    ShapeList local_;               // shapes in the body's frame, as last built
     uint64_t seenVersion_ = ~0ull;  // world pose version (static colliders)
-    uint64_t seenPose_ = ~0ull;     // local pose versions up to the body, as last built
-    Vector3 seenScale_{};           // the body's scale, as last built
+    // The local pose of each transform from the collider up to (not including) its body, as last built.
+    struct LinkPose {
+        const Transform* link = nullptr;
+        Vector3 position, scale;
+        Vector2 tilt;
+        float rotation = 0;
+    };
+    std::vector<LinkPose> seenChain_;
     int seenLayer_ = 0;
     bool dirty_ = true;
     bool registered_ = false;
@@ -92,7 +106,7 @@ public:
     void SetRadius(float r);
 
 protected:
-    void BuildShapes(std::vector<WorldShape>& out) const override;
+    void BuildShapes(ShapeList& out) const override;
 
 private:
     float radius_ = 0.5f;
@@ -104,7 +118,7 @@ public:
     void SetSize(Vector2 s);
 
 protected:
-    void BuildShapes(std::vector<WorldShape>& out) const override;
+    void BuildShapes(ShapeList& out) const override;
 
 private:
     Vector2 size_{1, 1};
@@ -116,7 +130,7 @@ public:
     void SetPoints(std::vector<Vector2> pts);
 
 protected:
-    void BuildShapes(std::vector<WorldShape>& out) const override;
+    void BuildShapes(ShapeList& out) const override;
 
 private:
     std::vector<Vector2> points_{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
@@ -129,7 +143,7 @@ public:
     int pointCount() const { return static_cast<int>(points_.size()); }
 
 protected:
-    void BuildShapes(std::vector<WorldShape>& out) const override;
+    void BuildShapes(ShapeList& out) const override;
 
 private:
     std::vector<Vector2> points_{{-0.5f, 0}, {0.5f, 0}};
@@ -198,6 +212,8 @@ private:
     uint64_t delta_ = 0; // transform versions added by the last write-back
     b2Body* b2body_ = nullptr;
     uint64_t seenVersion_ = ~0ull;
+    Transform* host_ = nullptr; // its object's transform while registered
+    Vector3 seenScale_{};       // its scale when its colliders last heard of it
     Vector2 syncedPos_{};   // body pose when it last matched the transform
     float syncedAngle_ = 0; // radians
     bool registered_ = false;
@@ -313,6 +329,8 @@ public:
 struct PhysicsStepStats {
     double syncUs = 0, stepUs = 0, dispatchUs = 0;
     int touchingPairs = 0; // collider pairs in contact after the step
+    // Since the world began: colliders whose fixtures were made anew, and those reshaped in place.
+    long fixtureRebuilds = 0, shapeUpdates = 0;
 };
 
 class Physics2D {

@@ -140,37 +140,40 @@ void PhysicsWorld::EndPairsOf(Collider2D* c) {
 
 void PhysicsWorld::DeliverTo(GameObject* go, const Ev& e, const Pair* pair, Collider2D* self, Collider2D* other) {
     if (!go || go->destroyed() || !go->activeInHierarchy()) return;
-    Collision2D col;
-    if (!e.trigger) {
-        col.collider = other;
-        col.otherCollider = self;
-        col.rigidbody = other->attachedRigidbody();
-        col.otherRigidbody = self->attachedRigidbody();
-        Vector2 vo = col.rigidbody ? col.rigidbody->velocity() : Vector2{};
-        Vector2 vs = col.otherRigidbody ? col.otherRigidbody->velocity() : Vector2{};
-        col.relativeVelocity = vo - vs;
-        if (e.kind == Enter && pair) {
-            float flip = self == e.b ? -1.f : 1.f;
-            for (int i = 0; i < pair->pointCount; ++i)
-                col.contacts.push_back({pair->points[i].point, pair->points[i].normal * flip});
+    // Calls the handler on each live component but the transform (transforms have none), in order; the
+    // list is read by index since a handler may add components.
+    auto each = [go](auto&& call) {
+        const Component* pose = go->transform();
+        for (size_t i = 0; i < go->components().size(); ++i) {
+            if (go->destroyed()) return;
+            Component* comp = go->components()[i].get();
+            if (comp == pose || comp->destroyed()) continue;
+            Contain([comp] { return "[Physics2D] contact handler of " + comp->name + " threw: "; },
+                    [&] { call(comp); });
         }
+    };
+    if (e.trigger) {
+        if (e.kind == Enter) each([other](Component* c) { c->OnTriggerEnter2D(other); });
+        else if (e.kind == Stay) each([other](Component* c) { c->OnTriggerStay2D(other); });
+        else each([other](Component* c) { c->OnTriggerExit2D(other); });
+        return;
     }
-    for (size_t i = 0; i < go->components().size(); ++i) {
-        if (go->destroyed()) return;
-        Component* comp = go->components()[i].get();
-        if (comp->destroyed()) continue;
-        Contain([comp] { return "[Physics2D] contact handler of " + comp->name + " threw: "; },
-                [&] {
-                    if (e.trigger) {
-                        if (e.kind == Enter) comp->OnTriggerEnter2D(other);
-                        else if (e.kind == Stay) comp->OnTriggerStay2D(other);
-                        else comp->OnTriggerExit2D(other);
-                    } else {
-                        if (e.kind == Enter) comp->OnCollisionEnter2D(&col);
-                        else if (e.kind == Exit) comp->OnCollisionExit2D(&col);
-                    }
-                });
+    if (e.kind == Stay) return;
+    Collision2D col;
+    col.collider = other;
+    col.otherCollider = self;
+    col.rigidbody = other->attachedRigidbody();
+    col.otherRigidbody = self->attachedRigidbody();
+    Vector2 vo = col.rigidbody ? col.rigidbody->velocity() : Vector2{};
+    Vector2 vs = col.otherRigidbody ? col.otherRigidbody->velocity() : Vector2{};
+    col.relativeVelocity = vo - vs;
+    if (e.kind == Enter && pair) {
+        float flip = self == e.b ? -1.f : 1.f;
+        for (int i = 0; i < pair->pointCount; ++i)
+            col.contacts.push_back({pair->points[i].point, pair->points[i].normal * flip});
     }
+    if (e.kind == Enter) each([&col](Component* c) { c->OnCollisionEnter2D(&col); });
+    else each([&col](Component* c) { c->OnCollisionExit2D(&col); });
 }
 
 void PhysicsWorld::Deliver(const Ev& e, const Pair* pair, Collider2D* self, Collider2D* other) {

@@ -36,13 +36,14 @@ int PhysicsWorld::Overlap(const b2Shape& probe, Vector2 centre, int mask, int li
                 if (b2TestOverlap(probe, 0, s, gi, id, g->GetBody()->GetTransform())) return true;
             return false;
         }
+        // The shape test first: it reads only Box2D's own data, so a fixture that misses costs no lookup.
         bool ReportFixture(b2Fixture* g) override {
-            if (!w->Accept(g, mask)) return true;
+            if (!Touches(g) || !w->Accept(g, mask)) return true;
             Collider2D* c = ColliderOf(g);
             if (c->fixtures_.size() > 1)
                 for (auto& h : *out)
                     if (h.second == c) return true;
-            if (Touches(g)) out->push_back({(Vector2(c->transform()->position()) - centre).sqrMagnitude(), c});
+            out->push_back({(Vector2(c->gameObject()->transform()->position()) - centre).sqrMagnitude(), c});
             return true;
         }
     } q;

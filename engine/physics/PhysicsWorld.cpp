@@ -30,6 +30,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (auto* r : bodies_)
         if (r) {
             r->b2body_ = nullptr;
+            r->host_ = nullptr;
             r->registered_ = r->queued_ = false;
             r->world_ = nullptr;
             r->StopWatching();
@@ -60,17 +61,26 @@ void PhysicsWorld::SayGoodbye(b2Fixture* f) {
     if (auto* c = ColliderOf(f)) {
         auto& v = c->fixtures_;
         v.erase(std::remove(v.begin(), v.end(), f), v.end());
+        c->local_.Clear(); // what is left is rebuilt whole
         c->dirty_ = true;
         Queue(c);
     }
 }
 
+bool PhysicsWorld::IsCollider(const Component* c) {
+    const std::type_info* kind = &typeid(*c);
+    auto it = colliderKinds_.find(kind);
+    if (it == colliderKinds_.end()) it = colliderKinds_.emplace(kind, dynamic_cast<const Collider2D*>(c) != nullptr).first;
+    return it->second;
+}
+
 void PhysicsWorld::RehomeCollidersUnder(Rigidbody2D* r) {
-    for (auto* c : r->gameObject()->GetComponentsInChildren<Collider2D>(true)) {
-        if (!c->registered_) continue;
+    auto rehome = [this](Collider2D* c) {
+        if (!c->registered_) return;
         c->dirty_ = true;
         Queue(c);
-    }
+    };
+    ForEachColliderUnder(r->gameObject(), rehome);
 }
 
 void PhysicsWorld::Register(Collider2D* c) {
@@ -115,6 +125,9 @@ void PhysicsWorld::Register(Rigidbody2D* r) {
     d.angularVelocity = r->pendingAngular_ / kDeg;
     d.userData.pointer = reinterpret_cast<uintptr_t>(r);
     r->b2body_ = world_.CreateBody(&d);
+    r->seenScale_ = t->lossyScale();
+    r->host_ = t;
+    ++bodyHosts_[t];
     r->ApplyType();
     r->seenVersion_ = t->version();
     r->syncedPos_ = V(d.position);
@@ -133,12 +146,20 @@ void PhysicsWorld::Unregister(Rigidbody2D* r) {
         r->pendingAngular_ = r->b2body_->GetAngularVelocity() * kDeg;
         for (auto* j : joints_)
             if (j && j->joint_ && (j->jointSelf_ == r->b2body_ || j->jointOther_ == r->b2body_)) DestroyJoint(j);
-        if (r->gameObject())
-            for (auto* c : r->gameObject()->GetComponentsInChildren<Collider2D>(true))
+        if (r->gameObject()) {
+            auto drop = [this, r](Collider2D* c) {
                 if (c->body_ == r) DestroyFixtures(c);
+            };
+            ForEachColliderUnder(r->gameObject(), drop);
+        }
         // Fixtures of colliders that left the body since are dropped by Box2D (see SayGoodbye).
         world_.DestroyBody(r->b2body_);
         r->b2body_ = nullptr;
+    }
+    if (r->host_) {
+        auto host = bodyHosts_.find(r->host_);
+        if (host != bodyHosts_.end() && --host->second <= 0) bodyHosts_.erase(host);
+        r->host_ = nullptr;
     }
     r->registered_ = false;
     r->world_ = nullptr;
@@ -184,16 +205,20 @@ void PhysicsWorld::DestroyFixtures(Collider2D* c) {
         if (!c->fixtures_.empty()) UpdateSleep(c->b2body_);
     }
     c->fixtures_.clear();
-    if (c->ownStatic_) world_.DestroyBody(c->ownStatic_);
+    if (c->ownStatic_) {
+        refit_.erase(std::remove(refit_.begin(), refit_.end(), c->ownStatic_), refit_.end());
+        world_.DestroyBody(c->ownStatic_);
+    }
     c->ownStatic_ = nullptr;
     c->b2body_ = nullptr;
     c->body_ = nullptr;
-    c->local_.clear();
+    c->local_.Clear();
     c->dirty_ = true;
 }
 
-Rigidbody2D* PhysicsWorld::OwnerOf(Collider2D* c) {
-    for (Transform* t = c->transform(); t; t = t->parent()) {
+Rigidbody2D* PhysicsWorld::OwnerOf(Collider2D* c) const {
+    for (Transform* t = PoseOf(c); t; t = t->parent()) {
+        if (!bodyHosts_.count(t)) continue;
         for (auto& comp : t->gameObject()->components()) {
             auto* r = dynamic_cast<Rigidbody2D*>(comp.get());
             if (r && !r->destroyed() && r->b2body_) return r;
@@ -202,47 +227,60 @@ Rigidbody2D* PhysicsWorld::OwnerOf(Collider2D* c) {
     return nullptr;
 }
 
-bool PhysicsWorld::PoseKey(const Collider2D* c, uint64_t& key) {
-    key = 0;
-    const Transform* top = c->body_->transform();
-    for (const Transform* t = c->transform(); t != top; t = t->parent()) {
-        if (!t) return false;
-        key += t->localVersion();
+namespace {
+bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+} // namespace
+
+bool PhysicsWorld::SameChain(const Collider2D* c) {
+    const Transform* top = PoseOf(c->body_);
+    size_t i = 0;
+    for (const Transform* t = PoseOf(c); t != top; t = t->parent(), ++i) {
+        if (!t || i == c->seenChain_.size()) return false;
+        const Collider2D::LinkPose& seen = c->seenChain_[i];
+        Vector3 p = t->localPosition(), s = t->localScale();
+        Vector2 k = t->localTilt();
+        if (seen.link != t || seen.rotation != t->localEulerZ() || !Same(seen.position, p) || !Same(seen.scale, s) ||
+            seen.tilt.x != k.x || seen.tilt.y != k.y)
+            return false;
     }
-    return true;
+    return i == c->seenChain_.size();
 }
 
-bool PhysicsWorld::SameShapes(const std::vector<Collider2D::WorldShape>& a,
-                              const std::vector<Collider2D::WorldShape>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].kind != b[i].kind || std::fabs(a[i].radius - b[i].radius) > 1e-5f ||
-            a[i].points.size() != b[i].points.size())
+void PhysicsWorld::RecordChain(Collider2D* c) {
+    c->seenChain_.clear();
+    const Transform* top = PoseOf(c->body_);
+    for (const Transform* t = PoseOf(c); t && t != top; t = t->parent())
+        c->seenChain_.push_back({t, t->localPosition(), t->localScale(), t->localTilt(), t->localEulerZ()});
+}
+
+bool PhysicsWorld::SameShapes(const Collider2D::ShapeList& a, const Collider2D::ShapeList& b) {
+    if (a.count != b.count) return false;
+    for (size_t i = 0; i < a.count; ++i) {
+        const auto& x = a.items[i];
+        const auto& y = b.items[i];
+        if (x.kind != y.kind || std::fabs(x.radius - y.radius) > 1e-5f || x.points.size() != y.points.size())
             return false;
-        for (size_t k = 0; k < a[i].points.size(); ++k)
-            if (std::fabs(a[i].points[k].x - b[i].points[k].x) > 1e-5f ||
-                std::fabs(a[i].points[k].y - b[i].points[k].y) > 1e-5f)
+        for (size_t k = 0; k < x.points.size(); ++k)
+            if (std::fabs(x.points[k].x - y.points[k].x) > 1e-5f || std::fabs(x.points[k].y - y.points[k].y) > 1e-5f)
                 return false;
     }
     return true;
 }
 
-void PhysicsWorld::AddFixtures(Collider2D* c, b2Body* body) {
-    b2FixtureDef fd;
-    fd.isSensor = c->isTrigger_;
-    fd.density = 1;
-    fd.friction = 0.4f;
-    fd.userData.pointer = reinterpret_cast<uintptr_t>(c);
-    auto add = [&](const b2Shape& s) {
-        fd.shape = &s;
-        c->fixtures_.push_back(body->CreateFixture(&fd));
+void PhysicsWorld::MakePieces(const Collider2D::ShapeList& shapes) {
+    pieceCount_ = 0;
+    auto next = [this](b2Shape::Type type) -> Piece& {
+        if (pieceCount_ == pieces_.size()) pieces_.emplace_back();
+        Piece& p = pieces_[pieceCount_++];
+        p.type = type;
+        return p;
     };
-    for (auto& s : c->local_) {
+    for (size_t si = 0; si < shapes.count; ++si) {
+        const auto& s = shapes.items[si];
         if (s.kind == Collider2D::WorldShape::Circle) {
-            b2CircleShape cs;
+            b2CircleShape& cs = next(b2Shape::e_circle).circle;
             cs.m_p = B(s.points[0]);
             cs.m_radius = std::max(s.radius, 0.001f);
-            add(cs);
         } else if (s.kind == Collider2D::WorldShape::Polygon) {
             auto poly = [&](const Vector2* p, int n) {
                 float area = 0;
@@ -254,9 +292,7 @@ void PhysicsWorld::AddFixtures(Collider2D* c, b2Body* body) {
                 if (std::fabs(area) < 1e-4f) return; // degenerate: Box2D would reject it
                 b2Vec2 v[b2_maxPolygonVertices];
                 for (int i = 0; i < n; ++i) v[i] = B(p[i]);
-                b2PolygonShape ps;
-                ps.Set(v, n);
-                add(ps);
+                next(b2Shape::e_polygon).polygon.Set(v, n);
             };
             const auto& p = s.points;
             int n = static_cast<int>(p.size());
@@ -271,59 +307,97 @@ void PhysicsWorld::AddFixtures(Collider2D* c, b2Body* body) {
             for (size_t i = 0; i + 1 < s.points.size(); ++i) {
                 Vector2 a = s.points[i], b = s.points[i + 1];
                 if ((a - b).magnitude() < 0.005f) continue;
-                b2EdgeShape es;
-                es.SetTwoSided(B(a), B(b));
-                add(es);
+                next(b2Shape::e_edge).edge.SetTwoSided(B(a), B(b));
             }
         }
+    }
+}
+
+void PhysicsWorld::AddFixtures(Collider2D* c, b2Body* body) {
+    MakePieces(c->local_);
+    b2FixtureDef fd;
+    fd.isSensor = c->isTrigger_;
+    fd.density = 1;
+    fd.friction = 0.4f;
+    fd.userData.pointer = reinterpret_cast<uintptr_t>(c);
+    for (size_t i = 0; i < pieceCount_; ++i) {
+        fd.shape = &pieces_[i].shape();
+        c->fixtures_.push_back(body->CreateFixture(&fd));
     }
     body->SetAwake(true);
     UpdateSleep(body);
     if (body->GetType() == b2_staticBody) WakeSleepersAround(body);
+    ++stats_.fixtureRebuilds;
+}
+
+bool PhysicsWorld::ReshapeFixtures(Collider2D* c, const Collider2D::ShapeList& shapes) {
+    MakePieces(shapes);
+    if (pieceCount_ != c->fixtures_.size()) return false;
+    for (size_t i = 0; i < pieceCount_; ++i)
+        if (c->fixtures_[i]->GetType() != pieces_[i].type) return false;
+    for (size_t i = 0; i < pieceCount_; ++i) {
+        b2Shape* to = c->fixtures_[i]->GetShape();
+        Piece& p = pieces_[i];
+        if (p.type == b2Shape::e_circle) *static_cast<b2CircleShape*>(to) = p.circle;
+        else if (p.type == b2Shape::e_polygon) *static_cast<b2PolygonShape*>(to) = p.polygon;
+        else *static_cast<b2EdgeShape*>(to) = p.edge;
+    }
+    c->b2body_->SetAwake(true);
+    if (refit_.empty() || refit_.back() != c->b2body_) refit_.push_back(c->b2body_);
+    ++stats_.shapeUpdates;
+    return true;
 }
 
 void PhysicsWorld::SyncCollider(Collider2D* c) {
-    Transform* t = c->transform();
-    uint64_t seen = t->version(); // settles the pose, so its next move is heard
-    uint64_t pose = 0;
+    Transform* t = PoseOf(c);
     if (!c->dirty_) {
-        // Moving with its body changes nothing in the body's frame.
-        if (c->body_ && PoseKey(c, pose) && pose == c->seenPose_ &&
-            c->body_->transform()->lossyScale() == c->seenScale_)
+        if (c->body_) {
+            // Moving with its body changes nothing in the body's frame (its scale is the body's to watch).
+            // Links between the collider and its body are heard only while its pose is settled.
+            if (c->seenChain_.size() > 1) t->version();
+            if (SameChain(c)) return;
+        } else if (c->ownStatic_ && t->version() == c->seenVersion_) { // settles the pose: the next move is heard
             return;
-        if (!c->body_ && c->ownStatic_ && seen == c->seenVersion_) return;
+        }
     }
     Rigidbody2D* owner = OwnerOf(c);
-    std::vector<Collider2D::WorldShape> shapes;
+    Collider2D::ShapeList& shapes = shapes_;
+    shapes.Clear();
     c->BuildShapes(shapes);
     // Shapes go into the owner body's frame; static colliders keep world coordinates.
     if (owner) {
         b2Body* b = owner->b2body_;
-        for (auto& s : shapes)
-            for (auto& p : s.points) p = V(b->GetLocalPoint(B(p)));
+        for (size_t i = 0; i < shapes.count; ++i)
+            for (auto& p : shapes.items[i].points) p = V(b->GetLocalPoint(B(p)));
     }
-    bool same = !c->dirty_ && owner == c->body_ && (owner || c->ownStatic_) && SameShapes(shapes, c->local_);
-    if (!same) {
-        DestroyFixtures(c);
-        c->local_ = std::move(shapes);
-        c->body_ = owner;
-        if (owner) {
-            c->b2body_ = owner->b2body_;
+    // The fixtures stand while their body does; a new owner takes new ones (fixtures Box2D dropped left
+    // their collider's shapes empty, so those are rebuilt too).
+    bool standing = owner == c->body_ && (owner || c->ownStatic_) && c->b2body_ == (owner ? owner->b2body_ : c->ownStatic_);
+    if (!(standing && SameShapes(shapes, c->local_))) {
+        if (standing && ReshapeFixtures(c, shapes)) {
+            std::swap(c->local_, shapes);
         } else {
-            b2BodyDef d;
-            d.type = b2_staticBody;
-            c->ownStatic_ = world_.CreateBody(&d);
-            c->b2body_ = c->ownStatic_;
+            DestroyFixtures(c);
+            std::swap(c->local_, shapes);
+            c->body_ = owner;
+            if (owner) {
+                c->b2body_ = owner->b2body_;
+            } else {
+                b2BodyDef d;
+                d.type = b2_staticBody;
+                c->ownStatic_ = world_.CreateBody(&d);
+                c->b2body_ = c->ownStatic_;
+            }
+            AddFixtures(c, c->b2body_);
         }
-        AddFixtures(c, c->b2body_);
         if (owner) owner->ApplyMass();
     }
     c->dirty_ = false;
     c->seenVersion_ = t->version();
-    if (owner) {
-        PoseKey(c, c->seenPose_);
-        c->seenScale_ = owner->transform()->lossyScale();
-    }
+    if (owner) RecordChain(c);
+    // A collider on its body's own object has nothing of its own to hear: the body's moves carry it.
+    if (owner && c->seenChain_.empty()) c->StopWatching();
+    else t->Watch(c);
 }
 
 void PhysicsWorld::CompactLists() {
@@ -343,13 +417,23 @@ void PhysicsWorld::Sync() {
         if (!r) continue;
         r->queued_ = false;
         if (!r->b2body_) continue;
-        Transform* t = r->transform();
+        Transform* t = PoseOf(r);
         if (t->version() != r->seenVersion_) {
             r->b2body_->SetTransform(B(Vector2(t->position())), t->eulerZ() / kDeg);
             r->b2body_->SetAwake(true);
             r->seenVersion_ = t->version();
             r->syncedPos_ = V(r->b2body_->GetPosition());
             r->syncedAngle_ = r->b2body_->GetAngle();
+            // A scaled body scales its colliders' shapes.
+            Vector3 scale = t->lossyScale();
+            if (!(scale == r->seenScale_)) {
+                r->seenScale_ = scale;
+                for (auto* c : colliders_)
+                    if (c && c->body_ == r) {
+                        c->dirty_ = true;
+                        Queue(c);
+                    }
+            }
         }
     }
     movedBodies_.clear();
@@ -362,6 +446,13 @@ void PhysicsWorld::Sync() {
         SyncCollider(c);
     }
     movedColliders_.clear();
+    // Setting the pose a body has refits its fixtures in the broad phase, so reshaped fixtures find their
+    // new contacts in the coming step as new fixtures would.
+    for (b2Body* b : refit_) {
+        b->SetTransform(b->GetPosition(), b->GetAngle());
+        if (b->GetType() == b2_staticBody) WakeSleepersAround(b);
+    }
+    refit_.clear();
     if (jointsDirty_) {
         jointsDirty_ = false;
         for (size_t i = 0; i < joints_.size(); ++i)
@@ -438,7 +529,7 @@ void PhysicsWorld::WriteBack() {
         b2Vec2 bp = b->GetPosition();
         // A body the step did not move leaves its transform alone.
         if (bp.x == r->syncedPos_.x && bp.y == r->syncedPos_.y && b->GetAngle() == r->syncedAngle_) continue;
-        Transform* t = r->transform();
+        Transform* t = PoseOf(r);
         Vector3 p = t->position();
         if (std::fabs(p.x - bp.x) > 1e-6f || std::fabs(p.y - bp.y) > 1e-6f) t->SetPosition(Vector3(bp.x, bp.y, p.z));
         float deg = b->GetAngle() * kDeg;

@@ -6,6 +6,8 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/core/Runtime.h"
 #include "engine/physics/Physics2D.h"
@@ -19,6 +21,8 @@ inline Vector2 V(const b2Vec2& v) { return {v.x, v.y}; }
 inline Collider2D* ColliderOf(const b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
 }
+// A registered component's transform, read inline (they are read for every collider on every sync).
+inline Transform* PoseOf(const Component* c) { return c->gameObject()->transform(); }
 inline bool InMask(int layer, int mask) { return layer >= 0 && layer < 32 && (mask & (1 << layer)) != 0; }
 // Kinematic bodies run as dynamic ones this heavy, so a dynamic body they meet moves and they do not.
 constexpr float kKinematicMass = 1e7f;
@@ -86,6 +90,15 @@ public:
     }
     // Colliders below a body that came or went change owner.
     void RehomeCollidersUnder(Rigidbody2D* r);
+    // Whether a component is a collider, decided once per concrete type (no cast per component).
+    bool IsCollider(const Component* c);
+    // Calls f for every live collider on the object and below it, active or not, depth first.
+    template <class F>
+    void ForEachColliderUnder(const GameObject* go, F& f) {
+        for (auto& comp : go->components())
+            if (!comp->destroyed() && IsCollider(comp.get())) f(static_cast<Collider2D*>(comp.get()));
+        for (Transform* child : go->transform()->children()) ForEachColliderUnder(child->gameObject(), f);
+    }
     void Register(Collider2D* c);
     void Unregister(Collider2D* c);
     void Register(Rigidbody2D* r);
@@ -98,11 +111,29 @@ public:
     void DestroyFixtures(Collider2D* c);
 
     // ---- transforms -> bodies ----
-    static Rigidbody2D* OwnerOf(Collider2D* c);
-    // Sum of the local pose versions from the collider up to its body (false when it left the body).
-    static bool PoseKey(const Collider2D* c, uint64_t& key);
-    static bool SameShapes(const std::vector<Collider2D::WorldShape>& a, const std::vector<Collider2D::WorldShape>& b);
+    // The nearest registered body at or above the collider; only objects known to carry one are searched.
+    Rigidbody2D* OwnerOf(Collider2D* c) const;
+    // Whether every local pose from the collider up to its body is the one it was built with (false when
+    // it left the body); the values are compared, so a pose set again to what it was changes nothing.
+    static bool SameChain(const Collider2D* c);
+    static void RecordChain(Collider2D* c);
+    static bool SameShapes(const Collider2D::ShapeList& a, const Collider2D::ShapeList& b);
+    // The Box2D shapes a collider's shapes make, in fixture order (degenerate pieces left out).
+    struct Piece {
+        b2Shape::Type type = b2Shape::e_circle;
+        b2CircleShape circle;
+        b2PolygonShape polygon;
+        b2EdgeShape edge;
+        b2Shape& shape() {
+            if (type == b2Shape::e_circle) return circle;
+            if (type == b2Shape::e_polygon) return polygon;
+            return edge;
+        }
+    };
+    void MakePieces(const Collider2D::ShapeList& shapes);
     void AddFixtures(Collider2D* c, b2Body* body);
+    // Writes the shapes into the collider's fixtures when their pieces match them one to one; false if not.
+    bool ReshapeFixtures(Collider2D* c, const Collider2D::ShapeList& shapes);
     void SyncCollider(Collider2D* c);
     void CompactLists();
     // Pushes what moved since the last sync to Box2D: bodies first, then the colliders on them.
@@ -201,6 +232,12 @@ public:
     std::vector<Pair> pairs_, fresh_, merged_;
     std::vector<Ev> queue_;
     std::vector<std::pair<float, Collider2D*>> hits_;
+    std::unordered_map<const Transform*, int> bodyHosts_; // registered bodies on each object's transform
+    std::unordered_map<const std::type_info*, bool> colliderKinds_;
+    Collider2D::ShapeList shapes_; // scratch for a collider's new shapes
+    std::vector<Piece> pieces_;    // scratch for their Box2D shapes
+    std::vector<b2Body*> refit_;   // bodies whose fixtures were reshaped in this sync
+    size_t pieceCount_ = 0;
     bool dispatching_ = false;
     bool jointsDirty_ = false;
     bool pairsEnded_ = false; // some pair may be dead: the next merge drops it

@@ -466,3 +466,101 @@ TEST_F(PhysicsFixture, QueriesSeeMovesMadeSinceTheLastStep) {
     EXPECT_EQ(Physics2D::OverlapCircleNonAlloc({5, 0}, 10, found, 1), 1);
     EXPECT_EQ(found[0], fish->GetComponent<CircleCollider2D>());
 }
+
+// A fish as the match builds it: the body on the root, the mouth two links down under a turning view.
+TEST_F(PhysicsFixture, TurningTheViewReshapesTheMouthInPlaceAndKeepsItsContacts) {
+    auto* fish = Mover("fish", {0, 0}, 0.5f, true);
+    auto* view = GameObject::Create("view", fish->transform());
+    auto* mouthGo = GameObject::Create("mouth", view->transform());
+    mouthGo->transform()->SetLocalPosition({1, 0, 0});
+    auto* mouth = mouthGo->AddComponent<CircleCollider2D>();
+    mouth->SetRadius(0.2f);
+    mouth->SetIsTrigger(true);
+    mouthGo->AddComponent<Recorder>()->log = &log;
+    Mover("food", {1.2f, 0}, 0.1f, true);
+    Fixed();
+    ASSERT_TRUE(Has("mouth:enter:food"));
+    Collider2D* found[4];
+    auto mouthAt = [&](Vector2 p) {
+        int n = Physics2D::OverlapCircleNonAlloc(p, 0.05f, found, 4);
+        return std::find(found, found + n, mouth) != found + n;
+    };
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        long rebuilt, reshaped; // expected growth of the world's counts
+        Vector2 mouthAt;
+        std::vector<std::string> events;
+    };
+    std::vector<Case> cases = {
+        {"view turned a little: still on the food", [&] { view->transform()->SetLocalEulerZ(10); }, 0, 1,
+         {0.985f, 0.174f}, {}},
+        {"the same pose set again", [&] {
+             view->transform()->SetLocalEulerZ(10);
+             view->transform()->SetLocalScale({1, 1, 1});
+         }, 0, 0, {0.985f, 0.174f}, {}},
+        {"the fish swims and turns", [&] {
+             fish->transform()->SetPosition({0.1f, 0, 0});
+             fish->transform()->SetEulerZ(-10);
+         }, 0, 0, {1.1f, 0}, {}},
+        {"view turned away: the mouth leaves in this step", [&] { view->transform()->SetLocalEulerZ(100); }, 0, 1,
+         {0.1f, 1}, {"mouth:exit:food", "fish:exit:food", "food:exit:mouth"}},
+        {"turned back: it meets the food again in this step", [&] { view->transform()->SetLocalEulerZ(10); }, 0, 1,
+         {1.1f, 0}, {"mouth:enter:food", "fish:enter:food", "food:enter:mouth"}},
+        {"mouth grown", [&] { mouth->SetRadius(0.3f); }, 0, 1, {1.35f, 0}, {}},
+    };
+    for (auto& c : cases) {
+        PhysicsStepStats before = Physics2D::lastStepStats();
+        log.clear();
+        c.change();
+        Fixed();
+        const PhysicsStepStats& after = Physics2D::lastStepStats();
+        EXPECT_EQ(after.fixtureRebuilds - before.fixtureRebuilds, c.rebuilt) << c.what;
+        EXPECT_EQ(after.shapeUpdates - before.shapeUpdates, c.reshaped) << c.what;
+        EXPECT_TRUE(mouthAt(c.mouthAt)) << c.what;
+        EXPECT_EQ(log, c.events) << c.what;
+    }
+}
+
+// Colliders go to the nearest body above them as bodies come and go, however deep they sit.
+TEST_F(PhysicsFixture, CollidersFollowTheNearestBodyAsBodiesComeAndGo) {
+    auto* fish = Mover("fish", {0, 0}, 0.5f, true);
+    auto* fishBody = fish->GetComponent<Rigidbody2D>();
+    auto* view = GameObject::Create("view", fish->transform());
+    auto* deep = GameObject::Create("deep", GameObject::Create("link", view->transform())->transform());
+    auto* deepCollider = deep->AddComponent<CircleCollider2D>();
+    auto* rider = GameObject::Create("rider", view->transform());
+    auto* riderBody = rider->AddComponent<Rigidbody2D>();
+    riderBody->SetBodyType(RigidbodyType2D::Kinematic);
+    auto* riderCollider = GameObject::Create("seat", rider->transform())->AddComponent<CircleCollider2D>();
+    auto* fishCollider = fish->GetComponent<CircleCollider2D>();
+    Fixed();
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Rigidbody2D *fishOwner, *deepOwner, *riderOwner;
+    };
+    std::vector<Case> cases = {
+        {"as built", [] {}, fishBody, fishBody, riderBody},
+        {"the fish's body off", [&] { fishBody->SetEnabled(false); }, nullptr, nullptr, riderBody},
+        {"the rider's body off too", [&] { riderBody->SetEnabled(false); }, nullptr, nullptr, nullptr},
+        {"the fish's body back", [&] { fishBody->SetEnabled(true); }, fishBody, fishBody, fishBody},
+        {"the rider's body back", [&] { riderBody->SetEnabled(true); }, fishBody, fishBody, riderBody},
+        {"the fish pooled and reused", [&] {
+             fish->SetActive(false);
+             fish->SetActive(true);
+         }, fishBody, fishBody, riderBody},
+    };
+    for (auto& c : cases) {
+        c.change();
+        Fixed();
+        EXPECT_EQ(fishCollider->attachedRigidbody(), c.fishOwner) << c.what;
+        EXPECT_EQ(deepCollider->attachedRigidbody(), c.deepOwner) << c.what;
+        EXPECT_EQ(riderCollider->attachedRigidbody(), c.riderOwner) << c.what;
+    }
+    // A scaled body scales the collider on its own object too (that collider hears no moves of its own).
+    fish->transform()->SetLocalScale({3, 3, 1});
+    EXPECT_EQ(Physics2D::OverlapPoint({1.4f, 0}), fishCollider);
+}
