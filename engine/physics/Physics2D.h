@@ -329,8 +329,15 @@ public:
 struct PhysicsStepStats {
     double syncUs = 0, stepUs = 0, dispatchUs = 0;
     int touchingPairs = 0; // collider pairs in contact after the step
+    int frame = -1;        // the frame the step ran in (Time::frameCount)
     // Since the world began: colliders whose fixtures were made anew, and those reshaped in place.
     long fixtureRebuilds = 0, shapeUpdates = 0;
+};
+
+// A collider with the box around its shapes, as the world last synced them.
+struct ColliderBounds {
+    Collider2D* collider = nullptr;
+    Vector2 min, max;
 };
 
 class Physics2D {
@@ -353,6 +360,10 @@ public:
                                      int layerMask = kAllLayers);
     static Collider2D* OverlapPoint(Vector2 point, int layerMask = kAllLayers);
     static std::vector<Collider2D*> OverlapPointAll(Vector2 point, int layerMask = kAllLayers);
+    // Every collider on the layers whose bounds touch the box `min`..`max`, with those bounds, one
+    // entry a collider in no set order; `out` is replaced. One look many readers can filter.
+    static void BoundsInArea(Vector2 min, Vector2 max, std::vector<ColliderBounds>& out,
+                             int layerMask = kAllLayers);
     static RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance = 1e6f, int layerMask = kAllLayers);
     static std::vector<RaycastHit2D> RaycastAll(Vector2 origin, Vector2 direction, float distance = 1e6f,
                                                 int layerMask = kAllLayers);

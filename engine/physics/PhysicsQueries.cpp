@@ -68,6 +68,38 @@ int PhysicsWorld::Overlap(const b2Shape& probe, Vector2 centre, int mask, int li
     return n;
 }
 
+void PhysicsWorld::Bounds(Vector2 min, Vector2 max, int mask, std::vector<ColliderBounds>& out) {
+    if (Physics2D::autoSyncTransforms) Sync();
+    struct Q : b2QueryCallback {
+        const PhysicsWorld* w;
+        int mask;
+        std::vector<ColliderBounds>* out;
+        bool ReportFixture(b2Fixture* g) override {
+            if (!w->Accept(g, mask)) return true;
+            Collider2D* c = ColliderOf(g);
+            b2AABB box = g->GetAABB(0);
+            for (int i = 1; i < g->GetShape()->GetChildCount(); ++i) box.Combine(g->GetAABB(i));
+            if (c->fixtures_.size() > 1)
+                for (auto& e : *out)
+                    if (e.collider == c) {
+                        e.min = {std::min(e.min.x, box.lowerBound.x), std::min(e.min.y, box.lowerBound.y)};
+                        e.max = {std::max(e.max.x, box.upperBound.x), std::max(e.max.y, box.upperBound.y)};
+                        return true;
+                    }
+            out->push_back({c, V(box.lowerBound), V(box.upperBound)});
+            return true;
+        }
+    } q;
+    out.clear();
+    q.w = this;
+    q.mask = mask;
+    q.out = &out;
+    b2AABB area;
+    area.lowerBound = B(min);
+    area.upperBound = B(max);
+    world_.QueryAABB(&q, area);
+}
+
 std::vector<Collider2D*> PhysicsWorld::PointAll(Vector2 p, int mask) {
     if (Physics2D::autoSyncTransforms) Sync();
     struct Q : b2QueryCallback {
@@ -162,6 +194,9 @@ Collider2D* Physics2D::OverlapPoint(Vector2 p, int mask) {
 }
 std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 p, int mask) {
     return PhysicsWorld::Get().PointAll(p, mask);
+}
+void Physics2D::BoundsInArea(Vector2 min, Vector2 max, std::vector<ColliderBounds>& out, int mask) {
+    PhysicsWorld::Get().Bounds(min, max, mask, out);
 }
 RaycastHit2D Physics2D::Raycast(Vector2 o, Vector2 d, float dist, int mask) {
     auto all = RaycastAll(o, d, dist, mask);

@@ -587,6 +587,7 @@ void PhysicsWorld::FixedStep(float dt) {
     stats_.syncUs = Us(t0, t1);
     stats_.stepUs = Us(t1, t2);
     stats_.dispatchUs = Us(t2, t3);
+    stats_.frame = Time::frameCount();
 }
 
 void PhysicsWorld::RefilterLayers(int a, int b) {

@@ -216,6 +216,7 @@ public:
     // Allocates nothing once hits_ has grown.
     int Overlap(const b2Shape& probe, Vector2 centre, int mask, int limit);
     std::vector<Collider2D*> PointAll(Vector2 p, int mask);
+    void Bounds(Vector2 min, Vector2 max, int mask, std::vector<ColliderBounds>& out);
     std::vector<RaycastHit2D> Ray(Vector2 origin, Vector2 dir, float distance, int mask);
 
     // Existing contacts between those layers are filtered again.

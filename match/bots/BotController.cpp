@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 #include "data/config/GameConfigManager.h"
 #include "engine/core/Debug.h"
@@ -30,6 +31,11 @@ constexpr float kArrival = 0.1f;
 constexpr float kOutBoundOffset = 0.2f;
 constexpr float kAboutTurnGap = 1.f; // least time between two about-turns of a bot, s
 constexpr float kAcrossLean = 0.1f;  // how far onward a bot swimming across leans
+// A flight leads at least this much away from the nearest bigger fish (the cosine to its away way).
+constexpr float kNearestLean = 0.2f;
+// A heading within about 11 degrees of a fish is straight at it (the cosine): swimming across
+// with kAcrossLean onward still closes in below about 6 degrees.
+constexpr float kStraightAt = 0.98f;
 constexpr float kFleeCourse = 8.f; // how far a fleeing wanderer's new goal lies along its flight
 // Under this share of the flee vector left after the wall, the bot runs along the wall instead.
 constexpr float kPinnedShare = 0.2f;
@@ -43,6 +49,13 @@ int ScanMask() {
 int FishMask() {
     static const int mask = engine::LayerMask::GetMask("Fish");
     return mask;
+}
+
+// The colliders on `mask` within `radius`, from the bots' shared look when there is a manager.
+int Scan(Vector2 at, float radius, Collider2D** out, int mask) {
+    if (BotManager* manager = BotManager::Instance())
+        return manager->sight.Overlap(at, radius, out, BotController::kScanSlots, mask);
+    return engine::Physics2D::OverlapCircleNonAlloc(at, radius, out, BotController::kScanSlots, mask);
 }
 
 PlayerController* ThePlayer() {
@@ -80,6 +93,7 @@ void BotController::InitBot(const BotLevelBase& botLevel, const FishBase& fishDa
     FishBehavior::Init(fishData, position, false, startScalePoint);
     timeIntervalScan = timeIntervalUpdate = timeDelayInput = timeIntervalAvoid = timeAvoidIntervalScan = 0;
     lastAboutTurn = -kAboutTurnGap;
+    aboutTurnFrame = -1;
     lastDirection = {};
     curTargetType = TargetEnum::None;
     DropTarget();
@@ -174,6 +188,15 @@ float BotController::nextTimeInterval() const {
     return engine::Random::Range(BotLevel.IntervalMin, BotLevel.IntervalMax);
 }
 
+// Asked every frame of a chase: the owner is looked up once per target collider.
+FishBehavior* BotController::TargetOwner(Collider2D* collider) {
+    if (ownerFor.get() != collider) {
+        ownerFor.Reset(collider);
+        owner.Reset(OwnerOf(collider));
+    }
+    return owner.get();
+}
+
 FishBehavior* BotController::OwnerOf(Collider2D* collider) {
     if (!collider) return nullptr;
     if (auto* f = collider->GetComponent<FishBehavior>()) return f;
@@ -214,7 +237,7 @@ void BotController::IntervalScan() {
 
     if (std::string(tags[0]) != "Moving") {
         Vector2 me = CurPosition();
-        int hits = engine::Physics2D::OverlapCircleNonAlloc(me, BotLevel.Range, listHit.data(), kScanSlots, ScanMask());
+        int hits = Scan(me, BotLevel.Range, listHit.data(), ScanMask());
         auto listed = [&](const std::string& tag) {
             for (int i = 0; i < tagCount; ++i)
                 if (tag == tags[i]) return true;
@@ -291,7 +314,7 @@ void BotController::IntervalScan() {
     timeIntervalUpdate = 0;
 }
 
-void BotController::SteerTo(Vector2 direction) {
+void BotController::SteerTo(Vector2 direction, Vector2 awayFrom) {
     ++steerUpdates;
     // One about-turn a second at most: a second one that soon swims across instead, on the side
     // the new course lies, so a bot between two goals or two fish does not dither back and forth.
@@ -300,12 +323,20 @@ void BotController::SteerTo(Vector2 direction) {
     float now = engine::Time::time();
     Vector2 heading = lastDirection.sqrMagnitude() > 0 ? lastDirection : CurDirection;
     if (direction.sqrMagnitude() > 0 && heading.sqrMagnitude() > 0 && Vector2::Dot(direction, heading) < 0) {
-        if (now - lastAboutTurn < kAboutTurnGap) {
+        // The same turn asked again this frame (a scan's wander step, then the steering update)
+        // is the turn already granted, not a second one.
+        bool sameTurn = aboutTurnFrame == engine::Time::frameCount() && heading == aboutTurnFrom;
+        // A flight headed straight at the fish it flees turns about at once: swimming across,
+        // a little onward, would still close in on it.
+        bool atThreat = Vector2::Dot(heading, awayFrom) < -kStraightAt;
+        if (now - lastAboutTurn < kAboutTurnGap && !sameTurn && !atThreat) {
             Vector2 across{-heading.y, heading.x};
             if (Vector2::Dot(across, direction) < 0) across = across * -1.f;
             direction = (across + heading * kAcrossLean).normalized(); // a little onward
         } else {
             lastAboutTurn = now;
+            aboutTurnFrame = engine::Time::frameCount();
+            aboutTurnFrom = heading;
         }
     }
     if (direction.sqrMagnitude() > 0) Move(direction, Utils::ToAngle(direction));
@@ -323,12 +354,13 @@ void BotController::TrackingTarget() {
     float max = static_cast<float>(Data.FishData.MaxEnergy);
     // Strictly above the hunger line: a bot that looks for food never rushes.
     bool canRush = BotLevel.CanActiveRush && max > 0 && CurEnergy() / max > BotLevel.PercentSwitchTarget;
-    if (auto [avoid, away] = CheckAndAvoidOthers(FreshAvoidList()); avoid) {
+    auto [avoid, away] = CheckAndAvoidOthers(FreshAvoidList());
+    if (avoid) {
         direction = away;
         FleeGoal(away);
     }
     float distance = Vector2::Distance(me, nextPosition);
-    SteerTo(direction);
+    SteerTo(direction, avoid ? nearestAway : Vector2{});
     Rush(canRush && distance < BotLevel.RushRate);
     timeDelayInput = kInputPause;
 }
@@ -340,11 +372,12 @@ void BotController::RandomMove() {
     if (towardPlayer) nextPosition = player->CurPosition();
     else if (EnvironmentManager* env = EnvironmentManager::Instance()) nextPosition = WanderGoal(*env);
     Vector2 direction = (nextPosition - CurPosition()).normalized();
-    if (auto [avoid, away] = CheckAndAvoidOthers(FreshAvoidList()); avoid) {
+    auto [avoid, away] = CheckAndAvoidOthers(FreshAvoidList());
+    if (avoid) {
         direction = away;
         FleeGoal(away);
     }
-    SteerTo(direction);
+    SteerTo(direction, avoid ? nearestAway : Vector2{});
     curTargetType = TargetEnum::Moving;
     Rush(false);
     Status("Moving");
@@ -383,8 +416,7 @@ Vector2 BotController::WanderGoal(EnvironmentManager& env) const {
 
 void BotController::AvoidFishesScan() {
     trackingAvoidFishes.clear();
-    int hits = engine::Physics2D::OverlapCircleNonAlloc(CurPosition(), BotLevel.AvoidRange, listHitAvoid.data(),
-                                                        kScanSlots, FishMask());
+    int hits = Scan(CurPosition(), BotLevel.AvoidRange, listHitAvoid.data(), FishMask());
     float mine = ScalePoint();
     for (int i = 0; i < hits; ++i) {
         Collider2D* c = listHitAvoid[static_cast<size_t>(i)];
@@ -397,19 +429,33 @@ void BotController::AvoidFishesScan() {
 
 std::pair<bool, Vector2> BotController::CheckAndAvoidOthers(const std::vector<engine::Ref<FishBehavior>>& others) {
     if (!ShouldAvoid() || others.empty()) return {false, {}};
-    Vector2 sum;
+    Vector2 sum, away;
+    float nearest = std::numeric_limits<float>::max();
     for (const auto& ref : others) {
         FishBehavior* fish = ref.get();
         if (!fish || fish->isDead) continue;
-        sum = sum + RunAway(fish->CurPosition());
+        Vector2 from = RunAway(fish->CurPosition());
+        sum = sum + from;
+        float d = Vector2::Distance(CurPosition(), fish->CurPosition());
+        if (d < nearest && from.sqrMagnitude() > 0) nearest = d, away = from;
     }
     Vector2 flee = sum.normalized();
     // Nothing left to flee: keep the course rather than stand still.
     if (flee.sqrMagnitude() == 0) return {false, {}};
-    return {true, KeepOffWalls(flee, flee)};
+    nearestAway = away;
+    return {true, KeepOffWalls(ClearOfNearest(flee, away), away)};
 }
 
-Vector2 BotController::KeepOffWalls(Vector2 flee, Vector2 raw) const {
+// The sum over all bigger fish leads toward the nearest of them when more lie on its far side:
+// then across from the nearest instead, on the sum's side, leaning away from it.
+Vector2 BotController::ClearOfNearest(Vector2 flee, Vector2 away) {
+    if (away.sqrMagnitude() == 0 || Vector2::Dot(flee, away) >= kNearestLean) return flee;
+    Vector2 across = flee - away * Vector2::Dot(flee, away);
+    if (across.sqrMagnitude() < 1e-6f) across = {-away.y, away.x};
+    return (across.normalized() + away * kNearestLean).normalized();
+}
+
+Vector2 BotController::KeepOffWalls(Vector2 flee, Vector2 away) const {
     EnvironmentManager* env = EnvironmentManager::Instance();
     if (!env) return flee;
     Vector2 p = CurPosition();
@@ -418,15 +464,17 @@ Vector2 BotController::KeepOffWalls(Vector2 flee, Vector2 raw) const {
     Vector2 v = flee;
     if ((left && v.x < 0) || (right && v.x > 0)) v.x = 0;
     if ((bottom && v.y < 0) || (top && v.y > 0)) v.y = 0;
-    if (v.magnitude() >= kPinnedShare * flee.magnitude()) return v.normalized();
-    // Pinned: along the wall, the way that leads least toward the threat and not into a bound.
+    if (v.magnitude() >= kPinnedShare * flee.magnitude() && Vector2::Dot(v, away) >= 0) return v.normalized();
+    // Pinned, or the wall leaves only a way toward the nearest bigger fish: along the wall and not
+    // into a bound, the way nearest the flight of those not toward the nearest fish; cornered, the
+    // way least toward it.
     const Vector2 along[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     Vector2 best;
-    float bestDot = -2;
+    float bestScore = -10;
     for (Vector2 a : along) {
         if ((left && a.x < 0) || (right && a.x > 0) || (bottom && a.y < 0) || (top && a.y > 0)) continue;
-        float d = Vector2::Dot(a, raw);
-        if (d > bestDot) bestDot = d, best = a;
+        float score = Vector2::Dot(a, away) >= 0 ? 2 + Vector2::Dot(a, flee) : Vector2::Dot(a, away);
+        if (score > bestScore) bestScore = score, best = a;
     }
     return best;
 }
@@ -441,7 +489,7 @@ bool BotController::IsTargetTimeout() {
     Collider2D* c = CurTargetCollider.get();
     if (curTargetType == TargetEnum::Fish || curTargetType == TargetEnum::Player) {
         if (!c) return true;
-        if (FishBehavior* fish = OwnerOf(c); fish && fish->isDead) return true;
+        if (FishBehavior* fish = TargetOwner(c); fish && fish->isDead) return true;
     } else if (curTargetType == TargetEnum::Collectable) {
         if (!c) return true;
         if (auto* pickup = c->GetComponent<Collectable>(); pickup && !pickup->CanCatch()) return true;

@@ -49,6 +49,8 @@ public:
     int contactTurns = 0; // turns away from a touched body
     float lastAboutTurn = -10; // game time of the bot's last about-turn
     engine::Vector2 lastDirection; // the heading at the last decision
+    int aboutTurnFrame = -1;        // the frame of the last about-turn a steer granted
+    engine::Vector2 aboutTurnFrom;  // the heading that turn was measured against
     // When set, the seconds spent in the bots' own decisions (scans, steering, avoidance) add up here.
     static inline double* decideSeconds = nullptr;
 
@@ -96,8 +98,9 @@ public:
     // The label markup of the scale-point rule, for `mine` against the player's fish.
     static std::string ScalePointMarkup(float mine, bool isBoss, const FishBehavior* player, bool playerCanEatBoss);
 
-    // Heads along `direction`; a second about-turn within a second swims across instead.
-    void SteerTo(engine::Vector2 direction);
+    // Heads along `direction`; a second about-turn within a second swims across instead, unless
+    // the bot flees and its heading leads toward the fish it flees (`awayFrom`: the way away from it).
+    void SteerTo(engine::Vector2 direction, engine::Vector2 awayFrom = {});
 
 private:
     // The bot's own part of the frame, after the entity's step.
@@ -114,12 +117,17 @@ private:
     void SubscribePlayer();
     void UnsubscribePlayer();
     // The flee vector without its part into a bound the bot stands on; along the wall when too
-    // little is left.
-    engine::Vector2 KeepOffWalls(engine::Vector2 flee, engine::Vector2 raw) const;
+    // little is left or what is left leads toward the nearest bigger fish (`away`: the way away from it).
+    engine::Vector2 KeepOffWalls(engine::Vector2 flee, engine::Vector2 away) const;
+    static engine::Vector2 ClearOfNearest(engine::Vector2 flee, engine::Vector2 away);
     static FishBehavior* OwnerOf(engine::Collider2D* collider);
+    FishBehavior* TargetOwner(engine::Collider2D* collider);
 
     std::array<engine::Collider2D*, kScanSlots> listHit{};
     std::array<engine::Collider2D*, kScanSlots> listHitAvoid{};
+    engine::Vector2 nearestAway; // the way away from the nearest bigger fish at the last avoidance
+    engine::Ref<engine::Collider2D> ownerFor; // the target collider `owner` was looked up for
+    engine::Ref<FishBehavior> owner;
     engine::Ref<FishBehavior> subscribedPlayer;
     int playerSizeHandler = 0;
     // A legendary look's body belongs to this bot alone; no pool knows it.

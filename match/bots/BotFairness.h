@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "engine/core/Time.h"
 #include "match/arena/EnvironmentManager.h"
 #include "match/bots/BotController.h"
 #include "match/bots/BotManager.h"
@@ -21,6 +22,7 @@ struct BotFairness {
         engine::Ref<FishBehavior> prey;
         float dist0 = 0, lastDist = 0;
         int kills0 = 0;
+        float size = 0; // the scale point at the end of the last frame
     };
     std::map<int, Track> tracks;
     long liveFrames = 0, wallFrames = 0, jitters = 0, fleeUpdates = 0, fleeOk = 0, chases = 0, chasesOk = 0;
@@ -42,6 +44,16 @@ struct BotFairness {
         clock += dt;
         EnvironmentManager* env = EnvironmentManager::Instance();
         int ruleAlive = 0;
+        // Sizes as the frame began: a bot decides somewhere inside the frame, so a fish counts as
+        // bigger only when it was so at both ends (one that grew after the bot's turn does not).
+        std::map<int, float> sizeBefore;
+        for (const auto& [id, t] : tracks)
+            if (t.seen) sizeBefore[id] = t.size;
+        auto biggerAtBothEnds = [&](int oid, const BotController& o, int id, const BotController& me) {
+            if (o.ScalePoint() <= me.ScalePoint()) return false;
+            auto a = sizeBefore.find(oid), b = sizeBefore.find(id);
+            return a == sizeBefore.end() || b == sizeBefore.end() || a->second > b->second;
+        };
         for (auto& [id, ref] : m.botList) {
             BotController* bot = ref.get();
             if (!bot || bot->isDead || !bot->IsInited()) continue;
@@ -77,13 +89,21 @@ struct BotFairness {
                 float best = bot->BotLevel.AvoidRange;
                 for (auto& [oid, oref] : m.botList) {
                     BotController* o = oref.get();
-                    if (!o || o == bot || o->isDead || !o->IsInited() || o->ScalePoint() <= bot->ScalePoint()) continue;
+                    if (!o || o == bot || o->isDead || !o->IsInited() || !biggerAtBothEnds(oid, *o, id, *bot)) continue;
                     float od = engine::Vector2::Distance(o->CurPosition(), p);
                     if (od <= best) best = od, nearest = o;
                 }
                 if (nearest) {
                     ++fleeUpdates;
-                    fleeOk += engine::Vector2::Dot(d, nearest->CurPosition() - p) <= 0;
+                    bool ok = engine::Vector2::Dot(d, nearest->CurPosition() - p) <= 0;
+                    fleeOk += ok;
+                    if (!ok && std::getenv("FLEE_TRACE"))
+                        std::fprintf(stderr,
+                                     "flee id=%d t=%.2f type=%d pos(%.2f,%.2f) dir(%.2f,%.2f) prev(%.2f,%.2f) "
+                                     "threat(%.2f,%.2f) d=%.2f listed=%zu since_turn=%.2f\n",
+                                     id, clock, (int)bot->curTargetType, p.x, p.y, d.x, d.y, t.dir.x, t.dir.y,
+                                     nearest->CurPosition().x, nearest->CurPosition().y, best,
+                                     bot->trackingAvoidFishes.size(), engine::Time::time() - bot->lastAboutTurn);
                 }
             }
             // Chases of a smaller fish.
@@ -103,6 +123,7 @@ struct BotFairness {
             t.dir = d;
             t.steers = bot->steerUpdates;
             t.contacts = bot->contactTurns;
+            t.size = bot->ScalePoint();
             t.seen = true;
         }
         // A bot gone since the last frame (eaten, or its object reused) ends its chase and its track.

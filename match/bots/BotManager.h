@@ -8,6 +8,7 @@
 #include "data/config/GamePlayConfig.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
+#include "match/bots/BotSight.h"
 #include "match/bots/MiniGameMode.h"
 #include "match/controller/GameState.h"
 #include "match/pickups/Collectable.h"
@@ -45,6 +46,8 @@ public:
     int bossSpawnTime = 0;
     float bossSpawnInterval = 0;
     engine::Ref<BotController> currentBoss;
+    // The one look a frame that every bot's scans share.
+    BotSight sight;
 
     // The sum of `number` over the spawn rules of the current difficulty level.
     int maxBot() const;

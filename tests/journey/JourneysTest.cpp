@@ -8,7 +8,10 @@
 #include "data/progression/ProgressionManager.h"
 #include "data/user/UserData.h"
 #include "data/user/UserDataService.h"
+#include "match/arena/CameraController.h"
+#include "match/arena/EnvironmentManager.h"
 #include "match/controller/GamePlayManager.h"
+#include "match/player/PlayerController.h"
 #include "services/localization/LocalizedManager.h"
 #include "tests/journey/Journey.h"
 #include "tests/journey/Steps.h"
@@ -30,6 +33,20 @@ bool OpenSevenDayAt(Journey& g, int day) {
     return true;
 }
 
+// Once the match is on, the camera follows the player's fish and keeps it in view.
+void ExpectCameraOnThePlayersFish(Journey& g) {
+    ASSERT_TRUE(g.WaitUntil(
+        [] { return GamePlayManager::Instance() && GamePlayManager::Instance()->CurState() == GameState::Playing; },
+        20.f, "Playing"));
+    g.Seconds(1.f);
+    GamePlayManager* gp = GamePlayManager::Instance();
+    CameraController* cam = CameraController::Instance();
+    ASSERT_TRUE(gp && gp->Player && cam);
+    EXPECT_EQ(cam->Player.get(), gp->Player->gameObject());
+    EXPECT_TRUE(cam->IsFollowing());
+    EXPECT_TRUE(EnvironmentManager::Instance()->IsInCamera(gp->Player->transform()->position(), 0));
+}
+
 Start NewPlayer() {
     Start s;
     s.returningPlayer = false;
@@ -49,6 +66,7 @@ const std::vector<Entry>& Journeys() {
              // The tutorial matches follow one another by Retry until an end screen offers home.
              for (int match = 0;; ++match) {
                  ASSERT_LT(match, 4) << "still no way home after the tutorial matches";
+                 if (match > 0) ExpectCameraOnThePlayersFish(g);
                  ASSERT_TRUE(PlayMatchToEnd(g)) << "match " << match;
                  // The end screen's buttons come in after its intro.
                  ASSERT_TRUE(g.WaitUntil([&] { return HasButton(g, "OnClickPlayAgain"); }, 10.f, "Retry"));
@@ -67,11 +85,13 @@ const std::vector<Entry>& Journeys() {
          [](Journey& g) {
              ASSERT_TRUE(g.BootHome());
              ASSERT_TRUE(StartMatchFromHome(g));
+             ExpectCameraOnThePlayersFish(g);
              ASSERT_TRUE(PlayMatchToEnd(g));
              ASSERT_TRUE(g.Tap("OnClickPlayAgain"));
              // Retry takes the same way as home's PLAY: the matching screen, then a fresh match.
              ASSERT_TRUE(g.WaitFor("RandomNationality", 10.f));
              ASSERT_TRUE(g.WaitForScene("GamePlay", 20.f));
+             ExpectCameraOnThePlayersFish(g);
              ASSERT_TRUE(PlayMatchToEnd(g));
              ASSERT_TRUE(g.Tap("OnClickHome"));
              EXPECT_TRUE(g.WaitFor("ChoseFish", 10.f));

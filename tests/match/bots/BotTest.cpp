@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <array>
 #include <set>
 
+#include "engine/core/Debug.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "framework/Utils/Pool.h"
@@ -56,8 +58,12 @@ protected:
         return l;
     }
 
-    // Physics sees the placed colliders only after a step.
-    void Settle() { rt->Step(kDt); }
+    // Physics sees the placed colliders only after a step; the bots at their next look, so the
+    // next scan looks again.
+    void Settle() {
+        rt->Step(kDt);
+        BotManager::Instance()->sight.Renew();
+    }
 
     GamePlayManager* gp = nullptr;
     BotManager* manager = nullptr;
@@ -220,9 +226,15 @@ TEST_F(BotManagerTest, TheRushCloneSkillAsksTheBotManagerEachInterval) {
 
     player->Data.FishData.Skills = {SkillEnum::RushSpawnClone};
     int ids = manager->botIndex;
+    std::vector<std::string> complaints; // the manta's rush is quiet: no warning, no error
+    int heard = engine::Debug::AddListener([&](engine::LogLevel level, const std::string& line) {
+        if (level != engine::LogLevel::Info) complaints.push_back(line);
+    });
     player->CheckPassiveSkillWhenRush(interval * 2.5f);
+    engine::Debug::RemoveListener(heard);
     EXPECT_EQ(manager->botIndex, ids + 1);
     EXPECT_EQ(manager->botList.size(), before + 1);
+    EXPECT_TRUE(complaints.empty()) << (complaints.empty() ? "" : complaints.front());
 }
 
 TEST_F(BotManagerTest, CurBotCountsLiveRuleBotsOnly) {
@@ -447,6 +459,8 @@ TEST_F(BotBehaviour, OneAboutTurnASecondAndNoChaseForWhatStaysPut) {
     bot->lastDirection = {1, 0};
     bot->SteerTo({-1, 0});
     EXPECT_LT(bot->CurDirection.x, -0.9f);
+    bot->SteerTo({-1, 0}); // the same turn asked again in its frame (a scan, then the steering update)
+    EXPECT_LT(bot->CurDirection.x, -0.9f);
     bot->lastDirection = bot->CurDirection;
     bot->SteerTo({1, 0}); // at once again: across instead
     EXPECT_GT(engine::Vector2::Dot(bot->CurDirection, {-1, 0}), 0);
@@ -482,4 +496,85 @@ TEST_F(BotBehaviour, OneAboutTurnASecondAndNoChaseForWhatStaysPut) {
         go->SetActive(false);
         hungry->ReturnToPool();
     }
+}
+
+// A cautious bot's flight never leads toward the nearest bigger fish, though the sum over all of
+// them or the wall it stands on would: across from it instead, or along the wall the other way.
+TEST_F(BotBehaviour, AFlightNeverLeadsTowardTheNearestBiggerFish) {
+    Play();
+    EnvironmentManager* env = EnvironmentManager::Instance();
+    const float top = env->MaxYBound();
+    struct Case {
+        const char* what;
+        Vector2 at;
+        std::vector<Vector2> threats; // the first is the nearest
+    } cases[] = {
+        {"one fish: straight away", {0, 8}, {{3, 8}}},
+        {"two farther on the far side", {0, 8}, {{3, 8}, {-4, 12}, {-4, 4}}},
+        {"on the top wall, two farther the other way", {0, top - 0.1f}, {{-1.5f, top - 1.1f}, {3, top - 4}, {4, top - 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NoBots();
+        manager->SetEnabled(false);
+        BotController* bot = Bot(50, c.at, Level(TargetEnum::Moving));
+        bot->timeIntervalAvoid = 1; // cautious
+        std::vector<engine::Ref<FishBehavior>> others;
+        for (Vector2 at : c.threats) others.emplace_back(Bot(900, at, Level(TargetEnum::Moving)));
+        auto [avoid, away] = bot->CheckAndAvoidOthers(others);
+        ASSERT_TRUE(avoid);
+        Vector2 toNearest = (c.threats.front() - c.at).normalized();
+        EXPECT_LT(Vector2::Dot(away, toNearest), 0);
+        EXPECT_NEAR(away.magnitude(), 1, 1e-4f);
+        if (c.at.y > top - kDt) {
+            EXPECT_LE(away.y, 0) << "never into the wall";
+        }
+    }
+
+    // Within a second of a turn about: headed straight at the fish it flees, a flight turns about
+    // at once; headed past it, it swims across, away from it, without turning about.
+    BotController* bot = Bot(50, {0, 8}, Level(TargetEnum::Moving));
+    struct Turn {
+        Vector2 toThreat;
+        bool turnsAbout;
+    } turns[] = {{{1, 0}, true}, {Vector2(1, 1).normalized(), false}};
+    for (const Turn& t : turns) {
+        bot->Move({1, 0});
+        bot->lastDirection = {1, 0};
+        bot->lastAboutTurn = engine::Time::time() - 0.5f;
+        bot->aboutTurnFrame = -1;
+        bot->SteerTo(t.toThreat * -1.f, t.toThreat * -1.f);
+        EXPECT_LT(Vector2::Dot(bot->CurDirection, t.toThreat), 0);
+        EXPECT_EQ(Vector2::Dot(bot->CurDirection, {1, 0}) < 0, t.turnsAbout);
+    }
+}
+
+// The bots' scans within a look share it: a look finds every collider a circle query finds (its
+// bounds may reach a little further), nearest first, and never one switched off since.
+TEST_F(BotBehaviour, ScansShareOneLook) {
+    Play();
+    Bot(50, {0, 8});
+    Bot(60, {3, 8});
+    BotController* far = Bot(70, {-6, 9});
+    Settle();
+    BotSight& sight = manager->sight;
+    const int mask = BotSight::LookMask();
+    const int looks = sight.looks();
+    std::array<engine::Collider2D*, BotController::kScanSlots> seen{}, queried{};
+    for (float radius : {2.f, 5.f, 9.f}) {
+        SCOPED_TRACE(radius);
+        int n = sight.Overlap({0, 8}, radius, seen.data(), BotController::kScanSlots, mask);
+        int m = engine::Physics2D::OverlapCircleNonAlloc({0, 8}, radius, queried.data(), BotController::kScanSlots, mask);
+        EXPECT_GE(n, m);
+        for (int i = 0; i < m; ++i) EXPECT_NE(std::find(seen.begin(), seen.begin() + n, queried[i]), seen.begin() + n);
+        for (int i = 1; i < n; ++i)
+            EXPECT_LE(Vector2::Distance(Vector2(seen[i - 1]->transform()->position()), {0, 8}),
+                      Vector2::Distance(Vector2(seen[i]->transform()->position()), {0, 8}));
+    }
+    EXPECT_EQ(sight.looks(), looks + 1) << "one look for every scan of the frame";
+
+    far->gameObject()->SetActive(false);
+    int n = sight.Overlap({0, 8}, 9, seen.data(), BotController::kScanSlots, mask);
+    for (int i = 0; i < n; ++i) EXPECT_NE(seen[i]->GetComponentInParent<BotController>(true), far);
+    EXPECT_EQ(sight.looks(), looks + 1);
 }
