@@ -190,6 +190,8 @@ void PhysicsWorld::DestroyJoint(Joint2D* j) {
     if (j->joint_) {
         j->joint_->GetUserData().pointer = 0;
         world_.DestroyJoint(j->joint_);
+        UpdateSleep(j->jointSelf_);
+        UpdateSleep(j->jointOther_);
     }
     j->joint_ = nullptr;
     j->jointSelf_ = j->jointOther_ = nullptr;
@@ -198,8 +200,10 @@ void PhysicsWorld::DestroyJoint(Joint2D* j) {
 }
 
 void PhysicsWorld::DestroyFixtures(Collider2D* c) {
-    if (c->b2body_)
+    if (c->b2body_) {
         for (auto* f : c->fixtures_) c->b2body_->DestroyFixture(f);
+        if (!c->fixtures_.empty()) UpdateSleep(c->b2body_);
+    }
     c->fixtures_.clear();
     if (c->ownStatic_) {
         refit_.erase(std::remove(refit_.begin(), refit_.end(), c->ownStatic_), refit_.end());
@@ -321,6 +325,8 @@ void PhysicsWorld::AddFixtures(Collider2D* c, b2Body* body) {
         c->fixtures_.push_back(body->CreateFixture(&fd));
     }
     body->SetAwake(true);
+    UpdateSleep(body);
+    if (body->GetType() == b2_staticBody) WakeSleepersAround(body);
     ++stats_.fixtureRebuilds;
 }
 
@@ -442,7 +448,10 @@ void PhysicsWorld::Sync() {
     movedColliders_.clear();
     // Setting the pose a body has refits its fixtures in the broad phase, so reshaped fixtures find their
     // new contacts in the coming step as new fixtures would.
-    for (b2Body* b : refit_) b->SetTransform(b->GetPosition(), b->GetAngle());
+    for (b2Body* b : refit_) {
+        b->SetTransform(b->GetPosition(), b->GetAngle());
+        if (b->GetType() == b2_staticBody) WakeSleepersAround(b);
+    }
     refit_.clear();
     if (jointsDirty_) {
         jointsDirty_ = false;
@@ -453,7 +462,32 @@ void PhysicsWorld::Sync() {
 
 void PhysicsWorld::Refilter(Collider2D* c) {
     for (auto* f : c->fixtures_) f->Refilter();
-    if (c->b2body_) c->b2body_->SetTransform(c->b2body_->GetPosition(), c->b2body_->GetAngle());
+    if (!c->b2body_) return;
+    c->b2body_->SetTransform(c->b2body_->GetPosition(), c->b2body_->GetAngle());
+    WakeSleepersAround(c->b2body_);
+}
+
+void PhysicsWorld::UpdateSleep(b2Body* b) {
+    auto* r = reinterpret_cast<Rigidbody2D*>(b->GetUserData().pointer);
+    if (!r) return;
+    bool may = r->type_ == RigidbodyType2D::Dynamic;
+    if (r->type_ == RigidbodyType2D::Kinematic && !b->GetJointList()) {
+        may = true;
+        for (const b2Fixture* f = b->GetFixtureList(); f && may; f = f->GetNext()) may = f->IsSensor();
+    }
+    if (b->IsSleepingAllowed() != may) b->SetSleepingAllowed(may);
+}
+
+void PhysicsWorld::WakeSleepersAround(b2Body* b) {
+    struct Waker : b2QueryCallback {
+        bool ReportFixture(b2Fixture* f) override {
+            b2Body* other = f->GetBody();
+            if (!other->IsAwake() && other->GetType() != b2_staticBody && !DynamicBody(other)) other->SetAwake(true);
+            return true;
+        }
+    } waker;
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) world_.QueryAABB(&waker, f->GetAABB(i));
 }
 
 void PhysicsWorld::RefilterChangedLayers() {
@@ -478,6 +512,8 @@ void PhysicsWorld::SyncJoint(Joint2D* j) {
     j->jointOther_ = b;
     j->joint_ = j->Create(a, b);
     if (j->joint_) j->joint_->GetUserData().pointer = reinterpret_cast<uintptr_t>(j);
+    UpdateSleep(a);
+    UpdateSleep(b);
 }
 
 void PhysicsWorld::WriteBack() {

@@ -139,7 +139,14 @@ public:
     // Pushes what moved since the last sync to Box2D: bodies first, then the colliders on them.
     void Sync();
     // Existing contacts are filtered again and new ones looked for (Box2D looks only after a move).
-    static void Refilter(Collider2D* c);
+    void Refilter(Collider2D* c);
+    // Resting kinematic bodies that only sense may sleep (nothing pushes them, and a contact is looked at
+    // while either side is awake); dynamic bodies sleep as Box2D decides, the rest never. Call after the
+    // body's type, fixtures or joints change.
+    static void UpdateSleep(b2Body* b);
+    // Wakes the sleeping kinematic bodies whose fixtures overlap the body's, and the body itself when it is
+    // one: Box2D never looks at a new contact between two bodies at rest (static ones count as at rest).
+    void WakeSleepersAround(b2Body* b);
     // Layers are plain fields: a changed one is seen once per step.
     void RefilterChangedLayers();
     void SyncJoint(Joint2D* j);

@@ -26,14 +26,14 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D t) {
     ApplyType();
     b2body_->SetAwake(true);
 }
-// Kinematic bodies: no gravity, no drag, no sleep (their sensor contacts must stay current).
+// Kinematic bodies: no gravity, no drag; they sleep only when they just sense (see UpdateSleep).
 void Rigidbody2D::ApplyType() {
     if (!b2body_) return;
     bool dyn = type_ == RigidbodyType2D::Dynamic;
     b2body_->SetGravityScale(dyn ? gravityScale_ : 0.f);
     b2body_->SetLinearDamping(dyn ? drag_ : 0.f);
     b2body_->SetAngularDamping(dyn ? angularDrag_ : 0.f);
-    b2body_->SetSleepingAllowed(dyn);
+    PhysicsWorld::UpdateSleep(b2body_);
     ApplyMass();
 }
 void Rigidbody2D::SetGravityScale(float g) {
@@ -96,7 +96,10 @@ void Rigidbody2D::SetFreezeRotation(bool f) {
 }
 void Rigidbody2D::SetSimulated(bool s) {
     simulated_ = s;
-    if (b2body_) b2body_->SetEnabled(s);
+    if (!b2body_) return;
+    b2body_->SetEnabled(s);
+    // Back in the world, a kinematic body looks at what it now touches (a sleeping one would not).
+    if (s && type_ == RigidbodyType2D::Kinematic) b2body_->SetAwake(true);
 }
 Vector2 Rigidbody2D::position() const { return b2body_ ? V(b2body_->GetPosition()) : Vector2(transform()->position()); }
 float Rigidbody2D::rotation() const { return b2body_ ? b2body_->GetAngle() * kDeg : transform()->eulerZ(); }

@@ -32,6 +32,9 @@ public:
 
     static inline const char* ENERGY_TEMPLATE = "EnergyCollectable";
 
+    // Pick-ups have no frame callbacks: a bonus map's thousand pellets cost the frame loop nothing.
+    bool WantsUpdates() const override { return false; }
+
     int CoinValue = 0;
     int EnergyValue = 2;
     int PointValue = 0;

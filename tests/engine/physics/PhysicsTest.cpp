@@ -564,3 +564,77 @@ TEST_F(PhysicsFixture, CollidersFollowTheNearestBodyAsBodiesComeAndGo) {
     fish->transform()->SetLocalScale({3, 3, 1});
     EXPECT_EQ(Physics2D::OverlapPoint({1.4f, 0}), fishCollider);
 }
+
+// A resting pick-up sleeps (so a field of them costs the step nothing), yet meets whatever comes to it.
+TEST_F(PhysicsFixture, RestingPickupsSleepYetMeetWhatComesToThem) {
+    const int pickups = 8, zones = 9, shut = 10;
+    Physics2D::IgnoreLayerCollision(pickups, shut);
+    auto zone = [this](Vector2 at, float radius) {
+        auto* go = GameObject::Create("zone");
+        go->transform()->SetPosition(Vector3(at));
+        auto* c = go->AddComponent<CircleCollider2D>();
+        c->SetRadius(radius);
+        c->SetIsTrigger(true);
+        go->AddComponent<Recorder>()->log = &log;
+        go->layer = zones;
+        return go;
+    };
+    struct Case {
+        const char* name;
+        // Set up beside the sleeping pick-up at `o`; then `come` brings it and one step runs.
+        std::function<GameObject*(Vector2 o, GameObject* pickup)> before;
+        std::function<void(GameObject* pickup, GameObject* there)> come;
+    };
+    std::vector<Case> table = {
+        {"a fish swims in", [&](Vector2 o, GameObject*) { return Mover("zone", o + Vector2(4, 0), 0.3f, true); },
+         [](GameObject* p, GameObject* fish) { fish->transform()->SetPosition(p->transform()->position()); }},
+        {"a zone appears on it", [](Vector2, GameObject*) { return nullptr; },
+         [&](GameObject* p, GameObject*) { zone(Vector2(p->transform()->position()), 0.5f); }},
+        {"a zone grows onto it", [&](Vector2 o, GameObject*) { return zone(o + Vector2(1.5f, 0), 0.5f); },
+         [](GameObject*, GameObject* z) { z->GetComponent<CircleCollider2D>()->SetRadius(1.4f); }},
+        {"a zone moves onto it", [&](Vector2 o, GameObject*) { return zone(o + Vector2(4, 0), 0.5f); },
+         [](GameObject* p, GameObject* z) { z->transform()->SetPosition(p->transform()->position()); }},
+        {"a zone on it takes a layer it meets",
+         [&](Vector2 o, GameObject*) {
+             auto* z = zone(o, 0.5f);
+             z->layer = shut;
+             return z;
+         },
+         [&](GameObject*, GameObject* z) { z->layer = zones; }},
+        {"it comes back into the world on a zone",
+         [&](Vector2 o, GameObject* p) {
+             p->GetComponent<Rigidbody2D>()->SetSimulated(false);
+             return zone(o, 0.5f);
+         },
+         [](GameObject* p, GameObject*) { p->GetComponent<Rigidbody2D>()->SetSimulated(true); }},
+    };
+    for (size_t i = 0; i < table.size(); ++i) {
+        const Case& c = table[i];
+        Vector2 o(100.f * static_cast<float>(i), 0);
+        log.clear();
+        auto* pickup = Mover("pickup", o, 0.3f, true);
+        pickup->layer = pickups;
+        auto* body = pickup->GetComponent<Rigidbody2D>();
+        Fixed(40);
+        EXPECT_FALSE(body->IsAwake()) << c.name;
+        GameObject* there = c.before(o, pickup);
+        Fixed(40);
+        EXPECT_FALSE(body->IsAwake()) << c.name;
+        EXPECT_TRUE(log.empty()) << c.name << ": " << (log.empty() ? "" : log.front());
+        c.come(pickup, there);
+        Fixed();
+        EXPECT_TRUE(Has("pickup:enter:zone")) << c.name;
+        EXPECT_TRUE(Has("zone:enter:pickup")) << c.name;
+    }
+}
+
+// Sleep never stops what moves: a creeping pick-up keeps its speed, a solid kinematic body stays awake.
+TEST_F(PhysicsFixture, KinematicBodiesThatMoveOrBlockNeverSleep) {
+    auto* creeper = Mover("creeper", {0, 0}, 0.3f, true);
+    creeper->GetComponent<Rigidbody2D>()->SetVelocity({0.005f, 0}); // below Box2D's sleep speed
+    auto* gate = Mover("gate", {10, 0}, 0.5f, false);
+    Fixed(100);
+    EXPECT_NEAR(creeper->transform()->position().x, 0.01f, 1e-4f);
+    EXPECT_NEAR(creeper->GetComponent<Rigidbody2D>()->velocity().x, 0.005f, 1e-6f);
+    EXPECT_TRUE(gate->GetComponent<Rigidbody2D>()->IsAwake());
+}
