@@ -265,6 +265,12 @@ void Input::InjectKey(KeyCode key, bool down) {
     q.key = key;
     q.down = down;
     Sys().queue.push_back(q);
+    // As from the window: in a text field the two editing keys also type.
+    if (down && Sys().textActive && (key == KeyCode::Backspace || key == KeyCode::Return)) {
+        Queued t{Queued::Text};
+        t.text = key == KeyCode::Backspace ? "\b" : "\n";
+        Sys().queue.push_back(t);
+    }
 }
 void Input::InjectText(const std::string& utf8) {
     Queued q{Queued::Text};

@@ -128,12 +128,28 @@ bool OnlyLatinSymbols(const std::string& s) {
     return any && !NeedsCjk(s);
 }
 
-// CJK text takes the CJK face in any locale (a language's own name in a picker, a player name),
+bool HasHangul(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        uint32_t cp = NextCodepoint(s, i);
+        if ((cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x3130 && cp <= 0x318F))
+            return true;
+    }
+    return false;
+}
+
+// Families: 0 the Latin face; 1, 2, 3 the CJK collection's Japanese, Korean and Simplified Chinese
+// faces (the same characters drawn the way each language writes them).
+constexpr int kJapaneseFace = 1, kKoreanFace = 2, kChineseFace = 3;
+
+// CJK text takes a CJK face in any locale (a language's own name in a picker, a player name),
 // and symbol glyphs the Latin face in every locale, so neither is drawn as missing glyphs.
 int PickFamily(const std::string& text, const TextStyle& st) {
     if (OnlyLatinSymbols(text)) return 0;
-    if (st.locale == "ja" || st.locale == "ko" || st.locale == "zh") return 1;
-    return NeedsCjk(text) ? 1 : 0;
+    if (st.locale == "ja") return kJapaneseFace;
+    if (st.locale == "ko") return kKoreanFace;
+    if (st.locale == "zh") return kChineseFace;
+    if (!NeedsCjk(text)) return 0;
+    return HasHangul(text) ? kKoreanFace : kJapaneseFace;
 }
 
 TTF_Font* GetFont(int family, float sizePx, bool bold) {
@@ -143,10 +159,12 @@ TTF_Font* GetFont(int family, float sizePx, bool bold) {
     auto& t = Text();
     auto it = t.fonts.find(key);
     if (it != t.fonts.end()) return it->second;
-    const char* path = family == 1 ? (bold ? kCjkBold : kCjkFont) : (bold ? kLatinBold : kLatinFont);
-    TTF_Font* f = TTF_OpenFontIndex(path, px, 0);
-    if (!f && bold) f = TTF_OpenFontIndex(family == 1 ? kCjkFont : kLatinFont, px, 0);
-    if (!f && family == 1) f = TTF_OpenFont(kLatinFont, px);
+    bool cjk = family != 0;
+    int face = cjk ? family - kJapaneseFace : 0; // the collection holds JP, KR, SC, TC, HK in that order
+    const char* path = cjk ? (bold ? kCjkBold : kCjkFont) : (bold ? kLatinBold : kLatinFont);
+    TTF_Font* f = TTF_OpenFontIndex(path, px, face);
+    if (!f && bold) f = TTF_OpenFontIndex(cjk ? kCjkFont : kLatinFont, px, face);
+    if (!f && cjk) f = TTF_OpenFont(kLatinFont, px);
     if (!f && !t.warned[path]) {
         t.warned[path] = true;
         Debug::LogError(std::string("[Render] font missing: ") + path);

@@ -92,7 +92,7 @@ struct TextStyle {
     float maxWidth = 0;                           // > 0 wraps at word boundaries to this width
     float lineSpacing = 1;
     bool richText = true; // honour <color=#RRGGBB>...</color>
-    std::string locale;   // "ja"/"ko" pick the CJK font; empty picks by the text's characters
+    std::string locale;   // "ja"/"ko"/"zh" pick that language's CJK face; empty picks by the characters
     bool bold = false;
 };
 

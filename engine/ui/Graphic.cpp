@@ -1,5 +1,6 @@
 #include "engine/ui/Graphic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -360,6 +361,11 @@ bool Text::LayoutKey::operator==(const LayoutKey& o) const {
            height == o.height && lineSpacing == o.lineSpacing;
 }
 
+namespace {
+// Best fit keeps a text on its own lines when that costs it at most this much of its size.
+constexpr float kKeepOneLineShare = 0.7f;
+} // namespace
+
 const TextLayout& Text::layout() const {
     auto* rt = rectTransform();
     Vector2 sz = rt ? rt->size() : Vector2{};
@@ -382,15 +388,32 @@ const TextLayout& Text::layout() const {
     } else {
         // The largest size whose lines, wrapped at that size, fit both ways.
         int lo = std::max(1, resizeTextMinSize);
-        layout_ = {};
-        for (int s = std::max(lo, resizeTextMaxSize); s >= lo; --s) {
-            TextLayout l = LayOut(s, width);
+        auto fits = [&](const TextLayout& l, int s) {
             float widest = 0;
             for (auto& ln : l.lines) widest = std::max(widest, ln.width);
-            bool fits = widest <= sz.x + 0.01f && s * l.lines.size() * lineSpacing <= sz.y + 0.01f;
-            if (fits || s == lo) {
+            return widest <= sz.x + 0.01f && s * l.lines.size() * lineSpacing <= sz.y + 0.01f;
+        };
+        layout_ = {};
+        int chosen = lo;
+        for (int s = std::max(lo, resizeTextMaxSize); s >= lo; --s) {
+            TextLayout l = LayOut(s, width);
+            if (fits(l, s) || s == lo) {
                 layout_ = std::move(l);
+                chosen = s;
                 break;
+            }
+        }
+        // A short text is shrunk a little rather than broken: a word split over two lines ("パ" over
+        // "ス") reads worse than the same word a size or two smaller on its own line.
+        size_t ownLines = static_cast<size_t>(std::count(text_.begin(), text_.end(), '\n')) + 1;
+        if (width > 0 && layout_.lines.size() > ownLines) {
+            int floor = std::max(lo, static_cast<int>(std::ceil(chosen * kKeepOneLineShare)));
+            for (int s = chosen - 1; s >= floor; --s) {
+                TextLayout l = LayOut(s, 0);
+                if (fits(l, s)) {
+                    layout_ = std::move(l);
+                    break;
+                }
             }
         }
     }

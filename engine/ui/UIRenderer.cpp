@@ -77,10 +77,12 @@ void UIRenderer::Draw(const DrawList& list) {
             TextStyle st;
             st.fontSize = static_cast<float>(c.fontSize);
             st.color = c.color;
-            st.alignment = engine::TextAnchor::UpperLeft;
+            // Centred on its line: faces differ in how high they sit in their own line (CJK faces sit
+            // lower), and the middle keeps every face's letters in the middle of the line.
+            st.alignment = engine::TextAnchor::MiddleLeft;
             st.richText = false;
             st.locale = Fonts::CurrentLocale();
-            Draw2D::DrawText(c.text, {c.rect.x, Draw2D::height() - c.rect.yMax()}, st);
+            Draw2D::DrawText(c.text, {c.rect.x, Draw2D::height() - c.rect.center().y}, st);
         } else if (c.fillMethod == 3 && c.fillAmount < 1.f) {
             RadialFill(c);
         } else if (c.sprite && c.sprite->texture) {

@@ -5,6 +5,7 @@
 #include "engine/render/Renderers.h"
 #include "match/bots/BotController.h"
 #include "match/fish/view/FishRenderer.h"
+#include "services/localization/LocalizedEvents.h"
 
 namespace {
 engine::TextMesh* Label(engine::GameObject* parent, const char* name, float y, int fontSize, bool active) {
@@ -14,6 +15,7 @@ engine::TextMesh* Label(engine::GameObject* parent, const char* name, float y, i
     text->fontSize = fontSize;
     text->characterSize = 0.1f;
     text->sortingOrder = 40;
+    go->AddComponent<Korvalkit::Services::LocalizedTMPFontEvent>()->text.Reset(text); // the language's face
     go->SetActive(active);
     return text;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/render/Renderers.h"
+#include "services/localization/LocalizedEvents.h"
 
 void PointFloating::Init(int numberPoint, engine::Vector3 localPosition, engine::Color color) {
     mSequence.Kill();
@@ -28,6 +29,7 @@ PointFloating* PointFloating::Create(engine::Transform* parent) {
     text->characterSize = 0.1f;
     text->sortingOrder = 950;
     text->SetColor(engine::Color(1, 1, 1, 0));
+    go->AddComponent<Korvalkit::Services::LocalizedTMPFontEvent>()->text.Reset(text); // the language's face
     auto* floater = go->AddComponent<PointFloating>();
     floater->mPoint.Reset(text);
     return floater;

@@ -6,6 +6,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "screens/common/ScreenKit.h"
+#include "services/localization/LocalizedEvents.h"
 
 using namespace engine;
 using namespace ScreenKit;
@@ -30,6 +31,7 @@ TextMesh* WorldLabel(Transform* parent, Vector3 at, int size) {
     text->fontSize = size;
     text->characterSize = 0.09f * size; // about one world unit per em at size 12
     text->sortingOrder = 20;
+    go->AddComponent<Korvalkit::Services::LocalizedTMPFontEvent>()->text.Reset(text); // the language's face
     return text;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "modes/minigame/MiniGameKit.h"
 #include "screens/common/ScreenKit.h"
+#include "services/localization/LocalizedEvents.h"
 
 using namespace engine;
 
@@ -75,6 +76,7 @@ void RegisterMiniGame6Templates() {
         text->characterSize = 0.9f;
         text->sortingOrder = 21;
         text->SetColor(Color(0.4f, 0.25f, 0.05f));
+        label->AddComponent<Korvalkit::Services::LocalizedTMPFontEvent>()->text.Reset(text); // the language's face
         return go;
     });
 }

@@ -69,6 +69,8 @@ public:
     bool OnApplyClicked();
     bool OnApplyFishDataClicked();
     void OnCloseClicked();
+    // The back key closes the panel, as its close button does.
+    void OnBackKeyAndroid() override { OnCloseClicked(); }
     void ClearCacheClicked();
     // Turns the engine's and the game's logs on and opens the in-game log viewer, when the app
     // flow holds one.

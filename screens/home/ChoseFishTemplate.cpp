@@ -77,6 +77,45 @@ void BuildNameRow(Transform* r, ChoseFish* s) {
     Glyph(edit->transform(), "\xE2\x9C\x8E", 60); // pencil
 }
 
+// The carousel's native-ad slide: the ad's own icon, headline, advertiser and call to action on a
+// light card marked "Ad"; until the first ad is in, the card says it is loading.
+GameObject* BuildNativeAdSlide(Transform* content, float x) {
+    const Color ink = Palette::Deep(), grey = Color::FromBytes(110, 120, 135);
+    Image* page = ScreenKit::Panel(content, "NativeAdSlide", {x, 0}, {460, 210}, Color::FromBytes(235, 240, 245), 30);
+    auto* helper = page->gameObject()->AddComponent<Korvalkit::Services::GoogleNativeAdHelper>();
+    Image* badge = ScreenKit::Panel(page->transform(), "AdBadge", {-168, 76}, {104, 36}, Palette::Gold(), 10);
+    badge->raycastTarget = false;
+    ScreenKit::Label(badge->transform(), "Caption", {0, 0}, {92, 32}, 24, ink, "AD");
+
+    GameObject* body = CreateUIObject("AdContent", page->transform());
+    RectOf(body)->SetSizeDelta({460, 210});
+    helper->Root.Reset(body);
+    helper->DisableRoot = true;
+    auto picture = [&](const char* name, Vector2 at, float side) {
+        GameObject* go = CreateUIObject(name, body->transform());
+        RectOf(go)->SetSizeDelta({side, side});
+        RectOf(go)->SetLocalPosition({at.x, at.y, 0});
+        auto* image = go->AddComponent<RawImage>();
+        image->raycastTarget = false;
+        return image;
+    };
+    helper->adIcon.Reset(picture("AdIcon", {-150, -16}, 120));
+    helper->adChoices.Reset(picture("AdChoices", {196, 82}, 28));
+    auto line = [&](Transform* parent, const char* name, Vector2 at, Vector2 size, int font, Color color) {
+        Text* t = ScreenKit::Label(parent, name, at, size, font, color);
+        t->alignment = engine::ui::TextAnchor::MiddleLeft;
+        return t;
+    };
+    helper->adHeadline.Reset(line(body->transform(), "Headline", {75, 40}, {280, 56}, 38, ink));
+    helper->adAdvertiser.Reset(line(body->transform(), "Advertiser", {75, 2}, {280, 32}, 24, grey));
+    Image* action = ScreenKit::Panel(body->transform(), "CallToActionButton", {40, -56}, {210, 62}, Palette::Green(), 31);
+    action->raycastTarget = false;
+    helper->adCallToAction.Reset(
+        ScreenKit::Label(action->transform(), "CallToAction", {0, 0}, {180, 50}, 32, Palette::Text()));
+    helper->adLoading.Reset(ScreenKit::Label(page->transform(), "Loading", {40, -10}, {320, 60}, 36, grey, "LOADING"));
+    return page->gameObject();
+}
+
 // The promotion carousel: slides that open screens, a native-ad slide and one dot per slide.
 void BuildPromotion(Transform* r) {
     Image* frame = ScreenKit::Panel(r, "PromoteSlider", {0, 500}, {480, 230}, Palette::Card(), 30);
@@ -123,10 +162,7 @@ void BuildPromotion(Transform* r) {
         addDot(-60.f + 40.f * count);
         ++count;
     }
-    Image* adPage = ScreenKit::Panel(content->transform(), "NativeAdSlide", {480.f * count, 0}, {460, 210},
-                                     Color::FromBytes(60, 70, 90), 30);
-    ScreenKit::Label(adPage->transform(), "Caption", {0, 0}, {420, 80}, 44, Palette::Text(), "AD");
-    slider->nativeAdObject.emplace_back(adPage->gameObject());
+    slider->nativeAdObject.emplace_back(BuildNativeAdSlide(content->transform(), 480.f * count));
     addDot(-60.f + 40.f * count);
 }
 
@@ -294,7 +330,7 @@ void BuildModeButtons(Transform* r, ChoseFish* s) {
             r, mode.action, {mode.x, -600}, {160, 160}, mode.color, "", [s, onClick] { (s->*onClick)(); }, 40);
         Text* glyph = Glyph(b->transform(), mode.glyph, 90);
         RectOf(glyph->gameObject())->SetLocalPosition({0, 25, 0});
-        Text* caption = ScreenKit::Label(b->transform(), "Caption", {0, -50}, {160, 50}, 34, Palette::Text(), mode.key);
+        Text* caption = ScreenKit::Label(b->transform(), "Caption", {0, -50}, {136, 50}, 34, Palette::Text(), mode.key);
         caption->raycastTarget = false;
         glyph->raycastTarget = false;
     }

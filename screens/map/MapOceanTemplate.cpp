@@ -268,10 +268,10 @@ Text* Dialog(Transform* parent, const std::string& name, Vector2 pos, const std:
 
 OceanTutorial* BuildTutorial(Transform* r) {
     GameObject* go = Holder(r, "OceanTutorial");
-    // Above the map and its popups.
+    // Above the map (42) and its popups, below the popups of the other screens (45 and up).
     auto* canvas = go->AddComponent<Canvas>();
     canvas->overrideSorting = true;
-    canvas->SetSortingOrder(30);
+    canvas->SetSortingOrder(44);
     auto* tutorial = go->AddComponent<OceanTutorial>();
     Ref<OceanTutorial> ref(tutorial);
     Transform* t = go->transform();
@@ -321,7 +321,8 @@ OceanTutorial* BuildTutorial(Transform* r) {
 
 void MapOcean::RegisterTemplate() {
     engine::RegisterTemplate(TemplateName, [](Transform* parent) {
-        GameObject* root = ScreenKit::ScreenRoot(TemplateName, parent, 20);
+        // Above the end screens (40): the map and its tutorial also open from there.
+        GameObject* root = ScreenKit::ScreenRoot(TemplateName, parent, 42);
         auto* s = root->AddComponent<MapOcean>();
         Transform* r = root->transform();
         GameObject* sea =

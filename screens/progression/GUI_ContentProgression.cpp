@@ -104,9 +104,12 @@ void GUI_ContentProgression::CheckProgression() {
     auto* track = ProgressionManager::Instance();
     cacheCurrentProgressionLevel = u ? u->progressionLevel : 0;
     currentProgressInfo = u ? u->currentProgression : std::nullopt;
+    // A track finished in an earlier match shows nothing; the match that finishes it still shows
+    // and hands over its last step.
+    const bool finishedBefore = !track || !track->CurrentProgressItem();
     // A complete step passes here with its coins, in one save: leaving mid-flight loses nothing.
     if (track) track->RefreshProgressStatus();
-    if (!track || track->IsFinish() || !currentProgressInfo) {
+    if (finishedBefore || !currentProgressInfo) {
         SetActive(FishHeadContent.get(), false);
         if (OnFinishAnimCollectHead) OnFinishAnimCollectHead();
         return;

@@ -133,7 +133,8 @@ void SevenDayRewardItemView::Init(const std::string& rowId, SevenDayRewardView* 
             picture->gameObject()->SetActive(true);
             picture->Show(TypeWord(Rewards[i].rewardType), Rewards[i].rewardId);
         }
-        if (itemName) ScreenKit::FitOneLine(itemName, picture ? picture->shown().name : "");
+        // Two lines under the icon: a long name wraps (and shrinks if it must) instead of being cut.
+        if (itemName) itemName->SetText(picture ? picture->shown().name : "");
     }
     if (showCoins) {
         if (rewardAmountState) rewardAmountState->SetState(0, true);
@@ -369,7 +370,8 @@ SevenDayRewardItemView* BuildRow(Transform* page, SevenDayRewardPopup* screen, c
         Image* icon =
             ScreenKit::Disc(r, "Icon" + std::to_string(i), {xs[kIconSlots - 1][i], 10}, 170, Palette::Shallow());
         RewardPicture::Create(icon->transform(), "Picture", {0, 0}, {150, 140});
-        Text* name = ScreenKit::Label(icon->transform(), "Name", {0, -110}, {185, 44}, 30, Palette::Text());
+        Text* name = ScreenKit::Label(icon->transform(), "Name", {0, -128}, {185, 80}, 30, Palette::Text());
+        name->supportRichText = false;
         row->rewardItemNames.emplace_back(name);
         row->rewardItemViews.emplace_back(icon);
         icons[i] = icon->gameObject();

@@ -76,7 +76,7 @@ void ShopScreenV2::RegisterTemplate() {
 
         // Top bar: home and coins.
         ScreenKit::MakeButton(
-            r, "OnClickHome", {-400, 880}, {220, 110}, Palette::Button(), "HOME", [s] { s->OnClickHome(); }, 40);
+            r, "OnClickHome", {-385, 880}, {250, 110}, Palette::Button(), "HOME", [s] { s->OnClickHome(); }, 40);
         Image* coins = ScreenKit::Panel(r, "Coins", {330, 880}, {360, 100}, Palette::Card(), 50);
         ScreenKit::Disc(coins->transform(), "CoinIcon", {-130, 0}, 70, Palette::Gold())->raycastTarget = false;
         s->txtCoin.Reset(ScreenKit::Label(coins->transform(), "txtCoin", {30, 0}, {260, 80}, 52, Palette::Text()));

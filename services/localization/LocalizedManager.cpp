@@ -18,6 +18,11 @@ std::string Lower(std::string s) {
 }
 } // namespace
 
+std::string LocalizedManager::FontName(const std::string& code) {
+    engine::FontFace face = engine::Localization::FontFor(code);
+    return face.path.filename().string() + "#" + std::to_string(face.faceIndex);
+}
+
 const std::vector<std::pair<SystemLanguage, LocaleInfo>>& LocalizedManager::LOCALE_NAMES() {
     static const std::vector<std::pair<SystemLanguage, LocaleInfo>> names = {
         {SystemLanguage::English, {"EN", "English (en)"}},
@@ -45,6 +50,9 @@ void LocalizedManager::Awake() {
     engine::ui::UILocalization::SetResolver([](const std::string& table, const std::string& key) {
         return engine::Localization::GetLocalizedString(table.empty() ? kTable : table, key);
     });
+    // Each locale's font, so texts that follow the locale's font (and the font events) switch with it.
+    for (const engine::Locale& locale : engine::Localization::AvailableLocales())
+        engine::ui::Fonts::SetLocaleFont(locale.code, FontName(locale.code));
     if (localeChanged_) return;
     localeChanged_ = engine::Localization::AddSelectedLocaleChanged([](const engine::Locale& locale) {
         engine::Debug::Log("OnSelectedLocaleChanged: " + locale.name);

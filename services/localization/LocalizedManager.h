@@ -26,6 +26,8 @@ public:
     std::string CurrentLocale;
 
     static std::string GetDefaultLocaleId();
+    // The name of the font a locale is drawn in ("NotoSansCJK-Regular.ttc#1" for ko): its file and face.
+    static std::string FontName(const std::string& code);
     engine::Routine Init(std::string localeId);
     void ChangeLocale(const std::string& localeId);
     std::string GetLocalizedString(const std::string& key) const;

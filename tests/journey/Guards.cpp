@@ -37,7 +37,7 @@ const std::vector<ScreenRule>& ScreenRules() {
         {"RewardPopup", kBack, 0, ""},
         {"OfferProgressionPopup", kBack, 0, ""},
         {"EndGameV2", kBack, 0, "the back key goes home, as the home button does"},
-        {"EndGameEndless", kBack, 0, ""},
+        {"EndGameEndless", kNothing, 0, "the round's screen has no back: it is left by its buttons only"},
         {"EndGameGUI", kBack, 0, ""},
         {"GameOver", kBack, 0, ""},
         {"TryAndOffer", kBack, 0, ""},

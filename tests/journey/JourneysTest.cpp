@@ -9,6 +9,7 @@
 #include "data/user/UserData.h"
 #include "data/user/UserDataService.h"
 #include "match/controller/GamePlayManager.h"
+#include "services/localization/LocalizedManager.h"
 #include "tests/journey/Journey.h"
 #include "tests/journey/Steps.h"
 
@@ -97,12 +98,14 @@ const std::vector<Entry>& Journeys() {
                  ASSERT_TRUE(g.Tap("OnChangeLanguageClicked"));
                  ASSERT_TRUE(g.WaitFor("ChangeLanguage", 3.f));
                  ASSERT_TRUE(g.Tap(std::string("LanguageChild_") + locale));
-                 g.Seconds(0.5f);
-                 if (g.Top() == "ChangeLanguage") g.Back();
+                 ASSERT_TRUE(g.Tap("OnOkeClicked"));
+                 g.WaitUntil([&] { return g.Top() != "ChangeLanguage"; }, 3.f);
                  if (g.Top() == "SettingPopup") {
                      ASSERT_TRUE(g.Tap("OnClickOK"));
                  }
                  ASSERT_TRUE(g.WaitFor("ChoseFish", 3.f));
+                 // The pick holds: the game now reads its texts in that language.
+                 EXPECT_EQ(Korvalkit::Services::LocalizedManager::Instance()->CurrentLocale, locale);
              }
              ASSERT_TRUE(g.Tap("OnClickSetting"));
              ASSERT_TRUE(g.Tap("OnMusicClicked"));

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Paths.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/ScrollView.h"
+#include "platform/common/Hub.h"
 #include "screens/common/RewardPicture.h"
+#include "services/ads/GoogleNativeAdHelper.h"
 #include "tests/journey/Journey.h"
 #include "tests/journey/Steps.h"
 #include "tests/support/Banner.h"
@@ -81,6 +88,51 @@ TEST_F(ScreensJourney, HomeShopsSevenDaysAndThePassShowEveryItemNamedAndPictured
         Check(g, "battlepass");
         ASSERT_TRUE(g.Tap("HidePopup"));
         ASSERT_TRUE(g.WaitFor("ChoseFish", 5.f));
+    });
+}
+
+// The home carousel's ad slide holds no grey box: it reads "Loading" under its "Ad" mark while no
+// ad has come, then shows the ad's own icon and texts.
+TEST_F(ScreensJourney, TheCarouselsAdSlideSaysLoadingUntilItsAdComesThenShowsIt) {
+    Start start;
+    start.prepare = [] { std::ofstream(engine::Paths::DataDir() / "platform.json") << R"({"mobileAds": {"nativeFillRate": 0}})"; };
+    Walk(start, [](Journey& g) {
+        ASSERT_TRUE(g.BootHome());
+        engine::RenderSystem::Get().presentEachFrame = false;
+        engine::GameObject* slide = engine::GameObject::Find("NativeAdSlide");
+        ASSERT_NE(slide, nullptr);
+        auto* helper = slide->GetComponent<Korvalkit::Services::GoogleNativeAdHelper>();
+        auto* snap = engine::GameObject::Find("PromoteSlider")->GetComponent<engine::ui::SimpleScrollSnap>();
+        ASSERT_TRUE(helper && snap);
+        auto shown = [&](const char* path) {
+            engine::Transform* t = slide->transform()->Find(path);
+            return t && t->gameObject()->activeInHierarchy();
+        };
+        // Turned to the ad slide and settled there.
+        auto onAdSlide = [&] {
+            return snap->Panel(snap->CurrentPanel()) == engine::ui::RectOf(slide) &&
+                   std::abs(engine::ui::RectOf(slide)->position().x - snap->transform()->position().x) < 1.f;
+        };
+
+        ASSERT_TRUE(g.WaitUntil(onAdSlide, 20.f, "the carousel turns to the ad slide"));
+        EXPECT_FALSE(helper->NativeAdLoaded());
+        EXPECT_TRUE(shown("AdBadge"));
+        EXPECT_TRUE(shown("Loading"));
+        EXPECT_FALSE(shown("AdContent"));
+        Check(g, "home_ad_loading");
+
+        platform::Hub::Get().settings.mobileAds.nativeFillRate = 1;
+        ASSERT_TRUE(g.WaitUntil([&] { return helper->NativeAdLoaded(); }, 70.f, "the native ad"));
+        ASSERT_TRUE(g.WaitUntil(onAdSlide, 20.f, "the carousel turns to the ad slide"));
+        const auto& ad = platform::Hub::Get().settings.mobileAds;
+        EXPECT_FALSE(shown("Loading"));
+        EXPECT_TRUE(shown("AdBadge"));
+        EXPECT_TRUE(shown("AdContent/AdIcon"));
+        auto text = [&](const char* path) { return slide->transform()->Find(path)->GetComponent<engine::ui::Text>()->text(); };
+        EXPECT_EQ(text("AdContent/Headline"), ad.nativeHeadline);
+        EXPECT_EQ(text("AdContent/Advertiser"), ad.nativeAdvertiser);
+        EXPECT_EQ(text("AdContent/CallToActionButton/CallToAction"), ad.nativeCallToAction);
+        Check(g, "home_ad");
     });
 }
 

@@ -6,13 +6,20 @@ namespace journey {
 
 // From home: PLAY, then PLAY on the start-bigger offer when it comes; true once the match runs.
 bool StartMatchFromHome(Journey& g);
-// Plays the running match (steering round and round) until its end screen is on top. A revive
+// Plays the running match (steering round and round) until its end screen shows (what it opens at
+// once, a reward or the map, may already be over it). A revive
 // offer is left to run out, as an idle player would; it is declined if it does not.
 bool PlayMatchToEnd(Journey& g, float maxSeconds = 400.f);
 
 // Follows the oceans map tutorial as a player does, tapping what it points at, until it starts a
 // match on its ocean.
 bool FollowMapTutorialToMatch(Journey& g);
+
+// From home: settings, five taps on its hidden corner, then the pass code; true once the
+// developer menu shows.
+bool OpenDeveloperMenu(Journey& g, const std::string& passcode);
+// Taps a row of the developer menu, scrolling its list until the row is in view.
+bool TapDeveloperRow(Journey& g, const std::string& name);
 
 // The named button is on the screen on top and can be pressed.
 bool HasButton(const Journey& g, const std::string& name);

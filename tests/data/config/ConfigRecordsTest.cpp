@@ -12,6 +12,7 @@
 #include "data/config/GamePlayConfig.h"
 #include "data/config/RemoteConfig.h"
 #include "data/config/ScaleConfig.h"
+#include "data/config/TextUtil.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Json.h"
 
@@ -261,7 +262,7 @@ TEST(ShopItemTest, TypesUnlockCountsAndNames) {
     };
     MapData map;
     map.Title = " reef ";
-    EXPECT_EQ(map.LocalizeName(), "RéCIF");
+    EXPECT_EQ(map.LocalizeName(), "RÉCIF"); // accents capitalised too
     map.Title = "Open Sea";
     EXPECT_EQ(map.LocalizeName(), "Open Sea");
     ShopItem item;
@@ -277,4 +278,21 @@ TEST(ConstantsTest, SpotChecks) {
     EXPECT_EQ(TrackingName::Unlock_Ads, "Unlock_Ads_{0}_{1}_{2}");
     EXPECT_EQ(SoundName::BaldeUpgrade, "bladeUpgrade");
     EXPECT_EQ(SceneName::MiniGame7, "MiniGame7");
+}
+
+// Names shown in capitals keep their accents capitalised too, so a Vietnamese name never reads in
+// mixed case; other scripts and broken bytes pass through untouched.
+TEST(TextUtilTest, UpperCasesAccentedLatinLetters) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"santa hat", "SANTA HAT"},
+        {"C\xC3\xA1 ch\xC3\xA9p tuy\xE1\xBA\xBFt", "C\xC3\x81 CH\xC3\x89P TUY\xE1\xBA\xBET"}, // Cá chép tuyết
+        {"\xC4\x91u\xC3\xB4i gai", "\xC4\x90U\xC3\x94I GAI"},                                 // đuôi gai
+        {"m\xC5\xA9 c\xC6\xB0\xE1\xBB\x9Bp bi\xE1\xBB\x83n", "M\xC5\xA8 C\xC6\xAF\xE1\xBB\x9AP BI\xE1\xBB\x82N"}, // mũ cướp biển
+        {"\xE3\x82\xB5\xE3\x83\xB3\xE3\x82\xBF\xE5\xB8\xBD", "\xE3\x82\xB5\xE3\x83\xB3\xE3\x82\xBF\xE5\xB8\xBD"}, // サンタ帽
+        {"a\xC3\xB7\xFF\xC3", "A\xC3\xB7\xFF\xC3"}, // a division sign, then stray bytes
+    };
+    for (const auto& c : cases) EXPECT_EQ(ToUpperText(c.in), c.out) << c.in;
 }

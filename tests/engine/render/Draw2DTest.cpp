@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Runtime.h"
 #include "engine/render/Draw2D.h"
 #include "support/Pixels.h"
@@ -107,4 +110,34 @@ TEST_F(Draw2DTest, OverlaysRunBySortKeyAfterWorld) {
     Draw2D::RemoveOverlay(mid);
     rt.Step(1.f / 60);
     EXPECT_EQ(order, (std::vector<int>{-1, 10}));
+}
+
+namespace {
+// The frame's pixels after drawing `text` alone in the style's locale.
+std::vector<uint8_t> Drawn(const std::string& text, const std::string& locale) {
+    Draw2D::Clear(Color::black());
+    TextStyle st;
+    st.fontSize = 60;
+    st.locale = locale;
+    Draw2D::DrawText(text, {10, 10}, st);
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            uint8_t p[4]{};
+            RenderDevice::ReadPixel(x, y, p);
+            pixels.insert(pixels.end(), p, p + 3);
+        }
+    return pixels;
+}
+} // namespace
+
+// The same Han characters are written differently in each language: each CJK locale takes its own
+// face, and text without a locale takes Korean for Hangul and Japanese otherwise.
+TEST_F(Draw2DTest, CjkTextTakesTheFaceOfItsLanguage) {
+    const std::string han = "\xE7\x9B\xB4\xE9\xAA\xA8"; // 直骨
+    const std::string hangul = "\xED\x95\x9C\xEA\xB8\x80\xE3\x80\x82"; // 한글。
+    EXPECT_NE(Drawn(han, "ja"), Drawn(han, "zh"));
+    EXPECT_NE(Drawn(han, "ko"), Drawn(han, "zh"));
+    EXPECT_EQ(Drawn(han, ""), Drawn(han, "ja"));
+    EXPECT_EQ(Drawn(hangul, ""), Drawn(hangul, "ko"));
 }

@@ -299,3 +299,30 @@ TEST(UiText, RichTextRunsAndBestFit) {
     EXPECT_LE(t->preferredWidth(), 100.f);
     EXPECT_LT(t->preferredWidth(), w40);
 }
+
+// Best fit shrinks a short word a little rather than break it over lines, and still wraps a text
+// that would have to shrink far to stay on one line (widths here: 0.55 of the size per character).
+TEST(UiText, BestFitKeepsAShortWordWholeAndWrapsALongText) {
+    Runtime rt;
+    const struct {
+        const char* text;
+        Vector2 box;
+        size_t lines;
+        int size;
+    } cases[] = {
+        {"\xE3\x83\x91\xE3\x82\xB9", {60, 130}, 1, 54}, // パス: on two lines at 60, on one at 54
+        {"SEVEN DAY REWARDS", {200, 200}, 3, 51},       // one line would take it down to 21
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto* t = CreateUIObject("T")->AddComponent<Text>();
+        RectOf(t)->SetSizeDelta(c.box);
+        t->SetText(c.text);
+        t->resizeTextForBestFit = true;
+        t->resizeTextMaxSize = 60;
+        t->resizeTextMinSize = 10;
+        EXPECT_EQ(t->layout().lines.size(), c.lines);
+        EXPECT_EQ(t->EffectiveFontSize(), c.size);
+        EXPECT_FALSE(t->Overflows());
+    }
+}
