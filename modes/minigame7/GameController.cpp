@@ -154,7 +154,9 @@ Routine GameController::Init() {
     currentStep_ = 0;
     currentLineCount_ = 0;
     if (lineDrawer) {
-        lineDrawer->SetActiveDraw(true);
+        // Drawing waits for the camera intro: a line drawn meanwhile would be counted, turn drawing
+        // off, and then be cleared by the first step, leaving the player nothing to draw with.
+        lineDrawer->SetActiveDraw(false);
         lineDrawer->OnLineDraw = [self](Line* line) {
             if (self) self->OnLineDrawn(line);
         };
@@ -169,6 +171,7 @@ Routine GameController::Init() {
     RunCameraIntro(current_->cameraConfig, end, cameras, cameraTransform);
     co_await WaitForSeconds(3.f);
     GoToStep(0);
+    if (lineDrawer) lineDrawer->SetActiveDraw(true);
     SetState(MiniGame::GameState::PLAYING);
 }
 

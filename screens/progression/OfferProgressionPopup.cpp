@@ -327,9 +327,11 @@ void OfferProgressionPopup::RegisterTemplate() {
         s->btnClaim.Reset(ScreenKit::MakeButton(
             claimArea->transform(), "OnClickAdsReward", {0, 0}, {460, 140}, Palette::Green(), "CLAIM",
             [s] { s->OnClickAdsReward(); }, 60));
-        // The video badge on the claim button; an ocean is taken without one.
-        GameObject* videoLook = CreateUIObject("VideoLook", claimArea->transform());
-        GameObject* freeLook = CreateUIObject("FreeLook", claimArea->transform());
+        // The video badge on the claim button, shown and hidden with it (a mini-game's PLAY asks
+        // for no video); an ocean is taken without one.
+        Transform* claimButton = s->btnClaim->transform();
+        GameObject* videoLook = CreateUIObject("VideoLook", claimButton);
+        GameObject* freeLook = CreateUIObject("FreeLook", claimButton);
         s->vsClaimState.Reset(ScreenKit::ShowOneOf(claimArea, {videoLook, freeLook}));
         Image* badge = ScreenKit::Disc(videoLook->transform(), "Ad", {200, 55}, 80, Palette::Play());
         ScreenKit::Label(badge->transform(), "AdText", {0, 0}, {80, 60}, 32, Palette::Text(), "AD");

@@ -321,7 +321,7 @@ void Journey::AdvanceDays(int days) { clockOffset_ += static_cast<int64_t>(days)
 
 engine::DateTime Journey::Now() const { return engine::DateTime::UtcNow(); }
 
-void Journey::Press(engine::Vector2 screen, const std::string& what, const std::string& target) {
+void Journey::Press(engine::Vector2 screen, const std::string& what, const std::string& target, bool world) {
     engine::GameObject* hit = engine::ui::EventSystem::Current().Raycast(screen);
     engine::GameObject* taker = engine::ui::EventSystem::HandlerObject<engine::ui::IPointerClickHandler>(hit);
     if (!taker) taker = engine::ui::EventSystem::HandlerObject<engine::ui::IPointerDownHandler>(hit);
@@ -329,7 +329,7 @@ void Journey::Press(engine::Vector2 screen, const std::string& what, const std::
     auto* selectable = taker ? taker->GetComponent<engine::ui::Selectable>() : nullptr;
     if (selectable && !selectable->IsInteractable()) {
         faults_.deadTaps.push_back(what + " lands on " + PathOf(taker) + ", which cannot be pressed now (top: " + Top() + ")");
-    } else if (!taker) {
+    } else if (!taker && !(world && !hit)) {
         faults_.deadTaps.push_back(what + " lands on " + PathOf(hit) + ", which takes no tap (top: " + Top() + ")");
     } else if (wanted && !Related(taker, wanted)) {
         faults_.deadTaps.push_back(what + " is covered by " + PathOf(hit) + " (top: " + Top() + ")");
@@ -368,7 +368,8 @@ bool Journey::Tap(const std::string& name) {
     }
     game::ScreenPointOf(name, "", p);
     size_t before = faults_.deadTaps.size();
-    Press(p, "tap " + name, game::FindTapTarget(name) ? name : "");
+    const bool ui = game::FindTapTarget(name) != nullptr;
+    Press(p, "tap " + name, ui ? name : "", !ui);
     return faults_.deadTaps.size() == before;
 }
 
@@ -413,6 +414,21 @@ void Journey::Hold(float x, float y, float seconds) {
         engine::Input::InjectPointer(0, engine::PointerAction::Move, p);
     }
     engine::Input::InjectPointer(0, engine::PointerAction::Up, p);
+    StepOne();
+    lastInput_ = elapsed_;
+}
+
+void Journey::Pinch(float x, float y, float fromGap, float toGap, int frames) {
+    auto finger = [&](int id, float gap) { return FromWindow(x + (id == 0 ? -gap : gap) / 2, y); };
+    lastInput_ = elapsed_;
+    for (int id : {0, 1}) engine::Input::InjectPointer(id, engine::PointerAction::Down, finger(id, fromGap));
+    StepOne();
+    for (int i = 1; i <= frames; ++i) {
+        float gap = fromGap + (toGap - fromGap) * (static_cast<float>(i) / frames);
+        for (int id : {0, 1}) engine::Input::InjectPointer(id, engine::PointerAction::Move, finger(id, gap));
+        StepOne();
+    }
+    for (int id : {0, 1}) engine::Input::InjectPointer(id, engine::PointerAction::Up, finger(id, toGap));
     StepOne();
     lastInput_ = elapsed_;
 }

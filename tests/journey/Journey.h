@@ -84,6 +84,9 @@ public:
     // Steers in a match: presses low in the window, drags towards `degrees` (0 right, 90 up) and
     // holds there for `seconds`.
     void Steer(float degrees, float seconds);
+    // Two fingers on either side of a window point, spread from `fromGap` to `toGap` pixels apart
+    // over `frames` (closer together: zoom out).
+    void Pinch(float x, float y, float fromGap, float toGap, int frames = 12);
     // Presses and releases a key ("escape", "return", "space", ...). Escape is checked against the
     // screen on top: it must do what the screen's back does (Guards.cpp).
     void Key(const std::string& name);
@@ -138,7 +141,8 @@ private:
     void StepOne();
     void Watch(); // the per-frame guards
     void OnLine(int level, const std::string& line);
-    void Press(engine::Vector2 screen, const std::string& what, const std::string& target);
+    // `world`: the tap is aimed at a scene object under the UI, which takes it when no UI does.
+    void Press(engine::Vector2 screen, const std::string& what, const std::string& target, bool world = false);
 
     Start start_;
     std::filesystem::path dir_;

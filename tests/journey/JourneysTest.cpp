@@ -251,15 +251,7 @@ const std::vector<Entry>& Journeys() {
          }(),
          [](Journey& g) {
              ASSERT_TRUE(g.BootHome());
-             ASSERT_TRUE(g.Tap("OnClickSetting"));
-             ASSERT_TRUE(g.WaitFor("SettingPopup", 3.f));
-             for (int i = 0; i < 5; ++i) g.Tap("OnShowConfigClicked"); // the hidden corner
-             ASSERT_TRUE(g.WaitFor("GameConfig", 3.f));
-             ASSERT_TRUE(g.Tap("passwordInput"));
-             g.Type("246810");
-             ASSERT_TRUE(g.Tap("OnPassConfirmClicked"));
-             ASSERT_TRUE(g.Tap("OnClickShowLuckyDraw"));
-             ASSERT_TRUE(g.WaitFor("LuckyDrawPopup", 3.f));
+             ASSERT_TRUE(OpenLuckyDrawFromDeveloperPanel(g, "246810"));
              ASSERT_TRUE(g.Tap("OnNoThanksClicked"));
              EXPECT_TRUE(g.WaitUntil([&] { return g.Top() != "LuckyDrawPopup"; }, 3.f, "the draw to close"));
          }},

@@ -46,28 +46,6 @@ bool PlayRoundFromStart(Journey& g) {
         60.f, "the round's play");
 }
 
-// Where a careful player steers: away from the nearest fish that could eat theirs, else towards
-// the nearest one theirs can eat, else round and round (degrees, 0 right, 90 up).
-float CarefulHeading(float idle) {
-    GamePlayManager* gp = GamePlayManager::Instance();
-    PlayerController* me = gp ? gp->Player.get() : nullptr;
-    if (!me) return idle;
-    engine::Vector2 at(me->transform()->position());
-    float threat = 1e9f, prey = 1e9f;
-    engine::Vector2 away, towards;
-    for (const auto& [id, ref] : gp->PlayerList()) {
-        FishBehavior* fish = ref.get();
-        if (!fish || fish == me || fish->isDead || !fish->gameObject()->activeInHierarchy()) continue;
-        engine::Vector2 other(fish->transform()->position());
-        float d = engine::Vector2::Distance(other, at);
-        if (fish->_CanEat(me) && d < threat) threat = d, away = at - other;
-        else if (me->_CanEat(fish) && d < prey) prey = d, towards = other - at;
-    }
-    engine::Vector2 way = threat < 8.f ? away : prey < 1e9f ? towards : engine::Vector2{};
-    if (way.magnitude() < 1e-3f) return idle;
-    return std::atan2(way.y, way.x) * 180.f / 3.14159265f;
-}
-
 // Plays the running round until the endless end screen is on top: steered round and round, or
 // left idle. The mini fish a survived round brings is tapped through; a revive offer runs out.
 bool PlayRoundToEnd(Journey& g, bool steer, float maxSeconds) {

@@ -11,6 +11,18 @@ bool StartMatchFromHome(Journey& g);
 // offer is left to run out, as an idle player would; it is declined if it does not.
 bool PlayMatchToEnd(Journey& g, float maxSeconds = 400.f);
 
+// Where a careful player steers in a running match: away from the nearest fish that could eat
+// theirs, else towards the nearest one theirs can eat, else `idle` (degrees, 0 right, 90 up).
+float CarefulHeading(float idle);
+// Plays the running match as a careful player, steering by `CarefulHeading`, until its end screen
+// shows, as `PlayMatchToEnd`; a revive offer is left to run out.
+bool PlayMatchCarefullyToEnd(Journey& g, float maxSeconds = 400.f);
+
+// A returning player one fish short of the progression step that hands out `unlockId` (a saved
+// record an earlier session left, the earlier oceans' map tutorials done) plays a match from
+// home; true once the step's reward popup is on top.
+bool ReachStepRewardPopup(Journey& g, const std::string& unlockId);
+
 // Follows the oceans map tutorial as a player does, tapping what it points at, until it starts a
 // match on its ocean.
 bool FollowMapTutorialToMatch(Journey& g);
@@ -20,6 +32,8 @@ bool FollowMapTutorialToMatch(Journey& g);
 bool OpenDeveloperMenu(Journey& g, const std::string& passcode);
 // Taps a row of the developer menu, scrolling its list until the row is in view.
 bool TapDeveloperRow(Journey& g, const std::string& name);
+// From home: the developer menu and its lucky draw; true once the draw is on top.
+bool OpenLuckyDrawFromDeveloperPanel(Journey& g, const std::string& passcode);
 
 // The named button is on the screen on top and can be pressed.
 bool HasButton(const Journey& g, const std::string& name);

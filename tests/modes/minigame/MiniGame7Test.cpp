@@ -276,6 +276,24 @@ TEST_F(MiniGame7Test, MiniGame7_EachAuthoredLevelIsWonByItsNamedLines) {
     }
 }
 
+TEST_F(MiniGame7Test, MiniGame7_ALineTriedDuringTheCameraIntroLeavesTheStepToDraw) {
+    record().MiniGame7LevelSelected = "level1";
+    GameService::Instance()->OpenMiniGame7();
+    GameController* c = nullptr;
+    ASSERT_TRUE(Until([&] { return (c = GameController::Instance.get()) && c->CurrentLevel(); }, 3));
+    Seconds(1.5f); // the camera is on its way to the first step
+    DrawLine(1, 1);
+    EXPECT_EQ(c->CurrentLineCount(), 0);
+    ASSERT_TRUE(Until([&] { return c->State() == MiniGame::GameState::PLAYING; }, 4));
+    Seconds(1.5f);
+    // The gate stays shut and the step waits for its line, which can be drawn now.
+    EXPECT_EQ(Leaf(c, 0)->bodyType(), RigidbodyType2D::Kinematic);
+    EXPECT_FALSE(c->ShouldCount());
+    EXPECT_TRUE(c->lineDrawer->canDraw());
+    DrawLine(1, 1);
+    EXPECT_EQ(c->CurrentLineCount(), 1);
+}
+
 TEST_F(MiniGame7Test, MiniGame7_ACarelessLineDropsTheFishOnTheSpikes) {
     GameController* c = Open("level1");
     ASSERT_NE(c, nullptr);
