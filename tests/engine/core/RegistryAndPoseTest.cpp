@@ -14,8 +14,8 @@ struct Named {
     virtual ~Named() = default;
     std::string label;
 };
-struct Base : Component {};
-struct Derived : Base, Named {};
+struct RegisteredBase : Component {};
+struct RegisteredDerived : RegisteredBase, Named {};
 struct Other : Component, Named {};
 
 // What a search returned before the registries: every loaded object in creation order, each one's
@@ -40,8 +40,8 @@ void ExpectSameAsScan(const std::string& step) {
 }
 
 void ExpectAllSearchesAsScan(const std::string& step) {
-    ExpectSameAsScan<Base>(step);
-    ExpectSameAsScan<Derived>(step);
+    ExpectSameAsScan<RegisteredBase>(step);
+    ExpectSameAsScan<RegisteredDerived>(step);
     ExpectSameAsScan<Named>(step);
     ExpectSameAsScan<Other>(step);
     ExpectSameAsScan<Transform>(step);
@@ -59,13 +59,13 @@ TEST(ComponentRegistry, SearchesAnswerAsAScanOfTheScene) {
     Runtime rt;
     GameObject* a = GameObject::Create("a");
     GameObject* b = GameObject::Create("b");
-    b->AddComponent<Derived>();
+    b->AddComponent<RegisteredDerived>();
     a->AddComponent<Other>();
     ExpectAllSearchesAsScan("first searches fill the lists");
 
     GameObject* child = GameObject::Create("child", b->transform());
-    Base* late = a->AddComponent<Base>(); // an older object: goes before b's
-    Derived* childDerived = child->AddComponent<Derived>();
+    RegisteredBase* late = a->AddComponent<RegisteredBase>(); // an older object: goes before b's
+    RegisteredDerived* childDerived = child->AddComponent<RegisteredDerived>();
     ExpectAllSearchesAsScan("added after the first search");
 
     b->SetActive(false);
@@ -91,11 +91,11 @@ TEST(ComponentRegistry, SearchesAnswerAsAScanOfTheScene) {
 TEST(ComponentRegistry, EachRuntimeHasItsOwnLists) {
     {
         Runtime first;
-        GameObject::Create("x")->AddComponent<Derived>();
-        EXPECT_EQ(FindObjectsOfType<Base>().size(), 1u);
+        GameObject::Create("x")->AddComponent<RegisteredDerived>();
+        EXPECT_EQ(FindObjectsOfType<RegisteredBase>().size(), 1u);
     }
     Runtime second;
-    EXPECT_EQ(FindObjectOfType<Base>(), nullptr);
+    EXPECT_EQ(FindObjectOfType<RegisteredBase>(), nullptr);
     GameObject::Create("y")->AddComponent<Other>();
     EXPECT_EQ(FindObjectsOfType<Named>().size(), 1u);
 }
