@@ -47,25 +47,25 @@ void PlayerController::OnMagnetAbsorb(engine::Collider2D* other) {
     Collectable* c = other ? other->GetComponent<Collectable>() : nullptr;
     // fish bodies and mouths carry no pick-up; a pellet already on its way to a fish pays once
     if (!c || !c->CanCatch()) return;
-    using Kind = Collectable::TypeCollect;
-    Kind kind = c->myCollectType;
-    if (kind == Kind::magnet || kind == Kind::coinChest || static_cast<int>(kind) >= 100) return;
+    using Pickup = Collectable::TypeCollect;
+    Pickup kind = c->myCollectType;
+    if (kind == Pickup::magnet || kind == Pickup::coinChest || static_cast<int>(kind) >= 100) return;
     c->DoCatch(transform()->position(), kMagnetCatchTime);
     switch (kind) {
-    case Kind::energy:
-    case Kind::sushi:
+    case Pickup::energy:
+    case Pickup::sushi:
         UpdateEnergy(CurEnergy() + static_cast<float>(GetEnergyCollectable(c)));
         UpdatePoint(c->PointValue);
         SetScalePoint(scalePoint + Tuning().ScalePointValue);
-        if (kind == Kind::energy) CollectAlgae();
+        if (kind == Pickup::energy) CollectAlgae();
         break;
-    case Kind::coin:
+    case Pickup::coin:
         ShowCoinFloater(c);
         if (auto* uds = Existing<UserDataService>()) uds->CoinChange(c->CoinValue, false);
         if (GamePlayManager* match = GamePlayManager::Instance())
             match->SetcollectedCoin(match->collectedCoin() + c->CoinValue);
         break;
-    case Kind::bullet: UpdateBullet(BulletCount + c->EnergyValue); break;
+    case Pickup::bullet: UpdateBullet(BulletCount + c->EnergyValue); break;
     default: break;
     }
 }
