@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "data/progression/ProgressionManager.h"
 #include "data/user/UserData.h"
@@ -96,7 +97,10 @@ bool EndScreenShows(const Journey& g) {
 }
 } // namespace
 
-bool PlayMatchToEnd(Journey& g, float maxSeconds) {
+namespace {
+// Plays on until the end screen shows: the revive offer is left to run out (or skipped), and
+// `steer` moves the fish whenever nothing covers the match.
+bool PlayToEndScreen(Journey& g, float maxSeconds, const std::function<void(float& heading)>& steer) {
     float until = g.elapsed() + maxSeconds;
     float heading = 0;
     while (g.elapsed() < until) {
@@ -105,17 +109,22 @@ bool PlayMatchToEnd(Journey& g, float maxSeconds) {
         if (top == "RevivePopup") {
             // An idle player: the count-down runs out and the match moves on by itself.
             if (!g.WaitUntil([&] { return g.Top() != "RevivePopup"; }, 12.f)) g.Tap("OnClickSkip");
-            continue;
+        } else if (top.empty() && g.Scene() == "GamePlay") {
+            steer(heading);
+        } else {
+            g.Step();
         }
-        if (top.empty() && g.Scene() == "GamePlay") {
-            g.Steer(heading, 1.5f);
-            heading += 67.f;
-            continue;
-        }
-        g.Step();
     }
     ADD_FAILURE() << "the match did not reach its end screen; top: '" << g.Top() << "', scene " << g.Scene();
     return false;
+}
+} // namespace
+
+bool PlayMatchToEnd(Journey& g, float maxSeconds) {
+    return PlayToEndScreen(g, maxSeconds, [&](float& heading) {
+        g.Steer(heading, 1.5f);
+        heading += 67.f;
+    });
 }
 
 float CarefulHeading(float idle) {
@@ -139,22 +148,10 @@ float CarefulHeading(float idle) {
 }
 
 bool PlayMatchCarefullyToEnd(Journey& g, float maxSeconds) {
-    float until = g.elapsed() + maxSeconds;
-    float heading = 0;
-    while (g.elapsed() < until) {
-        const std::string top = g.Top();
-        if (EndScreenShows(g)) return true;
-        if (top == "RevivePopup") {
-            if (!g.WaitUntil([&] { return g.Top() != "RevivePopup"; }, 12.f)) g.Tap("OnClickSkip");
-        } else if (top.empty() && g.Scene() == "GamePlay") {
-            g.Steer(CarefulHeading(heading), 0.5f);
-            heading += 20.f;
-        } else {
-            g.Step();
-        }
-    }
-    ADD_FAILURE() << "the match did not reach its end screen; top: '" << g.Top() << "', scene " << g.Scene();
-    return false;
+    return PlayToEndScreen(g, maxSeconds, [&](float& heading) {
+        g.Steer(CarefulHeading(heading), 0.5f);
+        heading += 20.f;
+    });
 }
 
 } // namespace journey
