@@ -637,7 +637,7 @@ void Animator::Update(float dt) {
         bool looping = s->loop || s->motion->isLooping();
         if (dt > 0) FireClipEvents(*s->motion, gameObject(), prev, L.time, looping, &onEvent);
         if (!alive()) return;
-        if (L.weight > 0 || li == 0)
+        if (!offScreen && (L.weight > 0 || li == 0))
             bindings_.Sample(s->motion, gameObject(), WrapTime(L.time, len, looping ? WrapMode::Loop : WrapMode::Once),
                              li == 0 ? 1.f : L.weight);
     }

@@ -221,6 +221,9 @@ public:
     std::shared_ptr<AnimatorController> runtimeAnimatorController;
     float speed = 1;
     bool keepStateOnDisable = false;
+    // Set by an owner that knows none of it is seen: states, times and events run on, no pose is
+    // written. Cleared again, Update(0) writes the pose of the moment.
+    bool offScreen = false;
 
     void SetController(std::shared_ptr<AnimatorController> c);
     void SetTrigger(const std::string& name);

@@ -515,9 +515,12 @@ Tween Tween::DelayedCall(float delay, std::function<void()> fn, bool ignoreTimeS
 static int KillWhere(const std::function<bool(const TweenData&)>& match, bool complete) {
     auto* m = Mgr();
     if (!m) return 0;
+    // Most calls find nothing to kill: only the matches are held (alive through the kills' callbacks).
+    std::vector<std::shared_ptr<TweenData>> found;
+    for (auto& d : m->active)
+        if (!d->killed && !d->nested && match(*d)) found.push_back(d);
     int n = 0;
-    auto snapshot = m->active;
-    for (auto& d : snapshot)
+    for (auto& d : found)
         if (!d->killed && !d->nested && match(*d)) {
             KillData(*d, complete);
             ++n;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/Draw2D.h"
+#include "engine/render/Renderers.h"
 
 namespace engine {
 
@@ -64,9 +65,22 @@ void RenderSystem::Register(Camera* c) {
     if (std::find(cameras_.begin(), cameras_.end(), c) == cameras_.end()) cameras_.push_back(c);
 }
 void RenderSystem::Unregister(Camera* c) { std::erase(cameras_, c); }
+// Pooled bodies turn hundreds of renderers on and off a second: each renderer knows its place, and a
+// removal moves the last one into it (cameras sort what they draw, so the list's order is free).
 void RenderSystem::Register(Renderer* r) {
-    if (std::find(renderers_.begin(), renderers_.end(), r) == renderers_.end()) renderers_.push_back(r);
+    if (r->listIndex_ >= 0 && static_cast<size_t>(r->listIndex_) < renderers_.size() &&
+        renderers_[static_cast<size_t>(r->listIndex_)] == r)
+        return;
+    r->listIndex_ = static_cast<int>(renderers_.size());
+    renderers_.push_back(r);
 }
-void RenderSystem::Unregister(Renderer* r) { std::erase(renderers_, r); }
+void RenderSystem::Unregister(Renderer* r) {
+    size_t i = static_cast<size_t>(r->listIndex_);
+    if (r->listIndex_ < 0 || i >= renderers_.size() || renderers_[i] != r) return;
+    renderers_[i] = renderers_.back();
+    renderers_[i]->listIndex_ = static_cast<int>(i);
+    renderers_.pop_back();
+    r->listIndex_ = -1;
+}
 
 } // namespace engine

@@ -34,6 +34,10 @@ public:
     void OnDestroy() override;
     bool WantsUpdates() const override { return false; }
     uint64_t drawSeq = 0; // registration order, the last tie-break
+
+private:
+    friend class RenderSystem;
+    int listIndex_ = -1; // place in the render system's list while registered
 };
 
 // Sorts every renderer below it as one unit at its own layer and order.
@@ -194,6 +198,8 @@ public:
     // Advances `t` seconds now; `restart` clears and starts from time 0 first.
     void Simulate(float t, bool withChildren = true, bool restart = true);
     void Emit(int count);
+    // Set by an owner that knows the system is not seen: it stands still (its owner clears it).
+    bool offScreen = false;
     bool isPlaying() const { return playing_; }
     bool isStopped() const { return !playing_ && particles_.empty(); }
     bool IsAlive() const { return playing_ || !particles_.empty(); }

@@ -766,7 +766,7 @@ void ParticleSystem::Advance(float dt) {
 }
 
 void ParticleSystem::Update() {
-    if (paused_) return;
+    if (paused_ || offScreen) return;
     Advance(Time::deltaTime());
 }
 

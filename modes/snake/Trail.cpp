@@ -55,6 +55,7 @@ void Trail::ReturnToPool() {
     fishBody->transform()->SetLocalScale(bodyScale);
     fishBody->transform()->SetLocalEulerZ(bodyEulerZ);
     fishBody->ReturnToPool();
+    fishBody->SetOnScreen(true); // the next owner may be an ordinary fish
     body.Reset();
     owner.Reset();
     gameObject()->SetActive(false);

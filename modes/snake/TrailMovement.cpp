@@ -5,6 +5,7 @@
 
 #include "engine/core/Contain.h"
 #include "engine/core/Time.h"
+#include "match/arena/CameraController.h"
 #include "match/controller/GamePlayManager.h"
 #include "match/fish/FishBehavior.h"
 #include "match/fish/view/FishBody.h"
@@ -200,6 +201,8 @@ void TrailMovement::LateUpdate() {
     FishBehavior* fish = ship.get();
     Vector3 shipScale = fish ? fish->transform()->localScale() : Vector3(1, 1, 1);
     float blend = std::clamp(engine::Time::deltaTime() * 10, 0.f, 1.f);
+    CameraController* camera = CameraController::Instance();
+    engine::Rect seen = camera ? camera->CameraBound2() : engine::Rect();
     for (int i = TrailCount() - 1; i >= 1; --i) {
         Trail* entry = trails[static_cast<size_t>(i)].get();
         if (!entry || entry->IsDestroyed) {
@@ -208,7 +211,16 @@ void TrailMovement::LateUpdate() {
             continue;
         }
         if (i < TrailMovementJob::ResultSlots) Apply(i, entry, blend, shipScale);
+        if (camera) ShowIfSeen(entry, seen);
     }
+}
+
+void TrailMovement::ShowIfSeen(Trail* entry, const engine::Rect& seen) {
+    FishBody* body = entry->Body();
+    if (!body) return;
+    // The camera's view grown by its margin: a segment comes into it well before it can be on screen.
+    Vector3 p = entry->transform()->position();
+    body->SetOnScreen(seen.x <= p.x && p.x < seen.x + seen.width && seen.y <= p.y && p.y < seen.y + seen.height);
 }
 
 void TrailMovement::Apply(int index, Trail* entry, float blend, Vector3 shipScale) {

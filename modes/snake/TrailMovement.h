@@ -77,5 +77,7 @@ private:
     void CompleteJob() { jobHandle.Complete(); }
     void EmptyPath();
     void Apply(int index, Trail* entry, float blend, engine::Vector3 shipScale);
+    // The segment's body animates only while the camera's view (grown by its margin) holds it.
+    void ShowIfSeen(Trail* entry, const engine::Rect& seen);
     std::map<const Trail*, int> listening_;
 };

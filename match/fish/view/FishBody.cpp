@@ -58,6 +58,7 @@ void FishBody::UpdateFishRenderer(FishRenderer* renderer) { fishRenderer.Reset(r
 GameObject* FishBody::ControllerObject() const { return animator ? animator->gameObject() : nullptr; }
 
 void FishBody::Init() {
+    SetOnScreen(true);
     for (auto& s : spriteRenderers) {
         if (!s) continue;
         engine::Tween::Kill(s.get());
@@ -335,16 +336,29 @@ void FishBody::UpdateSortingOrder(int order) {
     if (dontUpdateSortingOrder) return;
     GameObject* controller = ControllerObject();
     if (!controller) return;
+    const SortingPlan& plan = sortingPlan_;
+    if (plan.controller != controller || plan.stamp != controller->transform()->subtreeStamp() ||
+        plan.hat != hatGo.get())
+        PlanSorting(controller);
+    for (auto& [s, offset] : sortingPlan_.sprites) s->sortingOrder = order + offset;
+}
+
+void FishBody::PlanSorting(GameObject* controller) {
+    SortingPlan& plan = sortingPlan_;
+    plan.controller = controller;
+    plan.stamp = controller->transform()->subtreeStamp();
+    plan.hat = hatGo.get();
+    plan.sprites.clear();
     bool first = true;
     for (auto* s : controller->GetComponentsInChildren<SpriteRenderer>(true)) {
         Transform* parent = s->transform()->parent();
         if (hatGo && parent && parent->gameObject() == hatGo.get()) continue;
         if (s->GetComponent<DontOverrideSortOrder>()) continue;
         if (NameContains(s->gameObject()->name, "openmouth")) {
-            s->sortingOrder = order + 1;
+            plan.sprites.emplace_back(s, 1);
             continue;
         }
-        s->sortingOrder = first ? order : order - 1;
+        plan.sprites.emplace_back(s, first ? 0 : -1);
         first = false;
     }
 }
@@ -363,6 +377,20 @@ void FishBody::UpdateParticleScale() {
         auto* r = ps->renderer();
         if (r && NameContains(r->gameObject()->name, "Glow", true)) r->maxParticleSize = 1;
     }
+}
+
+void FishBody::SetOnScreen(bool onScreen) {
+    if (onScreen_ == onScreen) return;
+    onScreen_ = onScreen;
+    for (auto& a : animatorByLevels)
+        if (a) a->offScreen = !onScreen;
+    if (animator) animator->offScreen = !onScreen;
+    // Particles out of sight are dropped rather than frozen where they were.
+    for (auto* ps : gameObject()->GetComponentsInChildren<ParticleSystem>(true)) {
+        ps->offScreen = !onScreen;
+        if (!onScreen) ps->Clear(false);
+    }
+    if (Animator* a = animator.get(); onScreen && a && a->isActiveAndEnabled()) a->Update(0);
 }
 
 void FishBody::ResetRendererColor() {

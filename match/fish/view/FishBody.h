@@ -66,6 +66,10 @@ public:
     void UpdateSortingOrder(int order);
     void UpdateSortingOrderForOpenMounth();
     void UpdateParticleScale();
+    // Off screen (a snake segment out of the camera's reach) the body writes no animated pose and runs no
+    // particles; back on screen it shows the pose of the moment. Init puts it back on screen.
+    void SetOnScreen(bool onScreen);
+    bool IsOnScreen() const { return onScreen_; }
     void ResetRendererColor();
     void ResetEffect();
     // Back to the pool: contacts and states are ignored until the next Init.
@@ -108,4 +112,15 @@ private:
     std::string currentHatPrefab;
     int mouthConnection = 0;
     engine::Ref<Mouth> boundMouth;
+    bool onScreen_ = true;
+    // The sprites UpdateSortingOrder walks, each with its offset from the order, as last walked: the
+    // same while the controller's tree (its stamp) and the hat are (a snake re-sorts every segment
+    // each time its points change).
+    struct SortingPlan {
+        const engine::GameObject* controller = nullptr;
+        uint64_t stamp = 0;
+        const engine::GameObject* hat = nullptr;
+        std::vector<std::pair<engine::SpriteRenderer*, int>> sprites;
+    } sortingPlan_;
+    void PlanSorting(engine::GameObject* controller);
 };
