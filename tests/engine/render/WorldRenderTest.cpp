@@ -4,11 +4,13 @@
 #include <SDL2/SDL_image.h>
 
 #include <filesystem>
+#include <set>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Renderers.h"
 #include "support/Pixels.h"
 
@@ -166,6 +168,37 @@ TEST_F(WorldRender, CullingMaskHidesLayersAndDisabledRenderersVanish) {
     sr->SetEnabled(false);
     rt.Step(1.f / 60);
     EXPECT_TRUE(Near(At(270, 480), 0, 0, 0));
+}
+
+TEST_F(WorldRender, RenderersTurnedOffAndOnInAnyOrderAreListedOnceAndDrawInFirstEnableOrder) {
+    Runtime rt;
+    MakeCamera(4.8f);
+    std::vector<SpriteRenderer*> sprites;
+    for (Color c : {Color::red(), Color::green(), Color::blue(), Color::white(), Color::yellow()}) {
+        auto* sr = GameObject::Create("s")->AddComponent<SpriteRenderer>();
+        sr->sprite = Sprite::Square(2);
+        sr->SetColor(c); // same place, layer and order: the last one first turned on is on top
+        sprites.push_back(sr);
+    }
+    auto listed = [&] {
+        std::multiset<const Renderer*> in(RenderSystem::Get().renderers().begin(), RenderSystem::Get().renderers().end());
+        return in;
+    };
+    // off and on out of order, one twice, so that the list is reshuffled
+    for (int i : {0, 4, 2, 2, 1}) sprites[static_cast<size_t>(i)]->SetEnabled(false);
+    EXPECT_EQ(listed(), (std::multiset<const Renderer*>{sprites[3]}));
+    for (int i : {4, 0, 1, 1}) sprites[static_cast<size_t>(i)]->SetEnabled(true);
+    EXPECT_EQ(listed(), (std::multiset<const Renderer*>{sprites[0], sprites[1], sprites[3], sprites[4]}));
+    rt.Step(1.f / 60);
+    EXPECT_TRUE(Near(At(270, 480), 255, 235, 4, 12)); // yellow, the last created
+    sprites[4]->gameObject()->SetActive(false);
+    sprites[2]->SetEnabled(true);
+    rt.Step(1.f / 60);
+    EXPECT_TRUE(Near(At(270, 480), 255, 255, 255)); // white beats blue, though blue came back last
+    DestroyImmediate(sprites[3]->gameObject());
+    EXPECT_EQ(listed(), (std::multiset<const Renderer*>{sprites[0], sprites[1], sprites[2]}));
+    rt.Step(1.f / 60);
+    EXPECT_TRUE(Near(At(270, 480), 0, 0, 255));
 }
 
 TEST(Particles, EmitsStopsClearsAndScales) {

@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderers.h"
 #include "engine/ui/Graphic.h"
 #include "framework/Utils/Pool.h"
 #include "match/MatchPools.h"
@@ -268,6 +269,60 @@ TEST_F(FishView, VisualLevelPicksTheLookAuraHatAndTrail) {
     flow->SetFirebaseRemoteConfig(config);
     body->SetLevel(0);
     EXPECT_EQ(shownLook(), "lv2");
+}
+
+TEST_F(FishView, SortingFollowsTheLooksTreeAndHatAsTheyAreNow) {
+    FishBody* body = MakeFish("reef", "reef")->GetFishBody();
+    Transform* look = body->GetAnimator()->transform();
+    auto order = [&](const std::string& path) { return look->Find(path)->GetComponent<SpriteRenderer>()->sortingOrder; };
+    body->UpdateSortingOrder(10);
+    look->Find("Art/TailTip")->GetComponent<SpriteRenderer>()->sortingOrder = 3; // someone else's write
+    auto* extra = GameObject::Create("Extra", look->Find("Art"))->AddComponent<SpriteRenderer>();
+    const HatAsset cap = Accessory("cap", {"cap_lv1", "cap_lv2"});
+    GameObject* hat = body->InitHat(&cap);
+    ASSERT_NE(hat, nullptr);
+    body->UpdateSortingOrder(20);
+    struct Case {
+        const char* path;
+        int order;
+    };
+    // the first sprite walked takes the order, later ones one less, open mouths one more; marked ones keep theirs
+    for (Case c : {Case{"Art/Body", 20}, Case{"Art/TailTip", 19}, Case{"Art/openmouth", 21}, Case{"Art/Belly", 12},
+                   Case{"Art/Extra", 19}})
+        EXPECT_EQ(order(c.path), c.order) << c.path;
+    EXPECT_EQ(extra->sortingOrder, 19);
+    for (Transform* child : hat->transform()->children())
+        if (auto* s = child->GetComponent<SpriteRenderer>()) EXPECT_EQ(s->sortingOrder, 15) << child->gameObject()->name;
+}
+
+TEST_F(FishView, ABodyOffScreenWritesNoPoseRunsNoParticlesAndComesBackInStep) {
+    FishBody* stays = MakeFish("a", "reef")->GetFishBody();
+    FishBody* leaves = MakeFish("b", "reef", {40, 0, 0})->GetFishBody();
+    for (FishBody* b : {stays, leaves}) b->SetLevel(2); // the rich look, with its sparkles
+    auto tail = [](FishBody* b) { return b->GetAnimator()->transform()->Find("Art/TailTip")->localEulerZ(); };
+    auto* sparkle = leaves->GetAnimator()->transform()->Find("Art/Sparkle")->GetComponent<ParticleSystem>();
+    for (int i = 0; i < 10; ++i) rt.Step(0.1f);
+    ASSERT_GT(sparkle->particleCount(), 0);
+    ASSERT_EQ(tail(leaves), tail(stays));
+
+    leaves->SetOnScreen(false);
+    EXPECT_EQ(sparkle->particleCount(), 0) << "dropped, not frozen where they were";
+    float frozen = tail(leaves);
+    for (int i = 0; i < 7; ++i) rt.Step(0.1f);
+    EXPECT_EQ(tail(leaves), frozen);
+    EXPECT_NE(tail(stays), frozen);
+    EXPECT_EQ(sparkle->particleCount(), 0);
+
+    leaves->SetOnScreen(true);
+    EXPECT_EQ(tail(leaves), tail(stays)) << "the pose of this moment, at once";
+    for (int i = 0; i < 5; ++i) rt.Step(0.1f);
+    EXPECT_EQ(tail(leaves), tail(stays));
+    EXPECT_GT(sparkle->particleCount(), 0);
+
+    leaves->SetOnScreen(false);
+    leaves->Init(); // a new owner's body animates
+    EXPECT_TRUE(leaves->IsOnScreen());
+    EXPECT_FALSE(leaves->GetAnimator()->offScreen);
 }
 
 // ---- pool round trip and relays -------------------------------------------------------------

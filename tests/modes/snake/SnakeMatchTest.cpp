@@ -1,7 +1,9 @@
 #include "tests/modes/snake/SnakeFixture.h"
 
 #include "engine/anim/Tween.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Widgets.h"
+#include "match/arena/CameraController.h"
 #include "match/hud/UIGamePlay.h"
 #include "modes/snake/GameplaySnakeConfig.h"
 #include "modes/snake/SnakeBehaviour.h"
@@ -221,4 +223,33 @@ TEST_F(SnakeMatch, ABodyBackFromASnakeHasItsLayersScaleAndCollidersAgain) {
         EXPECT_FALSE(engine::Tween::IsTweening(b->transform()));
         EXPECT_EQ(b->transform()->localScale(), engine::Vector3(1, 1, 1));
     }
+}
+
+TEST_F(SnakeMatch, SegmentsAnimateOnlyNearTheCameraAndGoBackToTheirPoolOnScreen) {
+    engine::Camera::SetFallbackScreenSize(540, 960);
+    engine::GameObject* eye = engine::GameObject::Create("Main Camera");
+    eye->tag = "MainCamera";
+    eye->AddComponent<engine::Camera>()->orthographicSize = 5;
+    eye->AddComponent<CameraController>();
+    eye->transform()->SetPosition({100, 100, -10});
+    StraightSnake* s = SpawnSnake(500);
+    Settle(10);
+    std::vector<FishBody*> bodies;
+    for (Trail* t : Segments(*s)) bodies.push_back(t->Body());
+    ASSERT_GE(bodies.size(), 2u);
+    auto onScreen = [&] {
+        int n = 0;
+        for (FishBody* b : bodies) n += b->IsOnScreen() ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(onScreen(), 0);
+    eye->transform()->SetPosition({s->transform()->position().x, 0, -10});
+    rt->Step(kDt);
+    EXPECT_EQ(onScreen(), static_cast<int>(bodies.size()));
+    eye->transform()->SetPosition({-100, 0, -10});
+    rt->Step(kDt);
+    EXPECT_EQ(onScreen(), 0);
+    s->Killed();
+    s->ReturnToPool();
+    EXPECT_EQ(onScreen(), static_cast<int>(bodies.size())) << "a body goes back ready for an ordinary fish";
 }
