@@ -379,9 +379,10 @@ T* CastComponent(Component* c) {
             const std::type_info* type = nullptr;
             std::ptrdiff_t offset = kNotA;
         };
-        thread_local Entry cache[8];
+        // Wide enough that the dozen types of one pooled body do not keep evicting each other.
+        thread_local Entry cache[64];
         const std::type_info* type = &typeid(*c);
-        Entry& e = cache[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 7];
+        Entry& e = cache[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63];
         if (e.type == type)
             return e.offset == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset);
         T* t = dynamic_cast<T*>(c);

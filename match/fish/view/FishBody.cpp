@@ -370,9 +370,18 @@ void FishBody::UpdateSortingOrderForOpenMounth() {
         if (NameContains(s->gameObject()->name, "openmouth")) s->sortingOrder = 11;
 }
 
+const std::vector<ParticleSystem*>& FishBody::ParticleSystems() {
+    uint64_t stamp = transform()->subtreeStamp();
+    if (particles_.stamp != stamp) {
+        particles_.stamp = stamp;
+        particles_.systems = gameObject()->GetComponentsInChildren<ParticleSystem>(true);
+    }
+    return particles_.systems;
+}
+
 void FishBody::UpdateParticleScale() {
     if (!animator) return;
-    for (auto* ps : gameObject()->GetComponentsInChildren<ParticleSystem>(true)) {
+    for (auto* ps : ParticleSystems()) {
         ps->main.scalingMode = engine::ParticleSystemScalingMode::Hierarchy;
         auto* r = ps->renderer();
         if (r && NameContains(r->gameObject()->name, "Glow", true)) r->maxParticleSize = 1;
@@ -386,7 +395,7 @@ void FishBody::SetOnScreen(bool onScreen) {
         if (a) a->offScreen = !onScreen;
     if (animator) animator->offScreen = !onScreen;
     // Particles out of sight are dropped rather than frozen where they were.
-    for (auto* ps : gameObject()->GetComponentsInChildren<ParticleSystem>(true)) {
+    for (auto* ps : ParticleSystems()) {
         ps->offScreen = !onScreen;
         if (!onScreen) ps->Clear(false);
     }

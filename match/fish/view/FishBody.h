@@ -123,4 +123,10 @@ private:
         std::vector<std::pair<engine::SpriteRenderer*, int>> sprites;
     } sortingPlan_;
     void PlanSorting(engine::GameObject* controller);
+    // The particle systems under the body, as last found: the same while its tree's stamp is.
+    struct ParticleList {
+        uint64_t stamp = 0;
+        std::vector<engine::ParticleSystem*> systems;
+    } particles_;
+    const std::vector<engine::ParticleSystem*>& ParticleSystems();
 };
