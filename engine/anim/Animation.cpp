@@ -390,6 +390,7 @@ void Animator::OnEnable() {
 }
 
 void Animator::Rebind() {
+    ++edits_;
     layers_.clear();
     paramIndex_.clear();
     paramValues_.clear();
@@ -435,15 +436,20 @@ void Animator::SetTrigger(const std::string& n) {
     int i = ParameterIndex(n);
     if (i < 0) return WarnParam(n, gameObject()->name);
     paramValues_[i] = 1;
+    ++edits_;
 }
 void Animator::ResetTrigger(const std::string& n) {
-    if (int i = ParameterIndex(n); i >= 0) paramValues_[i] = 0;
+    if (int i = ParameterIndex(n); i >= 0) {
+        paramValues_[i] = 0;
+        ++edits_;
+    }
 }
 void Animator::SetBool(const std::string& n, bool v) {
     if (!bound_) Rebind();
     int i = ParameterIndex(n);
     if (i < 0) return WarnParam(n, gameObject()->name);
     paramValues_[i] = v ? 1.f : 0.f;
+    ++edits_;
 }
 bool Animator::GetBool(const std::string& n) const {
     int i = ParameterIndex(n);
@@ -454,6 +460,7 @@ void Animator::SetFloat(const std::string& n, float v) {
     int i = ParameterIndex(n);
     if (i < 0) return WarnParam(n, gameObject()->name);
     paramValues_[i] = v;
+    ++edits_;
 }
 float Animator::GetFloat(const std::string& n) const {
     int i = ParameterIndex(n);
@@ -499,6 +506,7 @@ const AnimatorState* Animator::StateOf(int layer) const {
 }
 
 void Animator::EnterState(int layer, int state, float nt) {
+    ++edits_;
     auto& L = layers_[layer];
     L.state = state;
     const AnimatorState* s = StateOf(layer);
@@ -551,6 +559,7 @@ bool Animator::CompiledIsCurrent() const {
 }
 
 void Animator::Compile() {
+    ++edits_;
     compiledFor_ = runtimeAnimatorController.get();
     compiledRebind_ = rebinds_;
     compiled_.clear();
@@ -563,6 +572,7 @@ void Animator::Compile() {
         c.transitions = def.transitions.size();
         c.emptyName = FindState(layer, "");
         for (auto& s : def.states) c.nameOf.push_back(FindState(layer, s.name));
+        c.exitTimed.assign(def.states.size(), 0);
         for (auto& t : def.transitions) {
             CompiledTransition ct{t.from.empty(), -2, FindState(layer, t.to), t.hasExitTime, t.canTransitionToSelf,
                                   t.exitTime, {}};
@@ -572,6 +582,9 @@ void Animator::Compile() {
             }
             for (auto& cond : t.conditions)
                 ct.conditions.push_back({cond.mode, ParameterIndex(cond.parameter), cond.threshold});
+            if (ct.hasExitTime)
+                for (size_t si = 0; si < def.states.size(); ++si)
+                    if (ct.fromAny || ct.from == c.nameOf[si]) c.exitTimed[si] = 1;
             c.list.push_back(std::move(ct));
         }
         compiled_.push_back(std::move(c));
@@ -606,8 +619,12 @@ void Animator::Update(float dt) {
     for (int li = 0; li < layerCount(); ++li) {
         auto& L = layers_[li];
         const CompiledLayer& def = compiled_[li];
+        // A search that fired nothing gives the same answer until a parameter or the state changes, unless a
+        // transition out of the state waits for an exit time: till then the search is skipped.
+        const bool settled = L.state >= 0 && L.settledState == L.state && L.settledEdits == edits_;
+        bool fired = false;
         // at most a few hops per update so cyclic graphs cannot spin
-        for (int hop = 0; hop < 4; ++hop) {
+        for (int hop = 0; hop < 4 && !settled; ++hop) {
             const AnimatorState* cur = StateOf(li);
             const int curName = cur ? def.nameOf[L.state] : def.emptyName;
             float nt = 0;
@@ -628,6 +645,11 @@ void Animator::Update(float dt) {
                 break;
             }
             if (!moved) break;
+            fired = true;
+        }
+        if (!settled && !fired && L.state >= 0 && !def.exitTimed[static_cast<size_t>(L.state)]) {
+            L.settledState = L.state;
+            L.settledEdits = edits_;
         }
         const AnimatorState* s = StateOf(li);
         if (!s || !s->motion) continue;

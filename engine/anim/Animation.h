@@ -262,6 +262,9 @@ private:
         int state = -1;
         float time = 0;
         float weight = 1;
+        // The state and parameter edit count at which no transition could fire (see Update).
+        int settledState = -1;
+        uint64_t settledEdits = 0;
     };
     // A layer's transitions with their states and parameters looked up once, by index.
     struct CompiledCondition {
@@ -281,6 +284,7 @@ private:
         size_t states = 0, transitions = 0;
         int emptyName = -1;         // the state whose name is empty, if any (what "no state" reads as)
         std::vector<int> nameOf;    // per state: the first state of the same name
+        std::vector<char> exitTimed; // per state: a transition out of it waits for an exit time
         std::vector<CompiledTransition> list;
     };
     const AnimatorState* StateOf(int layer) const;
@@ -295,6 +299,7 @@ private:
     std::vector<float> paramValues_;
     std::vector<AnimatorControllerParameterType> paramTypes_;
     uint64_t rebinds_ = 0;
+    uint64_t edits_ = 1; // counts changes of parameters, states and compiled transitions
     const AnimatorController* compiledFor_ = nullptr;
     uint64_t compiledRebind_ = 0;
     std::vector<CompiledLayer> compiled_;

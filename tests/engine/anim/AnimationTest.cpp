@@ -256,3 +256,42 @@ TEST(Animator, TransitionsAddedAfterTheFirstUpdateAreTaken) {
     EXPECT_NEAR(go->transform()->localPosition().x, 9, 1e-3f);
     EXPECT_FALSE(an->GetBool("Hurt")); // the trigger was used up
 }
+
+TEST(Animator, AStateLeftAloneForLongStillHearsEveryKindOfParameter) {
+    Runtime rt;
+    auto* go = GameObject::Create("fish");
+    auto* an = go->AddComponent<Animator>();
+    auto c = std::make_shared<AnimatorController>();
+    c->parameters = {{"Speed", AnimatorControllerParameterType::Float},
+                     {"Stage", AnimatorControllerParameterType::Int},
+                     {"Go", AnimatorControllerParameterType::Trigger},
+                     {"Stop", AnimatorControllerParameterType::Bool}};
+    AnimatorControllerLayer base;
+    base.states = {{"Rest", Clip("Rest", "localPosition.x", 0, 0, 1, WrapMode::Loop), 1, true},
+                   {"Run", Clip("Run", "localPosition.x", 1, 1, 1, WrapMode::Loop), 1, true}};
+    base.transitions = {{"Rest", "Run", {{AnimatorConditionMode::Greater, "Speed", 2}}},
+                        {"Rest", "Run", {{AnimatorConditionMode::Equals, "Stage", 3}}},
+                        {"Rest", "Run", {{AnimatorConditionMode::If, "Go"}}},
+                        {"Run", "Rest", {{AnimatorConditionMode::If, "Stop"}}}};
+    c->layers = {base};
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+    };
+    const Case cases[] = {{"float", [&] { an->SetFloat("Speed", 3); }},
+                          {"int", [&] { an->SetInteger("Stage", 3); }},
+                          {"trigger", [&] { an->SetTrigger("Go"); }}};
+    for (const Case& k : cases) {
+        an->SetController(c);
+        for (int i = 0; i < 20; ++i) an->Update(0.1f); // nothing to take: the state settles
+        EXPECT_TRUE(an->GetCurrentAnimatorStateInfo(0).IsName("Rest")) << k.name;
+        k.set();
+        an->Update(0.1f);
+        EXPECT_TRUE(an->GetCurrentAnimatorStateInfo(0).IsName("Run")) << k.name;
+        EXPECT_NEAR(go->transform()->localPosition().x, 1, 1e-4f) << k.name;
+    }
+    for (int i = 0; i < 20; ++i) an->Update(0.1f);
+    an->SetBool("Stop", true); // from the new state too
+    an->Update(0.1f);
+    EXPECT_TRUE(an->GetCurrentAnimatorStateInfo(0).IsName("Rest"));
+}
