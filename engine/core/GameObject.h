@@ -384,9 +384,11 @@ T* CastComponent(Component* c) {
             const std::type_info* type = nullptr;
             std::ptrdiff_t offset = kNotA;
         };
-        thread_local Entry cache[8];
+        // A match has a few dozen concrete types in play: eight slots kept evicting each other.
+        constexpr std::uintptr_t kSlots = 32;
+        thread_local Entry cache[kSlots];
         const std::type_info* type = &typeid(*c);
-        Entry& e = cache[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 7];
+        Entry& e = cache[(reinterpret_cast<std::uintptr_t>(type) >> 4) & (kSlots - 1)];
         if (e.type == type)
             return e.offset == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset);
         T* t = dynamic_cast<T*>(c);

@@ -15,7 +15,7 @@ struct Child {
 std::vector<Child> LayoutChildren(const Transform* t) {
     std::vector<Child> out;
     for (auto* c : t->children()) {
-        auto* rt = dynamic_cast<RectTransform*>(c);
+        auto* rt = RectOf(c);
         if (!rt || !rt->gameObject()->activeInHierarchy()) continue;
         auto* le = rt->gameObject()->GetComponent<LayoutElement>();
         if (le && le->ignoreLayout) continue;
