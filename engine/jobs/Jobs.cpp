@@ -120,7 +120,7 @@ public:
         {
             std::lock_guard lock(mutex_);
             int queued = queued_.load(std::memory_order_relaxed);
-            if (queued == 0) Average(gapNs_, NowNs() - idleSince_);
+            if (queued == 0) Average(gapNs_, std::min(NowNs() - idleSince_, 4 * kMaxIdleSpinNs));
             job->queued = true;
             queued_.store(queued + job->parts, std::memory_order_relaxed);
             queue_.push_back(std::move(job));
@@ -216,6 +216,7 @@ private:
             std::lock_guard lock(mutex_);
             stopping_.store(false, std::memory_order_relaxed);
             awake_ = n;
+            idleSince_ = NowNs();
             slots_.clear();
             for (int i = 0; i < n; ++i) slots_.push_back(std::make_unique<Slot>());
         }
@@ -311,7 +312,7 @@ private:
         }
         while (me.signal.load(std::memory_order_acquire) == 0) me.signal.wait(0, std::memory_order_acquire);
         if (stopping_.load(std::memory_order_relaxed)) return false;
-        Average(wakeNs_, NowNs() - me.wokenAt.load(std::memory_order_relaxed));
+        Average(wakeNs_, std::min(NowNs() - me.wokenAt.load(std::memory_order_relaxed), kSlowWakeNs));
         return true;
     }
 
@@ -319,6 +320,7 @@ private:
     static constexpr int kMaxSpinners = 2;
     static constexpr int64_t kMinSpinNs = 5'000, kMaxSpinNs = 100'000, kMaxIdleSpinNs = 1'000'000;
     static constexpr int64_t kQuietWakeNs = 30'000; // a wake-up on a quiet machine
+    static constexpr int64_t kSlowWakeNs = 1'000'000; // longer ones count as this, so they fade fast
 
     std::mutex mutex_;
     std::deque<std::shared_ptr<JobState>> queue_; // started jobs with parts left to claim
