@@ -255,11 +255,14 @@ private:
         return WakeLocked();
     }
 
-    // A slow wake-up measured on a busy machine would stop every later one: let it fade while no
-    // wake-up is tried, so a helper is tried again once the machine may have calmed down.
+    // A slow wake-up measured on a busy machine would stop every later one: while none is tried,
+    // its mark fades (by half in about 50 ms), so a helper is tried again once the machine may have
+    // calmed down.
     void ForgetSlowWakeLocked() {
-        int64_t w = wakeNs_.load(std::memory_order_relaxed);
-        if (w > kQuietWakeNs) wakeNs_.store(w - w / 64, std::memory_order_relaxed);
+        int64_t now = NowNs(), w = wakeNs_.load(std::memory_order_relaxed);
+        if (w <= kQuietWakeNs || now - lastFade_ < kFadeStepNs) return;
+        lastFade_ = now;
+        wakeNs_.store(w - w / 8, std::memory_order_relaxed);
     }
 
     Slot* WakeLocked() {
@@ -317,10 +320,11 @@ private:
     }
 
     static constexpr int64_t kRepay = 2;
-    static constexpr int kMaxSpinners = 2;
+    static constexpr int kMaxSpinners = 1; // more only steal cores: the woken helpers join as needed
     static constexpr int64_t kMinSpinNs = 5'000, kMaxSpinNs = 100'000, kMaxIdleSpinNs = 1'000'000;
     static constexpr int64_t kQuietWakeNs = 30'000; // a wake-up on a quiet machine
     static constexpr int64_t kSlowWakeNs = 1'000'000; // longer ones count as this, so they fade fast
+    static constexpr int64_t kFadeStepNs = 10'000'000;
 
     std::mutex mutex_;
     std::deque<std::shared_ptr<JobState>> queue_; // started jobs with parts left to claim
@@ -328,6 +332,7 @@ private:
     std::vector<Slot*> sleeping_;                 // guarded by mutex_; the last to sleep at the back
     int awake_ = 0;                               // guarded by mutex_: workers not asleep
     int64_t idleSince_ = 0;                       // guarded by mutex_: when the last part was taken
+    int64_t lastFade_ = 0;                        // guarded by mutex_
     std::atomic<bool> stopping_{false};
     std::atomic<int> spinning_{0};
     std::atomic<int64_t> partNs_{20'000};            // a part's run time
