@@ -158,11 +158,13 @@ public:
         return true;
     }
 
-    void RunPart(Claim& claim) {
+    void RunPart(Claim& claim, bool worker = false) {
         int64_t start = NowNs();
         JobState& job = *claim.job;
         Contain("Jobs: job threw: ", [&] { job.part(claim.part); });
-        Average(partNs_, NowNs() - start);
+        int64_t took = NowNs() - start;
+        Average(partNs_, took);
+        if (worker) Average(workerPartNs_, std::min(took, kSlowWakeNs));
         job.FinishPart();
         claim.job.reset();
     }
@@ -245,13 +247,15 @@ private:
     }
 
     // Another helper pays when the queued work, shared among the threads on it (the awake workers
-    // and the completing thread), outlasts its wake-up with a margin: the waker pays a system call,
-    // and a part run on another core first fetches the data the last one left in its own cache.
+    // and the completing thread), outlasts with a margin its wake-up and the part it may still be
+    // running when the rest is done: the completing thread then waits for it. On a machine short
+    // of cores a worker's parts take long (it is descheduled midway), so fewer helpers are called.
     Slot* WakeIfWorthLocked() {
         if (sleeping_.empty()) return nullptr;
         int64_t work = queued_.load(std::memory_order_relaxed) * partNs_.load(std::memory_order_relaxed);
         int64_t threads = awake_ + 1;
-        if (work < kRepay * threads * wakeNs_.load(std::memory_order_relaxed)) return nullptr;
+        int64_t cost = wakeNs_.load(std::memory_order_relaxed) + workerPartNs_.load(std::memory_order_relaxed);
+        if (work < kRepay * threads * cost) return nullptr;
         return WakeLocked();
     }
 
@@ -292,7 +296,7 @@ private:
         auto ready = [this] { return HasQueued() || stopping_.load(std::memory_order_relaxed); };
         for (;;) {
             if (TryClaim(claim, nullptr, true)) {
-                RunPart(claim);
+                RunPart(claim, true);
                 continue;
             }
             bool found = false;
@@ -336,6 +340,7 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<int> spinning_{0};
     std::atomic<int64_t> partNs_{20'000};            // a part's run time
+    std::atomic<int64_t> workerPartNs_{20'000};      // the same, on a worker
     std::atomic<int64_t> wakeNs_{kQuietWakeNs};      // from a wake-up call to the worker running
     std::atomic<int64_t> gapNs_{kMaxIdleSpinNs + 1}; // from the last part taken to the next job queued
     std::vector<std::unique_ptr<Slot>> slots_;
