@@ -70,16 +70,19 @@ inline void Relax() {
 constexpr int64_t kBusySpinNs = 20'000;
 constexpr int64_t kDescheduledNs = 20'000; // one look taking this long: the thread was off its core
 
-// Spins until `ready()`, for at most `ns`; true when ready. It gives up early once the thread was
-// kept off its core (someone else wants the core: maybe the very thread this spin waits for), and
-// after a short busy spin it offers the core between looks.
+enum class Spin { Ready, TimedOut, Descheduled };
+
+// Spins until `ready()`, for at most `ns`. It gives up early once the thread was kept off its core
+// (someone else wants the core: maybe the very thread this spin waits for), and after a short busy
+// spin it offers the core between looks.
 template <class Ready>
-bool SpinFor(int64_t ns, Ready ready) {
+Spin SpinFor(int64_t ns, Ready ready) {
     int64_t start = NowNs(), last = start;
     for (;;) {
-        if (ready()) return true;
+        if (ready()) return Spin::Ready;
         int64_t now = NowNs();
-        if (now - start >= ns || now - last >= kDescheduledNs) return false;
+        if (now - last >= kDescheduledNs) return Spin::Descheduled;
+        if (now - start >= ns) return Spin::TimedOut;
         last = now;
         if (now - start < kBusySpinNs)
             for (int i = 0; i < 32; ++i) Relax();
@@ -299,8 +302,14 @@ private:
                 RunPart(claim, true);
                 continue;
             }
+            // On a machine short of cores a spinning worker only takes time from the others, the
+            // submitter first (the scheduler shares one process's time among its threads).
             bool found = false;
-            if (spinning_.fetch_add(1, std::memory_order_relaxed) < kMaxSpinners) found = SpinFor(IdleSpinNs(), ready);
+            if (spinning_.fetch_add(1, std::memory_order_relaxed) < kMaxSpinners && NowNs() >= crowdedUntil_.load()) {
+                Spin spin = SpinFor(IdleSpinNs(), ready);
+                found = spin == Spin::Ready;
+                if (spin == Spin::Descheduled) crowdedUntil_.store(NowNs() + kCrowdedNs);
+            }
             spinning_.fetch_sub(1, std::memory_order_relaxed);
             if (found && !stopping_.load(std::memory_order_relaxed)) continue;
             if (!Sleep(me)) return;
@@ -329,6 +338,7 @@ private:
     static constexpr int64_t kQuietWakeNs = 30'000; // a wake-up on a quiet machine
     static constexpr int64_t kSlowWakeNs = 1'000'000; // longer ones count as this, so they fade fast
     static constexpr int64_t kFadeStepNs = 10'000'000;
+    static constexpr int64_t kCrowdedNs = 50'000'000; // after a spin lost its core
 
     std::mutex mutex_;
     std::deque<std::shared_ptr<JobState>> queue_; // started jobs with parts left to claim
@@ -339,6 +349,7 @@ private:
     int64_t lastFade_ = 0;                        // guarded by mutex_
     std::atomic<bool> stopping_{false};
     std::atomic<int> spinning_{0};
+    std::atomic<int64_t> crowdedUntil_{0}; // no idle spinning until then
     std::atomic<int64_t> partNs_{20'000};            // a part's run time
     std::atomic<int64_t> workerPartNs_{20'000};      // the same, on a worker
     std::atomic<int64_t> wakeNs_{kQuietWakeNs};      // from a wake-up call to the worker running
@@ -382,7 +393,7 @@ void JobHandle::Complete() {
             continue;
         }
         // What is left runs on other threads and is usually about to end: spin before sleeping.
-        if (SpinFor(pool.CompleteSpinNs(), [&] { return done() || pool.HasQueued(); })) continue;
+        if (SpinFor(pool.CompleteSpinNs(), [&] { return done() || pool.HasQueued(); }) == Spin::Ready) continue;
         std::unique_lock lock(job.mutex);
         job.cv.wait_for(lock, std::chrono::milliseconds(1), done);
     }
