@@ -106,7 +106,7 @@ struct Claim {
  * runs): small jobs run inline on the completing thread, and on a busy machine, where wake-ups
  * take long, fewer helpers are called. The submitter wakes a helper only when no worker is awake;
  * helpers call the next ones. Between bursts that come close together (a frame loop run flat out)
- * one idle worker keeps looking instead of sleeping, as long as nobody else wants their cores.
+ * one idle worker keeps looking instead of sleeping, as long as nobody else wants its core.
  */
 class Pool {
 public:
