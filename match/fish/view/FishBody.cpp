@@ -337,7 +337,7 @@ void FishBody::UpdateSortingOrder(int order) {
     GameObject* controller = ControllerObject();
     if (!controller) return;
     const SortingPlan& plan = sortingPlan_;
-    if (plan.controller != controller || plan.stamp != controller->transform()->subtreeStamp() ||
+    if (plan.controller != controller || plan.stamp != controller->transform()->subtreeShapeStamp() ||
         plan.hat != hatGo.get())
         PlanSorting(controller);
     for (auto& [s, offset] : sortingPlan_.sprites) s->sortingOrder = order + offset;
@@ -346,7 +346,7 @@ void FishBody::UpdateSortingOrder(int order) {
 void FishBody::PlanSorting(GameObject* controller) {
     SortingPlan& plan = sortingPlan_;
     plan.controller = controller;
-    plan.stamp = controller->transform()->subtreeStamp();
+    plan.stamp = controller->transform()->subtreeShapeStamp();
     plan.hat = hatGo.get();
     plan.sprites.clear();
     bool first = true;
@@ -371,7 +371,7 @@ void FishBody::UpdateSortingOrderForOpenMounth() {
 }
 
 const std::vector<ParticleSystem*>& FishBody::ParticleSystems() {
-    uint64_t stamp = transform()->subtreeStamp();
+    uint64_t stamp = transform()->subtreeShapeStamp();
     if (particles_.stamp != stamp) {
         particles_.stamp = stamp;
         particles_.systems = gameObject()->GetComponentsInChildren<ParticleSystem>(true);

@@ -114,8 +114,8 @@ private:
     engine::Ref<Mouth> boundMouth;
     bool onScreen_ = true;
     // The sprites UpdateSortingOrder walks, each with its offset from the order, as last walked: the
-    // same while the controller's tree (its stamp) and the hat are (a snake re-sorts every segment
-    // each time its points change).
+    // same while the controller's tree (its shape stamp: hidden sprites are walked too) and the hat are
+    // (a snake re-sorts every segment each time its points change).
     struct SortingPlan {
         const engine::GameObject* controller = nullptr;
         uint64_t stamp = 0;
@@ -123,7 +123,8 @@ private:
         std::vector<std::pair<engine::SpriteRenderer*, int>> sprites;
     } sortingPlan_;
     void PlanSorting(engine::GameObject* controller);
-    // The particle systems under the body, as last found: the same while its tree's stamp is.
+    // The particle systems under the body, hidden ones too, as last found: the same while its tree's
+    // shape stamp is.
     struct ParticleList {
         uint64_t stamp = 0;
         std::vector<engine::ParticleSystem*> systems;
