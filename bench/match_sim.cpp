@@ -217,9 +217,14 @@ Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
     engine::Random::InitState(static_cast<uint32_t>(o.seed + index));
     XRandom::Seed(static_cast<uint32_t>(o.seed + index)); // the weighted draws (golden kinds) too
     GameService* gs = GameService::Instance();
+    const auto& kinds = GameConfigManager::Instance()->FishDataConfig.FishDatas;
+    if (kinds.empty()) {
+        r.error = "no fish content was read (is the assets folder there?)";
+        return r;
+    }
     gs->CurrentSession.MapId = o.map;
     gs->CurrentSession.PlayerName = "Player1";
-    gs->CurrentSession.FishId = GameConfigManager::Instance()->FishDataConfig.FishDatas.front().Id;
+    gs->CurrentSession.FishId = kinds.front().Id;
     if (MapData* map = GameConfigManager::Instance()->FishDataConfig.GetMapById(o.map))
         map->PlayTime = static_cast<int>(o.seconds);
     // What the match flow does before a match: this run's bot kinds and names.
