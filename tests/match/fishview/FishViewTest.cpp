@@ -291,8 +291,11 @@ TEST_F(FishView, SortingFollowsTheLooksTreeAndHatAsTheyAreNow) {
                    Case{"Art/Extra", 19}})
         EXPECT_EQ(order(c.path), c.order) << c.path;
     EXPECT_EQ(extra->sortingOrder, 19);
-    for (Transform* child : hat->transform()->children())
-        if (auto* s = child->GetComponent<SpriteRenderer>()) EXPECT_EQ(s->sortingOrder, 15) << child->gameObject()->name;
+    for (Transform* child : hat->transform()->children()) {
+        if (auto* s = child->GetComponent<SpriteRenderer>()) {
+            EXPECT_EQ(s->sortingOrder, 15) << child->gameObject()->name;
+        }
+    }
 }
 
 TEST_F(FishView, ABodyOffScreenWritesNoPoseRunsNoParticlesAndComesBackInStep) {
