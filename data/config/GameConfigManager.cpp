@@ -42,6 +42,9 @@ bool LoadAsset(const std::filesystem::path& dir, const char* name, T& target) {
 
 } // namespace
 
+GameConfigManager::GameConfigManager() = default;
+GameConfigManager::~GameConfigManager() = default;
+
 std::filesystem::path GameConfigManager::AuthoredDir() { return engine::Paths::AssetsDir() / "config"; }
 
 void GameConfigManager::Awake() {

@@ -124,6 +124,9 @@ std::string JoinIds(const std::vector<std::string>& ids) {
 
 // ---- life and saving ----
 
+UserDataService::UserDataService() = default;
+UserDataService::~UserDataService() = default;
+
 bool UserDataService::IsInited() { return IsInstanceValid() && Instance() && Instance()->isInited; }
 
 bool UserDataService::GamePlayIsPlaying() const { return GamePlayManagerExists && GamePlayManagerExists(); }
