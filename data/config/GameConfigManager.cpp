@@ -7,6 +7,7 @@
 #include "data/progression/ProgressionManager.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
 #include "engine/core/Paths.h"
 #include "framework/Utils/PlayerPrefsHelper.h"
 

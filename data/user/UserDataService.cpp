@@ -12,6 +12,7 @@
 #include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Random.h"
 #include "engine/device/Device.h"
