@@ -243,7 +243,7 @@ void AnimationClip::SampleAnimation(GameObject* root, float time, float weight) 
 
 void AnimationBindings::Bind(Bound& b, GameObject* root) const {
     b.root = root;
-    b.stamp = root->transform()->subtreeStamp();
+    b.stamp = root->transform()->subtreeShapeStamp();
     b.bindings = b.clip->bindings.size();
     b.targets.clear();
     for (auto& binding : b.clip->bindings) {
@@ -262,7 +262,7 @@ void AnimationBindings::Sample(const std::shared_ptr<AnimationClip>& clip, GameO
         b->clip = clip;
     }
     Transform* rootTransform = root->transform();
-    if (b->root != root || b->stamp != rootTransform->subtreeStamp() || b->bindings != clip->bindings.size())
+    if (b->root != root || b->stamp != rootTransform->subtreeShapeStamp() || b->bindings != clip->bindings.size())
         Bind(*b, root);
     for (size_t i = 0; i < b->targets.size(); ++i) {
         const Target& t = b->targets[i];
@@ -270,7 +270,7 @@ void AnimationBindings::Sample(const std::shared_ptr<AnimationClip>& clip, GameO
         const Resolved r{t.go, t.sprite, t.text, static_cast<Prop>(t.property)};
         Apply(r, clip->bindings[i], time, weight);
         // Showing or hiding a bone runs callbacks that may change the tree: the rest is bound again.
-        if (r.prop == Prop::Active && b->stamp != rootTransform->subtreeStamp()) Bind(*b, root);
+        if (r.prop == Prop::Active && b->stamp != rootTransform->subtreeShapeStamp()) Bind(*b, root);
     }
 }
 

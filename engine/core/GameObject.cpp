@@ -62,7 +62,7 @@ void GameObject::RefreshActive(bool parentActive) {
     bool now = parentActive && activeSelf_ && !destroyed_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    transform_->TreeChanged();
+    transform_->TreeChanged(false);
     auto& rt = Runtime::Current();
     if (now) rt.OnObjectActivated(this);
     else rt.OnObjectDeactivated(this);

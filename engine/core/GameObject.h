@@ -204,6 +204,9 @@ public:
     uint64_t treeStamp() const { return root()->treeStamp_; }
     // The same for this transform's own subtree: changes with every change of it that changes the stamp.
     uint64_t subtreeStamp() const { return treeStamp_; }
+    // Like subtreeStamp, but blind to objects turning on or off: what finds objects by path and
+    // components by type (animation bindings) compares it, as a hidden bone is still the same bone.
+    uint64_t subtreeShapeStamp() const { return shapeStamp_; }
     // Engine side: a watcher hears the first move after the pose settled (a read of the world pose or
     // version settles it) and every change of this transform's own local pose; one transform at a time.
     void Watch(TransformWatcher* w);
@@ -221,7 +224,8 @@ private:
     friend class TransformWatcher;
     void Touch();
     void Moved();
-    void TreeChanged();
+    // `shape`: objects or components came, went or moved; false when one only turned on or off.
+    void TreeChanged(bool shape = true);
     void ParentWorld(float m[6]) const;
     void World(float m[6]) const;
     const float* WorldMatrix() const;
@@ -239,6 +243,7 @@ private:
     mutable float world_[6] = {1, 0, 0, 1, 0, 0};
     mutable bool dirty_ = true;
     uint64_t treeStamp_ = 0; // the last stamp of a change in this subtree (the root's: its whole tree)
+    uint64_t shapeStamp_ = 0; // the same, not counting objects turning on or off
 };
 
 class GameObject : public Object {
@@ -379,9 +384,11 @@ T* CastComponent(Component* c) {
             const std::type_info* type = nullptr;
             std::ptrdiff_t offset = kNotA;
         };
-        thread_local Entry cache[8];
+        // A match has a few dozen concrete types in play: eight slots kept evicting each other.
+        constexpr std::uintptr_t kSlots = 32;
+        thread_local Entry cache[kSlots];
         const std::type_info* type = &typeid(*c);
-        Entry& e = cache[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 7];
+        Entry& e = cache[(reinterpret_cast<std::uintptr_t>(type) >> 4) & (kSlots - 1)];
         if (e.type == type)
             return e.offset == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset);
         T* t = dynamic_cast<T*>(c);

@@ -167,10 +167,13 @@ void Transform::Moved() {
         if (!c->dirty_) c->Moved();
 }
 
-void Transform::TreeChanged() {
+void Transform::TreeChanged(bool shape) {
     static uint64_t stamps = 0;
     const uint64_t stamp = ++stamps;
-    for (Transform* t = this; t; t = t->parent_) t->treeStamp_ = stamp;
+    for (Transform* t = this; t; t = t->parent_) {
+        t->treeStamp_ = stamp;
+        if (shape) t->shapeStamp_ = stamp;
+    }
 }
 
 uint64_t Transform::version() const {

@@ -2,12 +2,13 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
 #include <list>
-#include <unordered_map>
 #include <map>
 #include <random>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Paths.h"
@@ -251,6 +252,21 @@ std::shared_ptr<Sprite> Cached(const std::string& key, const std::function<void(
     return s;
 }
 
+// Shapes asked for again with the very same numbers skip building their text key (float formatting
+// was most of the cost of building a fish body): the answer is what the keyed cache gave for them.
+std::unordered_map<std::string, std::shared_ptr<Sprite>>& ExactCache() {
+    static auto* m = new std::unordered_map<std::string, std::shared_ptr<Sprite>>;
+    return *m;
+}
+template <class Keyed>
+std::shared_ptr<Sprite> ByExactNumbers(char kind, const float* v, size_t n, Keyed&& keyed) {
+    std::string key(1 + n * sizeof(float), kind);
+    if (n) std::memcpy(key.data() + 1, v, n * sizeof(float));
+    auto& memo = ExactCache()[key];
+    if (!memo) memo = keyed();
+    return memo;
+}
+
 std::vector<Vector2> FishOutline(float L, float H) {
     // body: an ellipse over the front 80%; tail: a fork behind it
     std::vector<Vector2> pts;
@@ -262,34 +278,8 @@ std::vector<Vector2> FishOutline(float L, float H) {
     std::reverse(pts.begin(), pts.end());
     return pts;
 }
-} // namespace
 
-std::shared_ptr<Sprite> Sprite::Square(float size) {
-    return Cached("square:" + std::to_string(size), [&](Sprite& s) {
-        s.shape = SpriteShape::Square;
-        s.size = {size, size};
-    });
-}
-std::shared_ptr<Sprite> Sprite::Circle(float d) {
-    return Cached("circle:" + std::to_string(d), [&](Sprite& s) {
-        s.shape = SpriteShape::Circle;
-        s.size = {d, d};
-    });
-}
-std::shared_ptr<Sprite> Sprite::Ellipse(float w, float h) {
-    return Cached("ellipse:" + std::to_string(w) + "x" + std::to_string(h), [&](Sprite& s) {
-        s.shape = SpriteShape::Ellipse;
-        s.size = {w, h};
-    });
-}
-std::shared_ptr<Sprite> Sprite::RoundedRect(float w, float h, float r) {
-    return Cached("rrect:" + std::to_string(w) + "x" + std::to_string(h) + "r" + std::to_string(r), [&](Sprite& s) {
-        s.shape = SpriteShape::RoundedRect;
-        s.size = {w, h};
-        s.points = {{r, r}};
-    });
-}
-std::shared_ptr<Sprite> Sprite::Polygon(const std::vector<Vector2>& pts) {
+std::shared_ptr<Sprite> KeyedPolygon(const std::vector<Vector2>& pts) {
     std::string key = "poly";
     for (auto& p : pts) key += ":" + std::to_string(p.x) + "," + std::to_string(p.y);
     return Cached(key, [&](Sprite& s) {
@@ -307,10 +297,58 @@ std::shared_ptr<Sprite> Sprite::Polygon(const std::vector<Vector2>& pts) {
         s.points = pts;
     });
 }
+} // namespace
+
+std::shared_ptr<Sprite> Sprite::Square(float size) {
+    const float v[] = {size};
+    return ByExactNumbers('s', v, 1, [&] {
+        return Cached("square:" + std::to_string(size), [&](Sprite& s) {
+            s.shape = SpriteShape::Square;
+            s.size = {size, size};
+        });
+    });
+}
+std::shared_ptr<Sprite> Sprite::Circle(float d) {
+    const float v[] = {d};
+    return ByExactNumbers('c', v, 1, [&] {
+        return Cached("circle:" + std::to_string(d), [&](Sprite& s) {
+            s.shape = SpriteShape::Circle;
+            s.size = {d, d};
+        });
+    });
+}
+std::shared_ptr<Sprite> Sprite::Ellipse(float w, float h) {
+    const float v[] = {w, h};
+    return ByExactNumbers('e', v, 2, [&] {
+        return Cached("ellipse:" + std::to_string(w) + "x" + std::to_string(h), [&](Sprite& s) {
+            s.shape = SpriteShape::Ellipse;
+            s.size = {w, h};
+        });
+    });
+}
+std::shared_ptr<Sprite> Sprite::RoundedRect(float w, float h, float r) {
+    const float v[] = {w, h, r};
+    return ByExactNumbers('r', v, 3, [&] {
+        return Cached("rrect:" + std::to_string(w) + "x" + std::to_string(h) + "r" + std::to_string(r), [&](Sprite& s) {
+            s.shape = SpriteShape::RoundedRect;
+            s.size = {w, h};
+            s.points = {{r, r}};
+        });
+    });
+}
+std::shared_ptr<Sprite> Sprite::Polygon(const std::vector<Vector2>& pts) {
+    std::vector<float> v;
+    v.reserve(pts.size() * 2);
+    for (auto& p : pts) v.insert(v.end(), {p.x, p.y});
+    return ByExactNumbers('p', v.data(), v.size(), [&] { return KeyedPolygon(pts); });
+}
 std::shared_ptr<Sprite> Sprite::Fish(float L, float H) {
-    return Cached("fish:" + std::to_string(L) + "x" + std::to_string(H), [&](Sprite& s) {
-        s.shape = SpriteShape::Fish;
-        s.size = {L, H};
+    const float v[] = {L, H};
+    return ByExactNumbers('f', v, 2, [&] {
+        return Cached("fish:" + std::to_string(L) + "x" + std::to_string(H), [&](Sprite& s) {
+            s.shape = SpriteShape::Fish;
+            s.size = {L, H};
+        });
     });
 }
 std::shared_ptr<Sprite> Sprite::Load(const std::string& name, float ppu) {
@@ -341,7 +379,10 @@ std::shared_ptr<Sprite> Sprite::FromRenderTexture(const std::shared_ptr<RenderTe
     return s;
 }
 size_t Sprite::CacheSize() { return SpriteCache().size(); }
-void Sprite::ClearCache() { SpriteCache().clear(); }
+void Sprite::ClearCache() {
+    SpriteCache().clear();
+    ExactCache().clear();
+}
 
 TextureHandle Sprite::texture() {
     if (rt_) return rt_->texture();

@@ -123,7 +123,7 @@ std::vector<Canvas*> Canvas::SortedCanvases() {
 
 bool Canvas::DrawCacheCurrent() const {
     const Transform* root = transform()->root();
-    if (drawCache_.root != root || drawCache_.stamp != root->treeStamp()) return false;
+    if (drawCache_.root != root || drawCache_.stamp != root->subtreeShapeStamp()) return false;
     for (auto& [c, sorting] : drawCache_.nested)
         if (c->overrideSorting != sorting) return false;
     return true;
@@ -133,11 +133,12 @@ std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
     if (!DrawCacheCurrent()) {
         DrawCache& cache = drawCache_;
         cache.root = transform()->root();
-        cache.stamp = cache.root->treeStamp();
+        cache.stamp = cache.root->subtreeShapeStamp();
         cache.graphics.clear();
         cache.nested.clear();
+        // Hidden objects are listed too and passed over when read, so showing or hiding one (name
+        // tags do, every few frames) keeps the list.
         std::function<void(const GameObject*, bool)> walk = [&](const GameObject* go, bool top) {
-            if (!go->activeInHierarchy()) return;
             if (!top)
                 if (auto* c = go->GetComponent<Canvas>()) {
                     cache.nested.emplace_back(c, c->overrideSorting);
@@ -151,7 +152,7 @@ std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
     std::vector<Graphic*> out;
     out.reserve(drawCache_.graphics.size());
     for (Graphic* g : drawCache_.graphics)
-        if (g->enabled()) out.push_back(g);
+        if (g->enabled() && g->gameObject()->activeInHierarchy()) out.push_back(g);
     return out;
 }
 
@@ -160,8 +161,9 @@ template <class F>
 void ForGroups(const GameObject* go, F&& f) {
     for (const Transform* t = go->transform(); t; t = t->parent()) {
         bool stop = false;
-        for (auto* g : t->gameObject()->GetComponents<CanvasGroup>()) {
-            if (!g->enabled()) continue;
+        for (auto& c : t->gameObject()->components()) {
+            auto* g = c->destroyed() ? nullptr : detail::CastComponent<CanvasGroup>(c.get());
+            if (!g || !g->enabled()) continue;
             f(g);
             if (g->ignoreParentGroups) stop = true;
         }

@@ -5,6 +5,8 @@
 namespace engine::ui {
 
 namespace {
+bool Exactly(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
+
 struct Child {
     RectTransform* rt;
     Vector2 size;
@@ -13,7 +15,7 @@ struct Child {
 std::vector<Child> LayoutChildren(const Transform* t) {
     std::vector<Child> out;
     for (auto* c : t->children()) {
-        auto* rt = dynamic_cast<RectTransform*>(c);
+        auto* rt = RectOf(c);
         if (!rt || !rt->gameObject()->activeInHierarchy()) continue;
         auto* le = rt->gameObject()->GetComponent<LayoutElement>();
         if (le && le->ignoreLayout) continue;
@@ -66,14 +68,19 @@ void HorizontalOrVerticalLayoutGroup::Rebuild() {
         if (controlAcross && expandAcross) across = acrossAvail;
         float acrossPos = (acrossAvail - across) * acrossAlign;
         Vector2 size = vertical_ ? Vector2{across, along} : Vector2{along, across};
-        k.rt->SetAnchors({0, 1}, {0, 1});
-        if (controlAlong || controlAcross || extra > 0) k.rt->SetSizeDelta(size);
-        else size = k.rt->size();
+        // A slot already as laid out is left alone: re-placing it would only touch its whole subtree.
+        const Vector2 topLeft{0, 1};
+        if (!Exactly(k.rt->anchorMin(), topLeft) || !Exactly(k.rt->anchorMax(), topLeft)) k.rt->SetAnchors(topLeft, topLeft);
+        if (controlAlong || controlAcross || extra > 0) {
+            if (!Exactly(k.rt->sizeDelta(), size)) k.rt->SetSizeDelta(size);
+        } else {
+            size = k.rt->size();
+        }
         Vector2 piv = k.rt->pivot();
         // Top-left corner of the slot, measured from the parent's top-left corner.
         float x = vertical_ ? padding.left + acrossPos : padding.left + cursor;
         float y = vertical_ ? padding.top + cursor : padding.top + acrossPos;
-        k.rt->SetAnchoredPosition({x + piv.x * size.x, -y - (1 - piv.y) * size.y});
+        k.rt->PlaceAnchored({x + piv.x * size.x, -y - (1 - piv.y) * size.y});
         cursor += along + spacing;
     }
 }

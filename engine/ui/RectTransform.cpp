@@ -89,6 +89,14 @@ void RectTransform::SetAnchoredPosition(Vector2 v) {
     anchored_ = v;
     Place();
 }
+void RectTransform::PlaceAnchored(Vector2 v) {
+    Vector2 ref = AnchorReference();
+    Vector3 lp = localPosition();
+    if (anchored_.x == v.x && anchored_.y == v.y && lp.x == placedLocal_.x && lp.y == placedLocal_.y &&
+        lp.x == ref.x + v.x && lp.y == ref.y + v.y)
+        return;
+    SetAnchoredPosition(v);
+}
 void RectTransform::Stretch() {
     anchorMin_ = {0, 0};
     anchorMax_ = {1, 1};

@@ -23,6 +23,8 @@ public:
     void SetPivot(Vector2 v);
     void SetSizeDelta(Vector2 v);
     void SetAnchoredPosition(Vector2 v);
+    // The same, but leaves the transform untouched when it already stands there.
+    void PlaceAnchored(Vector2 v);
     // Stretch to fill the parent (anchors 0..1, no size delta, centred).
     void Stretch();
     // Sets the size along one axis (0 x, 1 y) whatever the anchors are.

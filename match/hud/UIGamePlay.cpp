@@ -40,7 +40,11 @@ engine::Color UIGamePlay::TimerColor(double time) { return time <= RedFromSecond
 void UIGamePlay::UpdateTimeSurvive(double time) {
     if (!TimeSurviveText) return;
     TimeSurviveText->color = TimerColor(time);
-    TimeSurviveText->SetText(TimerText(time));
+    const long long seconds = static_cast<long long>(time);
+    if (seconds == timerSeconds_ && TimeSurviveText->text() == timerShown_) return;
+    timerSeconds_ = seconds;
+    timerShown_ = TimerText(time);
+    TimeSurviveText->SetText(timerShown_);
 }
 
 void UIGamePlay::UpdateKill(int kill) { SetText(KillText.get(), std::to_string(kill)); }

@@ -90,6 +90,9 @@ public:
     void Update() override;
 
 private:
+    // The timer's text changes once a second: the whole seconds and text it last showed.
+    long long timerSeconds_ = -1;
+    std::string timerShown_;
     void StartEffect(engine::RoutineId& handle, engine::GameObject* overlay, float seconds);
     void StopEffect(engine::RoutineId& handle, engine::GameObject* overlay);
     engine::Routine ShowFor(engine::Ref<engine::GameObject> overlay, float seconds);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <unordered_map>
 
 #include "data/config/FishAssetsConfig.h"
 #include "data/config/FishDataConfig.h"
@@ -176,7 +177,7 @@ void RichLook(GameObject* art, const Shape& s, const Palette& p) {
 
 // ---- controller looks -------------------------------------------------------------------------
 
-std::shared_ptr<engine::AnimatorController> BodyController(const std::string& name) {
+std::shared_ptr<engine::AnimatorController> BuildBodyController(const std::string& name) {
     auto loop = [](const std::string& n, float T, float bob, float tail, float fin, float sx, float sy, bool wave) {
         auto c = std::make_shared<AnimationClip>();
         c->name = n;
@@ -245,6 +246,15 @@ std::shared_ptr<engine::AnimatorController> BodyController(const std::string& na
 
     ctrl->layers = {base, mouthLayer, swimFast};
     return ctrl;
+}
+
+// A controller is plain data that depends on its name alone: every body of one look shares it, so a
+// bot spawned mid-match does not build its clips and curves again.
+std::shared_ptr<engine::AnimatorController> BodyController(const std::string& name) {
+    static std::unordered_map<std::string, std::shared_ptr<engine::AnimatorController>> built;
+    auto& c = built[name];
+    if (!c) c = BuildBodyController(name);
+    return c;
 }
 
 engine::Animator* BuildLook(GameObject* body, const FishAsset& asset, const Shape& s, const Palette& p, int look) {

@@ -162,3 +162,35 @@ TEST_F(UiTest, VerticalLayoutStacksChildrenAndFitsContent) {
     rows[1]->transform()->SetAsLastSibling();
     EXPECT_EQ(list->GetChild(2), rows[1]);
 }
+
+// A rebuild that finds every row in its slot touches nothing; a row pushed out of its slot (a tween
+// on its transform) or a neighbour that grows puts it back where the layout says.
+TEST_F(UiTest, LayoutRebuildReplacesOnlyRowsOutOfTheirSlot) {
+    auto* canvas = MakeCanvas("Root", 0);
+    auto* list = RectOf(CreateUIObject("List", canvas->transform()));
+    list->SetAnchors({0, 1}, {0, 1});
+    list->SetPivot({0, 1});
+    list->SetSizeDelta({400, 400});
+    auto* group = list->gameObject()->AddComponent<VerticalLayoutGroup>();
+    group->spacing = 5;
+    auto* first = RectOf(CreateUIObject("First", list));
+    first->SetSizeDelta({100, 50});
+    auto* second = RectOf(CreateUIObject("Second", list));
+    second->SetSizeDelta({100, 50});
+    auto* icon = CreateUIObject("Icon", second)->transform();
+    group->Rebuild();
+    const Vector3 slot = second->localPosition();
+    const uint64_t settled = icon->version();
+
+    group->Rebuild();
+    EXPECT_EQ(icon->version(), settled) << "a row already in its slot was moved again";
+
+    second->SetLocalPosition(slot + Vector3{30, 0, 0});
+    group->Rebuild();
+    EXPECT_EQ(second->localPosition(), slot);
+
+    first->SetSizeDelta({100, 80});
+    group->Rebuild();
+    EXPECT_NEAR(second->localPosition().y, slot.y - 30, 1e-4f);
+    EXPECT_NEAR(second->anchoredPosition().y, -(80 + 5 + 25), 1e-4f);
+}
