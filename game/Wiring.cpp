@@ -6,6 +6,7 @@
 #include "data/config/ConfigHooks.h"
 #include "data/progression/ProgressionManager.h"
 #include "data/user/UserDataService.h"
+#include "engine/core/Json.h"
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
 #include "match/app/GameService.h"

@@ -2,6 +2,7 @@
 
 #include "data/config/TextUtil.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Json.h"
 #include "engine/core/Random.h"
 #include "engine/device/Device.h"
 
@@ -34,6 +35,13 @@ const char* UnlockTypeName(ShopUnlockType t) {
 }
 
 } // namespace
+
+FishDataConfig::FishDataConfig() = default;
+FishDataConfig::~FishDataConfig() = default;
+FishDataConfig::FishDataConfig(const FishDataConfig&) = default;
+FishDataConfig::FishDataConfig(FishDataConfig&&) noexcept = default;
+FishDataConfig& FishDataConfig::operator=(const FishDataConfig&) = default;
+FishDataConfig& FishDataConfig::operator=(FishDataConfig&&) noexcept = default;
 
 std::optional<FishData> FishDataConfig::GetFishById(const std::string& id) const {
     if (const FishData* f = FindExact(FishDatas, id)) return f->Clone();

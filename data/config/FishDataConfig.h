@@ -5,11 +5,20 @@
 #include <vector>
 
 #include "data/config/AssetData.h"
-#include "engine/core/Json.h"
+#include "engine/core/Fields.h"
+#include "engine/core/JsonFwd.h"
 
 // Item data records and their lookups. Ids compare exactly here (the visual assets ignore case).
 class FishDataConfig {
 public:
+    // In the .cpp: the stored rewards are JSON values, which this header only names.
+    FishDataConfig();
+    ~FishDataConfig();
+    FishDataConfig(const FishDataConfig&);
+    FishDataConfig(FishDataConfig&&) noexcept;
+    FishDataConfig& operator=(const FishDataConfig&);
+    FishDataConfig& operator=(FishDataConfig&&) noexcept;
+
     std::vector<FishData> FishDatas; // shop order; entry 0 is a new save's fish
     std::vector<LegendaryFishData> LegendaryFishDatas;
     std::vector<HatData> HatDatas;

@@ -7,6 +7,7 @@
 #include "data/progression/ProgressionManager.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
 #include "engine/core/Paths.h"
 #include "framework/Utils/PlayerPrefsHelper.h"
 
@@ -41,6 +42,9 @@ bool LoadAsset(const std::filesystem::path& dir, const char* name, T& target) {
 }
 
 } // namespace
+
+GameConfigManager::GameConfigManager() = default;
+GameConfigManager::~GameConfigManager() = default;
 
 std::filesystem::path GameConfigManager::AuthoredDir() { return engine::Paths::AssetsDir() / "config"; }
 

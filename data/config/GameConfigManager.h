@@ -19,6 +19,11 @@
 // the developer panel may override fish data and match tuning through the preference store.
 class GameConfigManager : public SingletonMono<GameConfigManager> {
 public:
+    // Made and destroyed in the .cpp: every config record is built and torn down there, not in
+    // every file that reaches the manager.
+    GameConfigManager();
+    ~GameConfigManager() override;
+
     static inline const std::string GamePlayConfigKey = "GamePlayConfigKey";
     static inline const std::string FishDataConfigKey = "FishDataConfigKey";
 

@@ -11,6 +11,7 @@
 #include "data/user/UserDataService.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
 #include "framework/Utils/PlayerPrefsHelper.h"
 
 namespace {

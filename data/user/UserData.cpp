@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Json.h"
+
 namespace {
 bool Contains(const std::vector<std::string>& list, const std::string& id) {
     return std::find(list.begin(), list.end(), id) != list.end();

@@ -12,6 +12,7 @@
 #include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Random.h"
 #include "engine/device/Device.h"
@@ -123,6 +124,9 @@ std::string JoinIds(const std::vector<std::string>& ids) {
 } // namespace
 
 // ---- life and saving ----
+
+UserDataService::UserDataService() = default;
+UserDataService::~UserDataService() = default;
 
 bool UserDataService::IsInited() { return IsInstanceValid() && Instance() && Instance()->isInited; }
 

@@ -15,6 +15,11 @@
 // Owns the save record for the whole run; every change to the player's state goes through here.
 class UserDataService : public Korvalkit::GameData::UserDataServiceBase<UserDataService, ::UserData> {
 public:
+    // Made and destroyed in the .cpp: building one reaches the base's load and save, and with them
+    // the whole record's JSON reader and writer, which would otherwise compile into every caller.
+    UserDataService();
+    ~UserDataService() override;
+
     static inline const std::string USER_PLAYED_COUNT = "USER_PLAYED_COUNT";
     static inline const std::string DAY_USER_PLAYED = "DAY_USER_PLAYED";
     static inline const std::string FISH_OFFERED = "FISH_OFFERED";

@@ -4,6 +4,14 @@
 #include <functional>
 
 #include "engine/core/DateTime.h"
+#include "engine/core/Json.h"
+
+UserPoint::UserPoint() = default;
+UserPoint::~UserPoint() = default;
+UserPoint::UserPoint(const UserPoint&) = default;
+UserPoint::UserPoint(UserPoint&&) noexcept = default;
+UserPoint& UserPoint::operator=(const UserPoint&) = default;
+UserPoint& UserPoint::operator=(UserPoint&&) noexcept = default;
 
 UserPoint::UserPoint(std::string userId_, std::string userName_, int64_t point_, int64_t timestamp_,
                      std::optional<std::map<std::string, engine::json::Json>> otherData)

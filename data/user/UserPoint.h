@@ -4,7 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/Json.h"
+#include "engine/core/Fields.h"
+#include "engine/core/JsonFwd.h"
 
 // The player's entry on the weekly leaderboard. `week` stays on the device; `data` is never saved locally.
 class UserPoint {
@@ -24,7 +25,13 @@ public:
     int32_t week = 0;
     std::optional<std::map<std::string, engine::json::Json>> data;
 
-    UserPoint() = default;
+    // In the .cpp: the extra data are JSON values, which this header only names.
+    UserPoint();
+    ~UserPoint();
+    UserPoint(const UserPoint&);
+    UserPoint(UserPoint&&) noexcept;
+    UserPoint& operator=(const UserPoint&);
+    UserPoint& operator=(UserPoint&&) noexcept;
     UserPoint(std::string userId, std::string userName, int64_t point, int64_t timestamp,
               std::optional<std::map<std::string, engine::json::Json>> otherData = std::nullopt);
 

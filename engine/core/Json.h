@@ -54,9 +54,6 @@ inline double FloatToJsonNumber(float f) {
 
 template <class T>
 Json ToJson(const T& value);
-// Paths of stored members whose value had the wrong JSON type for their field ("Coin",
-// "leaderboardData.point", "listFishUnlocked[2]"); such a member keeps the field's prior value.
-using Mistyped = std::vector<std::string>;
 template <class T>
 bool ReadValue(const Json& j, T& value, Mistyped* mistyped, const std::string& path);
 template <class T>
@@ -316,7 +313,7 @@ inline std::optional<Json> Parse(std::string_view text, const std::string& tag =
 }
 
 template <class T>
-std::string ToJsonString(const T& value, bool pretty = false) {
+std::string ToJsonString(const T& value, bool pretty) {
     return ToJson(value).dump(pretty ? 4 : -1);
 }
 
@@ -324,8 +321,7 @@ std::string ToJsonString(const T& value, bool pretty = false) {
 // default record with a log line (and `*ok` false). Members of the wrong type keep their
 // constructor values and are listed in `*mistyped`.
 template <class T>
-T FromJsonString(const std::string& text, bool* ok = nullptr, const std::string& tag = "Json",
-                 Mistyped* mistyped = nullptr) {
+T FromJsonString(const std::string& text, bool* ok, const std::string& tag, Mistyped* mistyped) {
     T out{};
     auto j = Parse(text, tag);
     bool good = j && j->is_object();

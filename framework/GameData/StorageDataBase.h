@@ -4,13 +4,15 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Event.h"
-#include "engine/core/Json.h"
+#include "engine/core/Fields.h"
+#include "engine/core/JsonFwd.h"
 #include "engine/storage/PlayerPrefs.h"
 
 namespace Korvalkit::Utils {
 
 // Base of records stored as one JSON text (members named after the fields) under a preference key.
-// Derived records list their fields with RB_FIELDS_BASE(StorageDataBase, ...).
+// Derived records list their fields with RB_FIELDS_BASE(StorageDataBase, ...). The file that saves or
+// loads a record includes engine/core/Json.h.
 class StorageDataBase {
 public:
     static inline std::string saveName = "StorageData";

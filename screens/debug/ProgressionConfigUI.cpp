@@ -5,6 +5,7 @@
 #include "data/config/GameConfigManager.h"
 #include "data/progression/ProgressionManager.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Json.h"
 #include "engine/device/Device.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/Utils/TinyReader.h"

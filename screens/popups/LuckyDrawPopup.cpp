@@ -5,6 +5,7 @@
 
 #include "data/user/UserDataService.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Json.h"
 #include "engine/core/Math.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"

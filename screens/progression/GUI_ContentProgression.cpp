@@ -5,6 +5,7 @@
 #include "data/config/GameConfigManager.h"
 #include "data/config/TextUtil.h"
 #include "data/progression/ProgressionManager.h"
+#include "engine/core/Json.h"
 #include "screens/map/OceanTutorial.h"
 #include "data/screens/OfferProgressionPopupData.h"
 #include "data/user/UserDataService.h"

@@ -6,6 +6,7 @@
 
 #include "data/config/GameConfigManager.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Json.h"
 #include "engine/core/Paths.h"
 
 namespace {

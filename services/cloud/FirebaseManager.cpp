@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/Contain.h"
+#include "engine/core/Json.h"
 #include "engine/core/Paths.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "framework/Utils/Development.h"

@@ -6,6 +6,7 @@
 
 #include "data/config/RemoteConfig.h"
 #include "data/user/UserDataService.h"
+#include "engine/core/Json.h"
 #include "engine/core/Time.h"
 #include "engine/device/Device.h"
 

@@ -1,4 +1,5 @@
 #include "TempData.h"
+#include "engine/core/Json.h"
 #include "framework/Utils/AppPlatform.h"
 #include "framework/Utils/PlayerPrefsHelper.h"
 #include "platform/common/Hub.h"

@@ -2,6 +2,7 @@
 
 #include "TempData.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Json.h"
 #include "framework/GameData/UserDataServiceBase.h"
 
 using namespace engine;

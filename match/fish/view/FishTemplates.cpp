@@ -12,6 +12,7 @@
 #include "data/config/GameConfigManager.h"
 #include "engine/anim/Animation.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Json.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Renderers.h"
 #include "match/fish/view/DontOverrideSortOrder.h"

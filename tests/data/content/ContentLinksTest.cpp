@@ -13,6 +13,7 @@
 #include "data/config/FirebaseConfig.h"
 #include "data/progression/ProgressionManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
 #include "engine/localization/Localization.h"
 #include "match/arena/EnvironmentTemplates.h"
 #include "match/goldenfish/GoldenFishTemplates.h"

@@ -8,6 +8,7 @@
 
 #include "data/config/GameConfigManager.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Json.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"

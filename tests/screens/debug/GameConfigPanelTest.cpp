@@ -1,4 +1,5 @@
 #include "engine/render/LogViewer.h"
+#include "engine/core/Json.h"
 #include "framework/Utils/Development.h"
 #include "screens/popups/RewardPopup.h"
 #include <cstdlib>

@@ -3,6 +3,7 @@
 
 #include "data/progression/ProgressionManager.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Json.h"
 #include "engine/device/Device.h"
 #include "engine/net/WebRequest.h"
 #include "screens/debug/ProgressionConfigUI.h"

@@ -11,6 +11,7 @@
 #include "data/config/RemoteConfig.h"
 #include "data/user/UserDataService.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Json.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/storage/PlayerPrefs.h"
