@@ -77,6 +77,10 @@ protected:
 private:
     void OnWatchedTransformMoved() override;
     bool isTrigger_ = false;
+    bool pieces_ = false; // more than one fixture
+    // Where its transform stood in its body's frame at the last sync (world for a static one): queries
+    // measure distances from the body's pose with it, without reading the transform.
+    Vector2 anchor_{};
     Vector2 offset_{};
     Rigidbody2D* body_ = nullptr; // owner of the fixtures, when not static
     b2Body* b2body_ = nullptr;    // the body the fixtures are on

@@ -324,6 +324,7 @@ void PhysicsWorld::AddFixtures(Collider2D* c, b2Body* body) {
         fd.shape = &pieces_[i].shape();
         c->fixtures_.push_back(body->CreateFixture(&fd));
     }
+    c->pieces_ = c->fixtures_.size() > 1;
     body->SetAwake(true);
     UpdateSleep(body);
     if (body->GetType() == b2_staticBody) WakeSleepersAround(body);
@@ -394,6 +395,7 @@ void PhysicsWorld::SyncCollider(Collider2D* c) {
     }
     c->dirty_ = false;
     c->seenVersion_ = t->version();
+    c->anchor_ = owner ? V(owner->b2body_->GetLocalPoint(B(Vector2(t->position())))) : Vector2(t->position());
     if (owner) RecordChain(c);
     // A collider on its body's own object has nothing of its own to hear: the body's moves carry it.
     if (owner && c->seenChain_.empty()) c->StopWatching();

@@ -457,10 +457,18 @@ TEST_F(PhysicsFixture, QueriesSeeMovesMadeSinceTheLastStep) {
          {5, 4},
          m},
     };
+    auto* body = fish->GetComponent<CircleCollider2D>();
     for (auto& c : cases) {
         c.move();
         ASSERT_EQ(Physics2D::OverlapCircleNonAlloc(c.at, 0.05f, found, 4), 1) << c.what;
         EXPECT_EQ(found[0], c.expect) << c.what;
+        // Nearest first, measured from where the transforms stand now: just either side of halfway
+        // between the fish and its mouth the order turns.
+        Vector2 from(fish->transform()->position()), to(mouth->transform()->position());
+        for (auto [share, first] : {std::pair<float, Collider2D*>{0.45f, body}, {0.55f, m}}) {
+            ASSERT_EQ(Physics2D::OverlapCircleNonAlloc(from + (to - from) * share, 20, found, 4), 2) << c.what;
+            EXPECT_EQ(found[0], first) << c.what << " at " << share;
+        }
     }
     // Nearest first, cut at the buffer's size.
     EXPECT_EQ(Physics2D::OverlapCircleNonAlloc({5, 0}, 10, found, 1), 1);
