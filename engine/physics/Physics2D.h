@@ -97,6 +97,11 @@ private:
     };
     std::vector<LinkPose> seenChain_;
     int seenLayer_ = 0;
+    // Whether a component on its object or its body's object handles trigger stays, as of the stamps
+    // of those objects' subtrees (a component added or removed changes them).
+    uint64_t staySeen_ = ~0ull, stayBodySeen_ = ~0ull;
+    const GameObject* stayBody_ = nullptr;
+    bool hearsStays_ = false;
     bool dirty_ = true;
     bool registered_ = false;
     bool queued_ = false; // in the world's list of colliders to sync

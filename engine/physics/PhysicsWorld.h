@@ -202,7 +202,12 @@ public:
     // Exits, then enters, then stays, each in pair order; a pair that changed kind exits and enters again.
     void Dispatch();
     // Delivers the queue; pairs ended by handlers (disable, destroy) queue their exits into the same run.
+    // The stays are one entry, delivered in pair order to the pairs still touching when it comes up.
     void Run();
+    void DeliverStays();
+    // Whether anything on the collider's object or its body's object handles a trigger stay; asked when
+    // the stays are delivered, so a handler added by an earlier one in the same run is heard.
+    static bool HearsStays(Collider2D* c);
     void EndPairsOf(Collider2D* c);
     static void DeliverTo(GameObject* go, const Ev& e, const Pair* pair, Collider2D* self, Collider2D* other);
     static void Deliver(const Ev& e, const Pair* pair, Collider2D* self, Collider2D* other);

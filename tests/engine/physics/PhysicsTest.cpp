@@ -86,6 +86,61 @@ TEST_F(PhysicsFixture, TriggerEnterStayExitBetweenMovedKinematicBodies) {
     EXPECT_NEAR(b->transform()->position().x, 0.5f, 1e-3f);
 }
 
+// Stays go only where a component handles them; one added while a pair touches is heard from the next
+// delivery on: on either object of the pair, on a collider's body object, or added by another pair's
+// enter handler in the same step.
+TEST_F(PhysicsFixture, StaysReachHandlersAddedWhileTouching) {
+    struct Stays : Component {
+        int n = 0;
+        void OnTriggerStay2D(Collider2D*) override { ++n; }
+    };
+    struct AddsStaysTo : Component {
+        GameObject* target = nullptr;
+        void OnTriggerEnter2D(Collider2D*) override {
+            if (!target->GetComponent<Stays>()) target->AddComponent<Stays>();
+        }
+    };
+    // A kinematic trigger with no handlers, its collider on the object or on a child one unit ahead.
+    auto quiet = [](const std::string& name, Vector2 at, bool onChild = false) {
+        auto* go = GameObject::Create(name);
+        go->transform()->SetPosition(Vector3(at));
+        go->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+        GameObject* holder = go;
+        if (onChild) {
+            holder = GameObject::Create(name + "Mouth", go->transform());
+            holder->transform()->SetLocalPosition({1, 0, 0});
+        }
+        auto* c = holder->AddComponent<CircleCollider2D>();
+        c->SetRadius(0.5f);
+        c->SetIsTrigger(true);
+        return go;
+    };
+    auto* a = quiet("a", {0, 0});
+    auto* b = quiet("b", {0.5f, 0});
+    auto* fish = quiet("fish", {10, 0}, true);
+    quiet("x", {11.2f, 0});
+    auto* c = quiet("c", {20, 0});
+    quiet("d", {20.5f, 0});
+    auto* e = quiet("e", {30, 0});
+    e->AddComponent<AddsStaysTo>()->target = c;
+    Fixed(2);
+    auto stays = [](GameObject* go) { return go->GetComponent<Stays>() ? go->GetComponent<Stays>()->n : -1; };
+
+    a->AddComponent<Stays>();
+    Fixed();
+    EXPECT_EQ(stays(a), 1);
+    b->AddComponent<Stays>();
+    Fixed();
+    EXPECT_EQ(stays(a), 2);
+    EXPECT_EQ(stays(b), 1);
+    fish->AddComponent<Stays>();
+    Fixed();
+    EXPECT_EQ(stays(fish), 1) << "the mouth's stays reach its body's object";
+    e->transform()->SetPosition({20.2f, 0, 0});
+    Fixed();
+    EXPECT_EQ(stays(c), 1) << "a handler added by an enter hears the stays that follow it";
+}
+
 TEST_F(PhysicsFixture, PooledObjectLeavesAndReentersCleanly) {
     auto* a = Mover("a", {0, 0}, 0.5f, true);
     auto* b = Mover("b", {0.5f, 0}, 0.5f, true);
