@@ -227,6 +227,7 @@ private:
     float syncedAngle_ = 0; // radians
     bool registered_ = false;
     bool queued_ = false; // in the world's list of bodies to sync
+    bool walked_ = false; // in the world's list of bodies each step looks at
     int index_ = -1;
     PhysicsWorld* world_ = nullptr;
 };

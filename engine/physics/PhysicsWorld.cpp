@@ -31,7 +31,7 @@ PhysicsWorld::~PhysicsWorld() {
         if (r) {
             r->b2body_ = nullptr;
             r->host_ = nullptr;
-            r->registered_ = r->queued_ = false;
+            r->registered_ = r->queued_ = r->walked_ = false;
             r->world_ = nullptr;
             r->StopWatching();
         }
@@ -114,6 +114,8 @@ void PhysicsWorld::Register(Rigidbody2D* r) {
     r->world_ = this;
     r->index_ = static_cast<int>(bodies_.size());
     bodies_.push_back(r);
+    r->walked_ = true;
+    walked_.push_back(r);
     b2BodyDef d;
     Transform* t = r->transform();
     d.position = B(Vector2(t->position()));
@@ -160,6 +162,12 @@ void PhysicsWorld::Unregister(Rigidbody2D* r) {
         auto host = bodyHosts_.find(r->host_);
         if (host != bodyHosts_.end() && --host->second <= 0) bodyHosts_.erase(host);
         r->host_ = nullptr;
+    }
+    if (r->walked_) {
+        auto at = std::lower_bound(walked_.begin(), walked_.end(), r->index_,
+                                   [](const Rigidbody2D* x, int i) { return x->index_ < i; });
+        if (at != walked_.end() && *at == r) walked_.erase(at);
+        r->walked_ = false;
     }
     r->registered_ = false;
     r->world_ = nullptr;
@@ -326,6 +334,7 @@ void PhysicsWorld::AddFixtures(Collider2D* c, b2Body* body) {
     }
     c->pieces_ = c->fixtures_.size() > 1;
     body->SetAwake(true);
+    Stir(body);
     UpdateSleep(body);
     if (body->GetType() == b2_staticBody) WakeSleepersAround(body);
     ++stats_.fixtureRebuilds;
@@ -344,6 +353,7 @@ bool PhysicsWorld::ReshapeFixtures(Collider2D* c, const Collider2D::ShapeList& s
         else *static_cast<b2EdgeShape*>(to) = p.edge;
     }
     c->b2body_->SetAwake(true);
+    Stir(c->b2body_);
     if (refit_.empty() || refit_.back() != c->b2body_) refit_.push_back(c->b2body_);
     ++stats_.shapeUpdates;
     return true;
@@ -423,6 +433,7 @@ void PhysicsWorld::Sync() {
         if (t->version() != r->seenVersion_) {
             r->b2body_->SetTransform(B(Vector2(t->position())), t->eulerZ() / kDeg);
             r->b2body_->SetAwake(true);
+            Stir(r);
             r->seenVersion_ = t->version();
             r->syncedPos_ = V(r->b2body_->GetPosition());
             r->syncedAngle_ = r->b2body_->GetAngle();
@@ -478,13 +489,28 @@ void PhysicsWorld::UpdateSleep(b2Body* b) {
         for (const b2Fixture* f = b->GetFixtureList(); f && may; f = f->GetNext()) may = f->IsSensor();
     }
     if (b->IsSleepingAllowed() != may) b->SetSleepingAllowed(may);
+    Stir(b);
+}
+
+bool PhysicsWorld::Resting(const Rigidbody2D* r) {
+    const b2Body* b = r->b2body_;
+    if (r->type_ == RigidbodyType2D::Dynamic || b->IsAwake() || r->hasMove_ || r->hasMoveRot_ || r->restoreVelocity_)
+        return false;
+    if (b->GetType() == b2_staticBody) return true;
+    if (b->GetJointList()) return false;
+    for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+        if (!f->IsSensor()) return false;
+    return true;
 }
 
 void PhysicsWorld::WakeSleepersAround(b2Body* b) {
     struct Waker : b2QueryCallback {
         bool ReportFixture(b2Fixture* f) override {
             b2Body* other = f->GetBody();
-            if (!other->IsAwake() && other->GetType() != b2_staticBody && !DynamicBody(other)) other->SetAwake(true);
+            if (!other->IsAwake() && other->GetType() != b2_staticBody && !DynamicBody(other)) {
+                other->SetAwake(true);
+                Stir(other);
+            }
             return true;
         }
     } waker;
@@ -519,27 +545,36 @@ void PhysicsWorld::SyncJoint(Joint2D* j) {
 }
 
 void PhysicsWorld::WriteBack() {
-    for (auto* r : bodies_) {
-        if (!r || !r->b2body_) continue;
-        b2Body* b = r->b2body_;
-        if (r->restoreVelocity_) {
-            b->SetLinearVelocity(B(r->savedVelocity_));
-            if (r->type_ != RigidbodyType2D::Dynamic) b->SetAngularVelocity(r->savedAngular_ / kDeg);
-            r->restoreVelocity_ = false;
-        }
-        if (b->GetType() == b2_staticBody || !b->IsEnabled()) continue;
-        b2Vec2 bp = b->GetPosition();
-        // A body the step did not move leaves its transform alone.
-        if (bp.x == r->syncedPos_.x && bp.y == r->syncedPos_.y && b->GetAngle() == r->syncedAngle_) continue;
-        Transform* t = PoseOf(r);
-        Vector3 p = t->position();
-        if (std::fabs(p.x - bp.x) > 1e-6f || std::fabs(p.y - bp.y) > 1e-6f) t->SetPosition(Vector3(bp.x, bp.y, p.z));
-        float deg = b->GetAngle() * kDeg;
-        if (std::fabs(Mathf::DeltaAngle(t->eulerZ(), deg)) > 1e-4f) t->SetEulerZ(deg);
-        r->seenVersion_ = t->version();
-        r->syncedPos_ = V(bp);
-        r->syncedAngle_ = b->GetAngle();
+    size_t kept = 0;
+    for (size_t i = 0; i < walked_.size(); ++i) {
+        Rigidbody2D* r = walked_[i];
+        WriteBack(r);
+        if (r->b2body_ && Resting(r)) r->walked_ = false;
+        else walked_[kept++] = r;
     }
+    walked_.resize(kept);
+}
+
+void PhysicsWorld::WriteBack(Rigidbody2D* r) {
+    if (!r->b2body_) return;
+    b2Body* b = r->b2body_;
+    if (r->restoreVelocity_) {
+        b->SetLinearVelocity(B(r->savedVelocity_));
+        if (r->type_ != RigidbodyType2D::Dynamic) b->SetAngularVelocity(r->savedAngular_ / kDeg);
+        r->restoreVelocity_ = false;
+    }
+    if (b->GetType() == b2_staticBody || !b->IsEnabled()) return;
+    b2Vec2 bp = b->GetPosition();
+    // A body the step did not move leaves its transform alone.
+    if (bp.x == r->syncedPos_.x && bp.y == r->syncedPos_.y && b->GetAngle() == r->syncedAngle_) return;
+    Transform* t = PoseOf(r);
+    Vector3 p = t->position();
+    if (std::fabs(p.x - bp.x) > 1e-6f || std::fabs(p.y - bp.y) > 1e-6f) t->SetPosition(Vector3(bp.x, bp.y, p.z));
+    float deg = b->GetAngle() * kDeg;
+    if (std::fabs(Mathf::DeltaAngle(t->eulerZ(), deg)) > 1e-4f) t->SetEulerZ(deg);
+    r->seenVersion_ = t->version();
+    r->syncedPos_ = V(bp);
+    r->syncedAngle_ = b->GetAngle();
 }
 
 void PhysicsWorld::FixedStep(float dt) {
@@ -551,8 +586,8 @@ void PhysicsWorld::FixedStep(float dt) {
     auto t0 = Clock::now();
     Sync();
     RefilterChangedLayers();
-    for (auto* r : bodies_) {
-        if (!r || !r->b2body_) continue;
+    for (Rigidbody2D* r : walked_) {
+        if (!r->b2body_) continue;
         b2Body* b = r->b2body_;
         if (r->hasMove_ || r->hasMoveRot_) {
             if (b->GetType() != b2_staticBody) {

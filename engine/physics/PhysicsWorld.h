@@ -88,6 +88,23 @@ public:
         x->queued_ = false;
         std::replace(list.begin(), list.end(), x, static_cast<T*>(nullptr));
     }
+    // A step looks at the bodies that may move or have a move to make, in registration order; a
+    // kinematic or static body at rest that nothing in Box2D can wake is left out until something
+    // here wakes it, moves it or changes it (each of those calls this).
+    void Stir(Rigidbody2D* r) {
+        if (!r || r->walked_ || !r->registered_) return;
+        r->walked_ = true;
+        auto at = std::lower_bound(walked_.begin(), walked_.end(), r->index_,
+                                   [](const Rigidbody2D* x, int i) { return x->index_ < i; });
+        walked_.insert(at, r);
+    }
+    static void Stir(b2Body* b) {
+        auto* r = reinterpret_cast<Rigidbody2D*>(b->GetUserData().pointer);
+        if (r && r->world_) r->world_->Stir(r);
+    }
+    // Whether a body just stepped may be left out of the walk: asleep, not dynamic, nothing pending, and
+    // either static or sensing only with no joints (Box2D wakes such a body only when told to).
+    static bool Resting(const Rigidbody2D* r);
     // Colliders below a body that came or went change owner.
     void RehomeCollidersUnder(Rigidbody2D* r);
     // Whether a component is a collider, decided once per concrete type (no cast per component).
@@ -152,7 +169,9 @@ public:
     void SyncJoint(Joint2D* j);
 
     // ---- bodies -> transforms ----
+    // Writes the walked bodies' poses back, then leaves out those now at rest.
     void WriteBack();
+    void WriteBack(Rigidbody2D* r);
 
     // ---- contacts ----
     // One entry per touching collider pair, sorted by key; Box2D's begin and end callbacks count the
@@ -232,6 +251,7 @@ public:
     std::array<uint32_t, 32> ignore_{};
     std::vector<Collider2D*> colliders_;
     std::vector<Rigidbody2D*> bodies_;
+    std::vector<Rigidbody2D*> walked_; // the bodies a step looks at, by index
     std::vector<Joint2D*> joints_;
     std::vector<Rigidbody2D*> movedBodies_;
     std::vector<Collider2D*> movedColliders_;

@@ -701,3 +701,48 @@ TEST_F(PhysicsFixture, KinematicBodiesThatMoveOrBlockNeverSleep) {
     EXPECT_NEAR(creeper->GetComponent<Rigidbody2D>()->velocity().x, 0.005f, 1e-6f);
     EXPECT_TRUE(gate->GetComponent<Rigidbody2D>()->IsAwake());
 }
+
+// A pick-up asleep long enough to be left out of the step still does what it is told next.
+TEST_F(PhysicsFixture, APickupAtRestMovesWhenToldTo) {
+    Physics2D::SetGravity({0, -10});
+    struct Case {
+        const char* name;
+        std::function<void(Rigidbody2D*)> tell;
+        Vector2 expect; // where it is after 10 steps, from where it slept
+        float angle = 0;
+        bool bodyOnly = false; // a static body's moves stay in the physics world
+    };
+    std::vector<Case> table = {
+        {"moved", [](Rigidbody2D* b) { b->MovePosition(b->position() + Vector2(2, 0)); }, {2, 0}},
+        {"given a speed", [](Rigidbody2D* b) { b->SetVelocity({1, 0}); }, {0.2f, 0}},
+        {"given a turn", [](Rigidbody2D* b) { b->SetAngularVelocity(90); }, {0, 0}, 18},
+        {"turned into a static body and moved",
+         [](Rigidbody2D* b) {
+             b->SetBodyType(RigidbodyType2D::Static);
+             b->MovePosition(b->position() + Vector2(0, 3));
+         },
+         {0, 3},
+         0,
+         true},
+    };
+    for (size_t i = 0; i < table.size(); ++i) {
+        const Case& c = table[i];
+        Vector2 o(100.f * static_cast<float>(i), 0);
+        auto* pickup = Mover("pickup", o, 0.3f, true);
+        auto* body = pickup->GetComponent<Rigidbody2D>();
+        Fixed(40);
+        ASSERT_FALSE(body->IsAwake()) << c.name;
+        c.tell(body);
+        Fixed(10);
+        Vector2 at = c.bodyOnly ? body->position() : Vector2(pickup->transform()->position());
+        EXPECT_NEAR(at.x - o.x, c.expect.x, 1e-3f) << c.name;
+        EXPECT_NEAR(at.y - o.y, c.expect.y, 1e-3f) << c.name;
+        EXPECT_NEAR(pickup->transform()->eulerZ(), c.angle, 1e-2f) << c.name;
+    }
+    // Made dynamic, it falls.
+    auto* pickup = Mover("pickup", {-100, 0}, 0.3f, true);
+    Fixed(40);
+    pickup->GetComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Dynamic);
+    Fixed(10);
+    EXPECT_LT(pickup->transform()->position().y, -0.1f);
+}
