@@ -105,6 +105,7 @@ private:
     bool dirty_ = true;
     bool registered_ = false;
     bool queued_ = false; // in the world's list of colliders to sync
+    const Transform* host_ = nullptr; // its object's transform while registered
     int index_ = -1;      // slot in the world's list
     PhysicsWorld* world_ = nullptr;
 };

@@ -25,6 +25,7 @@ PhysicsWorld::~PhysicsWorld() {
             c->b2body_ = c->ownStatic_ = nullptr;
             c->registered_ = c->queued_ = false;
             c->world_ = nullptr;
+            c->host_ = nullptr;
             c->StopWatching();
         }
     for (auto* r : bodies_)
@@ -76,7 +77,6 @@ bool PhysicsWorld::IsCollider(const Component* c) {
 
 void PhysicsWorld::RehomeCollidersUnder(Rigidbody2D* r) {
     auto rehome = [this](Collider2D* c) {
-        if (!c->registered_) return;
         c->dirty_ = true;
         Queue(c);
     };
@@ -91,6 +91,8 @@ void PhysicsWorld::Register(Collider2D* c) {
     c->index_ = static_cast<int>(colliders_.size());
     c->seenLayer_ = c->gameObject()->layer;
     colliders_.push_back(c);
+    c->host_ = c->transform();
+    ++colliderHosts_[c->host_];
     c->transform()->Watch(c);
     Queue(c);
 }
@@ -102,6 +104,9 @@ void PhysicsWorld::Unregister(Collider2D* c) {
     c->StopWatching();
     c->registered_ = false;
     c->world_ = nullptr;
+    if (auto host = colliderHosts_.find(c->host_); host != colliderHosts_.end() && --host->second <= 0)
+        colliderHosts_.erase(host);
+    c->host_ = nullptr;
     if (c->index_ >= 0 && c->index_ < static_cast<int>(colliders_.size())) colliders_[c->index_] = nullptr;
     c->index_ = -1;
     holes_ = true;

@@ -109,11 +109,16 @@ public:
     void RehomeCollidersUnder(Rigidbody2D* r);
     // Whether a component is a collider, decided once per concrete type (no cast per component).
     bool IsCollider(const Component* c);
-    // Calls f for every live collider on the object and below it, active or not, depth first.
+    // Calls f for every registered collider on the object and below it, depth first; only objects known
+    // to hold one have their components looked at.
     template <class F>
     void ForEachColliderUnder(const GameObject* go, F& f) {
-        for (auto& comp : go->components())
-            if (!comp->destroyed() && IsCollider(comp.get())) f(static_cast<Collider2D*>(comp.get()));
+        if (colliderHosts_.count(go->transform()))
+            for (auto& comp : go->components())
+                if (!comp->destroyed() && IsCollider(comp.get())) {
+                    auto* c = static_cast<Collider2D*>(comp.get());
+                    if (c->registered_) f(c);
+                }
         for (Transform* child : go->transform()->children()) ForEachColliderUnder(child->gameObject(), f);
     }
     void Register(Collider2D* c);
@@ -259,6 +264,7 @@ public:
     std::vector<Ev> queue_;
     std::vector<std::pair<float, Collider2D*>> hits_;
     std::unordered_map<const Transform*, int> bodyHosts_; // registered bodies on each object's transform
+    std::unordered_map<const Transform*, int> colliderHosts_; // and registered colliders
     std::unordered_map<const std::type_info*, bool> colliderKinds_;
     Collider2D::ShapeList shapes_; // scratch for a collider's new shapes
     std::vector<Piece> pieces_;    // scratch for their Box2D shapes
