@@ -5,7 +5,7 @@
 namespace engine {
 namespace {
 std::mt19937& Rng() {
-    static std::mt19937 rng(12345u);
+    static std::mt19937 rng(Random::kDefaultSeed);
     return rng;
 }
 } // namespace

@@ -10,6 +10,8 @@ namespace engine {
 // float ranges include both ends.
 class Random {
 public:
+    // The state a process starts from when nothing seeds it.
+    static constexpr uint32_t kDefaultSeed = 12345u;
     static void InitState(uint32_t seed);
     static int Range(int minInclusive, int maxExclusive);
     static float Range(float minInclusive, float maxInclusive);

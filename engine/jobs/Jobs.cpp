@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
-#include <exception>
 #include <string>
 #include <thread>
 
@@ -22,11 +22,11 @@ void ReportNativeMisuse(const char* what, int index, int length) {
 }
 
 void JobState::FinishPart() {
-    if (remaining.fetch_sub(1) != 1) return;
+    if (remaining.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     std::vector<std::function<void()>> then;
     {
         std::lock_guard lock(mutex);
-        done = true;
+        done.store(true, std::memory_order_release);
         then.swap(continuations);
     }
     cv.notify_all();
@@ -36,7 +36,7 @@ void JobState::FinishPart() {
 void JobState::Then(std::function<void()> then) {
     {
         std::lock_guard lock(mutex);
-        if (!done) {
+        if (!done.load(std::memory_order_relaxed)) {
             continuations.push_back(std::move(then));
             return;
         }
@@ -48,51 +48,163 @@ void JobState::Then(std::function<void()> then) {
 
 namespace {
 
-using Task = std::function<void()>;
+using detail::JobState;
 
+int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// One turn of a spin: tells the core we are waiting, without giving the thread up.
+inline void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#else
+    std::this_thread::yield();
+#endif
+}
+
+constexpr int64_t kBusySpinNs = 20'000;
+constexpr int64_t kDescheduledNs = 20'000; // one look taking this long: the thread was off its core
+
+enum class Spin { Ready, TimedOut, Descheduled };
+
+// Spins until `ready()`, for at most `ns`. It gives up early once the thread was kept off its core
+// (someone else wants the core: maybe the very thread this spin waits for), and after a short busy
+// spin it offers the core between looks.
+template <class Ready>
+Spin SpinFor(int64_t ns, Ready ready) {
+    int64_t start = NowNs(), last = start;
+    for (;;) {
+        if (ready()) return Spin::Ready;
+        int64_t now = NowNs();
+        if (now - last >= kDescheduledNs) return Spin::Descheduled;
+        if (now - start >= ns) return Spin::TimedOut;
+        last = now;
+        if (now - start < kBusySpinNs)
+            for (int i = 0; i < 32; ++i) Relax();
+        else
+            std::this_thread::yield();
+    }
+}
+
+// A part taken from the queue; holding the job keeps it alive while the part runs.
+struct Claim {
+    std::shared_ptr<JobState> job;
+    int part = 0;
+};
+
+/*
+ * The worker pool. Started jobs wait in one queue and their parts are claimed one at a time by
+ * whoever is free: the workers that are awake and any thread completing a job, which runs its own
+ * parts first. Nobody holds a fixed share, so a worker the machine deschedules delays only the
+ * part it is running. A sleeping worker is woken only when the queued work, shared among the
+ * threads already on it, outlasts a wake-up (part and wake-up times are measured as the pool
+ * runs): small jobs run inline on the completing thread, and on a busy machine, where wake-ups
+ * take long, fewer helpers are called. The submitter wakes a helper only when no worker is awake;
+ * helpers call the next ones. Between bursts that come close together (a frame loop run flat out)
+ * one idle worker keeps looking instead of sleeping, as long as nobody else wants its core.
+ */
 class Pool {
 public:
     static Pool& Instance() {
         static Pool pool;
         return pool;
     }
-    // Queued work is shared by the workers that are awake and by the thread that completes it,
-    // which runs whatever nobody took. A sleeper is woken only for work long enough to repay its
-    // wake-up and the move of its results to another core (task times are measured as the pool
-    // runs), so small jobs run inline on the completing thread and a pool never costs more than
-    // one thread would.
-    void Push(Task t) {
+    ~Pool() { Stop(); }
+
+    int count() const { return static_cast<int>(threads_.size()); }
+
+    void Push(std::shared_ptr<JobState> job) {
         Slot* wake = nullptr;
         {
             std::lock_guard lock(mutex_);
-            queue_.push_back(std::move(t));
-            queued_.store(static_cast<int>(queue_.size()), std::memory_order_relaxed);
-            if (NeedsHelpLocked()) wake = PopSleeperLocked();
+            int queued = queued_.load(std::memory_order_relaxed);
+            if (queued == 0) Average(gapNs_, std::min(NowNs() - idleSince_, 4 * kMaxIdleSpinNs));
+            job->queued = true;
+            queued_.store(queued + job->parts, std::memory_order_relaxed);
+            queue_.push_back(std::move(job));
+            if (awake_ == 0) wake = WakeIfWorthLocked();
+            if (!wake && !sleeping_.empty()) ForgetSlowWakeLocked();
         }
-        Wake(wake);
+        Signal(wake);
     }
-    bool TryRunOne() {
-        Task t;
+
+    // Takes a part of `own` when it is queued, else of the oldest queued job. A worker that takes
+    // one also calls the next helper when the rest is worth one.
+    bool TryClaim(Claim& claim, JobState* own, bool worker = false) {
+        Slot* wake = nullptr;
         {
             std::lock_guard lock(mutex_);
             if (queue_.empty()) return false;
-            t = std::move(queue_.front());
-            queue_.pop_front();
-            queued_.store(static_cast<int>(queue_.size()), std::memory_order_relaxed);
+            auto from = queue_.begin();
+            if (own && own->queued)
+                from = std::find_if(queue_.begin(), queue_.end(), [own](const auto& j) { return j.get() == own; });
+            JobState& job = **from;
+            claim.part = job.claimed++;
+            if (job.claimed == job.parts) {
+                job.queued = false;
+                claim.job = std::move(*from);
+                queue_.erase(from);
+            } else {
+                claim.job = *from;
+            }
+            int queued = queued_.load(std::memory_order_relaxed) - 1;
+            queued_.store(queued, std::memory_order_relaxed);
+            if (queued == 0) idleSince_ = NowNs();
+            if (worker) wake = WakeIfWorthLocked();
         }
-        Timed(t);
+        Signal(wake);
         return true;
     }
-    int count() const { return static_cast<int>(threads_.size()); }
+
+    void RunPart(Claim& claim, bool worker = false) {
+        int64_t start = NowNs();
+        JobState& job = *claim.job;
+        Contain("Jobs: job threw: ", [&] { job.part(claim.part); });
+        int64_t took = NowNs() - start;
+        Average(partNs_, took);
+        if (worker) Average(workerPartNs_, std::min(took, kSlowWakeNs));
+        job.FinishPart();
+        claim.job.reset();
+    }
+
+    bool HasQueued() const { return queued_.load(std::memory_order_relaxed) > 0; }
+
+    // How long a thread completing a job spins for parts that other threads are finishing.
+    int64_t CompleteSpinNs() const {
+        return std::clamp<int64_t>(2 * partNs_.load(std::memory_order_relaxed), kMinSpinNs, kMaxSpinNs);
+    }
+
+    // Wakes a worker when work is queued and none is awake to take it.
+    void Kick() {
+        Slot* wake = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            if (!queue_.empty() && awake_ == 0) wake = WakeLocked();
+        }
+        Signal(wake);
+    }
+
     void Restart(int n) {
-        while (TryRunOne()) {}
+        Claim claim;
+        while (TryClaim(claim, nullptr)) RunPart(claim);
         Stop();
         Start(n);
     }
-    ~Pool() { Stop(); }
 
 private:
+    // A worker sleeps on its own signal, so a wake-up reaches exactly the one chosen.
+    struct Slot {
+        std::atomic<int> signal{1}; // 0 while asleep
+        std::atomic<int64_t> wokenAt{0};
+    };
+
     Pool() { Start(DefaultCount()); }
+
     static int DefaultCount() {
         if (const char* env = std::getenv("REEFBITE_JOB_WORKERS")) {
             int n = std::atoi(env);
@@ -102,106 +214,148 @@ private:
         }
         return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
     }
+
     void Start(int n) {
         n = std::max(1, n);
         {
             std::lock_guard lock(mutex_);
-            workers_ = n;
+            stopping_.store(false, std::memory_order_relaxed);
+            awake_ = n;
+            idleSince_ = NowNs();
             slots_.clear();
             for (int i = 0; i < n; ++i) slots_.push_back(std::make_unique<Slot>());
         }
         for (int i = 0; i < n; ++i) {
             Slot* slot = slots_[static_cast<size_t>(i)].get();
-            threads_.emplace_back([this, slot](std::stop_token st) { Run(st, *slot); });
+            threads_.emplace_back([this, slot] { Work(*slot); });
         }
     }
+
     void Stop() {
-        threads_.clear(); // asks each to stop (its wait ends) and joins
-        std::lock_guard lock(mutex_);
-        sleeping_.clear();
+        std::vector<Slot*> sleepers;
+        {
+            std::lock_guard lock(mutex_);
+            stopping_.store(true, std::memory_order_relaxed);
+            sleepers.swap(sleeping_);
+        }
+        for (Slot* s : sleepers) Signal(s);
+        for (auto& t : threads_) t.join();
+        threads_.clear();
     }
-    using Clock = std::chrono::steady_clock;
-    static int64_t Ns(Clock::duration d) { return std::chrono::duration_cast<std::chrono::nanoseconds>(d).count(); }
+
     // Running averages (one eighth of each new sample), read and written from every thread.
     static void Average(std::atomic<int64_t>& avg, int64_t sample) {
         int64_t old = avg.load(std::memory_order_relaxed);
         avg.store(old + (sample - old) / 8, std::memory_order_relaxed);
     }
-    void Timed(Task& t) {
-        auto start = Clock::now();
-        t();
-        Average(taskNs_, Ns(Clock::now() - start));
-    }
-    // Each worker sleeps on its own signal; the one that went to sleep last is woken first, so a
-    // burst of work stays with the few workers whose caches hold it.
-    struct Slot {
-        std::condition_variable_any cv;
-        bool woken = false; // guarded by mutex_
-    };
-    Slot* PopSleeperLocked() {
+
+    // Another helper pays when the queued work, shared among the threads on it (the awake workers
+    // and the completing thread), outlasts with a margin its wake-up and the part it may still be
+    // running when the rest is done: the completing thread then waits for it. On a machine short
+    // of cores a worker's parts take long (it is descheduled midway), so fewer helpers are called.
+    Slot* WakeIfWorthLocked() {
         if (sleeping_.empty()) return nullptr;
-        Slot* s = sleeping_.back();
+        int64_t work = queued_.load(std::memory_order_relaxed) * partNs_.load(std::memory_order_relaxed);
+        int64_t threads = awake_ + 1;
+        int64_t cost = wakeNs_.load(std::memory_order_relaxed) + workerPartNs_.load(std::memory_order_relaxed);
+        if (work < kRepay * threads * cost) return nullptr;
+        return WakeLocked();
+    }
+
+    // A slow wake-up measured on a busy machine would stop every later one: while none is tried,
+    // its mark fades (by half in about 50 ms), so a helper is tried again once the machine may have
+    // calmed down.
+    void ForgetSlowWakeLocked() {
+        int64_t now = NowNs(), w = wakeNs_.load(std::memory_order_relaxed);
+        if (w <= kQuietWakeNs || now - lastFade_ < kFadeStepNs) return;
+        lastFade_ = now;
+        wakeNs_.store(w - w / 8, std::memory_order_relaxed);
+    }
+
+    Slot* WakeLocked() {
+        if (sleeping_.empty()) return nullptr;
+        Slot* s = sleeping_.back(); // the last to sleep: its cache is the warmest
         sleeping_.pop_back();
-        s->woken = true;
+        ++awake_;
+        s->wokenAt.store(NowNs(), std::memory_order_relaxed);
         return s;
     }
-    static void Wake(Slot* s) {
-        if (s) s->cv.notify_one();
+
+    static void Signal(Slot* s) {
+        if (!s) return;
+        s->signal.store(1, std::memory_order_release);
+        s->signal.notify_one();
     }
-    // Someone is asleep and more is queued than the awake threads (the completing one counted) can
-    // start on. One worker (the warmest) helps with any such queue, as a pool of one would; more
-    // are woken only for long tasks, or for a queue that would keep the awake threads busy for long.
-    bool NeedsHelpLocked() const {
-        int sleepers = static_cast<int>(sleeping_.size());
-        if (sleepers == 0) return false;
-        int awake = workers_ - sleepers + 1;
-        int queued = static_cast<int>(queue_.size());
-        if (queued <= awake) return false;
-        if (awake == 1) return true;
-        int64_t task = taskNs_.load(std::memory_order_relaxed);
-        return task >= kLongTaskNs || queued * task / awake >= kLongQueueNs;
+
+    // An idle worker looks for the next burst as long as bursts have come that close together;
+    // when they come further apart (a frame loop paced by the display) it sleeps almost at once.
+    int64_t IdleSpinNs() const {
+        int64_t gap = gapNs_.load(std::memory_order_relaxed);
+        return gap > kMaxIdleSpinNs ? kMinSpinNs : std::clamp(gap + gap / 2, kMinSpinNs, kMaxIdleSpinNs);
     }
-    void Run(std::stop_token st, Slot& me) {
+
+    void Work(Slot& me) {
+        Claim claim;
+        auto ready = [this] { return HasQueued() || stopping_.load(std::memory_order_relaxed); };
         for (;;) {
-            // Jobs come in bursts within a frame: look a little while before going to sleep.
-            for (int spin = 0; spin < kSpins && queued_.load(std::memory_order_relaxed) == 0 && !st.stop_requested();
-                 ++spin)
-                std::this_thread::yield();
-            Task t;
-            Slot* wake = nullptr;
-            {
-                std::unique_lock lock(mutex_);
-                if (queue_.empty()) {
-                    if (st.stop_requested()) return;
-                    me.woken = false;
-                    sleeping_.push_back(&me);
-                    me.cv.wait(lock, st, [&me] { return me.woken; });
-                    if (!me.woken)
-                        sleeping_.erase(std::remove(sleeping_.begin(), sleeping_.end(), &me), sleeping_.end());
-                }
-                if (queue_.empty()) continue; // taken meanwhile, or stopping
-                t = std::move(queue_.front());
-                queue_.pop_front();
-                queued_.store(static_cast<int>(queue_.size()), std::memory_order_relaxed);
-                // Wake-ups spread from worker to worker, off the submitting thread.
-                if (NeedsHelpLocked()) wake = PopSleeperLocked();
+            if (TryClaim(claim, nullptr, true)) {
+                RunPart(claim, true);
+                continue;
             }
-            Wake(wake);
-            Timed(t);
+            // On a machine short of cores a spinning worker only takes time from the others, the
+            // submitter first (the scheduler shares one process's time among its threads).
+            bool found = false;
+            if (spinning_.fetch_add(1, std::memory_order_relaxed) < kMaxSpinners && NowNs() >= crowdedUntil_.load()) {
+                Spin spin = SpinFor(IdleSpinNs(), ready);
+                found = spin == Spin::Ready;
+                if (spin == Spin::Descheduled) crowdedUntil_.store(NowNs() + kCrowdedNs);
+            }
+            spinning_.fetch_sub(1, std::memory_order_relaxed);
+            if (found && !stopping_.load(std::memory_order_relaxed)) continue;
+            if (!Sleep(me)) return;
         }
     }
-    static constexpr int kSpins = 16;
-    std::atomic<int> queued_{0};
-    int workers_ = 0;             // guarded by mutex_
-    std::vector<Slot*> sleeping_; // guarded by mutex_; the last to sleep at the back
-    std::vector<std::unique_ptr<Slot>> slots_;
-    std::atomic<int64_t> taskNs_{kLongTaskNs}; // a task's run time, averaged
-    // A wake-up takes tens of microseconds on a quiet machine and far more on a busy one.
-    static constexpr int64_t kLongTaskNs = 100'000;
-    static constexpr int64_t kLongQueueNs = 1'000'000;
+
+    // Sleeps until woken; false when the pool is stopping.
+    bool Sleep(Slot& me) {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_.load(std::memory_order_relaxed)) return false;
+            if (!queue_.empty()) return true;
+            me.signal.store(0, std::memory_order_relaxed);
+            sleeping_.push_back(&me);
+            --awake_;
+        }
+        while (me.signal.load(std::memory_order_acquire) == 0) me.signal.wait(0, std::memory_order_acquire);
+        if (stopping_.load(std::memory_order_relaxed)) return false;
+        Average(wakeNs_, std::min(NowNs() - me.wokenAt.load(std::memory_order_relaxed), kSlowWakeNs));
+        return true;
+    }
+
+    static constexpr int64_t kRepay = 2;
+    static constexpr int kMaxSpinners = 1; // more only steal cores: the woken helpers join as needed
+    static constexpr int64_t kMinSpinNs = 5'000, kMaxSpinNs = 100'000, kMaxIdleSpinNs = 1'000'000;
+    static constexpr int64_t kQuietWakeNs = 30'000; // a wake-up on a quiet machine
+    static constexpr int64_t kSlowWakeNs = 1'000'000; // longer ones count as this, so they fade fast
+    static constexpr int64_t kFadeStepNs = 10'000'000;
+    static constexpr int64_t kCrowdedNs = 50'000'000; // after a spin lost its core
+
     std::mutex mutex_;
-    std::deque<Task> queue_;
-    std::vector<std::jthread> threads_;
+    std::deque<std::shared_ptr<JobState>> queue_; // started jobs with parts left to claim
+    std::atomic<int> queued_{0};                  // their unclaimed parts; written under mutex_
+    std::vector<Slot*> sleeping_;                 // guarded by mutex_; the last to sleep at the back
+    int awake_ = 0;                               // guarded by mutex_: workers not asleep
+    int64_t idleSince_ = 0;                       // guarded by mutex_: when the last part was taken
+    int64_t lastFade_ = 0;                        // guarded by mutex_
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> spinning_{0};
+    std::atomic<int64_t> crowdedUntil_{0}; // no idle spinning until then
+    std::atomic<int64_t> partNs_{20'000};            // a part's run time
+    std::atomic<int64_t> workerPartNs_{20'000};      // the same, on a worker
+    std::atomic<int64_t> wakeNs_{kQuietWakeNs};      // from a wake-up call to the worker running
+    std::atomic<int64_t> gapNs_{kMaxIdleSpinNs + 1}; // from the last part taken to the next job queued
+    std::vector<std::unique_ptr<Slot>> slots_;
+    std::vector<std::thread> threads_;
 };
 
 } // namespace
@@ -215,14 +369,11 @@ void JobSystem::SetWorkerCount(int n) {
 
 JobHandle JobSystem::Run(int parts, std::function<void(int)> part, JobHandle dependsOn) {
     auto state = std::make_shared<detail::JobState>();
-    state->remaining = std::max(parts, 0) + 1; // +1 released once everything is queued
-    auto start = [state, parts, part = std::move(part)] {
-        for (int p = 0; p < parts; ++p) {
-            Pool::Instance().Push([state, part, p] {
-                Contain("Jobs: job threw: ", [&] { part(p); });
-                state->FinishPart();
-            });
-        }
+    state->parts = std::max(parts, 0);
+    state->part = std::move(part);
+    state->remaining = state->parts + 1; // +1 released once the job is queued
+    auto start = [state] {
+        if (state->parts > 0) Pool::Instance().Push(state);
         state->FinishPart();
     };
     if (dependsOn.state_) dependsOn.state_->Then(std::move(start));
@@ -233,23 +384,25 @@ JobHandle JobSystem::Run(int parts, std::function<void(int)> part, JobHandle dep
 void JobHandle::Complete() {
     if (!state_) return;
     auto& pool = Pool::Instance();
-    for (;;) {
-        {
-            std::lock_guard lock(state_->mutex);
-            if (state_->done) return;
+    detail::JobState& job = *state_;
+    auto done = [&job] { return job.done.load(std::memory_order_acquire); };
+    Claim claim;
+    while (!done()) {
+        if (pool.TryClaim(claim, &job)) {
+            pool.RunPart(claim);
+            continue;
         }
-        // Help with queued work instead of idling; wait briefly when the queue is empty.
-        if (!pool.TryRunOne()) {
-            std::unique_lock lock(state_->mutex);
-            state_->cv.wait_for(lock, std::chrono::milliseconds(1), [this] { return state_->done; });
-        }
+        // What is left runs on other threads and is usually about to end: spin before sleeping.
+        if (SpinFor(pool.CompleteSpinNs(), [&] { return done() || pool.HasQueued(); }) == Spin::Ready) continue;
+        std::unique_lock lock(job.mutex);
+        job.cv.wait_for(lock, std::chrono::milliseconds(1), done);
     }
 }
 
 bool JobHandle::IsCompleted() const {
-    if (!state_) return true;
-    std::lock_guard lock(state_->mutex);
-    return state_->done;
+    if (!state_ || state_->done.load(std::memory_order_acquire)) return true;
+    Pool::Instance().Kick();
+    return false;
 }
 
 JobHandle JobHandle::CombineDependencies(const JobHandle& a, const JobHandle& b) {

@@ -10,12 +10,17 @@
 namespace engine {
 
 namespace detail {
+// One scheduled job: `parts` calls of `part`, claimed one at a time by whichever thread is free.
 struct JobState {
     std::mutex mutex;
     std::condition_variable cv;
     std::atomic<int> remaining{0};
-    bool done = false;
+    std::atomic<bool> done{false}; // set under mutex, read without it
     std::vector<std::function<void()>> continuations;
+    std::function<void(int)> part;
+    int parts = 0;
+    int claimed = 0;     // guarded by the pool's lock
+    bool queued = false; // guarded by the pool's lock: started, with parts left to claim
     void FinishPart();
     // Runs `then` once this state is done (at once when it already is).
     void Then(std::function<void()> then);
@@ -27,8 +32,11 @@ class JobHandle {
 public:
     JobHandle() = default;
     explicit JobHandle(std::shared_ptr<detail::JobState> state) : state_(std::move(state)) {}
-    // Waits for the work (helping the pool meanwhile). Calling it again returns at once.
+    // Waits for the work, running its unclaimed parts (then any other queued work) meanwhile.
+    // Calling it again returns at once.
     void Complete();
+    // True once the work has run. Work too small to repay a wake-up waits for a thread that is
+    // already awake; asking here with no worker awake wakes one, so polling alone still finishes.
     bool IsCompleted() const;
     static JobHandle CombineDependencies(const JobHandle& a, const JobHandle& b);
 

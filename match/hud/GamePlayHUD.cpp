@@ -92,6 +92,14 @@ ui::Text* HudText(GameObject* go, const std::string& text, int size, Color c,
     return t;
 }
 
+// Counters grow with the match (a leader passes 1000 points): shrink to their box instead of spilling.
+ui::Text* ShrinkToFit(ui::Text* t, int minSize) {
+    t->resizeTextForBestFit = true;
+    t->resizeTextMinSize = minSize;
+    t->resizeTextMaxSize = t->fontSize;
+    return t;
+}
+
 ui::Button* ButtonOn(GameObject* go, ui::Image* look) {
     look->raycastTarget = true;
     auto* b = go->AddComponent<ui::Button>();
@@ -238,14 +246,17 @@ void BuildTopBar(Transform* parent, UIGamePlay* hud) {
     Picture(kills, kPanel, 30);
     Picture(Node("Icon", kills->transform(), {0, 0.5f}, {40, 0}, {52, 52}), Color::FromBytes(255, 90, 90), 0, true);
     HudText(Node("X", kills->transform(), {0, 0.5f}, {40, 2}, {52, 52}), "x", 40, kWhite);
-    hud->KillText = HudText(Node("KillText", kills->transform(), {0, 0.5f}, {138, 0}, {120, 70}), "0", 58, kWhite);
-    hud->PointText = HudText(Node("PointText", kills->transform(), {0, 0.5f}, {138, 0}, {120, 70}), "0", 58, kWhite);
+    hud->KillText = ShrinkToFit(
+        HudText(Node("KillText", kills->transform(), {0, 0.5f}, {138, 0}, {120, 70}), "0", 58, kWhite), 30);
+    hud->PointText = ShrinkToFit(
+        HudText(Node("PointText", kills->transform(), {0, 0.5f}, {138, 0}, {120, 70}), "0", 58, kWhite), 30);
     hud->PointText->gameObject()->SetActive(false);
 
     GameObject* coins = Node("Coins", parent, {1, 1}, {-130, -292}, {210, 80});
     Picture(coins, kPanel, 30);
     Picture(Node("Icon", coins->transform(), {0, 0.5f}, {40, 0}, {52, 52}), kGold, 0, true);
-    hud->CoinText = HudText(Node("CoinText", coins->transform(), {0, 0.5f}, {138, 0}, {120, 70}), "0", 58, kWhite);
+    hud->CoinText = ShrinkToFit(
+        HudText(Node("CoinText", coins->transform(), {0, 0.5f}, {138, 0}, {120, 70}), "0", 58, kWhite), 30);
 }
 
 UIRanking* BuildBoard(Transform* parent) {
@@ -267,8 +278,9 @@ UIRanking* BuildBoard(Transform* parent) {
         r->UI_Name->resizeTextForBestFit = true;
         r->UI_Name->resizeTextMinSize = 22;
         r->UI_Name->resizeTextMaxSize = 38;
-        r->UI_Point = HudText(Node("Point", row->transform(), {1, 0.5f}, {-44, 0}, {80, 56}), "", 38, tone,
-                              ui::TextAnchor::MiddleRight);
+        r->UI_Point = ShrinkToFit(HudText(Node("Point", row->transform(), {1, 0.5f}, {-44, 0}, {80, 56}), "", 38,
+                                          tone, ui::TextAnchor::MiddleRight),
+                                  22);
         if (i == 0) {
             GameObject* crown = Node("Crown", row->transform(), {0, 0.5f}, {66, 0}, {26, 20}, false);
             Picture(crown, kGold, 6);

@@ -13,6 +13,7 @@
 #include "data/user/UserDataService.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Paths.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/localization/Localization.h"
@@ -143,6 +144,9 @@ Journey::Journey(Start start) : start_(std::move(start)) {
     ::RemoteConfig::Reset();
     ChoseFish::ChoseFishOpened = false;
     Rating::ResetCache();
+    // Each journey draws the numbers a fresh game draws (where the shop puts its ad cell, …),
+    // whatever ran before it in this process.
+    engine::Random::InitState(engine::Random::kDefaultSeed);
     engine::Localization::Reset();
     engine::ui::UIScreen::SetSize(540, 960);
 

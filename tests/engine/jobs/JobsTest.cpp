@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <numeric>
+#include <thread>
+#include <vector>
 
 #include "engine/core/Debug.h"
 #include "engine/jobs/Jobs.h"
@@ -82,4 +85,48 @@ TEST(Jobs, ThrowingJobCompletesAndLogs) {
     h.Complete();
     EXPECT_TRUE(h.IsCompleted());
     EXPECT_TRUE(Debug::HistoryContains("boom"));
+}
+
+TEST(Jobs, JobsInFlightTogetherCompleteInAnyOrder) {
+    // Each caller runs its own parts first, wherever its job stands in the queue; every part runs once.
+    struct CountJob {
+        NativeArray<int> hits;
+        void Execute(int i) { hits[i] += 1; }
+    };
+    const int jobs = 40, n = 37;
+    std::vector<NativeArray<int>> hits;
+    std::vector<JobHandle> handles;
+    for (int j = 0; j < jobs; ++j) {
+        hits.emplace_back(n);
+        JobHandle after = j % 3 == 2 ? handles.back() : JobHandle{}; // some wait for the job before
+        handles.push_back(ScheduleParallel(CountJob{hits.back()}, n, 1 + j % 5, after));
+    }
+    for (int j = jobs - 1; j >= 0; --j) {
+        handles[static_cast<size_t>(j)].Complete();
+        for (int i = 0; i < n; ++i) ASSERT_EQ(hits[static_cast<size_t>(j)][i], 1) << "job " << j << " index " << i;
+    }
+    for (auto& h : hits) h.Dispose();
+}
+
+TEST(Jobs, PollingAloneFinishesSmallJobs) {
+    // Work too small to wake a worker for still runs when its owner only asks whether it is done.
+    struct MarkJob {
+        NativeArray<int> mark;
+        void Execute() { mark[0] = 1; }
+    };
+    NativeArray<int> mark(1);
+    for (int round = 0; round < 10; ++round) {
+        mark[0] = 0;
+        // Idle a few milliseconds first so the workers have gone to sleep (the result does not
+        // depend on it: it only lets the case a worker has to be woken for come up).
+        for (auto idle = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
+             std::chrono::steady_clock::now() < idle;)
+            std::this_thread::yield();
+        JobHandle h = Schedule(MarkJob{mark});
+        auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!h.IsCompleted() && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
+        ASSERT_TRUE(h.IsCompleted()) << "round " << round;
+        EXPECT_EQ(mark[0], 1);
+    }
+    mark.Dispose();
 }

@@ -402,6 +402,30 @@ TEST_F(HudTest, DrawnHudShowsTheYellowClockAndTheBoard) {
     engine::RenderDevice::Shutdown();
 }
 
+// A long match's figures (a leader past a thousand points, many coins) stay inside their boxes.
+TEST_F(HudTest, LargeFiguresFitTheirBoxes) {
+    ASSERT_TRUE(engine::RenderDevice::InitSoftware(540, 960));
+    engine::ui::UIRenderer::UseRendererFonts();
+    GamePlayManager* gp = Play();
+    ASSERT_NE(gp, nullptr);
+    rt->StepFrames(2, kDt);
+    gp->SetcollectedCoin(12345);
+    gp->UpdatePlayerKill(1234, 1);
+    std::vector<FishPoint> board;
+    for (int i = 0; i < 5; ++i) board.push_back({i, 12345 - i, "Brandon"});
+    gp->UIRanking->UpdateRanking(board);
+    engine::ui::Canvas::ForceUpdateCanvases();
+    std::vector<engine::ui::Text*> texts{hud->CoinText.get(), hud->KillText.get()};
+    for (auto& row : gp->UIRanking->listRanking) texts.push_back(row->UI_Point.get());
+    for (engine::ui::Text* t : texts) {
+        ASSERT_NE(t, nullptr);
+        EXPECT_FALSE(t->Overflows()) << t->gameObject()->name << " \"" << t->text() << "\"";
+    }
+    engine::ui::Fonts::SetMeasure(nullptr);
+    rt.reset();
+    engine::RenderDevice::Shutdown();
+}
+
 // A press and drag anywhere off the buttons steers, with the stick that follows the finger and with
 // the fixed one (which reads the drag from where the finger came down).
 TEST_F(HudTest, ADragAnywhereSteersWithEitherStick) {

@@ -116,10 +116,17 @@ TEST_F(ProgressionConfigUITest, OnlyTheLatestOfTwoOverlappingDownloadsIsUsed) {
     // Both answered (the slow one last), then handed to the main thread.
     ASSERT_TRUE(engine::WebRequest::WaitIdle(20.f));
     // The answers reach the tool through the main thread's queue and its parse routine, which
-    // take more frames on a busy machine; once one is in, a stale one would land in a few more.
+    // take longer on a busy machine: wait in wall time, not a count of frames. Once one is in, a
+    // stale one would land within a few more frames.
     auto filled = [&] { return tool->loadedConfig.has_value() && !tool->loadedConfig->progressions.empty(); };
-    for (int frame = 0; frame < 600 && !filled(); ++frame) rt->StepFrames(1, kDt);
-    rt->StepFrames(30, kDt);
+    for (int n = 0; n < 2000 && !filled(); ++n) {
+        rt->Step(kDt);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (int n = 0; n < 30; ++n) {
+        rt->Step(kDt);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     ASSERT_TRUE(tool->loadedConfig.has_value());
     EXPECT_EQ(tool->loadedConfig->progressions.size(), 2u);
     EXPECT_NE(Output().find("\"FishToNextLevel\": 25"), std::string::npos);
