@@ -142,11 +142,10 @@ void PhysicsWorld::DeliverStays() {
     for (size_t i = 0; i < pairs_.size(); ++i) {
         const Pair& p = pairs_[i];
         if (p.gone || !p.reported || !p.trigger || p.entered) continue;
-        const bool hearsA = HearsStays(p.a), hearsB = HearsStays(p.b);
-        if (!hearsA && !hearsB) continue;
-        Ev e{Stay, p.a, p.b, true, static_cast<int>(i)};
-        if (hearsA) Deliver(e, &p, p.a, p.b);
-        if (hearsB) Deliver(e, &p, p.b, p.a);
+        // Each side is asked just before its turn: the first side's handler may give the second one.
+        const Ev e{Stay, p.a, p.b, true, static_cast<int>(i)};
+        if (HearsStays(p.a)) Deliver(e, &p, p.a, p.b);
+        if (HearsStays(p.b)) Deliver(e, &p, p.b, p.a);
     }
 }
 
