@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Overrides.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/RuntimeInternal.h"
 #include "engine/core/Time.h"
@@ -18,27 +19,11 @@ void Runtime::RegisterObject(GameObject* go, std::unique_ptr<GameObject> owned) 
     ownedObjects_.push_back(std::move(owned));
 }
 
+// (GCC warns where the call is named, so the check's callers silence it.)
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpmf-conversions"
-namespace {
-// Whether the component's type replaces the empty call of `Component`: GCC resolves the virtual call
-// for the object, which is exact (two identical bodies folded by the linker are both empty).
-template <void (Component::*Call)()>
-bool Overrides(Component* c) {
-    using Fn = void (*)(Component*);
-    return reinterpret_cast<Fn>(c->*Call) != reinterpret_cast<Fn>(Call);
-}
-} // namespace
-#else
-namespace {
-template <void (Component::*Call)()>
-bool Overrides(Component*) {
-    return true; // no way to tell: every pass calls it
-}
-} // namespace
 #endif
-
 void Runtime::RegisterComponent(Component* c) {
     if (!c->WantsUpdates()) return;
     c->framePasses_ = static_cast<uint8_t>((Overrides<&Component::FixedUpdate>(c) ? 1 << kFixedUpdatePass : 0) |

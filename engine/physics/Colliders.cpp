@@ -26,6 +26,8 @@ void Collider2D::SetIsTrigger(bool v) {
     if (isTrigger_ == v) return;
     isTrigger_ = v;
     for (auto* f : fixtures_) f->SetSensor(v);
+    // A body at rest that now blocks can be woken by Box2D: the step looks at it again.
+    if (world_ && body_) world_->Stir(body_);
 }
 void Collider2D::SetOffset(Vector2 v) {
     offset_ = v;

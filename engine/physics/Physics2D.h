@@ -77,6 +77,10 @@ protected:
 private:
     void OnWatchedTransformMoved() override;
     bool isTrigger_ = false;
+    bool pieces_ = false; // more than one fixture
+    // Where its transform stood in its body's frame at the last sync (world for a static one): queries
+    // measure distances from the body's pose with it, without reading the transform.
+    Vector2 anchor_{};
     Vector2 offset_{};
     Rigidbody2D* body_ = nullptr; // owner of the fixtures, when not static
     b2Body* b2body_ = nullptr;    // the body the fixtures are on
@@ -93,9 +97,15 @@ private:
     };
     std::vector<LinkPose> seenChain_;
     int seenLayer_ = 0;
+    // Whether a component on its object or its body's object handles trigger stays, as of the stamps
+    // of those objects' subtrees (a component added or removed changes them).
+    uint64_t staySeen_ = ~0ull, stayBodySeen_ = ~0ull;
+    const GameObject* stayBody_ = nullptr;
+    bool hearsStays_ = false;
     bool dirty_ = true;
     bool registered_ = false;
     bool queued_ = false; // in the world's list of colliders to sync
+    const Transform* host_ = nullptr; // its object's transform while registered
     int index_ = -1;      // slot in the world's list
     PhysicsWorld* world_ = nullptr;
 };
@@ -218,6 +228,7 @@ private:
     float syncedAngle_ = 0; // radians
     bool registered_ = false;
     bool queued_ = false; // in the world's list of bodies to sync
+    bool walked_ = false; // in the world's list of bodies each step looks at
     int index_ = -1;
     PhysicsWorld* world_ = nullptr;
 };

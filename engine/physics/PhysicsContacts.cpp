@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/core/Contain.h"
+#include "engine/core/Overrides.h"
 
 namespace engine {
 
@@ -94,13 +95,14 @@ void PhysicsWorld::Dispatch() {
         p.trigger = trig;
         queue_.push_back({Enter, p.a, p.b, trig, i});
     }
-    for (int i = 0; i < static_cast<int>(pairs_.size()); ++i) {
-        Pair& p = pairs_[i];
+    bool stays = false;
+    for (const Pair& p : pairs_) {
         if (!p.reported) continue;
         ++touching;
-        if (p.trigger && !p.entered) queue_.push_back({Stay, p.a, p.b, true, i});
+        stays = stays || (p.trigger && !p.entered);
     }
     stats_.touchingPairs = touching;
+    if (stays) queue_.push_back({Stay, nullptr, nullptr, true, -1});
     Run();
     for (auto& p : pairs_) {
         p.entered = false;
@@ -113,6 +115,10 @@ void PhysicsWorld::Run() {
     dispatching_ = true;
     for (size_t i = 0; i < queue_.size(); ++i) {
         Ev e = queue_[i];
+        if (e.kind == Stay) {
+            DeliverStays();
+            continue;
+        }
         const Pair* p = nullptr;
         if (e.kind != Exit) {
             p = &pairs_[e.pair];
@@ -123,6 +129,45 @@ void PhysicsWorld::Run() {
     }
     queue_.clear();
     dispatching_ = false;
+}
+
+// The override checks below name the call they look for (see Overrides.h).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#endif
+void PhysicsWorld::DeliverStays() {
+    // Pairs neither end, nor change kind, nor join the table during a run: the pairs that touched,
+    // entered before this dispatch and are still reported are those the stay was queued for.
+    for (size_t i = 0; i < pairs_.size(); ++i) {
+        const Pair& p = pairs_[i];
+        if (p.gone || !p.reported || !p.trigger || p.entered) continue;
+        // Each side is asked just before its turn: the first side's handler may give the second one.
+        const Ev e{Stay, p.a, p.b, true, static_cast<int>(i)};
+        if (HearsStays(p.a)) Deliver(e, &p, p.a, p.b);
+        if (HearsStays(p.b)) Deliver(e, &p, p.b, p.a);
+    }
+}
+
+bool PhysicsWorld::HearsStays(Collider2D* c) {
+    GameObject* own = c->gameObject();
+    if (!own) return false;
+    Rigidbody2D* rb = c->attachedRigidbody();
+    GameObject* body = rb && !rb->destroyed() ? rb->gameObject() : nullptr;
+    if (body == own) body = nullptr;
+    const uint64_t seen = own->transform()->subtreeStamp();
+    const uint64_t bodySeen = body ? body->transform()->subtreeStamp() : 0;
+    if (seen == c->staySeen_ && body == c->stayBody_ && bodySeen == c->stayBodySeen_) return c->hearsStays_;
+    auto hears = [](const GameObject* go) {
+        for (auto& comp : go->components())
+            if (!comp->destroyed() && Overrides<&Component::OnTriggerStay2D>(comp.get())) return true;
+        return false;
+    };
+    c->staySeen_ = seen;
+    c->stayBody_ = body;
+    c->stayBodySeen_ = bodySeen;
+    c->hearsStays_ = hears(own) || (body && hears(body));
+    return c->hearsStays_;
 }
 
 void PhysicsWorld::EndPairsOf(Collider2D* c) {
@@ -154,7 +199,10 @@ void PhysicsWorld::DeliverTo(GameObject* go, const Ev& e, const Pair* pair, Coll
     };
     if (e.trigger) {
         if (e.kind == Enter) each([other](Component* c) { c->OnTriggerEnter2D(other); });
-        else if (e.kind == Stay) each([other](Component* c) { c->OnTriggerStay2D(other); });
+        else if (e.kind == Stay)
+            each([other](Component* c) {
+                if (Overrides<&Component::OnTriggerStay2D>(c)) c->OnTriggerStay2D(other);
+            });
         else each([other](Component* c) { c->OnTriggerExit2D(other); });
         return;
     }
@@ -175,6 +223,10 @@ void PhysicsWorld::DeliverTo(GameObject* go, const Ev& e, const Pair* pair, Coll
     if (e.kind == Enter) each([&col](Component* c) { c->OnCollisionEnter2D(&col); });
     else each([&col](Component* c) { c->OnCollisionExit2D(&col); });
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 void PhysicsWorld::Deliver(const Ev& e, const Pair* pair, Collider2D* self, Collider2D* other) {
     if (self->destroyed() || !self->gameObject()) return;

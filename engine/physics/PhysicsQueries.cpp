@@ -15,46 +15,54 @@ int PhysicsWorld::Overlap(const b2Shape& probe, Vector2 centre, int mask, int li
     b2Transform id;
     id.SetIdentity();
     probe.ComputeAABB(&box, id, 0);
-    struct Q : b2QueryCallback {
+    // Walks the broad phase's tree directly (what b2World::QueryAABB does, in the same order), so the
+    // test of each candidate is inlined rather than called through Box2D's wrapper and a virtual.
+    struct Q {
         const PhysicsWorld* w;
+        const b2BroadPhase* tree;
         const b2Shape* probe;
         int mask;
         b2Transform id;
-        Vector2 centre;
+        b2Vec2 centre;
         std::vector<std::pair<float, Collider2D*>>* out;
-        bool Touches(b2Fixture* g) const {
+        bool Touches(const b2Fixture* g, const b2Transform& xf) const {
             const b2Shape* s = g->GetShape();
             if (probe->GetType() == b2Shape::e_circle && s->GetType() == b2Shape::e_circle) {
                 // Circle against circle needs no distance solver.
                 auto* a = static_cast<const b2CircleShape*>(probe);
                 auto* b = static_cast<const b2CircleShape*>(s);
-                b2Vec2 d = b2Mul(g->GetBody()->GetTransform(), b->m_p) - a->m_p;
+                b2Vec2 d = b2Mul(xf, b->m_p) - a->m_p;
                 float r = a->m_radius + b->m_radius;
                 return b2Dot(d, d) < r * r;
             }
             for (int gi = 0; gi < s->GetChildCount(); ++gi)
-                if (b2TestOverlap(probe, 0, s, gi, id, g->GetBody()->GetTransform())) return true;
+                if (b2TestOverlap(probe, 0, s, gi, id, xf)) return true;
             return false;
         }
         // The shape test first: it reads only Box2D's own data, so a fixture that misses costs no lookup.
-        bool ReportFixture(b2Fixture* g) override {
-            if (!Touches(g) || !w->Accept(g, mask)) return true;
+        // The distance is measured from the body's pose, which the shape test has read already.
+        bool QueryCallback(int32 proxy) {
+            const b2Fixture* g = static_cast<const b2FixtureProxy*>(tree->GetUserData(proxy))->fixture;
+            const b2Transform& xf = g->GetBody()->GetTransform();
+            if (!Touches(g, xf) || !w->Accept(g, mask)) return true;
             Collider2D* c = ColliderOf(g);
-            if (c->fixtures_.size() > 1)
+            if (c->pieces_)
                 for (auto& h : *out)
                     if (h.second == c) return true;
-            out->push_back({(Vector2(c->gameObject()->transform()->position()) - centre).sqrMagnitude(), c});
+            b2Vec2 d = b2Mul(xf, B(c->anchor_)) - centre;
+            out->push_back({d.x * d.x + d.y * d.y, c});
             return true;
         }
     } q;
     hits_.clear();
     q.w = this;
+    q.tree = &world_.GetContactManager().m_broadPhase;
     q.probe = &probe;
     q.mask = mask;
     q.id = id;
-    q.centre = centre;
+    q.centre = B(centre);
     q.out = &hits_;
-    world_.QueryAABB(&q, box);
+    q.tree->Query(&q, box);
     auto nearer = [](const std::pair<float, Collider2D*>& x, const std::pair<float, Collider2D*>& y) {
         return x.first != y.first ? x.first < y.first : x.second->GetInstanceID() < y.second->GetInstanceID();
     };

@@ -25,13 +25,14 @@ PhysicsWorld::~PhysicsWorld() {
             c->b2body_ = c->ownStatic_ = nullptr;
             c->registered_ = c->queued_ = false;
             c->world_ = nullptr;
+            c->host_ = nullptr;
             c->StopWatching();
         }
     for (auto* r : bodies_)
         if (r) {
             r->b2body_ = nullptr;
             r->host_ = nullptr;
-            r->registered_ = r->queued_ = false;
+            r->registered_ = r->queued_ = r->walked_ = false;
             r->world_ = nullptr;
             r->StopWatching();
         }
@@ -76,7 +77,6 @@ bool PhysicsWorld::IsCollider(const Component* c) {
 
 void PhysicsWorld::RehomeCollidersUnder(Rigidbody2D* r) {
     auto rehome = [this](Collider2D* c) {
-        if (!c->registered_) return;
         c->dirty_ = true;
         Queue(c);
     };
@@ -91,6 +91,8 @@ void PhysicsWorld::Register(Collider2D* c) {
     c->index_ = static_cast<int>(colliders_.size());
     c->seenLayer_ = c->gameObject()->layer;
     colliders_.push_back(c);
+    c->host_ = c->transform();
+    ++colliderHosts_[c->host_];
     c->transform()->Watch(c);
     Queue(c);
 }
@@ -102,6 +104,9 @@ void PhysicsWorld::Unregister(Collider2D* c) {
     c->StopWatching();
     c->registered_ = false;
     c->world_ = nullptr;
+    if (auto host = colliderHosts_.find(c->host_); host != colliderHosts_.end() && --host->second <= 0)
+        colliderHosts_.erase(host);
+    c->host_ = nullptr;
     if (c->index_ >= 0 && c->index_ < static_cast<int>(colliders_.size())) colliders_[c->index_] = nullptr;
     c->index_ = -1;
     holes_ = true;
@@ -114,6 +119,8 @@ void PhysicsWorld::Register(Rigidbody2D* r) {
     r->world_ = this;
     r->index_ = static_cast<int>(bodies_.size());
     bodies_.push_back(r);
+    r->walked_ = true;
+    walked_.push_back(r);
     b2BodyDef d;
     Transform* t = r->transform();
     d.position = B(Vector2(t->position()));
@@ -160,6 +167,12 @@ void PhysicsWorld::Unregister(Rigidbody2D* r) {
         auto host = bodyHosts_.find(r->host_);
         if (host != bodyHosts_.end() && --host->second <= 0) bodyHosts_.erase(host);
         r->host_ = nullptr;
+    }
+    if (r->walked_) {
+        auto at = std::lower_bound(walked_.begin(), walked_.end(), r->index_,
+                                   [](const Rigidbody2D* x, int i) { return x->index_ < i; });
+        if (at != walked_.end() && *at == r) walked_.erase(at);
+        r->walked_ = false;
     }
     r->registered_ = false;
     r->world_ = nullptr;
@@ -324,7 +337,9 @@ void PhysicsWorld::AddFixtures(Collider2D* c, b2Body* body) {
         fd.shape = &pieces_[i].shape();
         c->fixtures_.push_back(body->CreateFixture(&fd));
     }
+    c->pieces_ = c->fixtures_.size() > 1;
     body->SetAwake(true);
+    Stir(body);
     UpdateSleep(body);
     if (body->GetType() == b2_staticBody) WakeSleepersAround(body);
     ++stats_.fixtureRebuilds;
@@ -343,6 +358,7 @@ bool PhysicsWorld::ReshapeFixtures(Collider2D* c, const Collider2D::ShapeList& s
         else *static_cast<b2EdgeShape*>(to) = p.edge;
     }
     c->b2body_->SetAwake(true);
+    Stir(c->b2body_);
     if (refit_.empty() || refit_.back() != c->b2body_) refit_.push_back(c->b2body_);
     ++stats_.shapeUpdates;
     return true;
@@ -394,6 +410,7 @@ void PhysicsWorld::SyncCollider(Collider2D* c) {
     }
     c->dirty_ = false;
     c->seenVersion_ = t->version();
+    c->anchor_ = owner ? V(owner->b2body_->GetLocalPoint(B(Vector2(t->position())))) : Vector2(t->position());
     if (owner) RecordChain(c);
     // A collider on its body's own object has nothing of its own to hear: the body's moves carry it.
     if (owner && c->seenChain_.empty()) c->StopWatching();
@@ -421,6 +438,7 @@ void PhysicsWorld::Sync() {
         if (t->version() != r->seenVersion_) {
             r->b2body_->SetTransform(B(Vector2(t->position())), t->eulerZ() / kDeg);
             r->b2body_->SetAwake(true);
+            Stir(r);
             r->seenVersion_ = t->version();
             r->syncedPos_ = V(r->b2body_->GetPosition());
             r->syncedAngle_ = r->b2body_->GetAngle();
@@ -476,13 +494,28 @@ void PhysicsWorld::UpdateSleep(b2Body* b) {
         for (const b2Fixture* f = b->GetFixtureList(); f && may; f = f->GetNext()) may = f->IsSensor();
     }
     if (b->IsSleepingAllowed() != may) b->SetSleepingAllowed(may);
+    Stir(b);
+}
+
+bool PhysicsWorld::Resting(const Rigidbody2D* r) {
+    const b2Body* b = r->b2body_;
+    if (r->type_ == RigidbodyType2D::Dynamic || b->IsAwake() || r->hasMove_ || r->hasMoveRot_ || r->restoreVelocity_)
+        return false;
+    if (b->GetType() == b2_staticBody) return true;
+    if (b->GetJointList()) return false;
+    for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+        if (!f->IsSensor()) return false;
+    return true;
 }
 
 void PhysicsWorld::WakeSleepersAround(b2Body* b) {
     struct Waker : b2QueryCallback {
         bool ReportFixture(b2Fixture* f) override {
             b2Body* other = f->GetBody();
-            if (!other->IsAwake() && other->GetType() != b2_staticBody && !DynamicBody(other)) other->SetAwake(true);
+            if (!other->IsAwake() && other->GetType() != b2_staticBody && !DynamicBody(other)) {
+                other->SetAwake(true);
+                Stir(other);
+            }
             return true;
         }
     } waker;
@@ -517,27 +550,36 @@ void PhysicsWorld::SyncJoint(Joint2D* j) {
 }
 
 void PhysicsWorld::WriteBack() {
-    for (auto* r : bodies_) {
-        if (!r || !r->b2body_) continue;
-        b2Body* b = r->b2body_;
-        if (r->restoreVelocity_) {
-            b->SetLinearVelocity(B(r->savedVelocity_));
-            if (r->type_ != RigidbodyType2D::Dynamic) b->SetAngularVelocity(r->savedAngular_ / kDeg);
-            r->restoreVelocity_ = false;
-        }
-        if (b->GetType() == b2_staticBody || !b->IsEnabled()) continue;
-        b2Vec2 bp = b->GetPosition();
-        // A body the step did not move leaves its transform alone.
-        if (bp.x == r->syncedPos_.x && bp.y == r->syncedPos_.y && b->GetAngle() == r->syncedAngle_) continue;
-        Transform* t = PoseOf(r);
-        Vector3 p = t->position();
-        if (std::fabs(p.x - bp.x) > 1e-6f || std::fabs(p.y - bp.y) > 1e-6f) t->SetPosition(Vector3(bp.x, bp.y, p.z));
-        float deg = b->GetAngle() * kDeg;
-        if (std::fabs(Mathf::DeltaAngle(t->eulerZ(), deg)) > 1e-4f) t->SetEulerZ(deg);
-        r->seenVersion_ = t->version();
-        r->syncedPos_ = V(bp);
-        r->syncedAngle_ = b->GetAngle();
+    size_t kept = 0;
+    for (size_t i = 0; i < walked_.size(); ++i) {
+        Rigidbody2D* r = walked_[i];
+        WriteBack(r);
+        if (r->b2body_ && Resting(r)) r->walked_ = false;
+        else walked_[kept++] = r;
     }
+    walked_.resize(kept);
+}
+
+void PhysicsWorld::WriteBack(Rigidbody2D* r) {
+    if (!r->b2body_) return;
+    b2Body* b = r->b2body_;
+    if (r->restoreVelocity_) {
+        b->SetLinearVelocity(B(r->savedVelocity_));
+        if (r->type_ != RigidbodyType2D::Dynamic) b->SetAngularVelocity(r->savedAngular_ / kDeg);
+        r->restoreVelocity_ = false;
+    }
+    if (b->GetType() == b2_staticBody || !b->IsEnabled()) return;
+    b2Vec2 bp = b->GetPosition();
+    // A body the step did not move leaves its transform alone.
+    if (bp.x == r->syncedPos_.x && bp.y == r->syncedPos_.y && b->GetAngle() == r->syncedAngle_) return;
+    Transform* t = PoseOf(r);
+    Vector3 p = t->position();
+    if (std::fabs(p.x - bp.x) > 1e-6f || std::fabs(p.y - bp.y) > 1e-6f) t->SetPosition(Vector3(bp.x, bp.y, p.z));
+    float deg = b->GetAngle() * kDeg;
+    if (std::fabs(Mathf::DeltaAngle(t->eulerZ(), deg)) > 1e-4f) t->SetEulerZ(deg);
+    r->seenVersion_ = t->version();
+    r->syncedPos_ = V(bp);
+    r->syncedAngle_ = b->GetAngle();
 }
 
 void PhysicsWorld::FixedStep(float dt) {
@@ -549,8 +591,8 @@ void PhysicsWorld::FixedStep(float dt) {
     auto t0 = Clock::now();
     Sync();
     RefilterChangedLayers();
-    for (auto* r : bodies_) {
-        if (!r || !r->b2body_) continue;
+    for (Rigidbody2D* r : walked_) {
+        if (!r->b2body_) continue;
         b2Body* b = r->b2body_;
         if (r->hasMove_ || r->hasMoveRot_) {
             if (b->GetType() != b2_staticBody) {

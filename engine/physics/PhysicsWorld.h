@@ -88,15 +88,37 @@ public:
         x->queued_ = false;
         std::replace(list.begin(), list.end(), x, static_cast<T*>(nullptr));
     }
+    // A step looks at the bodies that may move or have a move to make, in registration order; a
+    // kinematic or static body at rest that nothing in Box2D can wake is left out until something
+    // here wakes it, moves it or changes it (each of those calls this).
+    void Stir(Rigidbody2D* r) {
+        if (!r || r->walked_ || !r->registered_) return;
+        r->walked_ = true;
+        auto at = std::lower_bound(walked_.begin(), walked_.end(), r->index_,
+                                   [](const Rigidbody2D* x, int i) { return x->index_ < i; });
+        walked_.insert(at, r);
+    }
+    static void Stir(b2Body* b) {
+        auto* r = reinterpret_cast<Rigidbody2D*>(b->GetUserData().pointer);
+        if (r && r->world_) r->world_->Stir(r);
+    }
+    // Whether a body just stepped may be left out of the walk: asleep, not dynamic, nothing pending, and
+    // either static or sensing only with no joints (Box2D wakes such a body only when told to).
+    static bool Resting(const Rigidbody2D* r);
     // Colliders below a body that came or went change owner.
     void RehomeCollidersUnder(Rigidbody2D* r);
     // Whether a component is a collider, decided once per concrete type (no cast per component).
     bool IsCollider(const Component* c);
-    // Calls f for every live collider on the object and below it, active or not, depth first.
+    // Calls f for every registered collider on the object and below it, depth first; only objects known
+    // to hold one have their components looked at.
     template <class F>
     void ForEachColliderUnder(const GameObject* go, F& f) {
-        for (auto& comp : go->components())
-            if (!comp->destroyed() && IsCollider(comp.get())) f(static_cast<Collider2D*>(comp.get()));
+        if (colliderHosts_.count(go->transform()))
+            for (auto& comp : go->components())
+                if (!comp->destroyed() && IsCollider(comp.get())) {
+                    auto* c = static_cast<Collider2D*>(comp.get());
+                    if (c->registered_) f(c);
+                }
         for (Transform* child : go->transform()->children()) ForEachColliderUnder(child->gameObject(), f);
     }
     void Register(Collider2D* c);
@@ -152,7 +174,9 @@ public:
     void SyncJoint(Joint2D* j);
 
     // ---- bodies -> transforms ----
+    // Writes the walked bodies' poses back, then leaves out those now at rest.
     void WriteBack();
+    void WriteBack(Rigidbody2D* r);
 
     // ---- contacts ----
     // One entry per touching collider pair, sorted by key; Box2D's begin and end callbacks count the
@@ -202,7 +226,12 @@ public:
     // Exits, then enters, then stays, each in pair order; a pair that changed kind exits and enters again.
     void Dispatch();
     // Delivers the queue; pairs ended by handlers (disable, destroy) queue their exits into the same run.
+    // The stays are one entry, delivered in pair order to the pairs still touching when it comes up.
     void Run();
+    void DeliverStays();
+    // Whether anything on the collider's object or its body's object handles a trigger stay; asked when
+    // the stays are delivered, so a handler added by an earlier one in the same run is heard.
+    static bool HearsStays(Collider2D* c);
     void EndPairsOf(Collider2D* c);
     static void DeliverTo(GameObject* go, const Ev& e, const Pair* pair, Collider2D* self, Collider2D* other);
     static void Deliver(const Ev& e, const Pair* pair, Collider2D* self, Collider2D* other);
@@ -227,6 +256,7 @@ public:
     std::array<uint32_t, 32> ignore_{};
     std::vector<Collider2D*> colliders_;
     std::vector<Rigidbody2D*> bodies_;
+    std::vector<Rigidbody2D*> walked_; // the bodies a step looks at, by index
     std::vector<Joint2D*> joints_;
     std::vector<Rigidbody2D*> movedBodies_;
     std::vector<Collider2D*> movedColliders_;
@@ -234,6 +264,7 @@ public:
     std::vector<Ev> queue_;
     std::vector<std::pair<float, Collider2D*>> hits_;
     std::unordered_map<const Transform*, int> bodyHosts_; // registered bodies on each object's transform
+    std::unordered_map<const Transform*, int> colliderHosts_; // and registered colliders
     std::unordered_map<const std::type_info*, bool> colliderKinds_;
     Collider2D::ShapeList shapes_; // scratch for a collider's new shapes
     std::vector<Piece> pieces_;    // scratch for their Box2D shapes

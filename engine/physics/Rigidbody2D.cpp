@@ -25,6 +25,7 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D t) {
     if (b2body_->GetType() != bt) b2body_->SetType(bt);
     ApplyType();
     b2body_->SetAwake(true);
+    if (world_) world_->Stir(this);
 }
 // Kinematic bodies: no gravity, no drag; they sleep only when they just sense (see UpdateSleep).
 void Rigidbody2D::ApplyType() {
@@ -45,11 +46,13 @@ void Rigidbody2D::SetVelocity(Vector2 v) {
     pendingVelocity_ = v;
     restoreVelocity_ = false;
     if (b2body_) b2body_->SetLinearVelocity(B(v));
+    if (world_) world_->Stir(this);
 }
 float Rigidbody2D::angularVelocity() const { return b2body_ ? b2body_->GetAngularVelocity() * kDeg : pendingAngular_; }
 void Rigidbody2D::SetAngularVelocity(float d) {
     pendingAngular_ = d;
     if (b2body_) b2body_->SetAngularVelocity(d / kDeg);
+    if (world_) world_->Stir(this);
 }
 void Rigidbody2D::SetMass(float m) {
     if (!(m > 0)) {
@@ -100,16 +103,19 @@ void Rigidbody2D::SetSimulated(bool s) {
     b2body_->SetEnabled(s);
     // Back in the world, a kinematic body looks at what it now touches (a sleeping one would not).
     if (s && type_ == RigidbodyType2D::Kinematic) b2body_->SetAwake(true);
+    if (world_) world_->Stir(this);
 }
 Vector2 Rigidbody2D::position() const { return b2body_ ? V(b2body_->GetPosition()) : Vector2(transform()->position()); }
 float Rigidbody2D::rotation() const { return b2body_ ? b2body_->GetAngle() * kDeg : transform()->eulerZ(); }
 void Rigidbody2D::MovePosition(Vector2 p) {
     hasMove_ = true;
     movePos_ = p;
+    if (world_) world_->Stir(this);
 }
 void Rigidbody2D::MoveRotation(float d) {
     hasMoveRot_ = true;
     moveRot_ = d;
+    if (world_) world_->Stir(this);
 }
 void Rigidbody2D::AddForce(Vector2 f, ForceMode2D mode) {
     if (!b2body_ || type_ != RigidbodyType2D::Dynamic) return;
@@ -123,6 +129,7 @@ void Rigidbody2D::AddTorque(float t, ForceMode2D mode) {
 }
 void Rigidbody2D::WakeUp() {
     if (b2body_) b2body_->SetAwake(true);
+    if (world_) world_->Stir(this);
 }
 bool Rigidbody2D::IsAwake() const { return b2body_ && b2body_->IsAwake(); }
 

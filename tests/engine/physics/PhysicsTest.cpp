@@ -86,6 +86,61 @@ TEST_F(PhysicsFixture, TriggerEnterStayExitBetweenMovedKinematicBodies) {
     EXPECT_NEAR(b->transform()->position().x, 0.5f, 1e-3f);
 }
 
+// Stays go only where a component handles them; one added while a pair touches is heard from the next
+// delivery on: on either object of the pair, on a collider's body object, or added by another pair's
+// enter handler in the same step.
+TEST_F(PhysicsFixture, StaysReachHandlersAddedWhileTouching) {
+    struct Stays : Component {
+        int n = 0;
+        void OnTriggerStay2D(Collider2D*) override { ++n; }
+    };
+    struct AddsStaysTo : Component {
+        GameObject* target = nullptr;
+        void OnTriggerEnter2D(Collider2D*) override {
+            if (!target->GetComponent<Stays>()) target->AddComponent<Stays>();
+        }
+    };
+    // A kinematic trigger with no handlers, its collider on the object or on a child one unit ahead.
+    auto quiet = [](const std::string& name, Vector2 at, bool onChild = false) {
+        auto* go = GameObject::Create(name);
+        go->transform()->SetPosition(Vector3(at));
+        go->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+        GameObject* holder = go;
+        if (onChild) {
+            holder = GameObject::Create(name + "Mouth", go->transform());
+            holder->transform()->SetLocalPosition({1, 0, 0});
+        }
+        auto* c = holder->AddComponent<CircleCollider2D>();
+        c->SetRadius(0.5f);
+        c->SetIsTrigger(true);
+        return go;
+    };
+    auto* a = quiet("a", {0, 0});
+    auto* b = quiet("b", {0.5f, 0});
+    auto* fish = quiet("fish", {10, 0}, true);
+    quiet("x", {11.2f, 0});
+    auto* c = quiet("c", {20, 0});
+    quiet("d", {20.5f, 0});
+    auto* e = quiet("e", {30, 0});
+    e->AddComponent<AddsStaysTo>()->target = c;
+    Fixed(2);
+    auto stays = [](GameObject* go) { return go->GetComponent<Stays>() ? go->GetComponent<Stays>()->n : -1; };
+
+    a->AddComponent<Stays>();
+    Fixed();
+    EXPECT_EQ(stays(a), 1);
+    b->AddComponent<Stays>();
+    Fixed();
+    EXPECT_EQ(stays(a), 2);
+    EXPECT_EQ(stays(b), 1);
+    fish->AddComponent<Stays>();
+    Fixed();
+    EXPECT_EQ(stays(fish), 1) << "the mouth's stays reach its body's object";
+    e->transform()->SetPosition({20.2f, 0, 0});
+    Fixed();
+    EXPECT_EQ(stays(c), 1) << "a handler added by an enter hears the stays that follow it";
+}
+
 TEST_F(PhysicsFixture, PooledObjectLeavesAndReentersCleanly) {
     auto* a = Mover("a", {0, 0}, 0.5f, true);
     auto* b = Mover("b", {0.5f, 0}, 0.5f, true);
@@ -457,10 +512,18 @@ TEST_F(PhysicsFixture, QueriesSeeMovesMadeSinceTheLastStep) {
          {5, 4},
          m},
     };
+    auto* body = fish->GetComponent<CircleCollider2D>();
     for (auto& c : cases) {
         c.move();
         ASSERT_EQ(Physics2D::OverlapCircleNonAlloc(c.at, 0.05f, found, 4), 1) << c.what;
         EXPECT_EQ(found[0], c.expect) << c.what;
+        // Nearest first, measured from where the transforms stand now: just either side of halfway
+        // between the fish and its mouth the order turns.
+        Vector2 from(fish->transform()->position()), to(mouth->transform()->position());
+        for (auto [share, first] : {std::pair<float, Collider2D*>{0.45f, body}, {0.55f, m}}) {
+            ASSERT_EQ(Physics2D::OverlapCircleNonAlloc(from + (to - from) * share, 20, found, 4), 2) << c.what;
+            EXPECT_EQ(found[0], first) << c.what << " at " << share;
+        }
     }
     // Nearest first, cut at the buffer's size.
     EXPECT_EQ(Physics2D::OverlapCircleNonAlloc({5, 0}, 10, found, 1), 1);
@@ -637,4 +700,49 @@ TEST_F(PhysicsFixture, KinematicBodiesThatMoveOrBlockNeverSleep) {
     EXPECT_NEAR(creeper->transform()->position().x, 0.01f, 1e-4f);
     EXPECT_NEAR(creeper->GetComponent<Rigidbody2D>()->velocity().x, 0.005f, 1e-6f);
     EXPECT_TRUE(gate->GetComponent<Rigidbody2D>()->IsAwake());
+}
+
+// A pick-up asleep long enough to be left out of the step still does what it is told next.
+TEST_F(PhysicsFixture, APickupAtRestMovesWhenToldTo) {
+    Physics2D::SetGravity({0, -10});
+    struct Case {
+        const char* name;
+        std::function<void(Rigidbody2D*)> tell;
+        Vector2 expect; // where it is after 10 steps, from where it slept
+        float angle = 0;
+        bool bodyOnly = false; // a static body's moves stay in the physics world
+    };
+    std::vector<Case> table = {
+        {"moved", [](Rigidbody2D* b) { b->MovePosition(b->position() + Vector2(2, 0)); }, {2, 0}},
+        {"given a speed", [](Rigidbody2D* b) { b->SetVelocity({1, 0}); }, {0.2f, 0}},
+        {"given a turn", [](Rigidbody2D* b) { b->SetAngularVelocity(90); }, {0, 0}, 18},
+        {"turned into a static body and moved",
+         [](Rigidbody2D* b) {
+             b->SetBodyType(RigidbodyType2D::Static);
+             b->MovePosition(b->position() + Vector2(0, 3));
+         },
+         {0, 3},
+         0,
+         true},
+    };
+    for (size_t i = 0; i < table.size(); ++i) {
+        const Case& c = table[i];
+        Vector2 o(100.f * static_cast<float>(i), 0);
+        auto* pickup = Mover("pickup", o, 0.3f, true);
+        auto* body = pickup->GetComponent<Rigidbody2D>();
+        Fixed(40);
+        ASSERT_FALSE(body->IsAwake()) << c.name;
+        c.tell(body);
+        Fixed(10);
+        Vector2 at = c.bodyOnly ? body->position() : Vector2(pickup->transform()->position());
+        EXPECT_NEAR(at.x - o.x, c.expect.x, 1e-3f) << c.name;
+        EXPECT_NEAR(at.y - o.y, c.expect.y, 1e-3f) << c.name;
+        EXPECT_NEAR(pickup->transform()->eulerZ(), c.angle, 1e-2f) << c.name;
+    }
+    // Made dynamic, it falls.
+    auto* pickup = Mover("pickup", {-100, 0}, 0.3f, true);
+    Fixed(40);
+    pickup->GetComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Dynamic);
+    Fixed(10);
+    EXPECT_LT(pickup->transform()->position().y, -0.1f);
 }
