@@ -259,6 +259,7 @@ int Run(engine::Runtime& runtime, const RunOptions& options) {
     runtime.LoadSceneNow(runtime.sceneNames().front());
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
+    auto next = last;
     bool stopped = false;
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (runtime.quitRequested()) break;
@@ -283,7 +284,12 @@ int Run(engine::Runtime& runtime, const RunOptions& options) {
         last = now;
         runtime.Step(dt);
         int fps = runtime.targetFrameRate > 0 ? runtime.targetFrameRate : 60;
-        std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / fps));
+        // Frames keep a steady beat (a late wake-up is made up by the next sleep, so 60 means 60);
+        // a frame that ran long starts the beat again rather than rushing the ones after it.
+        auto period = std::chrono::microseconds(1000000 / fps);
+        next += period;
+        if (auto after = clock::now(); next < after) next = after;
+        std::this_thread::sleep_until(next);
     }
     int rc = 0;
     if (!options.screenshot.empty() && !stopped) {
