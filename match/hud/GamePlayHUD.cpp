@@ -272,12 +272,10 @@ UIRanking* BuildBoard(Transform* parent) {
         auto* r = row->AddComponent<UIPlayerRanking>();
         Color tone = i == 0 ? kGold : kWhite;
         HudText(Node("Place", row->transform(), {0, 0.5f}, {26, 0}, {44, 56}), std::to_string(i + 1), 40, tone);
-        r->UI_Name = HudText(Node("Name", row->transform(), {0, 0.5f}, {152, 0}, {134, 56}), "", 38, tone,
-                             ui::TextAnchor::MiddleLeft);
         // Long names shrink to their column rather than run into the points.
-        r->UI_Name->resizeTextForBestFit = true;
-        r->UI_Name->resizeTextMinSize = 22;
-        r->UI_Name->resizeTextMaxSize = 38;
+        r->UI_Name = ShrinkToFit(HudText(Node("Name", row->transform(), {0, 0.5f}, {152, 0}, {134, 56}), "", 38,
+                                         tone, ui::TextAnchor::MiddleLeft),
+                                 22);
         r->UI_Point = ShrinkToFit(HudText(Node("Point", row->transform(), {1, 0.5f}, {-44, 0}, {80, 56}), "", 38,
                                           tone, ui::TextAnchor::MiddleRight),
                                   22);
