@@ -3,6 +3,17 @@
 
 using namespace uitest;
 
+namespace {
+// A list hung from its canvas's top-left corner, its rows stacked by a vertical layout.
+VerticalLayoutGroup* TopLeftList(Canvas* canvas, Vector2 size) {
+    auto* list = RectOf(CreateUIObject("List", canvas->transform()));
+    list->SetAnchors({0, 1}, {0, 1});
+    list->SetPivot({0, 1});
+    list->SetSizeDelta(size);
+    return list->gameObject()->AddComponent<VerticalLayoutGroup>();
+}
+} // namespace
+
 TEST_F(UiTest, RectTransformPlacesChildrenByAnchorsPivotAndSize) {
     auto* canvas = MakeCanvas("Root", 0);
     auto* root = RectOf(canvas);
@@ -134,12 +145,8 @@ TEST_F(UiTest, RaycastOrderTable) {
 }
 
 TEST_F(UiTest, VerticalLayoutStacksChildrenAndFitsContent) {
-    auto* canvas = MakeCanvas("Root", 0);
-    auto* list = RectOf(CreateUIObject("List", canvas->transform()));
-    list->SetAnchors({0, 1}, {0, 1});
-    list->SetPivot({0, 1});
-    list->SetSizeDelta({400, 10});
-    auto* group = list->gameObject()->AddComponent<VerticalLayoutGroup>();
+    auto* group = TopLeftList(MakeCanvas("Root", 0), {400, 10});
+    auto* list = RectOf(group->gameObject());
     group->padding = {10, 10, 20, 20};
     group->spacing = 5;
     list->gameObject()->AddComponent<ContentSizeFitter>();
@@ -166,12 +173,8 @@ TEST_F(UiTest, VerticalLayoutStacksChildrenAndFitsContent) {
 // A rebuild that finds every row in its slot touches nothing; a row pushed out of its slot (a tween
 // on its transform) or a neighbour that grows puts it back where the layout says.
 TEST_F(UiTest, LayoutRebuildReplacesOnlyRowsOutOfTheirSlot) {
-    auto* canvas = MakeCanvas("Root", 0);
-    auto* list = RectOf(CreateUIObject("List", canvas->transform()));
-    list->SetAnchors({0, 1}, {0, 1});
-    list->SetPivot({0, 1});
-    list->SetSizeDelta({400, 400});
-    auto* group = list->gameObject()->AddComponent<VerticalLayoutGroup>();
+    auto* group = TopLeftList(MakeCanvas("Root", 0), {400, 400});
+    auto* list = RectOf(group->gameObject());
     group->spacing = 5;
     auto* first = RectOf(CreateUIObject("First", list));
     first->SetSizeDelta({100, 50});

@@ -374,9 +374,23 @@ TEST_F(HudTest, TimeoutAnswersNoAfterSixSeconds) {
     EXPECT_FALSE(panel->gameObject()->activeSelf());
 }
 
-TEST_F(HudTest, DrawnHudShowsTheYellowClockAndTheBoard) {
-    ASSERT_TRUE(engine::RenderDevice::InitSoftware(540, 960));
-    engine::ui::UIRenderer::UseRendererFonts();
+// The HUD laid out and drawn with the renderer's fonts, on a software screen the size of the window.
+class DrawnHudTest : public HudTest {
+protected:
+    void SetUp() override {
+        HudTest::SetUp();
+        ASSERT_TRUE(engine::RenderDevice::InitSoftware(540, 960));
+        engine::ui::UIRenderer::UseRendererFonts();
+    }
+    void TearDown() override {
+        engine::ui::Fonts::SetMeasure(nullptr);
+        rt.reset(); // the game's textures go before the renderer
+        engine::RenderDevice::Shutdown();
+        HudTest::TearDown();
+    }
+};
+
+TEST_F(DrawnHudTest, ShowsTheYellowClockAndTheBoard) {
     GamePlayManager* gp = Play();
     ASSERT_NE(gp, nullptr);
     rt->StepFrames(2, kDt);
@@ -397,15 +411,10 @@ TEST_F(HudTest, DrawnHudShowsTheYellowClockAndTheBoard) {
     // The board's first row: light text over the dark panel.
     int text = count(20, 20, 190, 50, [](Px p) { return p.r > 200 && p.g > 160; });
     EXPECT_GT(text, 20);
-    engine::ui::Fonts::SetMeasure(nullptr);
-    rt.reset();
-    engine::RenderDevice::Shutdown();
 }
 
 // A long match's figures (a leader past a thousand points, many coins) stay inside their boxes.
-TEST_F(HudTest, LargeFiguresFitTheirBoxes) {
-    ASSERT_TRUE(engine::RenderDevice::InitSoftware(540, 960));
-    engine::ui::UIRenderer::UseRendererFonts();
+TEST_F(DrawnHudTest, LargeFiguresFitTheirBoxes) {
     GamePlayManager* gp = Play();
     ASSERT_NE(gp, nullptr);
     rt->StepFrames(2, kDt);
@@ -421,9 +430,6 @@ TEST_F(HudTest, LargeFiguresFitTheirBoxes) {
         ASSERT_NE(t, nullptr);
         EXPECT_FALSE(t->Overflows()) << t->gameObject()->name << " \"" << t->text() << "\"";
     }
-    engine::ui::Fonts::SetMeasure(nullptr);
-    rt.reset();
-    engine::RenderDevice::Shutdown();
 }
 
 // A press and drag anywhere off the buttons steers, with the stick that follows the finger and with

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "data/progression/ProgressionManager.h"
@@ -50,7 +51,12 @@ protected:
         WaitForAnswer();
     }
     void WaitForAnswer() {
-        for (int n = 0; n < 400 && (Output() == "Downloading..." || !settled()); ++n) {
+        StepWhile([&] { return Output() == "Downloading..." || !settled(); }, 400);
+    }
+    // Answers come from the server's thread and take wall time: a frame, then a short wait, at most
+    // `steps` times while `waiting` holds.
+    void StepWhile(const std::function<bool()>& waiting, int steps) {
+        for (int n = 0; n < steps && waiting(); ++n) {
             rt->Step(kDt);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -120,14 +126,8 @@ TEST_F(ProgressionConfigUITest, OnlyTheLatestOfTwoOverlappingDownloadsIsUsed) {
     // take longer on a busy machine: wait in wall time, not a count of frames. Once one is in, a
     // stale one would land within a few more frames.
     auto filled = [&] { return tool->loadedConfig.has_value() && !tool->loadedConfig->progressions.empty(); };
-    for (int n = 0; n < 2000 && !filled(); ++n) {
-        rt->Step(kDt);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    for (int n = 0; n < 30; ++n) {
-        rt->Step(kDt);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    StepWhile([&] { return !filled(); }, 2000);
+    StepWhile([] { return true; }, 30);
     ASSERT_TRUE(tool->loadedConfig.has_value());
     EXPECT_EQ(tool->loadedConfig->progressions.size(), 2u);
     EXPECT_NE(Output().find("\"FishToNextLevel\": 25"), std::string::npos);
