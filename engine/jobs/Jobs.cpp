@@ -4,13 +4,20 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <thread>
+#include <typeindex>
+#include <unordered_map>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
 #include "engine/jobs/Native.h"
+#include "engine/jobs/SpreadChoice.h"
 
 namespace engine {
 
@@ -97,6 +104,84 @@ struct Claim {
     int part = 0;
 };
 
+// The processors this process may run on (a confined process has fewer than the machine).
+int UsableCores() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+} // namespace
+
+namespace detail {
+// What spreading one type of job cost, way by way: the time threads completing it spent on its parts
+// and waiting for them, per part settled.
+struct JobKind {
+    std::atomic<int> way{SpreadChoice::kWays - 1};
+    std::atomic<int64_t> cost[SpreadChoice::kWays] = {};
+    std::atomic<int64_t> settled[SpreadChoice::kWays] = {};
+    std::atomic<int64_t> due{0}; // the current way's settled parts that end its warm-up or trial
+    int busy = 0; // guarded by the pool's lock: workers running its parts now
+    std::mutex mutex; // guards the rest
+    SpreadChoice choice;
+    int64_t costMark = 0, settledMark = 0; // of the current way, when its trial began
+    bool warming = false;
+
+    void Reset(int open) {
+        std::lock_guard lock(mutex);
+        choice.Reset(open);
+        for (int w = 0; w < SpreadChoice::kWays; ++w) {
+            cost[w].store(0, std::memory_order_relaxed);
+            settled[w].store(0, std::memory_order_relaxed);
+        }
+        costMark = settledMark = 0;
+        warming = true;
+        due.store(kWarmParts, std::memory_order_relaxed);
+        way.store(choice.current(), std::memory_order_relaxed);
+    }
+
+    void AddCost(int w, int64_t ns) { cost[w].fetch_add(ns, std::memory_order_relaxed); }
+
+    // Counts a completed job's parts; a full trial picks the way for the next one. A way just
+    // taken up is measured only after a few parts: helpers asleep since the last trial of a wider
+    // way, or still awake after one, would make it look dearer or cheaper than it is.
+    void Settle(int w, int parts) {
+        int64_t n = settled[w].fetch_add(parts, std::memory_order_relaxed) + parts;
+        if (w != way.load(std::memory_order_relaxed) || n < due.load(std::memory_order_relaxed)) return;
+        std::unique_lock lock(mutex, std::try_to_lock);
+        static int force = std::getenv("POOLWAY") ? std::atoi(std::getenv("POOLWAY")) : -1;
+        if (!lock || (force < 0 && w != choice.current())) return;
+        n = settled[w].load(std::memory_order_relaxed);
+        int64_t c = cost[w].load(std::memory_order_relaxed);
+        if (warming) {
+            if (n - settledMark < kWarmParts) return;
+            warming = false;
+            costMark = c;
+            settledMark = n;
+            due.store(n + kTrialParts, std::memory_order_relaxed);
+            return;
+        }
+        if (n - settledMark < kTrialParts) return;
+        int next = force >= 0 ? force : choice.Next(static_cast<double>(c - costMark) / static_cast<double>(n - settledMark));
+        if (std::getenv("POOLDBG")) std::fprintf(stderr, "way %d cost %.0f n %ld -> %d\n", w, static_cast<double>(c - costMark) / static_cast<double>(n - settledMark), (long)(n - settledMark), next);
+        warming = next != w;
+        costMark = cost[next].load(std::memory_order_relaxed);
+        settledMark = settled[next].load(std::memory_order_relaxed);
+        due.store(settledMark + (warming ? kWarmParts : kTrialParts), std::memory_order_relaxed);
+        way.store(next, std::memory_order_relaxed);
+    }
+
+    static constexpr int64_t kTrialParts = 128, kWarmParts = 40;
+};
+} // namespace detail
+
+namespace {
+
+using detail::JobKind;
+
 /*
  * The worker pool. Started jobs wait in one queue and their parts are claimed one at a time by
  * whoever is free: the workers that are awake and any thread completing a job, which runs its own
@@ -107,6 +192,11 @@ struct Claim {
  * take long, fewer helpers are called. The submitter wakes a helper only when no worker is awake;
  * helpers call the next ones. Between bursts that come close together (a frame loop run flat out)
  * one idle worker keeps looking instead of sleeping, as long as nobody else wants its core.
+ *
+ * Each type of job is spread as widely as has paid lately: the completing thread alone, with one
+ * helper, or with every free one (see SpreadChoice). On a crowded machine a helper that was
+ * descheduled holding a part costs the completing thread more than running the part itself, and
+ * the pool notices. Never more helpers work than the process has cores besides the caller's.
  */
 class Pool {
 public:
@@ -118,49 +208,77 @@ public:
 
     int count() const { return static_cast<int>(threads_.size()); }
 
+    JobKind* KindOf(const std::function<void(int)>& part) {
+        thread_local const std::type_info* lastType = nullptr;
+        thread_local JobKind* lastKind = nullptr;
+        const std::type_info& type = part.target_type();
+        if (lastType == &type) return lastKind;
+        std::lock_guard lock(kindsMutex_);
+        auto& kind = kinds_[std::type_index(type)];
+        if (!kind) {
+            kind = std::make_unique<JobKind>();
+            kind->Reset(Ways());
+        }
+        lastType = &type;
+        lastKind = kind.get();
+        return lastKind;
+    }
+
     void Push(std::shared_ptr<JobState> job) {
+        int64_t start = NowNs();
+        JobState& j = *job;
+        j.way = j.kind->way.load(std::memory_order_relaxed);
+
         Slot* wake = nullptr;
         {
             std::lock_guard lock(mutex_);
             int queued = queued_.load(std::memory_order_relaxed);
             if (queued == 0) Average(gapNs_, std::min(NowNs() - idleSince_, 4 * kMaxIdleSpinNs));
-            job->queued = true;
-            queued_.store(queued + job->parts, std::memory_order_relaxed);
+            j.queued = true;
+            j.helpers = HelpersOf(j.way);
+            queued_.store(queued + j.parts, std::memory_order_relaxed);
+            if (j.helpers > 0) helpable_.store(helpable_.load(std::memory_order_relaxed) + j.parts);
             queue_.push_back(std::move(job));
             if (awake_ == 0) wake = WakeIfWorthLocked();
             if (!wake && !sleeping_.empty()) ForgetSlowWakeLocked();
         }
         Signal(wake);
+        j.kind->AddCost(j.way, NowNs() - start);
     }
 
-    // Takes a part of `own` when it is queued, else of the oldest queued job. A worker that takes
-    // one also calls the next helper when the rest is worth one.
-    bool TryClaim(Claim& claim, JobState* own, bool worker = false) {
-        Slot* wake = nullptr;
-        {
-            std::lock_guard lock(mutex_);
-            if (queue_.empty()) return false;
-            auto from = queue_.begin();
-            if (own && own->queued)
-                from = std::find_if(queue_.begin(), queue_.end(), [own](const auto& j) { return j.get() == own; });
-            JobState& job = **from;
-            claim.part = job.claimed++;
-            if (job.claimed == job.parts) {
-                job.queued = false;
-                claim.job = std::move(*from);
-                queue_.erase(from);
-            } else {
-                claim.job = *from;
-            }
-            int queued = queued_.load(std::memory_order_relaxed) - 1;
-            queued_.store(queued, std::memory_order_relaxed);
-            if (queued == 0) idleSince_ = NowNs();
-            if (worker) wake = WakeIfWorthLocked();
-        }
-        Signal(wake);
+    // A completing thread takes a part of `own` when it is queued, else of the oldest queued job.
+    bool TryClaim(Claim& claim, JobState* own) {
+        std::lock_guard lock(mutex_);
+        if (queue_.empty()) return false;
+        auto from = queue_.begin();
+        if (own && own->queued)
+            from = std::find_if(queue_.begin(), queue_.end(), [own](const auto& j) { return j.get() == own; });
+        TakeLocked(from, claim);
         return true;
     }
 
+    // A worker takes a part of the oldest job its kind lets one more helper join. It first calls
+    // the next helper when the rest is worth one, so the wake-up (where the machine may hand the
+    // core to the woken thread) comes before it holds a part nobody else can take.
+    bool TryClaimAsWorker(Claim& claim, JobKind*& on) {
+        std::unique_lock lock(mutex_);
+        Leave(on);
+        auto from = FindHelpableLocked();
+        if (from == queue_.end()) return false;
+        if (Slot* wake = WakeIfWorthLocked(1)) {
+            lock.unlock();
+            Signal(wake);
+            lock.lock();
+            from = FindHelpableLocked();
+            if (from == queue_.end()) return false;
+        }
+        on = (*from)->kind;
+        ++on->busy;
+        TakeLocked(from, claim);
+        return true;
+    }
+
+    // Runs a claimed part. A part run by a completing thread counts as its kind's cost.
     void RunPart(Claim& claim, bool worker = false) {
         int64_t start = NowNs();
         JobState& job = *claim.job;
@@ -168,6 +286,7 @@ public:
         int64_t took = NowNs() - start;
         Average(partNs_, took);
         if (worker) Average(workerPartNs_, std::min(took, kSlowWakeNs));
+        else job.kind->AddCost(job.way, took);
         job.FinishPart();
         claim.job.reset();
     }
@@ -179,12 +298,17 @@ public:
         return std::clamp<int64_t>(2 * partNs_.load(std::memory_order_relaxed), kMinSpinNs, kMaxSpinNs);
     }
 
-    // Wakes a worker when work is queued and none is awake to take it.
-    void Kick() {
+    // Someone only polls `job`: it may now be taken by a worker whatever its kind's way (and so may
+    // all queued work while it waits for what it depends on), and a worker is woken when one may
+    // take queued work and none is awake to.
+    void Kick(JobState& job) {
         Slot* wake = nullptr;
         {
             std::lock_guard lock(mutex_);
-            if (!queue_.empty() && awake_ == 0) wake = WakeLocked();
+            if (job.queued) LetHelpLocked(job);
+            else if (!job.done.load(std::memory_order_relaxed))
+                for (auto& j : queue_) LetHelpLocked(*j);
+            if (awake_ == 0 && FindHelpableLocked() != queue_.end()) wake = WakeLocked();
         }
         Signal(wake);
     }
@@ -194,6 +318,8 @@ public:
         while (TryClaim(claim, nullptr)) RunPart(claim);
         Stop();
         Start(n);
+        std::lock_guard lock(kindsMutex_);
+        for (auto& [type, kind] : kinds_) kind->Reset(Ways());
     }
 
 private:
@@ -215,12 +341,20 @@ private:
         return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
     }
 
+    // The ways open to a kind: no helper at all on a single core, only one helper when that is all.
+    int Ways() const {
+        int most = maxHelpers_.load(std::memory_order_relaxed);
+        return most == 0 ? 1 : most == 1 ? 2 : 3;
+    }
+    int HelpersOf(int way) const { return way == 0 ? 0 : way == 1 ? 1 : maxHelpers_.load(std::memory_order_relaxed); }
+
     void Start(int n) {
         n = std::max(1, n);
         {
             std::lock_guard lock(mutex_);
             stopping_.store(false, std::memory_order_relaxed);
             awake_ = n;
+            maxHelpers_.store(std::min(n, UsableCores() - 1), std::memory_order_relaxed);
             idleSince_ = NowNs();
             slots_.clear();
             for (int i = 0; i < n; ++i) slots_.push_back(std::make_unique<Slot>());
@@ -243,22 +377,66 @@ private:
         threads_.clear();
     }
 
+    using Queue = std::deque<std::shared_ptr<JobState>>;
+
+    void TakeLocked(Queue::iterator from, Claim& claim) {
+        JobState& job = **from;
+        claim.part = job.claimed++;
+        if (job.helpers > 0) helpable_.store(helpable_.load(std::memory_order_relaxed) - 1);
+        if (job.claimed == job.parts) {
+            job.queued = false;
+            claim.job = std::move(*from);
+            queue_.erase(from);
+        } else {
+            claim.job = *from;
+        }
+        int queued = queued_.load(std::memory_order_relaxed) - 1;
+        queued_.store(queued, std::memory_order_relaxed);
+        if (queued == 0) idleSince_ = NowNs();
+    }
+
+    void LetHelpLocked(JobState& job) {
+        if (job.helpers > 0) return;
+        job.helpers = 1;
+        helpable_.store(helpable_.load(std::memory_order_relaxed) + job.parts - job.claimed);
+    }
+
+    Queue::iterator FindHelpableLocked() {
+        if (helpable_.load(std::memory_order_relaxed) == 0) return queue_.end();
+        return std::find_if(queue_.begin(), queue_.end(),
+                            [](const auto& j) { return j->kind->busy < j->helpers; });
+    }
+
+    // The most workers the queued work lets run at once.
+    int HelpersWantedLocked() const {
+        int most = 0;
+        for (const auto& j : queue_) most = std::max(most, j->helpers);
+        return most;
+    }
+
+    static void Leave(JobKind*& on) {
+        if (on) --on->busy;
+        on = nullptr;
+    }
+
     // Running averages (one eighth of each new sample), read and written from every thread.
     static void Average(std::atomic<int64_t>& avg, int64_t sample) {
         int64_t old = avg.load(std::memory_order_relaxed);
         avg.store(old + (sample - old) / 8, std::memory_order_relaxed);
     }
 
-    // Another helper pays when the queued work, shared among the threads on it (the awake workers
-    // and the completing thread), outlasts with a margin its wake-up and the part it may still be
-    // running when the rest is done: the completing thread then waits for it. On a machine short
-    // of cores a worker's parts take long (it is descheduled midway), so fewer helpers are called.
-    Slot* WakeIfWorthLocked() {
+    // Another helper pays when the queued work a worker may take, shared among the threads on it
+    // (the awake workers and the completing thread), outlasts with a margin its wake-up and the part
+    // it may still be running when the rest is done: the completing thread then waits for it. On a
+    // machine short of cores a worker's parts take long (it is descheduled midway), so fewer
+    // helpers are called. `claiming` parts are about to be taken by the thread asking.
+    Slot* WakeIfWorthLocked(int claiming = 0) {
         if (sleeping_.empty()) return nullptr;
-        int64_t work = queued_.load(std::memory_order_relaxed) * partNs_.load(std::memory_order_relaxed);
+        int64_t work = (helpable_.load(std::memory_order_relaxed) - claiming) * partNs_.load(std::memory_order_relaxed);
         int64_t threads = awake_ + 1;
         int64_t cost = wakeNs_.load(std::memory_order_relaxed) + workerPartNs_.load(std::memory_order_relaxed);
         if (work < kRepay * threads * cost) return nullptr;
+        if (awake_ >= HelpersWantedLocked()) return nullptr;
         return WakeLocked();
     }
 
@@ -296,21 +474,26 @@ private:
 
     void Work(Slot& me) {
         Claim claim;
-        auto ready = [this] { return HasQueued() || stopping_.load(std::memory_order_relaxed); };
+        JobKind* on = nullptr; // the kind whose part this worker ran last
+        auto ready = [this] { return helpable_.load(std::memory_order_relaxed) > 0 || stopping_.load(std::memory_order_relaxed); };
         for (;;) {
-            if (TryClaim(claim, nullptr, true)) {
+            if (TryClaimAsWorker(claim, on)) {
                 RunPart(claim, true);
                 continue;
             }
-            // On a machine short of cores a spinning worker only takes time from the others, the
+            // Work queued that this worker may not join (its kinds have their helpers): sleep. On a
+            // machine short of cores a spinning worker only takes time from the others, the
             // submitter first (the scheduler shares one process's time among its threads).
             bool found = false;
-            if (spinning_.fetch_add(1, std::memory_order_relaxed) < kMaxSpinners && NowNs() >= crowdedUntil_.load()) {
-                Spin spin = SpinFor(IdleSpinNs(), ready);
-                found = spin == Spin::Ready;
-                if (spin == Spin::Descheduled) crowdedUntil_.store(NowNs() + kCrowdedNs);
+            if (!ready()) {
+                if (spinning_.fetch_add(1, std::memory_order_relaxed) < kMaxSpinners &&
+                    NowNs() >= crowdedUntil_.load()) {
+                    Spin spin = SpinFor(IdleSpinNs(), ready);
+                    found = spin == Spin::Ready;
+                    if (spin == Spin::Descheduled) crowdedUntil_.store(NowNs() + kCrowdedNs);
+                }
+                spinning_.fetch_sub(1, std::memory_order_relaxed);
             }
-            spinning_.fetch_sub(1, std::memory_order_relaxed);
             if (found && !stopping_.load(std::memory_order_relaxed)) continue;
             if (!Sleep(me)) return;
         }
@@ -321,7 +504,7 @@ private:
         {
             std::lock_guard lock(mutex_);
             if (stopping_.load(std::memory_order_relaxed)) return false;
-            if (!queue_.empty()) return true;
+            if (FindHelpableLocked() != queue_.end()) return true;
             me.signal.store(0, std::memory_order_relaxed);
             sleeping_.push_back(&me);
             --awake_;
@@ -341,12 +524,14 @@ private:
     static constexpr int64_t kCrowdedNs = 50'000'000; // after a spin lost its core
 
     std::mutex mutex_;
-    std::deque<std::shared_ptr<JobState>> queue_; // started jobs with parts left to claim
-    std::atomic<int> queued_{0};                  // their unclaimed parts; written under mutex_
-    std::vector<Slot*> sleeping_;                 // guarded by mutex_; the last to sleep at the back
-    int awake_ = 0;                               // guarded by mutex_: workers not asleep
-    int64_t idleSince_ = 0;                       // guarded by mutex_: when the last part was taken
-    int64_t lastFade_ = 0;                        // guarded by mutex_
+    Queue queue_;                 // started jobs with parts left to claim
+    std::atomic<int> queued_{0};  // their unclaimed parts; written under mutex_
+    std::atomic<int> helpable_{0}; // those a worker may take; written under mutex_
+    std::vector<Slot*> sleeping_; // guarded by mutex_; the last to sleep at the back
+    int awake_ = 0;               // guarded by mutex_: workers not asleep
+    std::atomic<int> maxHelpers_{0}; // fixed while the workers run
+    int64_t idleSince_ = 0;       // guarded by mutex_: when the last part was taken
+    int64_t lastFade_ = 0;        // guarded by mutex_
     std::atomic<bool> stopping_{false};
     std::atomic<int> spinning_{0};
     std::atomic<int64_t> crowdedUntil_{0}; // no idle spinning until then
@@ -356,6 +541,8 @@ private:
     std::atomic<int64_t> gapNs_{kMaxIdleSpinNs + 1}; // from the last part taken to the next job queued
     std::vector<std::unique_ptr<Slot>> slots_;
     std::vector<std::thread> threads_;
+    std::mutex kindsMutex_;
+    std::unordered_map<std::type_index, std::unique_ptr<JobKind>> kinds_; // never shrinks
 };
 
 } // namespace
@@ -372,6 +559,7 @@ JobHandle JobSystem::Run(int parts, std::function<void(int)> part, JobHandle dep
     state->parts = std::max(parts, 0);
     state->part = std::move(part);
     state->remaining = state->parts + 1; // +1 released once the job is queued
+    if (state->parts > 0) state->kind = Pool::Instance().KindOf(state->part);
     auto start = [state] {
         if (state->parts > 0) Pool::Instance().Push(state);
         state->FinishPart();
@@ -383,13 +571,20 @@ JobHandle JobSystem::Run(int parts, std::function<void(int)> part, JobHandle dep
 
 void JobHandle::Complete() {
     if (!state_) return;
-    auto& pool = Pool::Instance();
     detail::JobState& job = *state_;
     auto done = [&job] { return job.done.load(std::memory_order_acquire); };
+    if (done()) {
+        if (job.kind && !job.settled.exchange(true)) job.kind->Settle(job.way, job.parts);
+        return;
+    }
+    auto& pool = Pool::Instance();
+    int64_t start = NowNs(), ran = 0; // the parts run here count for their own kinds
     Claim claim;
     while (!done()) {
         if (pool.TryClaim(claim, &job)) {
+            int64_t before = NowNs();
             pool.RunPart(claim);
+            ran += NowNs() - before;
             continue;
         }
         // What is left runs on other threads and is usually about to end: spin before sleeping.
@@ -397,11 +592,15 @@ void JobHandle::Complete() {
         std::unique_lock lock(job.mutex);
         job.cv.wait_for(lock, std::chrono::milliseconds(1), done);
     }
+    if (job.kind && !job.settled.exchange(true)) {
+        job.kind->AddCost(job.way, std::max<int64_t>(0, NowNs() - start - ran));
+        job.kind->Settle(job.way, job.parts);
+    }
 }
 
 bool JobHandle::IsCompleted() const {
     if (!state_ || state_->done.load(std::memory_order_acquire)) return true;
-    Pool::Instance().Kick();
+    Pool::Instance().Kick(*state_);
     return false;
 }
 

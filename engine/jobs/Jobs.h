@@ -10,6 +10,8 @@
 namespace engine {
 
 namespace detail {
+struct JobKind; // what the pool learned about one type of job
+
 // One scheduled job: `parts` calls of `part`, claimed one at a time by whichever thread is free.
 struct JobState {
     std::mutex mutex;
@@ -21,6 +23,10 @@ struct JobState {
     int parts = 0;
     int claimed = 0;     // guarded by the pool's lock
     bool queued = false; // guarded by the pool's lock: started, with parts left to claim
+    JobKind* kind = nullptr;
+    int way = 0;                      // how widely it was spread, chosen for its kind when queued
+    int helpers = 0;                  // guarded by the pool's lock: workers that may take its parts at once
+    std::atomic<bool> settled{false}; // its cost was counted for its kind
     void FinishPart();
     // Runs `then` once this state is done (at once when it already is).
     void Then(std::function<void()> then);
