@@ -126,13 +126,17 @@ struct JobKind {
     std::atomic<int64_t> due{0}; // the current way's settled parts that end its warm-up or trial
     int busy = 0; // guarded by the pool's lock: workers running its parts now
     std::mutex mutex; // guards the rest
-    SpreadChoice choice;
+    SpreadChoice choices[SpreadChoice::kWays]; // by the ways open: what was learned for each pool size stays
+    SpreadChoice* choicePtr = &choices[SpreadChoice::kWays - 1];
+    SpreadChoice& choice() { return *choicePtr; }
     int64_t costMark = 0, settledMark = 0; // of the current way, when its trial began
     bool warming = false;
 
+    // Takes up the choice for `open` ways (a pool restarted with another size), its trial anew.
     void Reset(int open) {
         std::lock_guard lock(mutex);
-        choice.Reset(open);
+        choicePtr = &choices[open - 1];
+        if (choice().open() != open) choice().Reset(open);
         for (int w = 0; w < SpreadChoice::kWays; ++w) {
             cost[w].store(0, std::memory_order_relaxed);
             settled[w].store(0, std::memory_order_relaxed);
@@ -140,7 +144,7 @@ struct JobKind {
         costMark = settledMark = 0;
         warming = true;
         due.store(kWarmParts, std::memory_order_relaxed);
-        way.store(choice.current(), std::memory_order_relaxed);
+        way.store(choice().current(), std::memory_order_relaxed);
     }
 
     void AddCost(int w, int64_t ns) { cost[w].fetch_add(ns, std::memory_order_relaxed); }
@@ -153,7 +157,7 @@ struct JobKind {
         if (w != way.load(std::memory_order_relaxed) || n < due.load(std::memory_order_relaxed)) return;
         std::unique_lock lock(mutex, std::try_to_lock);
         static int force = std::getenv("POOLWAY") ? std::atoi(std::getenv("POOLWAY")) : -1;
-        if (!lock || (force < 0 && w != choice.current())) return;
+        if (!lock || (force < 0 && w != choice().current())) return;
         n = settled[w].load(std::memory_order_relaxed);
         int64_t c = cost[w].load(std::memory_order_relaxed);
         if (warming) {
@@ -165,7 +169,7 @@ struct JobKind {
             return;
         }
         if (n - settledMark < kTrialParts) return;
-        int next = force >= 0 ? force : choice.Next(static_cast<double>(c - costMark) / static_cast<double>(n - settledMark));
+        int next = force >= 0 ? force : choice().Next(static_cast<double>(c - costMark) / static_cast<double>(n - settledMark));
         if (std::getenv("POOLDBG")) std::fprintf(stderr, "way %d cost %.0f n %ld -> %d\n", w, static_cast<double>(c - costMark) / static_cast<double>(n - settledMark), (long)(n - settledMark), next);
         warming = next != w;
         costMark = cost[next].load(std::memory_order_relaxed);
@@ -174,7 +178,7 @@ struct JobKind {
         way.store(next, std::memory_order_relaxed);
     }
 
-    static constexpr int64_t kTrialParts = 128, kWarmParts = 40;
+    static constexpr int64_t kTrialParts = 128, kWarmParts = 32;
 };
 } // namespace detail
 

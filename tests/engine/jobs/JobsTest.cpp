@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <numeric>
 #include <thread>
@@ -8,6 +9,7 @@
 #include "engine/core/Debug.h"
 #include "engine/jobs/Jobs.h"
 #include "engine/jobs/Native.h"
+#include "engine/jobs/SpreadChoice.h"
 
 using namespace engine;
 
@@ -129,4 +131,93 @@ TEST(Jobs, PollingAloneFinishesSmallJobs) {
         EXPECT_EQ(mark[0], 1);
     }
     mark.Dispose();
+}
+
+TEST(Jobs, PartsThatStallOnHelpersEndUpOnTheCompletingThread) {
+    // A helper the machine deschedules holds up the thread waiting on it: here a worker stalls two
+    // milliseconds on one part in eight it takes, and otherwise runs a part as fast as the
+    // completing thread does. The pool learns to keep the job to the completing thread; results
+    // never depend on who ran a part.
+    struct StallJob {
+        NativeArray<int> hits;
+        NativeArray<int> onWorker;
+        std::thread::id caller;
+        void Execute(int i) {
+            thread_local int taken = 0;
+            bool helper = std::this_thread::get_id() != caller;
+            bool stall = helper && ++taken % 8 == 0;
+            auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(stall ? 2000 : 5);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+            hits[i] += 1;
+            onWorker[i] += helper ? 1 : 0;
+        }
+    };
+    const int jobs = 200, n = 64;
+    NativeArray<int> hits(n), onWorker(n);
+    int lateOnWorker = 0;
+    for (int j = 0; j < jobs; ++j) {
+        for (int i = 0; i < n; ++i) onWorker[i] = 0;
+        ScheduleParallel(StallJob{hits, onWorker, std::this_thread::get_id()}, n, 1).Complete();
+        if (j >= jobs / 2)
+            for (int i = 0; i < n; ++i) lateOnWorker += onWorker[i];
+    }
+    for (int i = 0; i < n; ++i) ASSERT_EQ(hits[i], jobs) << "index " << i;
+    EXPECT_LE(lateOnWorker, jobs / 2 * n / 10) << "of the last " << jobs / 2 * n << " parts";
+    hits.Dispose();
+    onWorker.Dispose();
+}
+
+namespace {
+// Runs `trials` trials on costs per way, returns how many ran each way.
+std::array<int, 3> RunTrials(detail::SpreadChoice& choice, std::array<double, 3> cost, int trials) {
+    std::array<int, 3> ran{};
+    for (int t = 0; t < trials; ++t) {
+        int way = choice.current();
+        ++ran[static_cast<size_t>(way)];
+        choice.Next(cost[static_cast<size_t>(way)]);
+    }
+    return ran;
+}
+} // namespace
+
+TEST(SpreadChoice, SettlesOnTheCheapestWayAndSpendsLittleOnTheOthers) {
+    struct Case {
+        std::array<double, 3> cost;
+        int cheapest;
+    } cases[] = {
+        {{1, 3, 5}, 0},    // a crowded machine: helpers only hold the caller up
+        {{3, 1, 2}, 1},    // one helper pays, more get in each other's way
+        {{5, 3, 1}, 2},    // a quiet machine
+        {{1, 1, 1}, 0},    // helpers that do not pay are not called
+        {{1, 0.97, 0.96}, 0}, // nor those that barely pay
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cheapest);
+        detail::SpreadChoice choice;
+        RunTrials(choice, c.cost, 40);
+        std::array<int, 3> ran = RunTrials(choice, c.cost, 2000);
+        EXPECT_GE(ran[static_cast<size_t>(c.cheapest)], 1940); // the rest is trying the way next to it
+    }
+}
+
+TEST(SpreadChoice, FollowsAMachineThatChangesButNotOneDearTrial) {
+    detail::SpreadChoice choice;
+    RunTrials(choice, {5, 3, 1}, 500);
+    ASSERT_EQ(choice.current(), 2);
+    choice.Next(4); // one helper descheduled once
+    EXPECT_EQ(choice.current(), 2);
+    choice.Next(1);
+    // The machine fills up: widest is now the dearest, and within a few trials it is left.
+    std::array<int, 3> ran = RunTrials(choice, {1, 3, 5}, 12);
+    EXPECT_LE(ran[2], 3);
+    EXPECT_EQ(choice.current(), 0);
+}
+
+TEST(SpreadChoice, WaysCloseWhenThereAreFewHelpers) {
+    detail::SpreadChoice none(1), one(2);
+    EXPECT_EQ(RunTrials(none, {1, 1, 1}, 50)[0], 50);
+    std::array<int, 3> ran = RunTrials(one, {5, 1, 0}, 500);
+    EXPECT_EQ(ran[2], 0);
+    EXPECT_GE(ran[1], 480);
 }
