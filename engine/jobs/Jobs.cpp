@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstdio>
 #include <deque>
 #include <string>
 #include <thread>
@@ -156,8 +155,7 @@ struct JobKind {
         int64_t n = settled[w].fetch_add(parts, std::memory_order_relaxed) + parts;
         if (w != way.load(std::memory_order_relaxed) || n < due.load(std::memory_order_relaxed)) return;
         std::unique_lock lock(mutex, std::try_to_lock);
-        static int force = std::getenv("POOLWAY") ? std::atoi(std::getenv("POOLWAY")) : -1;
-        if (!lock || (force < 0 && w != choice().current())) return;
+        if (!lock || w != choice().current()) return;
         n = settled[w].load(std::memory_order_relaxed);
         int64_t c = cost[w].load(std::memory_order_relaxed);
         if (warming) {
@@ -169,8 +167,7 @@ struct JobKind {
             return;
         }
         if (n - settledMark < kTrialParts) return;
-        int next = force >= 0 ? force : choice().Next(static_cast<double>(c - costMark) / static_cast<double>(n - settledMark));
-        if (std::getenv("POOLDBG")) std::fprintf(stderr, "way %d cost %.0f n %ld -> %d\n", w, static_cast<double>(c - costMark) / static_cast<double>(n - settledMark), (long)(n - settledMark), next);
+        int next = choice().Next(static_cast<double>(c - costMark) / static_cast<double>(n - settledMark));
         warming = next != w;
         costMark = cost[next].load(std::memory_order_relaxed);
         settledMark = settled[next].load(std::memory_order_relaxed);
