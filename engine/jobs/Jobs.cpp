@@ -279,8 +279,9 @@ public:
         return true;
     }
 
-    // Runs a claimed part. A part run by a completing thread counts as its kind's cost.
-    void RunPart(Claim& claim, bool worker = false) {
+    // Runs a claimed part and returns how long it took. A part run by a completing thread counts
+    // as its kind's cost.
+    int64_t RunPart(Claim& claim, bool worker = false) {
         int64_t start = NowNs();
         JobState& job = *claim.job;
         Contain("Jobs: job threw: ", [&] { job.part(claim.part); });
@@ -290,6 +291,7 @@ public:
         else job.kind->AddCost(job.way, took);
         job.FinishPart();
         claim.job.reset();
+        return took;
     }
 
     bool HasQueued() const { return queued_.load(std::memory_order_relaxed) > 0; }
@@ -583,9 +585,7 @@ void JobHandle::Complete() {
     Claim claim;
     while (!done()) {
         if (pool.TryClaim(claim, &job)) {
-            int64_t before = NowNs();
-            pool.RunPart(claim);
-            ran += NowNs() - before;
+            ran += pool.RunPart(claim);
             continue;
         }
         // What is left runs on other threads and is usually about to end: spin before sleeping.
