@@ -197,7 +197,7 @@ TEST(SpreadChoice, SettlesOnTheCheapestWayAndSpendsLittleOnTheOthers) {
         detail::SpreadChoice choice;
         RunTrials(choice, c.cost, 40);
         std::array<int, 3> ran = RunTrials(choice, c.cost, 2000);
-        EXPECT_GE(ran[static_cast<size_t>(c.cheapest)], 1940); // the rest is trying the way next to it
+        EXPECT_GE(ran[static_cast<size_t>(c.cheapest)], 1850); // the rest is trying the ways next to it
     }
 }
 
@@ -220,4 +220,17 @@ TEST(SpreadChoice, WaysCloseWhenThereAreFewHelpers) {
     std::array<int, 3> ran = RunTrials(one, {5, 1, 0}, 500);
     EXPECT_EQ(ran[2], 0);
     EXPECT_GE(ran[1], 480);
+}
+
+TEST(SpreadChoice, FollowsPartsThatGrow) {
+    // Small parts are cheapest on the completing thread alone; once they are large, helpers pay.
+    // The parts grow slowly, as a snake's trail does, so no single trial looks out of line: the
+    // way kept is still tried against the others now and then.
+    detail::SpreadChoice choice;
+    auto cost = [](double size) { return std::array<double, 3>{size, 0.6 * size + 2, 0.4 * size + 4}; };
+    ASSERT_GE(RunTrials(choice, cost(1), 600)[0], 550);
+    int widest = 0; // trials spread widest once that is clearly the cheapest (size 14 on)
+    for (int t = 0; t < 400; ++t) widest += RunTrials(choice, cost(1 + t * 0.05), 1)[2] * (t >= 260 ? 1 : 0);
+    EXPECT_GE(widest, 100);
+    EXPECT_GE(RunTrials(choice, cost(21), 100)[2], 95);
 }
