@@ -119,12 +119,14 @@ namespace detail {
 // What spreading one type of job cost, way by way: the time threads completing it spent on its parts
 // and waiting for them, per part settled.
 struct JobKind {
-    std::atomic<int> way{SpreadChoice::kWays - 1};
-    std::atomic<int64_t> cost[SpreadChoice::kWays] = {};
+    // Written by the completing threads (apart from `busy`, which the workers write, so neither
+    // side's writes move the other's cache line).
+    alignas(64) std::atomic<int64_t> cost[SpreadChoice::kWays] = {};
     std::atomic<int64_t> settled[SpreadChoice::kWays] = {};
     std::atomic<int64_t> due{0}; // the current way's settled parts that end its warm-up or trial
-    int busy = 0; // guarded by the pool's lock: workers running its parts now
-    std::mutex mutex; // guards the rest
+    std::atomic<int> way{SpreadChoice::kWays - 1};
+    alignas(64) int busy = 0; // guarded by the pool's lock: workers running its parts now
+    alignas(64) std::mutex mutex; // guards the rest
     SpreadChoice choices[SpreadChoice::kWays]; // by the ways open: what was learned for each pool size stays
     SpreadChoice* choicePtr = &choices[SpreadChoice::kWays - 1];
     SpreadChoice& choice() { return *choicePtr; }

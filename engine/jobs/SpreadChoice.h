@@ -59,7 +59,7 @@ public:
         return current_;
     }
 
-    static constexpr int kMinHold = 2, kMaxHold = 32;
+    static constexpr int kMinHold = 2, kMaxHold = 64;
     static constexpr double kMoreHelpers = 0.95; // a wider way must cost at most this much of a narrower one
     static constexpr double kChanged = 1.5;
 
