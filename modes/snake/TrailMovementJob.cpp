@@ -13,6 +13,7 @@ constexpr double kUnitsPerMetre = 1099511627776.0; // 2^40
 constexpr float kExactLimit = 64;
 // Totals are moved back to start at zero before they near the int64 limit (2^21 metres).
 constexpr std::int64_t kRebaseAt = std::int64_t{1} << 61;
+constexpr int kAhead = 8;
 
 std::int64_t Units(float metres) { return static_cast<std::int64_t>(static_cast<double>(metres) * kUnitsPerMetre); }
 } // namespace
@@ -94,6 +95,12 @@ void TrailMovementJob::PlaceBodies(const TrailPoint* ring, const std::int64_t* t
     int upper = length - 2; // the last m a body may take; each body stands at or behind the one before
     for (int i = 1; i < count; ++i) {
         if (upper < 0) return;
+        // Bodies lie far apart on a ring much larger than the cache: fetch a few bodies ahead.
+        if (i + kAhead < count) {
+            int ahead = slots[i + kAhead] & kMask;
+            __builtin_prefetch(totals + ahead);
+            __builtin_prefetch(ring + ahead);
+        }
         const std::int64_t target = newest - spacing * i;
         int m = std::clamp(((slots[i] - start) & kMask) - 1, 0, upper);
         if (total(m) <= target) {
