@@ -154,6 +154,23 @@ TEST_F(SnakeTrail, OneWalkChoosesWhatEachBodysOwnWalkChooses) {
     }
 }
 
+TEST_F(SnakeTrail, ALongJourneyKeepsItsPathTotalsExact) {
+    // 40,000 steps of 60 units: more path than the totals hold before they start again from zero.
+    JobRig rig;
+    rig.count = 3;
+    rig.spacing = 50;
+    Vector3 head{0, 0, 0};
+    for (int frame = 0; frame < 40000; ++frame) {
+        head.x += frame % 2 ? 60.f : -59.5f;
+        head.y = frame % 3 ? 0.f : 0.25f;
+        std::vector<Vector3> expected(rig.positions.begin(), rig.positions.begin() + rig.count);
+        rig.Frame(head);
+        WalkEachBody(rig.Path(), rig.count, rig.spacing, expected);
+        for (int i = 1; i < rig.count; ++i)
+            ASSERT_EQ(rig.positions[i], expected[static_cast<size_t>(i)]) << "frame " << frame << " body " << i;
+    }
+}
+
 TEST_F(SnakeTrail, FlipIsTheFlatFormOfEuler0_180_90) {
     // Euler (x, y, z) turns about z, then x, then y; a body copy lies in the xy plane.
     auto rotate3d = [](float headingDeg, Vector3 p) {
