@@ -46,8 +46,7 @@ void TrailMovementJob::Execute() {
     pathRange[2] = inexact;
 }
 
-void TrailMovementJob::UpdatePath(TrailPoint* ring, std::int64_t* totals, int& start, int& length,
-                                  int& inexact) const {
+void TrailMovementJob::UpdatePath(TrailPoint* ring, std::int64_t* totals, int& start, int& length, int& inexact) const {
     if (length == 0) {
         ring[start & kMask] = {headPosition, headRotation, 0};
         totals[start & kMask] = 0;
