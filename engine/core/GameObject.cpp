@@ -1,5 +1,8 @@
 #include "engine/core/GameObject.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
 
@@ -66,8 +69,20 @@ void GameObject::RefreshActive(bool parentActive) {
     auto& rt = Runtime::Current();
     if (now) rt.OnObjectActivated(this);
     else rt.OnObjectDeactivated(this);
-    for (auto* child : std::vector<Transform*>(transform_->children_))
-        if (child->alive()) child->gameObject()->RefreshActive(activeInHierarchy_);
+    // The children as they stand now (callbacks may reparent them); most objects have a few.
+    const std::vector<Transform*>& children = transform_->children_;
+    const size_t n = children.size();
+    Transform* few[16];
+    std::vector<Transform*> many;
+    Transform** list = few;
+    if (n <= std::size(few)) {
+        std::copy(children.begin(), children.end(), few);
+    } else {
+        many.assign(children.begin(), children.end());
+        list = many.data();
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (list[i]->alive()) list[i]->gameObject()->RefreshActive(activeInHierarchy_);
 }
 
 GameObject* GameObject::Find(const std::string& name) {

@@ -19,6 +19,7 @@ RoutineId Runtime::StartRoutine(Routine routine, Component* owner) {
             return 0;
         }
     }
+    if (owner) owner->startedRoutines_ = true;
     auto entry = std::make_unique<RoutineEntry>();
     entry->id = ++nextRoutineId_;
     entry->routine = std::move(routine);
@@ -45,6 +46,9 @@ void Runtime::StopRoutine(RoutineId id) {
 }
 
 void Runtime::StopRoutinesOf(const Component* owner) {
+    // Most components that turn off never ran a routine. (A routine outliving its owner is stopped
+    // before it would resume, in RunRoutines.)
+    if (owner && !owner->startedRoutines_) return;
     for (auto& r : routines_)
         if (r->hasOwner && (r->owner.get() == owner || !r->owner)) r->stopped = true;
 }
