@@ -22,6 +22,7 @@ GameObject* GameObject::CreateWith(std::unique_ptr<Transform> transform, const s
     if (!transform) transform = std::make_unique<Transform>();
     go->transform_ = transform.get();
     transform->gameObject_ = go;
+    transform->transform_ = transform.get();
     transform->awoken_ = true;
     transform->started_ = true;
     go->transform_->attachOrder_ = ++rt.attachCount_;
@@ -42,6 +43,7 @@ GameObject* GameObject::CreateWith(std::unique_ptr<Transform> transform, const s
 void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
+    raw->transform_ = transform_;
     components_.push_back(std::move(c));
     auto& rt = Runtime::Current();
     raw->attachOrder_ = ++rt.attachCount_;
@@ -115,7 +117,6 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& t
     return out;
 }
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 const std::string& Component::tag() const {
     static const std::string none;
     return gameObject_ ? gameObject_->tag : none;

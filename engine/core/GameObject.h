@@ -49,7 +49,7 @@ public:
     ~Component() override = default;
 
     GameObject* gameObject() const { return gameObject_; }
-    Transform* transform() const;
+    Transform* transform() const { return transform_; }
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool value);
@@ -111,6 +111,7 @@ private:
     friend class GameObject;
     friend class Runtime;
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr; // its object's, kept here: game code asks for it all the time
     uint64_t attachOrder_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;

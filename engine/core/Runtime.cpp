@@ -175,6 +175,8 @@ void Runtime::RunFrameList(FramePass pass, const char* what, void (Component::*c
     while (i < list.items.size()) {
         auto [order, c] = list.items[i];
         if (order > attachedBefore) break;
+        // The next component is read while this one runs (its object is mostly not in the cache).
+        if (i + 1 < list.items.size()) __builtin_prefetch(list.items[i + 1].second);
         const uint64_t edits = list.edits;
         Guard(c, what, [&] { (c->*call)(); });
         if (list.edits == edits) {

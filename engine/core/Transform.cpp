@@ -172,6 +172,8 @@ void Transform::Moved() {
     ++version_;
     hasChanged = true;
     for (auto* w = watchers_; w; w = w->nextWatcher_) w->OnWatchedTransformMoved();
+    // The children's marks are read in turn below, each mostly a cache miss: ask for them all first.
+    for (auto* c : children_) __builtin_prefetch(&c->dirty_);
     for (auto* c : children_)
         if (!c->dirty_) c->Moved();
 }
