@@ -233,6 +233,9 @@ private:
     mutable bool dirty_ = true;
     // Every ancestor's local z is +0 (known with the world matrix): the world z is then the own one.
     mutable bool flatAbove_ = true;
+    // Some child settled since this transform's last move: a move of a parent whose children are all
+    // marked already need not read them.
+    mutable bool settledChildren_ = false;
 
 public:
     // Set whenever this transform or an ancestor moves; physics and rendering clear it.
@@ -410,10 +413,18 @@ T* CastComponent(Component* c) {
             std::swap(first, second);
             return read(first);
         }
-        T* t = dynamic_cast<T*>(c);
+        // Behind the pairs, every type met so far: a screen's many types no longer fall back to the
+        // search each time they push one another out.
+        thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> met;
         second = first;
         first.type = type;
+        if (auto it = met.find(type); it != met.end()) {
+            first.offset = it->second;
+            return read(first);
+        }
+        T* t = dynamic_cast<T*>(c);
         first.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA;
+        met.emplace(type, first.offset);
         return t;
     }
 }

@@ -64,6 +64,7 @@ const float* Transform::WorldMatrix() const {
     if (parent_) {
         Mul(parent_->WorldMatrix(), l, world_);
         flatAbove_ = parent_->flatAbove_ && std::bit_cast<uint32_t>(parent_->localPosition_.z) == 0;
+        parent_->settledChildren_ = true;
     } else {
         std::copy(l, l + 6, world_);
         flatAbove_ = true;
@@ -172,6 +173,10 @@ void Transform::Moved() {
     ++version_;
     hasChanged = true;
     for (auto* w = watchers_; w; w = w->nextWatcher_) w->OnWatchedTransformMoved();
+    // A child settles only after its parent (see WorldMatrix): none did since the last move, so all
+    // are marked.
+    if (!settledChildren_) return;
+    settledChildren_ = false;
     // The children's marks are read in turn below, each mostly a cache miss: ask for them all first.
     for (auto* c : children_) __builtin_prefetch(&c->dirty_);
     for (auto* c : children_)

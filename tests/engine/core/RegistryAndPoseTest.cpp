@@ -207,3 +207,48 @@ TEST(TransformDirtyMarks, WorldZIsTheSumUpTheChainOverZerosToo) {
     leaf->transform()->SetParent(raised->transform(), false);
     EXPECT_EQ(leaf->transform()->position().z, 3.f);
 }
+
+// A move walks only into children that settled since the last one; whatever order poses are read
+// and moved in, every read is right and a watcher hears the first move after each read.
+TEST(TransformDirtyMarks, MovesReachEveryChildReadSinceTheLastOne) {
+    Runtime rt;
+    GameObject* root = GameObject::Create("root");
+    GameObject* a = GameObject::Create("a", root->transform());
+    GameObject* b = GameObject::Create("b", root->transform());
+    GameObject* leaf = GameObject::Create("leaf", b->transform());
+    a->transform()->SetLocalPosition({1, 0, 0});
+    b->transform()->SetLocalPosition({0, 1, 0});
+    leaf->transform()->SetLocalPosition({0, 0.5f, 0});
+    CountingWatcher w;
+    leaf->transform()->Watch(&w);
+    // (what to read before the move, the root's x after it, the watcher's count after it)
+    struct Case {
+        std::vector<GameObject*> read;
+        float rootX;
+        int heard;
+    };
+    const Case cases[] = {
+        {{}, 1, 1},           // settled by Watch
+        {{}, 2, 1},           // nothing read: no new mark
+        {{a}, 3, 1},          // a sibling read: the leaf still marked from before
+        {{leaf}, 4, 2},       // read: heard again
+        {{root}, 5, 2},       // only the root read: its children stay marked
+        {{b}, 6, 2},          // the leaf's parent read, not the leaf
+        {{leaf, a}, 7, 3},
+    };
+    for (const Case& c : cases) {
+        for (GameObject* g : c.read) g->transform()->position();
+        root->transform()->SetPosition({c.rootX, 0, 0});
+        EXPECT_EQ(w.heard, c.heard) << "root at " << c.rootX;
+    }
+    EXPECT_NEAR(a->transform()->position().x, 8, 1e-5f);
+    EXPECT_NEAR(leaf->transform()->position().x, 7, 1e-5f);
+    EXPECT_NEAR(leaf->transform()->position().y, 1.5f, 1e-5f);
+    // Moved to a new parent while settled, then the new parent moves.
+    a->transform()->position();
+    leaf->transform()->SetParent(a->transform(), true);
+    EXPECT_NEAR(leaf->transform()->position().x, 7, 1e-5f);
+    a->transform()->SetPosition({20, 0, 0});
+    EXPECT_NEAR(leaf->transform()->position().x, 20 + (7 - 8), 1e-5f);
+    w.StopWatching();
+}
