@@ -413,18 +413,10 @@ T* CastComponent(Component* c) {
             std::swap(first, second);
             return read(first);
         }
-        // Behind the pairs, every type met so far: a screen's many types no longer fall back to the
-        // search each time they push one another out.
-        thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> met;
+        T* t = dynamic_cast<T*>(c);
         second = first;
         first.type = type;
-        if (auto it = met.find(type); it != met.end()) {
-            first.offset = it->second;
-            return read(first);
-        }
-        T* t = dynamic_cast<T*>(c);
         first.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA;
-        met.emplace(type, first.offset);
         return t;
     }
 }
