@@ -389,23 +389,46 @@ void Animator::OnEnable() {
     if (!keepStateOnDisable && bound_) Rebind();
 }
 
+bool Animator::SameParameterNames() const {
+    auto& params = runtimeAnimatorController->parameters;
+    if (params.size() != paramNames_.size()) return false;
+    for (size_t i = 0; i < params.size(); ++i)
+        if (params[i].name != paramNames_[i]) return false;
+    return true;
+}
+
 void Animator::Rebind() {
     ++edits_;
     layers_.clear();
-    paramIndex_.clear();
-    paramValues_.clear();
-    paramTypes_.clear();
     ++rebinds_;
     bound_ = runtimeAnimatorController != nullptr;
-    if (!bound_) return;
-    for (auto& p : runtimeAnimatorController->parameters) {
-        auto [it, added] = paramIndex_.emplace(p.name, static_cast<int>(paramValues_.size()));
-        if (added) {
-            paramValues_.push_back(0);
-            paramTypes_.push_back(p.type);
+    if (!bound_) {
+        paramIndex_.clear();
+        paramNames_.clear();
+        paramValues_.clear();
+        paramTypes_.clear();
+        return;
+    }
+    // The index follows the names alone: segments rebind at every point change, with the same names.
+    auto& params = runtimeAnimatorController->parameters;
+    if (!SameParameterNames()) {
+        paramIndex_.clear();
+        paramNames_.clear();
+        paramValues_.clear();
+        paramTypes_.clear();
+        for (auto& p : params) {
+            paramNames_.push_back(p.name);
+            if (paramIndex_.emplace(p.name, static_cast<int>(paramValues_.size())).second) {
+                paramValues_.push_back(0);
+                paramTypes_.push_back(p.type);
+            }
         }
-        paramValues_[it->second] = p.type == AnimatorControllerParameterType::Trigger ? 0 : p.defaultValue;
-        paramTypes_[it->second] = p.type;
+    }
+    for (size_t i = 0; i < params.size(); ++i) {
+        auto& p = params[i];
+        const int at = paramIndex_.find(p.name)->second;
+        paramValues_[at] = p.type == AnimatorControllerParameterType::Trigger ? 0 : p.defaultValue;
+        paramTypes_[at] = p.type;
     }
     for (size_t i = 0; i < runtimeAnimatorController->layers.size(); ++i) {
         auto& L = runtimeAnimatorController->layers[i];
@@ -558,36 +581,44 @@ bool Animator::CompiledIsCurrent() const {
     return true;
 }
 
+// Rebuilt in the lists of the last compile (a segment compiles again after every rebind).
 void Animator::Compile() {
     ++edits_;
     compiledFor_ = runtimeAnimatorController.get();
     compiledRebind_ = rebinds_;
-    compiled_.clear();
     auto& layers = runtimeAnimatorController->layers;
+    compiled_.resize(layers.size());
     for (size_t li = 0; li < layers.size(); ++li) {
         const int layer = static_cast<int>(li);
         auto& def = layers[li];
-        CompiledLayer c;
+        CompiledLayer& c = compiled_[li];
         c.states = def.states.size();
         c.transitions = def.transitions.size();
         c.emptyName = FindState(layer, "");
+        c.nameOf.clear();
         for (auto& s : def.states) c.nameOf.push_back(FindState(layer, s.name));
         c.exitTimed.assign(def.states.size(), 0);
-        for (auto& t : def.transitions) {
-            CompiledTransition ct{t.from.empty(), -2, FindState(layer, t.to), t.hasExitTime, t.canTransitionToSelf,
-                                  t.exitTime, {}};
+        c.list.resize(def.transitions.size());
+        for (size_t ti = 0; ti < def.transitions.size(); ++ti) {
+            auto& t = def.transitions[ti];
+            CompiledTransition& ct = c.list[ti];
+            ct.fromAny = t.from.empty();
+            ct.from = -2;
+            ct.to = FindState(layer, t.to);
+            ct.hasExitTime = t.hasExitTime;
+            ct.canTransitionToSelf = t.canTransitionToSelf;
+            ct.exitTime = t.exitTime;
             if (!ct.fromAny) {
                 int from = FindState(layer, t.from);
                 ct.from = from >= 0 ? from : -2;
             }
+            ct.conditions.clear();
             for (auto& cond : t.conditions)
                 ct.conditions.push_back({cond.mode, ParameterIndex(cond.parameter), cond.threshold});
             if (ct.hasExitTime)
                 for (size_t si = 0; si < def.states.size(); ++si)
                     if (ct.fromAny || ct.from == c.nameOf[si]) c.exitTimed[si] = 1;
-            c.list.push_back(std::move(ct));
         }
-        compiled_.push_back(std::move(c));
     }
 }
 

@@ -290,12 +290,14 @@ private:
     const AnimatorState* StateOf(int layer) const;
     int FindState(int layer, const std::string& name) const;
     int ParameterIndex(const std::string& name) const;
+    bool SameParameterNames() const;
     bool CompiledIsCurrent() const;
     void Compile();
     bool Conditions(const CompiledTransition& t);
     void EnterState(int layer, int state, float normalizedTime);
     std::vector<LayerRuntime> layers_;
     std::map<std::string, int> paramIndex_;
+    std::vector<std::string> paramNames_; // the controller's parameter names the index was built from
     std::vector<float> paramValues_;
     std::vector<AnimatorControllerParameterType> paramTypes_;
     uint64_t rebinds_ = 0;

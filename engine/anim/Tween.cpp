@@ -15,23 +15,24 @@
 namespace engine {
 
 struct TweenData {
+    // What every frame's step and every kill by target read comes first, in one cache line.
     float duration = 0, delay = 0;
     int loops = 1;
     LoopType loopType = LoopType::Restart;
     Ease ease = Ease::OutQuad;
     bool unscaled = false, autoKill = true;
+    bool started = false, playing = true, killed = false, complete = false, nested = false;
+    bool isSequence = false;
+    float delayElapsed = 0, elapsed = 0;
+    int completedLoops = 0;
     const void* target = nullptr;
-    std::string id;
     std::vector<std::weak_ptr<int>> lives;
+
+    std::string id;
     std::function<void()> capture;
     std::function<void(float eased, float raw, int loopOffset)> apply;
     std::function<void()> onStart, onUpdate, onComplete, onKill, onStepComplete;
 
-    float delayElapsed = 0, elapsed = 0;
-    bool started = false, playing = true, killed = false, complete = false, nested = false;
-    int completedLoops = 0;
-
-    bool isSequence = false;
     struct Item {
         float start;
         std::shared_ptr<TweenData> tween;
@@ -68,6 +69,7 @@ struct TweenManager : RuntimeService {
 };
 
 TweenManager* Mgr() { return Runtime::HasCurrent() ? &Runtime::Current().Service<TweenManager>() : nullptr; }
+
 
 std::shared_ptr<TweenData> NewTween(float duration, const void* target, const Object* life) {
     auto d = std::make_shared<TweenData>();
@@ -165,6 +167,23 @@ void KillData(TweenData& d, bool complete) {
     d.killed = true;
     d.playing = false;
     Call(d.onKill);
+}
+
+// The live tweens that `match` picks, held alive through the kills' callbacks; most calls find none.
+template <class Match>
+int KillMatching(Match&& match, bool complete) {
+    auto* m = Mgr();
+    if (!m) return 0;
+    std::vector<std::shared_ptr<TweenData>> found;
+    for (auto& d : m->active)
+        if (!d->killed && !d->nested && match(*d)) found.push_back(d);
+    int n = 0;
+    for (auto& d : found)
+        if (!d->killed && !d->nested && match(*d)) {
+            KillData(*d, complete);
+            ++n;
+        }
+    return n;
 }
 
 void Step(TweenData& d, float dt) {
@@ -512,34 +531,19 @@ Tween Tween::DelayedCall(float delay, std::function<void()> fn, bool ignoreTimeS
 
 // ---- global ---------------------------------------------------------------------------------
 
-static int KillWhere(const std::function<bool(const TweenData&)>& match, bool complete) {
-    auto* m = Mgr();
-    if (!m) return 0;
-    // Most calls find nothing to kill: only the matches are held (alive through the kills' callbacks).
-    std::vector<std::shared_ptr<TweenData>> found;
-    for (auto& d : m->active)
-        if (!d->killed && !d->nested && match(*d)) found.push_back(d);
-    int n = 0;
-    for (auto& d : found)
-        if (!d->killed && !d->nested && match(*d)) {
-            KillData(*d, complete);
-            ++n;
-        }
-    return n;
-}
 int Tween::Kill(const void* target, bool complete) {
     if (!target) return 0;
-    return KillWhere([target](const TweenData& d) { return d.target == target; }, complete);
+    return KillMatching([target](const TweenData& d) { return d.target == target; }, complete);
 }
 int Tween::KillById(const std::string& id, bool complete) {
-    return KillWhere([&id](const TweenData& d) { return d.id == id; }, complete);
+    return KillMatching([&id](const TweenData& d) { return d.id == id; }, complete);
 }
 int Tween::Complete(const void* target) {
     if (!target) return 0;
-    return KillWhere([target](const TweenData& d) { return d.target == target; }, true);
+    return KillMatching([target](const TweenData& d) { return d.target == target; }, true);
 }
 int Tween::KillAll(bool complete) {
-    return KillWhere([](const TweenData&) { return true; }, complete);
+    return KillMatching([](const TweenData&) { return true; }, complete);
 }
 bool Tween::IsTweening(const void* target) {
     auto* m = Mgr();

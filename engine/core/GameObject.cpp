@@ -1,5 +1,8 @@
 #include "engine/core/GameObject.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
 
@@ -19,6 +22,7 @@ GameObject* GameObject::CreateWith(std::unique_ptr<Transform> transform, const s
     if (!transform) transform = std::make_unique<Transform>();
     go->transform_ = transform.get();
     transform->gameObject_ = go;
+    transform->transform_ = transform.get();
     transform->awoken_ = true;
     transform->started_ = true;
     go->transform_->attachOrder_ = ++rt.attachCount_;
@@ -39,6 +43,7 @@ GameObject* GameObject::CreateWith(std::unique_ptr<Transform> transform, const s
 void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
+    raw->transform_ = transform_;
     components_.push_back(std::move(c));
     auto& rt = Runtime::Current();
     raw->attachOrder_ = ++rt.attachCount_;
@@ -66,8 +71,20 @@ void GameObject::RefreshActive(bool parentActive) {
     auto& rt = Runtime::Current();
     if (now) rt.OnObjectActivated(this);
     else rt.OnObjectDeactivated(this);
-    for (auto* child : std::vector<Transform*>(transform_->children_))
-        if (child->alive()) child->gameObject()->RefreshActive(activeInHierarchy_);
+    // The children as they stand now (callbacks may reparent them); most objects have a few.
+    const std::vector<Transform*>& children = transform_->children_;
+    const size_t n = children.size();
+    Transform* few[16];
+    std::vector<Transform*> many;
+    Transform** list = few;
+    if (n <= std::size(few)) {
+        std::copy(children.begin(), children.end(), few);
+    } else {
+        many.assign(children.begin(), children.end());
+        list = many.data();
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (list[i]->alive()) list[i]->gameObject()->RefreshActive(activeInHierarchy_);
 }
 
 GameObject* GameObject::Find(const std::string& name) {
@@ -100,7 +117,6 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& t
     return out;
 }
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 const std::string& Component::tag() const {
     static const std::string none;
     return gameObject_ ? gameObject_->tag : none;

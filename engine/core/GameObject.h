@@ -49,7 +49,7 @@ public:
     ~Component() override = default;
 
     GameObject* gameObject() const { return gameObject_; }
-    Transform* transform() const;
+    Transform* transform() const { return transform_; }
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool value);
@@ -111,6 +111,7 @@ private:
     friend class GameObject;
     friend class Runtime;
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr; // its object's, kept here: game code asks for it all the time
     uint64_t attachOrder_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -118,6 +119,7 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     bool pendingDestroy_ = false;
+    bool startedRoutines_ = false; // a routine was ever started on it (stopping them is a search)
     uint8_t framePasses_ = 0; // which of the frame loop's passes call this component (a bit each)
 };
 
@@ -193,8 +195,6 @@ public:
     void SetAsLastSibling();
     bool IsChildOf(const Transform* other) const;
 
-    // Set whenever this transform or an ancestor moves; physics and rendering clear it.
-    bool hasChanged = true;
     // Changes when this transform or an ancestor has moved since the last read; reading settles the pose.
     uint64_t version() const;
     // Counts changes of this transform's own local pose or parent, not its ancestors' moves.
@@ -215,9 +215,6 @@ public:
     virtual std::unique_ptr<Transform> NewOfSameKind() const { return std::make_unique<Transform>(); }
     virtual void CopyPose(const Transform& from);
 
-protected:
-    virtual void OnTransformChanged() {}
-
 private:
     friend class GameObject;
     friend class Runtime;
@@ -230,18 +227,31 @@ private:
     void World(float m[6]) const;
     const float* WorldMatrix() const;
 
+    // What a move and a read of the world pose touch comes first, together: a move of a body walks
+    // dozens of transforms, most of them not in the cache.
+    // The world matrix is stale while `dirty_`: a move marks the subtree once, the next read recomputes it.
+    mutable bool dirty_ = true;
+    // Every ancestor's local z is +0 (known with the world matrix): the world z is then the own one.
+    mutable bool flatAbove_ = true;
+    // Some child settled since this transform's last move: a move of a parent whose children are all
+    // marked already need not read them.
+    mutable bool settledChildren_ = false;
+
+public:
+    // Set whenever this transform or an ancestor moves; physics and rendering clear it.
+    bool hasChanged = true;
+
+private:
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    TransformWatcher* watchers_ = nullptr;
+    uint64_t version_ = 0;
+    mutable float world_[6] = {1, 0, 0, 1, 0, 0};
+    uint64_t localVersion_ = 0;
     Vector3 localPosition_{};
     float localRotationZ_ = 0;
     Vector3 localScale_{1, 1, 1};
     Vector2 localTilt_{};
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
-    uint64_t version_ = 0;
-    uint64_t localVersion_ = 0;
-    TransformWatcher* watchers_ = nullptr;
-    // World matrix, stale while `dirty_`: a move marks the subtree once, the next read recomputes it.
-    mutable float world_[6] = {1, 0, 0, 1, 0, 0};
-    mutable bool dirty_ = true;
     uint64_t treeStamp_ = 0; // the last stamp of a change in this subtree (the root's: its whole tree)
     uint64_t shapeStamp_ = 0; // the same, not counting objects turning on or off
 };
@@ -384,16 +394,29 @@ T* CastComponent(Component* c) {
             const std::type_info* type = nullptr;
             std::ptrdiff_t offset = kNotA;
         };
-        // A match has a few dozen concrete types in play: eight slots kept evicting each other.
-        constexpr std::uintptr_t kSlots = 32;
-        thread_local Entry cache[kSlots];
+        // A match has a few dozen concrete types in play. Type records sit a few bytes apart, so the
+        // address is mixed before it picks a pair of slots; a pair keeps two types that share it (a
+        // body's dozen types used to evict each other on every other cast).
+        constexpr unsigned kSlotBits = 6;
+        thread_local Entry cache[std::size_t{1} << kSlotBits];
         const std::type_info* type = &typeid(*c);
-        Entry& e = cache[(reinterpret_cast<std::uintptr_t>(type) >> 4) & (kSlots - 1)];
-        if (e.type == type)
+        const auto slot = static_cast<std::size_t>(
+            (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type)) * 0x9E3779B97F4A7C15ull) >>
+            (64 - kSlotBits));
+        Entry& first = cache[slot];
+        Entry& second = cache[slot ^ 1];
+        auto read = [c](const Entry& e) {
             return e.offset == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset);
+        };
+        if (first.type == type) return read(first);
+        if (second.type == type) {
+            std::swap(first, second);
+            return read(first);
+        }
         T* t = dynamic_cast<T*>(c);
-        e.type = type;
-        e.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA;
+        second = first;
+        first.type = type;
+        first.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA;
         return t;
     }
 }

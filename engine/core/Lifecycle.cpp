@@ -198,6 +198,7 @@ void Runtime::DestroyComponentNow(Component* c) {
 }
 
 void Runtime::DestroyObjectTree(GameObject* go) {
+    if (!go->destroyed_) dead_.push_back(go);
     go->destroyed_ = true;
     // Disable the whole tree first, then destroy it, children before their parent.
     std::vector<GameObject*> tree;
@@ -207,6 +208,7 @@ void Runtime::DestroyObjectTree(GameObject* go) {
     };
     collect(go);
     for (auto* g : tree) {
+        if (!g->destroyed_) dead_.push_back(g);
         g->destroyed_ = true;
         if (g->activeInHierarchy_) {
             g->activeInHierarchy_ = false;
@@ -227,16 +229,46 @@ void Runtime::CollectGarbage() {
     auto dead = [](Component* c) { return c->destroyed_; };
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dead), pendingStart_.end());
     pendingWake_.erase(std::remove_if(pendingWake_.begin(), pendingWake_.end(), dead), pendingWake_.end());
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](GameObject* g) { return g->destroyed_; }),
-                   objects_.end());
     auto bin = std::move(graveyard_);
     graveyard_.clear();
-    auto it = std::stable_partition(ownedObjects_.begin(), ownedObjects_.end(), [](auto& g) { return !g->destroyed_; });
-    std::vector<std::unique_ptr<GameObject>> deadObjects;
-    for (auto j = it; j != ownedObjects_.end(); ++j) deadObjects.push_back(std::move(*j));
-    ownedObjects_.erase(it, ownedObjects_.end());
+    std::vector<std::unique_ptr<GameObject>> deadObjects = TakeDeadObjects();
     for (auto* o : bin) delete o;
     deadObjects.clear();
+}
+
+// Takes the destroyed objects out of the object lists, which keep their order. Only the dead are
+// looked at: both lists run in creation order, as the ids do, so the dead are found by address from
+// the first of them on, without reading every live object (a match holds tens of thousands).
+std::vector<std::unique_ptr<GameObject>> Runtime::TakeDeadObjects() {
+    std::vector<std::unique_ptr<GameObject>> taken;
+    if (dead_.empty()) return taken;
+    std::vector<GameObject*> dead = std::move(dead_);
+    dead_.clear();
+    std::sort(dead.begin(), dead.end(),
+              [](const GameObject* a, const GameObject* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    const int firstId = dead.front()->GetInstanceID();
+    size_t from = static_cast<size_t>(
+        std::lower_bound(objects_.begin(), objects_.end(), firstId,
+                         [](const GameObject* g, int id) { return g->GetInstanceID() < id; }) -
+        objects_.begin());
+    size_t kept = from, next = 0;
+    for (size_t i = from; i < objects_.size(); ++i) {
+        if (next < dead.size() && objects_[i] == dead[next]) {
+            taken.push_back(std::move(ownedObjects_[i]));
+            ++next;
+            continue;
+        }
+        if (kept != i) {
+            objects_[kept] = objects_[i];
+            ownedObjects_[kept] = std::move(ownedObjects_[i]);
+        }
+        ++kept;
+    }
+    objects_.resize(kept);
+    ownedObjects_.resize(kept);
+    if (next != dead.size())
+        Debug::LogError("[Engine] " + std::to_string(dead.size() - next) + " destroyed objects were not in the object list");
+    return taken;
 }
 
 std::vector<GameObject*> Runtime::RootObjects() const {

@@ -1,5 +1,7 @@
 #include "engine/core/Routine.h"
 
+#include <cstddef>
+
 #include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
@@ -19,6 +21,7 @@ RoutineId Runtime::StartRoutine(Routine routine, Component* owner) {
             return 0;
         }
     }
+    if (owner) owner->startedRoutines_ = true;
     auto entry = std::make_unique<RoutineEntry>();
     entry->id = ++nextRoutineId_;
     entry->routine = std::move(routine);
@@ -45,6 +48,9 @@ void Runtime::StopRoutine(RoutineId id) {
 }
 
 void Runtime::StopRoutinesOf(const Component* owner) {
+    // Most components that turn off never ran a routine. (A routine outliving its owner is stopped
+    // before it would resume, in RunRoutines.)
+    if (owner && !owner->startedRoutines_) return;
     for (auto& r : routines_)
         if (r->hasOwner && (r->owner.get() == owner || !r->owner)) r->stopped = true;
 }
@@ -108,10 +114,18 @@ void Runtime::RunRoutines(bool endOfFrame) {
     gEndOfFramePass = false;
     if (!runningRoutine_) {
         // Destroying a frame runs destructors of its locals, which may stop other routines: loop.
+        // The list closes up in place (most passes end none); the ended ones go after, in order.
         std::vector<std::unique_ptr<RoutineEntry>> dead;
-        auto it = std::stable_partition(routines_.begin(), routines_.end(), [](auto& r) { return !r->stopped; });
-        for (auto j = it; j != routines_.end(); ++j) dead.push_back(std::move(*j));
-        routines_.erase(it, routines_.end());
+        size_t kept = 0;
+        for (size_t i = 0; i < routines_.size(); ++i) {
+            if (routines_[i]->stopped) {
+                dead.push_back(std::move(routines_[i]));
+                continue;
+            }
+            if (kept != i) routines_[kept] = std::move(routines_[i]);
+            ++kept;
+        }
+        routines_.erase(routines_.begin() + static_cast<std::ptrdiff_t>(kept), routines_.end());
         dead.clear();
     }
 }

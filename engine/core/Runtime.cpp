@@ -1,6 +1,7 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/Contain.h"
 #include "engine/core/Debug.h"
@@ -37,10 +38,16 @@ Runtime::~Runtime() {
         routines_.clear();
     }
     CollectGarbage();
+    serial_ = NextSerial(); // a service's teardown that asks for another one searches, as before
     for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
     hooks_.clear();
     ownedObjects_.clear();
     if (current_ == this) current_ = nullptr;
+}
+
+uint64_t Runtime::NextSerial() {
+    static std::atomic<uint64_t> next{0};
+    return ++next;
 }
 
 Runtime& Runtime::Current() {
@@ -131,13 +138,18 @@ void Runtime::Step(float dt) {
 
     // Timed destroys.
     if (!delayedDestroys_.empty()) {
-        std::vector<DelayedDestroy> keep;
-        for (auto& d : delayedDestroys_) {
+        // Kept in place, in order: the waiting ones stay, no list is built each frame.
+        size_t kept = 0;
+        for (size_t i = 0; i < delayedDestroys_.size(); ++i) {
+            DelayedDestroy& d = delayedDestroys_[i];
             if (d.token.expired()) continue;
             if (t.time >= d.at) destroyQueue_.push_back({d.token, d.obj});
-            else keep.push_back(d);
+            else {
+                if (kept != i) delayedDestroys_[kept] = std::move(d);
+                ++kept;
+            }
         }
-        delayedDestroys_.swap(keep);
+        delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<std::ptrdiff_t>(kept), delayedDestroys_.end());
     }
     ProcessDestroyQueue();
 
@@ -163,6 +175,8 @@ void Runtime::RunFrameList(FramePass pass, const char* what, void (Component::*c
     while (i < list.items.size()) {
         auto [order, c] = list.items[i];
         if (order > attachedBefore) break;
+        // The next component is read while this one runs (its object is mostly not in the cache).
+        if (i + 1 < list.items.size()) __builtin_prefetch(list.items[i + 1].second);
         const uint64_t edits = list.edits;
         Guard(c, what, [&] { (c->*call)(); });
         if (list.edits == edits) {

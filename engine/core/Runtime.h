@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -67,21 +68,30 @@ public:
 
     template <class T>
     T& Service() {
+        auto& last = LastFound<T>();
+        if (last.runtime == serial_) return *last.service;
         auto key = std::type_index(typeid(T));
         auto it = services_.find(key);
+        T* found;
         if (it == services_.end()) {
             auto svc = std::make_unique<T>();
-            T* raw = svc.get();
+            found = svc.get();
             services_.emplace(key, std::move(svc));
             serviceOrder_.push_back(key);
-            return *raw;
+        } else {
+            found = static_cast<T*>(it->second.get());
         }
-        return *static_cast<T*>(it->second.get());
+        last = {serial_, found};
+        return *found;
     }
     template <class T>
     T* FindService() {
+        auto& last = LastFound<T>();
+        if (last.runtime == serial_) return last.service;
         auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        if (it == services_.end()) return nullptr;
+        last = {serial_, static_cast<T*>(it->second.get())};
+        return last.service;
     }
 
     // Routines not tied to a component (owner null) run until done or stopped.
@@ -133,11 +143,27 @@ public:
 private:
     friend class GameObject;
     struct RoutineEntry;
+    // The service of type T this thread found last, and in which runtime: modules ask for theirs
+    // several times a frame, and the search compares type names. A runtime's services live as long
+    // as it does; its serial changes before they go.
+    template <class T>
+    struct Found {
+        uint64_t runtime = 0;
+        T* service = nullptr;
+    };
+    template <class T>
+    static Found<T>& LastFound() {
+        thread_local Found<T> last;
+        return last;
+    }
+    static uint64_t NextSerial();
+    uint64_t serial_ = NextSerial();
     void RunRoutines(bool endOfFrame);
     void RunHooks(Phase phase);
     void FlushPendingWakes();
     void ProcessDestroyQueue();
     void CollectGarbage();
+    std::vector<std::unique_ptr<GameObject>> TakeDeadObjects();
     void DestroyObjectTree(GameObject* go);
     void DestroyComponentNow(Component* c);
     void DisableComponent(Component* c);
@@ -168,6 +194,7 @@ private:
     std::vector<Component*> pendingStart_;
     std::vector<Component*> pendingWake_;
     std::vector<Object*> graveyard_; // destroyed components, freed at the end of the frame
+    std::vector<GameObject*> dead_; // destroyed objects still in the object lists
     bool garbage_ = false;
     struct DelayedDestroy {
         std::weak_ptr<int> token;

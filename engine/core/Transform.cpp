@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -59,8 +61,14 @@ const float* Transform::WorldMatrix() const {
     Vector2 k = TiltScale(localTilt_);
     float sx = localScale_.x * k.x, sy = localScale_.y * k.y;
     float l[6] = {c * sx, s * sx, -s * sy, c * sy, localPosition_.x, localPosition_.y};
-    if (parent_) Mul(parent_->WorldMatrix(), l, world_);
-    else std::copy(l, l + 6, world_);
+    if (parent_) {
+        Mul(parent_->WorldMatrix(), l, world_);
+        flatAbove_ = parent_->flatAbove_ && std::bit_cast<uint32_t>(parent_->localPosition_.z) == 0;
+        parent_->settledChildren_ = true;
+    } else {
+        std::copy(l, l + 6, world_);
+        flatAbove_ = true;
+    }
     dirty_ = false;
     return world_;
 }
@@ -81,10 +89,13 @@ void Transform::ParentWorld(float m[6]) const {
 
 Vector3 Transform::position() const {
     if (!parent_) return localPosition_;
-    float m[6];
-    World(m);
+    const float* m = WorldMatrix();
+    // The sum of the local z up the chain, in that order; over +0 ancestors it is the own z plus +0
+    // (which turns a -0 into +0, as the sum does).
     float z = localPosition_.z;
-    for (auto* p = parent_; p; p = p->parent_) z += p->localPosition_.z;
+    if (flatAbove_) z += 0.f;
+    else
+        for (auto* p = parent_; p; p = p->parent_) z += p->localPosition_.z;
     return {m[4], m[5], z};
 }
 
@@ -161,8 +172,13 @@ void Transform::Moved() {
     dirty_ = true;
     ++version_;
     hasChanged = true;
-    OnTransformChanged();
     for (auto* w = watchers_; w; w = w->nextWatcher_) w->OnWatchedTransformMoved();
+    // A child settles only after its parent (see WorldMatrix): none did since the last move, so all
+    // are marked.
+    if (!settledChildren_) return;
+    settledChildren_ = false;
+    // The children's marks are read in turn below, each mostly a cache miss: ask for them all first.
+    for (auto* c : children_) __builtin_prefetch(&c->dirty_);
     for (auto* c : children_)
         if (!c->dirty_) c->Moved();
 }

@@ -125,6 +125,36 @@ TEST(Animator, TriggersBoolsLayersTable) {
     EXPECT_FALSE(an->HasParameter("NoSuchTrigger"));
 }
 
+// A rebind reads the controller's parameters as they stand: new defaults under the same names, a
+// renamed or added parameter, and a name given twice (the later one holds).
+TEST(Animator, RebindReadsTheParametersAsTheyStandNow) {
+    Runtime rt;
+    auto* an = GameObject::Create("fish")->AddComponent<Animator>();
+    auto controller = FishController();
+    controller->parameters.push_back({"Depth", AnimatorControllerParameterType::Float, 1});
+    an->SetController(controller);
+    an->SetFloat("Depth", 7);
+    an->SetBool("Fast", true);
+    an->Rebind();
+    EXPECT_EQ(an->GetFloat("Depth"), 1);
+    EXPECT_FALSE(an->GetBool("Fast"));
+
+    controller->parameters.back().defaultValue = 3; // same names, new default
+    an->Rebind();
+    EXPECT_EQ(an->GetFloat("Depth"), 3);
+
+    controller->parameters[1].name = "Quick";
+    controller->parameters.push_back({"Depth", AnimatorControllerParameterType::Float, 5});
+    an->Rebind();
+    EXPECT_FALSE(an->HasParameter("Fast"));
+    EXPECT_TRUE(an->HasParameter("Quick"));
+    EXPECT_EQ(an->GetFloat("Depth"), 5);
+    an->SetBool("Quick", true);
+    EXPECT_TRUE(an->GetBool("Quick"));
+    an->Update(0);
+    EXPECT_TRUE(an->GetCurrentAnimatorStateInfo(0).IsName("Idle")) << "the Swim transition still asks for Fast";
+}
+
 TEST(Animation, ClipPlayerLengthsEventsAndSkeletalLoops) {
     Runtime rt;
     auto* go = GameObject::Create("chest");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -271,4 +272,75 @@ TEST_F(ObjectModel, KeptRoutineAwaitsAsyncLoadsAcrossScenes) {
     EXPECT_EQ(loader->done, 2);
     EXPECT_NE(GameObject::Find("sceneA"), nullptr);
     EXPECT_EQ(GameObject::Find("sceneB"), nullptr);
+}
+
+namespace {
+// Destroys another object at once while it is destroyed itself.
+struct TakesAnotherAlong : Component {
+    GameObject* other = nullptr;
+    void OnDestroy() override {
+        if (other) DestroyImmediate(other);
+    }
+};
+std::vector<std::string> Names(const std::vector<GameObject*>& objects) {
+    std::vector<std::string> out;
+    for (auto* go : objects) out.push_back(go->name);
+    return out;
+}
+} // namespace
+
+// Destroyed objects leave the object list at the end of the frame, from anywhere in it, with their
+// children and with what their callbacks destroy; the rest keep their creation order.
+TEST_F(ObjectModel, DestroyedObjectsLeaveTheObjectListInCreationOrder) {
+    std::vector<GameObject*> roots;
+    for (int i = 0; i < 8; ++i) roots.push_back(GameObject::Create("r" + std::to_string(i)));
+    GameObject* c2 = GameObject::Create("c2", roots[2]->transform());
+    GameObject::Create("g2", c2->transform());
+    GameObject::Create("c5", roots[5]->transform());
+    roots[6]->AddComponent<TakesAnotherAlong>()->other = roots[0];
+    GameObject* late = GameObject::Create("late");
+    std::vector<Ref<GameObject>> gone = {roots[0], roots[1], c2, roots[5], roots[6]};
+
+    Destroy(roots[6]);
+    Destroy(c2);
+    DestroyImmediate(roots[1]);
+    Destroy(roots[5]);
+    rt.Step(1.f / 60);
+    for (auto& g : gone) EXPECT_FALSE(g);
+    EXPECT_EQ(Names(rt.allObjects()), (std::vector<std::string>{"r2", "r3", "r4", "r7", "late"}));
+
+    // The newest and the oldest together, and one made and destroyed within the frame.
+    GameObject* fresh = GameObject::Create("fresh");
+    Destroy(late);
+    Destroy(roots[2]);
+    Destroy(GameObject::Create("brief"));
+    rt.Step(1.f / 60);
+    EXPECT_EQ(Names(rt.allObjects()), (std::vector<std::string>{"r3", "r4", "r7", "fresh"}));
+    EXPECT_EQ(FindObjectOfType<TakesAnotherAlong>(), nullptr);
+    EXPECT_TRUE(fresh->alive());
+}
+
+// Timed destroys each wait their own time, whatever the order they were asked in; one whose object
+// went earlier is dropped.
+TEST_F(ObjectModel, TimedDestroysEachWaitTheirOwnTime) {
+    struct Timed {
+        float delay;
+        int frameGone; // at 0.1 s a frame
+    };
+    const Timed timed[] = {{0.35f, 4}, {0.05f, 1}, {0.25f, 3}, {0.35f, 4}, {0.15f, 2}};
+    std::vector<Ref<GameObject>> objects;
+    for (const Timed& t : timed) {
+        GameObject* go = GameObject::Create("timed");
+        Destroy(go, t.delay);
+        objects.push_back(go);
+    }
+    GameObject* early = GameObject::Create("early");
+    Destroy(early, 0.2f);
+    DestroyImmediate(early);
+    for (int frame = 1; frame <= 5; ++frame) {
+        rt.Step(0.1f);
+        for (size_t i = 0; i < objects.size(); ++i)
+            EXPECT_EQ(static_cast<bool>(objects[i]), frame < timed[i].frameGone) << "object " << i << " frame " << frame;
+    }
+    EXPECT_TRUE(rt.allObjects().empty());
 }

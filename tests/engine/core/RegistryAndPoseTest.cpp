@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -141,5 +145,110 @@ TEST(TransformDirtyMarks, WorldPosesFollowAndWatchersHearEachUnreadMove) {
     p = leaf->transform()->position();
     EXPECT_NEAR(p.x, 5, 1e-4f);
     EXPECT_NEAR(p.y, 8, 1e-4f);
+    w.StopWatching();
+}
+
+namespace {
+// Many concrete types, half of them also a Named at an offset: enough to share the cast memo's slots.
+template <int N>
+struct ManyKind : std::conditional_t<N % 2 == 0, Other, RegisteredBase> {};
+
+template <int... N>
+std::vector<Component*> AddKinds(GameObject* go, std::integer_sequence<int, N...>) {
+    return {go->AddComponent<ManyKind<N>>()...};
+}
+} // namespace
+
+// A component's cast is remembered per concrete type; with many types asking in turn each answer
+// stays its own (the right part of the right component, or none).
+TEST(ComponentRegistry, CastsStayRightWhileManyTypesTakeTurns) {
+    Runtime rt;
+    std::vector<Component*> all;
+    for (int i = 0; i < 3; ++i) {
+        auto kinds = AddKinds(GameObject::Create("kinds"), std::make_integer_sequence<int, 48>());
+        all.insert(all.end(), kinds.begin(), kinds.end());
+    }
+    for (int round = 0; round < 3; ++round)
+        for (size_t i = 0; i < all.size(); ++i) {
+            Component* c = all[(i * 7 + round) % all.size()]; // another order each round
+            EXPECT_EQ(c->GetComponent<Named>(), dynamic_cast<Named*>(c->gameObject()->components()[1].get()));
+            EXPECT_EQ(detail::CastComponent<Named>(c), dynamic_cast<Named*>(c));
+            EXPECT_EQ(detail::CastComponent<RegisteredBase>(c), dynamic_cast<RegisteredBase*>(c));
+        }
+}
+
+// The world z is the sum of the local ones up the chain, in that order: over ancestors at +0 or -0,
+// and for an own z of -0 (which the sum turns into +0 when an ancestor holds +0).
+TEST(TransformDirtyMarks, WorldZIsTheSumUpTheChainOverZerosToo) {
+    Runtime rt;
+    GameObject* root = GameObject::Create("root");
+    GameObject* mid = GameObject::Create("mid", root->transform());
+    GameObject* leaf = GameObject::Create("leaf", mid->transform());
+    const float zs[] = {0.f, -0.f, 1.5f, -2.25f};
+    auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    for (float r : zs)
+        for (float m : zs)
+            for (float l : zs) {
+                // Read between the sets so every change lands on a settled pose.
+                leaf->transform()->position();
+                root->transform()->SetLocalPosition({0, 0, r});
+                leaf->transform()->position();
+                mid->transform()->SetLocalPosition({0, 0, m});
+                leaf->transform()->SetLocalPosition({0, 0, l});
+                const float expected = (l + m) + r;
+                EXPECT_EQ(bits(leaf->transform()->position().z), bits(expected)) << r << " " << m << " " << l;
+                EXPECT_EQ(bits(mid->transform()->position().z), bits(m + r)) << r << " " << m;
+            }
+    // Moved under a parent with a z of its own.
+    GameObject* raised = GameObject::Create("raised");
+    raised->transform()->SetLocalPosition({0, 0, 3});
+    leaf->transform()->SetLocalPosition({0, 0, -0.f});
+    leaf->transform()->position();
+    leaf->transform()->SetParent(raised->transform(), false);
+    EXPECT_EQ(leaf->transform()->position().z, 3.f);
+}
+
+// A move walks only into children that settled since the last one; whatever order poses are read
+// and moved in, every read is right and a watcher hears the first move after each read.
+TEST(TransformDirtyMarks, MovesReachEveryChildReadSinceTheLastOne) {
+    Runtime rt;
+    GameObject* root = GameObject::Create("root");
+    GameObject* a = GameObject::Create("a", root->transform());
+    GameObject* b = GameObject::Create("b", root->transform());
+    GameObject* leaf = GameObject::Create("leaf", b->transform());
+    a->transform()->SetLocalPosition({1, 0, 0});
+    b->transform()->SetLocalPosition({0, 1, 0});
+    leaf->transform()->SetLocalPosition({0, 0.5f, 0});
+    CountingWatcher w;
+    leaf->transform()->Watch(&w);
+    // (what to read before the move, the root's x after it, the watcher's count after it)
+    struct Case {
+        std::vector<GameObject*> read;
+        float rootX;
+        int heard;
+    };
+    const Case cases[] = {
+        {{}, 1, 1},           // settled by Watch
+        {{}, 2, 1},           // nothing read: no new mark
+        {{a}, 3, 1},          // a sibling read: the leaf still marked from before
+        {{leaf}, 4, 2},       // read: heard again
+        {{root}, 5, 2},       // only the root read: its children stay marked
+        {{b}, 6, 2},          // the leaf's parent read, not the leaf
+        {{leaf, a}, 7, 3},
+    };
+    for (const Case& c : cases) {
+        for (GameObject* g : c.read) g->transform()->position();
+        root->transform()->SetPosition({c.rootX, 0, 0});
+        EXPECT_EQ(w.heard, c.heard) << "root at " << c.rootX;
+    }
+    EXPECT_NEAR(a->transform()->position().x, 8, 1e-5f);
+    EXPECT_NEAR(leaf->transform()->position().x, 7, 1e-5f);
+    EXPECT_NEAR(leaf->transform()->position().y, 1.5f, 1e-5f);
+    // Moved to a new parent while settled, then the new parent moves.
+    a->transform()->position();
+    leaf->transform()->SetParent(a->transform(), true);
+    EXPECT_NEAR(leaf->transform()->position().x, 7, 1e-5f);
+    a->transform()->SetPosition({20, 0, 0});
+    EXPECT_NEAR(leaf->transform()->position().x, 20 + (7 - 8), 1e-5f);
     w.StopWatching();
 }
