@@ -247,6 +247,11 @@ public:
     std::vector<Collider2D*> PointAll(Vector2 p, int mask);
     void Bounds(Vector2 min, Vector2 max, int mask, std::vector<ColliderBounds>& out);
     std::vector<RaycastHit2D> Ray(Vector2 origin, Vector2 dir, float distance, int mask);
+    // The first of Ray's hits, found without the list: the segment is cut short at each nearer hit.
+    RaycastHit2D NearestRay(Vector2 origin, Vector2 dir, float distance, int mask);
+    template <class Visit>
+    void WalkRay(b2Vec2 from, b2Vec2 to, Visit& visit) const;
+    static bool RayHit(const b2Fixture* f, int child, const b2RayCastInput& in, float distance, RaycastHit2D& hit);
 
     // Existing contacts between those layers are filtered again.
     void RefilterLayers(int a, int b);

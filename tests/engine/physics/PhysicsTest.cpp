@@ -287,6 +287,85 @@ TEST_F(PhysicsFixture, OverlapAndRaycastWithLayerMasks) {
     Physics2D::queriesHitTriggers = true;
 }
 
+// The single ray stops looking once something is nearer than the rest could be; it must still answer
+// what the full list puts first: ties by age, a collider holding the start before its own pieces' hits,
+// pieces of one collider, triggers and masks.
+TEST_F(PhysicsFixture, RaycastAnswersTheFirstOfTheFullList) {
+    int fish = LayerMask::NameToLayer("Fish");
+    auto circle = [&](const std::string& name, Vector2 at, float r, int layer = 0, bool trigger = false) {
+        auto* go = GameObject::Create(name);
+        go->layer = layer;
+        go->transform()->SetPosition(Vector3(at));
+        auto* c = go->AddComponent<CircleCollider2D>();
+        c->SetRadius(r);
+        c->SetIsTrigger(trigger);
+        return c;
+    };
+    Collider2D* older = circle("older", {3, 0}, 0.5f);
+    Collider2D* twin = circle("twin", {3, 0}, 0.5f); // the same shape in the same place
+    circle("trigger", {1.5f, 0.2f}, 0.4f, fish, true);
+    circle("big", {0, 3}, 1.5f, fish);
+    circle("inner", {0, 3}, 0.5f);
+    // Twelve corners: one collider made of several Box2D pieces.
+    std::vector<Vector2> ring;
+    for (int i = 0; i < 12; ++i) {
+        float a = i * 6.2831853f / 12;
+        ring.push_back({1.2f * std::cos(a), 1.2f * std::sin(a)});
+    }
+    auto* wheel = GameObject::Create("wheel");
+    wheel->transform()->SetPosition({-3, -1, 0});
+    wheel->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+    wheel->AddComponent<PolygonCollider2D>()->SetPoints(ring);
+    auto* wall = GameObject::Create("wall");
+    wall->AddComponent<EdgeCollider2D>()->SetPoints({{-5, -4}, {5, -4}});
+    Fixed();
+
+    auto same = [](const RaycastHit2D& a, const RaycastHit2D& b) {
+        return a.collider == b.collider && a.point.x == b.point.x && a.point.y == b.point.y &&
+               a.normal.x == b.normal.x && a.normal.y == b.normal.y && a.distance == b.distance &&
+               a.fraction == b.fraction;
+    };
+    int checked = 0, hits = 0;
+    for (bool startIn : {true, false})
+        for (bool triggers : {true, false})
+            for (int mask : {kAllLayers, LayerMask::GetMask("Default"), LayerMask::GetMask("Fish")}) {
+                Physics2D::queriesStartInColliders = startIn;
+                Physics2D::queriesHitTriggers = triggers;
+                for (float x = -5; x <= 5; x += 0.5f)
+                    for (float y = -5; y <= 5; y += 0.5f)
+                        for (int k = 0; k < 8; ++k) {
+                            float a = k * 6.2831853f / 8 + 0.1f;
+                            Vector2 o{x, y}, d{std::cos(a), std::sin(a)};
+                            for (float dist : {0.7f, 3.f, 100.f}) {
+                                auto all = Physics2D::RaycastAll(o, d, dist, mask);
+                                RaycastHit2D one = Physics2D::Raycast(o, d, dist, mask);
+                                ++checked;
+                                if (all.empty()) {
+                                    EXPECT_FALSE(one) << x << "," << y << " dir " << k;
+                                    continue;
+                                }
+                                ++hits;
+                                EXPECT_TRUE(same(one, all.front()))
+                                    << x << "," << y << " dir " << k << " dist " << dist << ": "
+                                    << (one ? one.collider->gameObject()->name : "none") << " against "
+                                    << all.front().collider->gameObject()->name;
+                            }
+                        }
+            }
+    Physics2D::queriesStartInColliders = true;
+    Physics2D::queriesHitTriggers = true;
+    EXPECT_GT(hits, checked / 4);
+    // Equal fractions go to the older collider, from either side.
+    EXPECT_EQ(Physics2D::Raycast({0, 0}, {1, 0}, 10, LayerMask::GetMask("Default")).collider, older);
+    EXPECT_EQ(Physics2D::Raycast({6, 0}, {-1, 0}, 10).collider, older);
+    // Starting inside both: the older one, at the start, facing back.
+    RaycastHit2D inside = Physics2D::Raycast({3, 0.1f}, {0, 1}, 10);
+    EXPECT_EQ(inside.collider, older);
+    EXPECT_EQ(inside.distance, 0);
+    EXPECT_EQ(inside.normal.y, -1);
+    (void)twin;
+}
+
 TEST_F(PhysicsFixture, IgnoredLayersMakeNoContacts) {
     int trail = LayerMask::NameToLayer("Trail"), head = LayerMask::NameToLayer("TrailHead");
     auto* a = Mover("a", {0, 0}, 0.5f, true);
