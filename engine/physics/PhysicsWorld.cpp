@@ -75,6 +75,13 @@ bool PhysicsWorld::IsCollider(const Component* c) {
     return it->second;
 }
 
+bool PhysicsWorld::IsBody(const Component* c) const {
+    const std::type_info* kind = &typeid(*c);
+    auto it = bodyKinds_.find(kind);
+    if (it == bodyKinds_.end()) it = bodyKinds_.emplace(kind, dynamic_cast<const Rigidbody2D*>(c) != nullptr).first;
+    return it->second;
+}
+
 void PhysicsWorld::RehomeCollidersUnder(Rigidbody2D* r) {
     auto rehome = [this](Collider2D* c) {
         c->dirty_ = true;
@@ -91,6 +98,7 @@ void PhysicsWorld::Register(Collider2D* c) {
     c->index_ = static_cast<int>(colliders_.size());
     c->seenLayer_ = c->gameObject()->layer;
     colliders_.push_back(c);
+    owners_.push_back(c->body_);
     c->host_ = c->transform();
     ++colliderHosts_[c->host_];
     c->transform()->Watch(c);
@@ -107,7 +115,10 @@ void PhysicsWorld::Unregister(Collider2D* c) {
     if (auto host = colliderHosts_.find(c->host_); host != colliderHosts_.end() && --host->second <= 0)
         colliderHosts_.erase(host);
     c->host_ = nullptr;
-    if (c->index_ >= 0 && c->index_ < static_cast<int>(colliders_.size())) colliders_[c->index_] = nullptr;
+    if (c->index_ >= 0 && c->index_ < static_cast<int>(colliders_.size())) {
+        colliders_[c->index_] = nullptr;
+        owners_[c->index_] = nullptr;
+    }
     c->index_ = -1;
     holes_ = true;
     EndPairsOf(c);
@@ -224,7 +235,7 @@ void PhysicsWorld::DestroyFixtures(Collider2D* c) {
     }
     c->ownStatic_ = nullptr;
     c->b2body_ = nullptr;
-    c->body_ = nullptr;
+    SetBody(c, nullptr);
     c->local_.Clear();
     c->dirty_ = true;
 }
@@ -233,8 +244,9 @@ Rigidbody2D* PhysicsWorld::OwnerOf(Collider2D* c) const {
     for (Transform* t = PoseOf(c); t; t = t->parent()) {
         if (!bodyHosts_.count(t)) continue;
         for (auto& comp : t->gameObject()->components()) {
-            auto* r = dynamic_cast<Rigidbody2D*>(comp.get());
-            if (r && !r->destroyed() && r->b2body_) return r;
+            if (!IsBody(comp.get())) continue;
+            auto* r = static_cast<Rigidbody2D*>(comp.get());
+            if (!r->destroyed() && r->b2body_) return r;
         }
     }
     return nullptr;
@@ -244,19 +256,22 @@ namespace {
 bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 } // namespace
 
-bool PhysicsWorld::SameChain(const Collider2D* c) {
+PhysicsWorld::Chain PhysicsWorld::CompareChain(const Collider2D* c) {
     const Transform* top = PoseOf(c->body_);
     size_t i = 0;
+    Chain seenAs = Chain::Same;
     for (const Transform* t = PoseOf(c); t != top; t = t->parent(), ++i) {
-        if (!t || i == c->seenChain_.size()) return false;
+        if (!t || i == c->seenChain_.size()) return Chain::Left;
         const Collider2D::LinkPose& seen = c->seenChain_[i];
+        if (seen.link != t) return Chain::Left;
+        if (seenAs == Chain::Moved) continue;
         Vector3 p = t->localPosition(), s = t->localScale();
         Vector2 k = t->localTilt();
-        if (seen.link != t || seen.rotation != t->localEulerZ() || !Same(seen.position, p) || !Same(seen.scale, s) ||
+        if (seen.rotation != t->localEulerZ() || !Same(seen.position, p) || !Same(seen.scale, s) ||
             seen.tilt.x != k.x || seen.tilt.y != k.y)
-            return false;
+            seenAs = Chain::Moved;
     }
-    return i == c->seenChain_.size();
+    return i == c->seenChain_.size() ? seenAs : Chain::Left;
 }
 
 void PhysicsWorld::RecordChain(Collider2D* c) {
@@ -366,17 +381,23 @@ bool PhysicsWorld::ReshapeFixtures(Collider2D* c, const Collider2D::ShapeList& s
 
 void PhysicsWorld::SyncCollider(Collider2D* c) {
     Transform* t = PoseOf(c);
+    Rigidbody2D* owner = nullptr;
+    bool ownerKnown = false;
     if (!c->dirty_) {
         if (c->body_) {
             // Moving with its body changes nothing in the body's frame (its scale is the body's to watch).
             // Links between the collider and its body are heard only while its pose is settled.
             if (c->seenChain_.size() > 1) t->version();
-            if (SameChain(c)) return;
+            Chain chain = CompareChain(c);
+            if (chain == Chain::Same) return;
+            // The same links up to the same body: a body coming or going on them would have made it dirty.
+            ownerKnown = chain == Chain::Moved;
+            owner = c->body_;
         } else if (c->ownStatic_ && t->version() == c->seenVersion_) { // settles the pose: the next move is heard
             return;
         }
     }
-    Rigidbody2D* owner = OwnerOf(c);
+    if (!ownerKnown) owner = OwnerOf(c);
     Collider2D::ShapeList& shapes = shapes_;
     shapes.Clear();
     c->BuildShapes(shapes);
@@ -395,7 +416,7 @@ void PhysicsWorld::SyncCollider(Collider2D* c) {
         } else {
             DestroyFixtures(c);
             std::swap(c->local_, shapes);
-            c->body_ = owner;
+            SetBody(c, owner);
             if (owner) {
                 c->b2body_ = owner->b2body_;
             } else {
@@ -420,8 +441,15 @@ void PhysicsWorld::SyncCollider(Collider2D* c) {
 void PhysicsWorld::CompactLists() {
     if (!holes_) return;
     holes_ = false;
-    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), nullptr), colliders_.end());
-    for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->index_ = static_cast<int>(i);
+    size_t kept = 0;
+    for (size_t i = 0; i < colliders_.size(); ++i)
+        if (Collider2D* c = colliders_[i]) {
+            c->index_ = static_cast<int>(kept);
+            owners_[kept] = owners_[i];
+            colliders_[kept++] = c;
+        }
+    colliders_.resize(kept);
+    owners_.resize(kept);
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), nullptr), bodies_.end());
     for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->index_ = static_cast<int>(i);
     joints_.erase(std::remove(joints_.begin(), joints_.end(), nullptr), joints_.end());
@@ -446,8 +474,9 @@ void PhysicsWorld::Sync() {
             Vector3 scale = t->lossyScale();
             if (!(scale == r->seenScale_)) {
                 r->seenScale_ = scale;
-                for (auto* c : colliders_)
-                    if (c && c->body_ == r) {
+                for (size_t k = 0; k < owners_.size(); ++k)
+                    if (owners_[k] == r) {
+                        Collider2D* c = colliders_[k];
                         c->dirty_ = true;
                         Queue(c);
                     }

@@ -109,6 +109,7 @@ public:
     void RehomeCollidersUnder(Rigidbody2D* r);
     // Whether a component is a collider, decided once per concrete type (no cast per component).
     bool IsCollider(const Component* c);
+    bool IsBody(const Component* c) const;
     // Calls f for every registered collider on the object and below it, depth first; only objects known
     // to hold one have their components looked at.
     template <class F>
@@ -120,6 +121,11 @@ public:
                     if (c->registered_) f(c);
                 }
         for (Transform* child : go->transform()->children()) ForEachColliderUnder(child->gameObject(), f);
+    }
+    // The body a collider's fixtures are on, kept beside the list of colliders as well.
+    void SetBody(Collider2D* c, Rigidbody2D* r) {
+        c->body_ = r;
+        if (c->index_ >= 0 && c->index_ < static_cast<int>(owners_.size())) owners_[c->index_] = r;
     }
     void Register(Collider2D* c);
     void Unregister(Collider2D* c);
@@ -135,9 +141,11 @@ public:
     // ---- transforms -> bodies ----
     // The nearest registered body at or above the collider; only objects known to carry one are searched.
     Rigidbody2D* OwnerOf(Collider2D* c) const;
-    // Whether every local pose from the collider up to its body is the one it was built with (false when
-    // it left the body); the values are compared, so a pose set again to what it was changes nothing.
-    static bool SameChain(const Collider2D* c);
+    // Whether every local pose from the collider up to its body is the one it was built with (Same), the
+    // links are the same but some pose changed (Moved), or it left the body (Left); the values are
+    // compared, so a pose set again to what it was changes nothing.
+    enum class Chain { Same, Moved, Left };
+    static Chain CompareChain(const Collider2D* c);
     static void RecordChain(Collider2D* c);
     static bool SameShapes(const Collider2D::ShapeList& a, const Collider2D::ShapeList& b);
     // The Box2D shapes a collider's shapes make, in fixture order (degenerate pieces left out).
@@ -260,6 +268,7 @@ public:
     b2Body* ground_ = nullptr;
     std::array<uint32_t, 32> ignore_{};
     std::vector<Collider2D*> colliders_;
+    std::vector<const Rigidbody2D*> owners_; // each collider's body_, by slot: a body's colliders found without reading them
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Rigidbody2D*> walked_; // the bodies a step looks at, by index
     std::vector<Joint2D*> joints_;
@@ -271,6 +280,7 @@ public:
     std::unordered_map<const Transform*, int> bodyHosts_; // registered bodies on each object's transform
     std::unordered_map<const Transform*, int> colliderHosts_; // and registered colliders
     std::unordered_map<const std::type_info*, bool> colliderKinds_;
+    mutable std::unordered_map<const std::type_info*, bool> bodyKinds_;
     Collider2D::ShapeList shapes_; // scratch for a collider's new shapes
     std::vector<Piece> pieces_;    // scratch for their Box2D shapes
     std::vector<b2Body*> refit_;   // bodies whose fixtures were reshaped in this sync
