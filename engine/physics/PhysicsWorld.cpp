@@ -100,7 +100,7 @@ void PhysicsWorld::Register(Collider2D* c) {
     colliders_.push_back(c);
     owners_.push_back(c->body_);
     c->host_ = c->transform();
-    ++colliderHosts_[c->host_];
+    colliderHosts_.Add(c->host_);
     c->transform()->Watch(c);
     Queue(c);
 }
@@ -112,8 +112,7 @@ void PhysicsWorld::Unregister(Collider2D* c) {
     c->StopWatching();
     c->registered_ = false;
     c->world_ = nullptr;
-    if (auto host = colliderHosts_.find(c->host_); host != colliderHosts_.end() && --host->second <= 0)
-        colliderHosts_.erase(host);
+    colliderHosts_.Remove(c->host_);
     c->host_ = nullptr;
     if (c->index_ >= 0 && c->index_ < static_cast<int>(colliders_.size())) {
         colliders_[c->index_] = nullptr;
@@ -145,7 +144,7 @@ void PhysicsWorld::Register(Rigidbody2D* r) {
     r->b2body_ = world_.CreateBody(&d);
     r->seenScale_ = t->lossyScale();
     r->host_ = t;
-    ++bodyHosts_[t];
+    bodyHosts_.Add(t);
     r->ApplyType();
     r->seenVersion_ = t->version();
     r->syncedPos_ = V(d.position);
@@ -175,8 +174,7 @@ void PhysicsWorld::Unregister(Rigidbody2D* r) {
         r->b2body_ = nullptr;
     }
     if (r->host_) {
-        auto host = bodyHosts_.find(r->host_);
-        if (host != bodyHosts_.end() && --host->second <= 0) bodyHosts_.erase(host);
+        bodyHosts_.Remove(r->host_);
         r->host_ = nullptr;
     }
     if (r->walked_) {
@@ -242,7 +240,7 @@ void PhysicsWorld::DestroyFixtures(Collider2D* c) {
 
 Rigidbody2D* PhysicsWorld::OwnerOf(Collider2D* c) const {
     for (Transform* t = PoseOf(c); t; t = t->parent()) {
-        if (!bodyHosts_.count(t)) continue;
+        if (!bodyHosts_.Has(t)) continue;
         for (auto& comp : t->gameObject()->components()) {
             if (!IsBody(comp.get())) continue;
             auto* r = static_cast<Rigidbody2D*>(comp.get());

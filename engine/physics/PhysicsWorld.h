@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "engine/core/Runtime.h"
+#include "engine/physics/HostCounts.h"
 #include "engine/physics/Physics2D.h"
 
 namespace engine {
@@ -114,7 +115,7 @@ public:
     // to hold one have their components looked at.
     template <class F>
     void ForEachColliderUnder(const GameObject* go, F& f) {
-        if (colliderHosts_.count(go->transform()))
+        if (colliderHosts_.Has(go->transform()))
             for (auto& comp : go->components())
                 if (!comp->destroyed() && IsCollider(comp.get())) {
                     auto* c = static_cast<Collider2D*>(comp.get());
@@ -277,8 +278,8 @@ public:
     std::vector<Pair> pairs_, fresh_, merged_;
     std::vector<Ev> queue_;
     std::vector<std::pair<float, Collider2D*>> hits_;
-    std::unordered_map<const Transform*, int> bodyHosts_; // registered bodies on each object's transform
-    std::unordered_map<const Transform*, int> colliderHosts_; // and registered colliders
+    HostCounts bodyHosts_;     // registered bodies on each object's transform
+    HostCounts colliderHosts_; // and registered colliders
     std::unordered_map<const std::type_info*, bool> colliderKinds_;
     mutable std::unordered_map<const std::type_info*, bool> bodyKinds_;
     Collider2D::ShapeList shapes_; // scratch for a collider's new shapes
