@@ -230,6 +230,8 @@ private:
     bool queued_ = false; // in the world's list of bodies to sync
     bool walked_ = false; // in the world's list of bodies each step looks at
     int index_ = -1;
+    // The world's collider slots naming it as their body lie within these (a span kept loose).
+    int firstSlot_ = 0, lastSlot_ = -1;
     PhysicsWorld* world_ = nullptr;
 };
 

@@ -129,6 +129,14 @@ void PhysicsWorld::Register(Rigidbody2D* r) {
     r->world_ = this;
     r->index_ = static_cast<int>(bodies_.size());
     bodies_.push_back(r);
+    // Colliders may still name it from an earlier stay in the world.
+    r->firstSlot_ = static_cast<int>(owners_.size());
+    r->lastSlot_ = -1;
+    for (size_t k = 0; k < owners_.size(); ++k)
+        if (owners_[k] == r) {
+            r->firstSlot_ = std::min(r->firstSlot_, static_cast<int>(k));
+            r->lastSlot_ = static_cast<int>(k);
+        }
     r->walked_ = true;
     walked_.push_back(r);
     b2BodyDef d;
@@ -439,17 +447,28 @@ void PhysicsWorld::SyncCollider(Collider2D* c) {
 void PhysicsWorld::CompactLists() {
     if (!holes_) return;
     holes_ = false;
+    // before_[i]: how many colliders stay in the slots ahead of slot i.
+    before_.resize(colliders_.size() + 1);
     size_t kept = 0;
-    for (size_t i = 0; i < colliders_.size(); ++i)
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        before_[i] = static_cast<int>(kept);
         if (Collider2D* c = colliders_[i]) {
             c->index_ = static_cast<int>(kept);
             owners_[kept] = owners_[i];
             colliders_[kept++] = c;
         }
+    }
+    before_[colliders_.size()] = static_cast<int>(kept);
     colliders_.resize(kept);
     owners_.resize(kept);
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), nullptr), bodies_.end());
-    for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->index_ = static_cast<int>(i);
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        Rigidbody2D* r = bodies_[i];
+        r->index_ = static_cast<int>(i);
+        if (r->firstSlot_ > r->lastSlot_) continue;
+        r->firstSlot_ = before_[r->firstSlot_];
+        r->lastSlot_ = before_[r->lastSlot_ + 1] - 1;
+    }
     joints_.erase(std::remove(joints_.begin(), joints_.end(), nullptr), joints_.end());
 }
 
@@ -472,7 +491,8 @@ void PhysicsWorld::Sync() {
             Vector3 scale = t->lossyScale();
             if (!(scale == r->seenScale_)) {
                 r->seenScale_ = scale;
-                for (size_t k = 0; k < owners_.size(); ++k)
+                size_t end = std::min(owners_.size(), static_cast<size_t>(r->lastSlot_ + 1));
+                for (size_t k = static_cast<size_t>(std::max(r->firstSlot_, 0)); k < end; ++k)
                     if (owners_[k] == r) {
                         Collider2D* c = colliders_[k];
                         c->dirty_ = true;

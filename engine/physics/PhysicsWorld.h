@@ -126,7 +126,11 @@ public:
     // The body a collider's fixtures are on, kept beside the list of colliders as well.
     void SetBody(Collider2D* c, Rigidbody2D* r) {
         c->body_ = r;
-        if (c->index_ >= 0 && c->index_ < static_cast<int>(owners_.size())) owners_[c->index_] = r;
+        if (c->index_ < 0 || c->index_ >= static_cast<int>(owners_.size())) return;
+        owners_[c->index_] = r;
+        if (!r) return;
+        r->firstSlot_ = std::min(r->firstSlot_, c->index_);
+        r->lastSlot_ = std::max(r->lastSlot_, c->index_);
     }
     void Register(Collider2D* c);
     void Unregister(Collider2D* c);
@@ -270,6 +274,7 @@ public:
     std::array<uint32_t, 32> ignore_{};
     std::vector<Collider2D*> colliders_;
     std::vector<const Rigidbody2D*> owners_; // each collider's body_, by slot: a body's colliders found without reading them
+    std::vector<int> before_;                // scratch for renumbering slots
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Rigidbody2D*> walked_; // the bodies a step looks at, by index
     std::vector<Joint2D*> joints_;

@@ -707,6 +707,45 @@ TEST_F(PhysicsFixture, CollidersFollowTheNearestBodyAsBodiesComeAndGo) {
     EXPECT_EQ(Physics2D::OverlapPoint({1.4f, 0}), fishCollider);
 }
 
+// A body's own colliders are found for a scale change however the world's list was laid out: made
+// between another body's, with gaps left by colliders switched off, and added after the gaps closed.
+TEST_F(PhysicsFixture, ScalingABodyReshapesEachOfItsOwnCollidersOnly) {
+    auto body = [](const char* name, Vector2 at) {
+        auto* go = GameObject::Create(name);
+        go->transform()->SetPosition(Vector3(at));
+        go->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+        return go;
+    };
+    auto ring = [](GameObject* go, Vector2 offset) {
+        auto* c = go->AddComponent<CircleCollider2D>();
+        c->SetRadius(0.25f);
+        c->SetOffset(offset);
+        return c;
+    };
+    GameObject* a = body("a", {0, 0});
+    GameObject* b = body("b", {10, 0});
+    auto* a1 = ring(a, {1, 0});
+    auto* b1 = ring(b, {1, 0});
+    auto* a2 = ring(a, {0, 1});
+    auto* b2 = ring(b, {0, 1});
+    Fixed();
+    b1->SetEnabled(false);
+    a1->SetEnabled(false);
+    Fixed(); // the gaps close
+    a1->SetEnabled(true);
+    auto* a3 = ring(a, {-1, 0});
+    Fixed();
+    a->transform()->SetLocalScale({2, 2, 1});
+    b->transform()->SetLocalScale({0.5f, 0.5f, 1});
+    struct Probe {
+        Vector2 at;
+        Collider2D* expect;
+    };
+    for (const Probe& p : std::vector<Probe>{{{2.4f, 0}, a1}, {{0, 2.4f}, a2}, {{-2.4f, 0}, a3}, {{10, 0.6f}, b2}})
+        EXPECT_EQ(Physics2D::OverlapPoint(p.at), p.expect) << p.at.x << "," << p.at.y;
+    EXPECT_EQ(Physics2D::OverlapPoint({10, 1}), nullptr); // b's ring moved in with the shrink
+}
+
 // A resting pick-up sleeps (so a field of them costs the step nothing), yet meets whatever comes to it.
 TEST_F(PhysicsFixture, RestingPickupsSleepYetMeetWhatComesToThem) {
     const int pickups = 8, zones = 9, shut = 10;
