@@ -82,12 +82,9 @@ bool PhysicsWorld::IsBody(const Component* c) const {
     return it->second;
 }
 
-void PhysicsWorld::RehomeCollidersUnder(Rigidbody2D* r) {
-    auto rehome = [this](Collider2D* c) {
-        c->dirty_ = true;
-        Queue(c);
-    };
-    ForEachColliderUnder(r->gameObject(), rehome);
+void PhysicsWorld::RehomeCollidersUnder(Rigidbody2D* r, bool activeOnly) {
+    auto rehome = [this](Collider2D* c) { Rehome(c); };
+    ForEachColliderUnder(r->gameObject(), rehome, activeOnly);
 }
 
 void PhysicsWorld::Register(Collider2D* c) {
@@ -158,12 +155,15 @@ void PhysicsWorld::Register(Rigidbody2D* r) {
     r->syncedPos_ = V(d.position);
     r->syncedAngle_ = d.angle;
     t->Watch(r);
-    RehomeCollidersUnder(r);
+    // Objects below that are not active yet (a tree being switched on, top down) hold no registered
+    // collider: theirs come in with them.
+    RehomeCollidersUnder(r, true);
     jointsDirty_ = true;
 }
 
 void PhysicsWorld::Unregister(Rigidbody2D* r) {
     if (!r->registered_) return;
+    bool walkedUnder = false;
     Dequeue(movedBodies_, r);
     r->StopWatching();
     if (r->b2body_) {
@@ -172,10 +172,14 @@ void PhysicsWorld::Unregister(Rigidbody2D* r) {
         for (auto* j : joints_)
             if (j && j->joint_ && (j->jointSelf_ == r->b2body_ || j->jointOther_ == r->b2body_)) DestroyJoint(j);
         if (r->gameObject()) {
+            // One walk: the colliders found are rehomed once the body is gone, in the same order.
             auto drop = [this, r](Collider2D* c) {
                 if (c->body_ == r) DestroyFixtures(c);
+                under_.push_back(c);
             };
+            under_.clear();
             ForEachColliderUnder(r->gameObject(), drop);
+            walkedUnder = true;
         }
         // Fixtures of colliders that left the body since are dropped by Box2D (see SayGoodbye).
         world_.DestroyBody(r->b2body_);
@@ -196,7 +200,10 @@ void PhysicsWorld::Unregister(Rigidbody2D* r) {
     if (r->index_ >= 0 && r->index_ < static_cast<int>(bodies_.size())) bodies_[r->index_] = nullptr;
     r->index_ = -1;
     holes_ = true;
-    if (r->gameObject()) RehomeCollidersUnder(r);
+    if (walkedUnder)
+        for (Collider2D* c : under_) Rehome(c);
+    else if (r->gameObject())
+        RehomeCollidersUnder(r, false);
     jointsDirty_ = true;
 }
 

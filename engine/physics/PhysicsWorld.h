@@ -106,22 +106,30 @@ public:
     // Whether a body just stepped may be left out of the walk: asleep, not dynamic, nothing pending, and
     // either static or sensing only with no joints (Box2D wakes such a body only when told to).
     static bool Resting(const Rigidbody2D* r);
-    // Colliders below a body that came or went change owner.
-    void RehomeCollidersUnder(Rigidbody2D* r);
+    // Colliders below a body that came or went change owner; `activeOnly` leaves out objects not active.
+    void RehomeCollidersUnder(Rigidbody2D* r, bool activeOnly);
+    void Rehome(Collider2D* c) {
+        c->dirty_ = true;
+        Queue(c);
+    }
     // Whether a component is a collider, decided once per concrete type (no cast per component).
     bool IsCollider(const Component* c);
     bool IsBody(const Component* c) const;
     // Calls f for every registered collider on the object and below it, depth first; only objects known
-    // to hold one have their components looked at.
+    // to hold one have their components looked at, and with `activeOnly` objects below that are not
+    // active in the hierarchy are passed by.
     template <class F>
-    void ForEachColliderUnder(const GameObject* go, F& f) {
+    void ForEachColliderUnder(const GameObject* go, F& f, bool activeOnly = false) {
         if (colliderHosts_.Has(go->transform()))
             for (auto& comp : go->components())
                 if (!comp->destroyed() && IsCollider(comp.get())) {
                     auto* c = static_cast<Collider2D*>(comp.get());
                     if (c->registered_) f(c);
                 }
-        for (Transform* child : go->transform()->children()) ForEachColliderUnder(child->gameObject(), f);
+        for (Transform* child : go->transform()->children()) {
+            const GameObject* below = child->gameObject();
+            if (!activeOnly || below->activeInHierarchy()) ForEachColliderUnder(below, f, activeOnly);
+        }
     }
     // The body a collider's fixtures are on, kept beside the list of colliders as well.
     void SetBody(Collider2D* c, Rigidbody2D* r) {
@@ -275,6 +283,7 @@ public:
     std::vector<Collider2D*> colliders_;
     std::vector<const Rigidbody2D*> owners_; // each collider's body_, by slot: a body's colliders found without reading them
     std::vector<int> before_;                // scratch for renumbering slots
+    std::vector<Collider2D*> under_;         // scratch: the colliders below a body leaving
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Rigidbody2D*> walked_; // the bodies a step looks at, by index
     std::vector<Joint2D*> joints_;
