@@ -78,11 +78,14 @@ int PhysicsWorld::Overlap(const b2Shape& probe, Vector2 centre, int mask, int li
 
 void PhysicsWorld::Bounds(Vector2 min, Vector2 max, int mask, std::vector<ColliderBounds>& out) {
     if (Physics2D::autoSyncTransforms) Sync();
-    struct Q : b2QueryCallback {
+    // The broad phase's tree walked directly, in b2World::QueryAABB's order (see Overlap).
+    struct Q {
         const PhysicsWorld* w;
+        const b2BroadPhase* tree;
         int mask;
         std::vector<ColliderBounds>* out;
-        bool ReportFixture(b2Fixture* g) override {
+        bool QueryCallback(int32 proxy) {
+            const b2Fixture* g = static_cast<const b2FixtureProxy*>(tree->GetUserData(proxy))->fixture;
             if (!w->Accept(g, mask)) return true;
             Collider2D* c = ColliderOf(g);
             b2AABB box = g->GetAABB(0);
@@ -100,12 +103,13 @@ void PhysicsWorld::Bounds(Vector2 min, Vector2 max, int mask, std::vector<Collid
     } q;
     out.clear();
     q.w = this;
+    q.tree = &world_.GetContactManager().m_broadPhase;
     q.mask = mask;
     q.out = &out;
     b2AABB area;
     area.lowerBound = B(min);
     area.upperBound = B(max);
-    world_.QueryAABB(&q, area);
+    q.tree->Query(&q, area);
 }
 
 std::vector<Collider2D*> PhysicsWorld::PointAll(Vector2 p, int mask) {
