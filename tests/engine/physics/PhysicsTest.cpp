@@ -366,6 +366,54 @@ TEST_F(PhysicsFixture, RaycastAnswersTheFirstOfTheFullList) {
     (void)twin;
 }
 
+// One entry a collider (a many-cornered one is several Box2D pieces), its box around all of them,
+// only on the layers asked for, triggers only when queries hit them.
+TEST_F(PhysicsFixture, BoundsInAreaGivesEachColliderOnceWithItsWholeBox) {
+    int fish = LayerMask::NameToLayer("Fish");
+    auto place = [&](const std::string& name, Vector2 at, int layer) {
+        auto* go = GameObject::Create(name);
+        go->layer = layer;
+        go->transform()->SetPosition(Vector3(at));
+        return go;
+    };
+    std::vector<Vector2> ring;
+    for (int i = 0; i < 12; ++i) {
+        float a = i * 6.2831853f / 12;
+        ring.push_back({2 * std::cos(a), 2 * std::sin(a)});
+    }
+    auto* wheel = place("wheel", {5, 5}, fish)->AddComponent<PolygonCollider2D>();
+    wheel->SetPoints(ring);
+    auto* ball = place("ball", {-3, 0}, fish)->AddComponent<CircleCollider2D>();
+    auto* sensor = place("sensor", {0, -3}, fish)->AddComponent<CircleCollider2D>();
+    sensor->SetIsTrigger(true);
+    place("rock", {0, 0}, 0)->AddComponent<CircleCollider2D>();
+    Fixed();
+
+    std::vector<ColliderBounds> out;
+    auto names = [&] {
+        std::vector<std::string> got;
+        for (auto& b : out) got.push_back(b.collider->gameObject()->name);
+        std::sort(got.begin(), got.end());
+        return got;
+    };
+    Physics2D::BoundsInArea({-100, -100}, {100, 100}, out, LayerMask::GetMask("Fish"));
+    EXPECT_EQ(names(), (std::vector<std::string>{"ball", "sensor", "wheel"}));
+    for (auto& b : out)
+        if (b.collider == wheel) {
+            EXPECT_NEAR(b.min.x, 3, 0.02f);
+            EXPECT_NEAR(b.max.x, 7, 0.02f);
+            EXPECT_NEAR(b.min.y, 3, 0.02f);
+            EXPECT_NEAR(b.max.y, 7, 0.02f);
+        }
+    Physics2D::BoundsInArea({-4, -1}, {-2, 1}, out); // only the ball's box is in there
+    EXPECT_EQ(names(), (std::vector<std::string>{"ball"}));
+    EXPECT_EQ(out[0].collider, ball);
+    Physics2D::queriesHitTriggers = false;
+    Physics2D::BoundsInArea({-100, -100}, {100, 100}, out);
+    Physics2D::queriesHitTriggers = true;
+    EXPECT_EQ(names(), (std::vector<std::string>{"ball", "rock", "wheel"}));
+}
+
 TEST_F(PhysicsFixture, IgnoredLayersMakeNoContacts) {
     int trail = LayerMask::NameToLayer("Trail"), head = LayerMask::NameToLayer("TrailHead");
     auto* a = Mover("a", {0, 0}, 0.5f, true);
