@@ -1,8 +1,10 @@
 #include "screens/popups/BonusMiniFishPopup.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/GUI/GUIManagerBase.h"
 #include "framework/GUI/GUIName.h"
+#include "screens/common/ItemArt.h"
 #include "screens/common/ScreenKit.h"
 #include "services/ads/AdsMAXManager.h"
 
@@ -40,7 +42,12 @@ void BonusMiniFishPopup::RegisterTemplate() {
         Transform* card = ScreenKit::Panel(r, "Card", {0, 0}, {860, 820}, Palette::Sea(), 48)->transform();
         s->TitleText.Reset(
             ScreenKit::Label(card, "TitleText", {0, 310}, {760, 100}, 62, Palette::Gold(), "BONUS_MINI_FISH"));
-        s->ImgMiniFish.Reset(ScreenKit::Disc(card, "ImgMiniFish", {0, 110}, 220, Color::FromBytes(120, 220, 200)));
+        // The mini fish as it swims beside the player, on a disc of its own.
+        Transform* disc = ScreenKit::Disc(card, "MiniFishDisc", {0, 110}, 220, Palette::Deep())->transform();
+        auto* fish = CreateUIObject("ImgMiniFish", disc)->AddComponent<Image>();
+        fish->rectTransform()->SetSizeDelta({170, 100});
+        ItemArt::FishShape(fish, Color(0.55f, 0.85f, 1, 1));
+        s->ImgMiniFish.Reset(fish);
         s->ContentText.Reset(
             ScreenKit::Label(card, "ContentText", {0, -60}, {780, 90}, 44, Palette::Text(), "BONUS_MINI_FISH_CONTENT"));
         s->passiveSkillText.Reset(ScreenKit::Label(card, "passiveSkillText", {0, -150}, {780, 70}, 38, Palette::Gold(),

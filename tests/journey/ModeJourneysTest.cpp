@@ -130,7 +130,7 @@ const std::vector<Entry>& Journeys() {
              EXPECT_EQ(g.Record()->listEndlessMiniFish.size(), 1u);
              EXPECT_EQ(Modes(g), std::vector<std::string>(round + 1, "EndlessOffline")) << "one line per round";
          }},
-        {"SnakeMatchFromHomeThenANormalOne", Start{},
+        {"SnakeMatchFromHomeRetriedThenANormalOne", Start{},
          [](Journey& g) {
              ASSERT_TRUE(g.BootHome());
              ASSERT_TRUE(g.Tap("OnClickSnake"));
@@ -145,6 +145,13 @@ const std::vector<Entry>& Journeys() {
              EXPECT_EQ(engine::PlayerPrefs::GetInt("GameplaySnakeTut", 0), 1) << "the snake tutorial ran, once";
              EXPECT_EQ(Modes(g), std::vector<std::string>{"Snake"});
              ASSERT_TRUE(PlayMatchToEnd(g));
+             // Retry keeps the mode: a snake match again, without its tutorial.
+             ASSERT_TRUE(g.Tap("OnClickPlayAgain"));
+             ASSERT_TRUE(g.WaitUntil(MatchPlays, 40.f, "the retried snake match's play"));
+             EXPECT_TRUE(GamePlayManager::Instance()->GamePlaySnake());
+             EXPECT_NE(dynamic_cast<ISnakePlayer*>(GamePlayManager::Instance()->Player.get()), nullptr);
+             EXPECT_EQ(Modes(g), (std::vector<std::string>{"Snake", "Snake"}));
+             ASSERT_TRUE(PlayMatchToEnd(g));
              ASSERT_TRUE(g.WaitUntil([&] { return HasButton(g, "OnClickHome"); }, 10.f, "Home"));
              ASSERT_TRUE(g.Tap("OnClickHome"));
              ASSERT_TRUE(g.WaitFor("ChoseFish", 10.f));
@@ -153,7 +160,7 @@ const std::vector<Entry>& Journeys() {
              ASSERT_TRUE(g.WaitUntil(MatchPlays, 30.f, "the normal match's play"));
              EXPECT_FALSE(GamePlayManager::Instance()->GamePlaySnake());
              EXPECT_EQ(dynamic_cast<ISnakePlayer*>(GamePlayManager::Instance()->Player.get()), nullptr);
-             EXPECT_EQ(Modes(g), (std::vector<std::string>{"Snake", "Normal"}));
+             EXPECT_EQ(Modes(g), (std::vector<std::string>{"Snake", "Snake", "Normal"}));
          }},
     };
     return table;
