@@ -100,7 +100,7 @@ private:
     // Whether a component on its object or its body's object handles trigger stays, as of the stamps
     // of those objects' subtrees (a component added or removed changes them).
     uint64_t staySeen_ = ~0ull, stayBodySeen_ = ~0ull;
-    const GameObject* stayBody_ = nullptr;
+    const Transform* stayBody_ = nullptr; // the body's object, by its transform
     bool hearsStays_ = false;
     bool dirty_ = true;
     bool registered_ = false;
