@@ -116,7 +116,7 @@ void PhysicsWorld::Unregister(Collider2D* c) {
         owners_[c->index_] = nullptr;
     }
     c->index_ = -1;
-    holes_ = true;
+    ++holes_;
     EndPairsOf(c);
 }
 
@@ -199,7 +199,7 @@ void PhysicsWorld::Unregister(Rigidbody2D* r) {
     r->world_ = nullptr;
     if (r->index_ >= 0 && r->index_ < static_cast<int>(bodies_.size())) bodies_[r->index_] = nullptr;
     r->index_ = -1;
-    holes_ = true;
+    ++holes_;
     if (walkedUnder)
         for (Collider2D* c : under_) Rehome(c);
     else if (r->gameObject())
@@ -220,7 +220,7 @@ void PhysicsWorld::Unregister(Joint2D* j) {
     DestroyJoint(j);
     j->registered_ = false;
     std::replace(joints_.begin(), joints_.end(), j, static_cast<Joint2D*>(nullptr));
-    holes_ = true;
+    ++holes_;
 }
 
 void PhysicsWorld::DestroyJoint(Joint2D* j) {
@@ -452,8 +452,9 @@ void PhysicsWorld::SyncCollider(Collider2D* c) {
 }
 
 void PhysicsWorld::CompactLists() {
-    if (!holes_) return;
-    holes_ = false;
+    // Gaps cost the walks over the lists little, a compaction a pass over them: close them in batches.
+    if (holes_ * 4 < colliders_.size() + bodies_.size() + joints_.size() + 64) return;
+    holes_ = 0;
     // before_[i]: how many colliders stay in the slots ahead of slot i.
     before_.resize(colliders_.size() + 1);
     size_t kept = 0;

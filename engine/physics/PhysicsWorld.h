@@ -303,7 +303,7 @@ public:
     bool dispatching_ = false;
     bool jointsDirty_ = false;
     bool pairsEnded_ = false; // some pair may be dead: the next merge drops it
-    bool holes_ = false;
+    size_t holes_ = 0; // slots emptied since the lists were last compacted
     int effectors_ = 0;
     int hook_ = -1;
 };

@@ -776,9 +776,12 @@ TEST_F(PhysicsFixture, ScalingABodyReshapesEachOfItsOwnCollidersOnly) {
     auto* b1 = ring(b, {1, 0});
     auto* a2 = ring(a, {0, 1});
     auto* b2 = ring(b, {0, 1});
+    std::vector<Collider2D*> fillers; // enough gaps for the list to be compacted
+    for (int i = 0; i < 40; ++i) fillers.push_back(ring(GameObject::Create("filler"), {-20, float(i)}));
     Fixed();
     b1->SetEnabled(false);
     a1->SetEnabled(false);
+    for (auto* f : fillers) f->SetEnabled(false);
     Fixed(); // the gaps close
     a1->SetEnabled(true);
     auto* a3 = ring(a, {-1, 0});
