@@ -102,6 +102,8 @@ private:
     uint64_t staySeen_ = ~0ull, stayBodySeen_ = ~0ull;
     const Transform* stayBody_ = nullptr; // the body's object, by its transform
     bool hearsStays_ = false;
+    uint64_t boundsLook_ = 0; // the bounds look that last met it, and its entry there
+    size_t boundsEntry_ = 0;
     bool dirty_ = true;
     bool registered_ = false;
     bool queued_ = false; // in the world's list of colliders to sync

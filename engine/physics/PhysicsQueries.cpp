@@ -83,6 +83,7 @@ void PhysicsWorld::Bounds(Vector2 min, Vector2 max, int mask, std::vector<Collid
         const PhysicsWorld* w;
         const b2BroadPhase* tree;
         int mask;
+        uint64_t look;
         std::vector<ColliderBounds>* out;
         bool QueryCallback(int32 proxy) {
             const b2Fixture* g = static_cast<const b2FixtureProxy*>(tree->GetUserData(proxy))->fixture;
@@ -90,13 +91,16 @@ void PhysicsWorld::Bounds(Vector2 min, Vector2 max, int mask, std::vector<Collid
             Collider2D* c = ColliderOf(g);
             b2AABB box = g->GetAABB(0);
             for (int i = 1; i < g->GetShape()->GetChildCount(); ++i) box.Combine(g->GetAABB(i));
-            if (c->fixtures_.size() > 1)
-                for (auto& e : *out)
-                    if (e.collider == c) {
-                        e.min = {std::min(e.min.x, box.lowerBound.x), std::min(e.min.y, box.lowerBound.y)};
-                        e.max = {std::max(e.max.x, box.upperBound.x), std::max(e.max.y, box.upperBound.y)};
-                        return true;
-                    }
+            // A collider of several pieces grows the entry its first piece made (found by its mark, where a
+            // scan of the list cost a look over an arena of many-pieced edges most of its time).
+            if (c->fixtures_.size() > 1 && c->boundsLook_ == look) {
+                ColliderBounds& e = (*out)[c->boundsEntry_];
+                e.min = {std::min(e.min.x, box.lowerBound.x), std::min(e.min.y, box.lowerBound.y)};
+                e.max = {std::max(e.max.x, box.upperBound.x), std::max(e.max.y, box.upperBound.y)};
+                return true;
+            }
+            c->boundsLook_ = look;
+            c->boundsEntry_ = out->size();
             out->push_back({c, V(box.lowerBound), V(box.upperBound)});
             return true;
         }
@@ -105,6 +109,7 @@ void PhysicsWorld::Bounds(Vector2 min, Vector2 max, int mask, std::vector<Collid
     q.w = this;
     q.tree = &world_.GetContactManager().m_broadPhase;
     q.mask = mask;
+    q.look = ++boundsLooks_;
     q.out = &out;
     b2AABB area;
     area.lowerBound = B(min);

@@ -303,6 +303,7 @@ public:
     bool dispatching_ = false;
     bool jointsDirty_ = false;
     bool pairsEnded_ = false; // some pair may be dead: the next merge drops it
+    uint64_t boundsLooks_ = 0; // bounds looks made, to mark the colliders each one met
     size_t holes_ = 0; // slots emptied since the lists were last compacted
     int effectors_ = 0;
     int hook_ = -1;
