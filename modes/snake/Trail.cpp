@@ -36,7 +36,9 @@ void Trail::InitBody(FishBody* fishBody, FishBehavior* snake) {
 void Trail::SetColliderActive(bool isActive) {
     FishBody* fishBody = body.get();
     if (!fishBody) return;
-    for (auto* c : fishBody->gameObject()->GetComponentsInChildren<engine::Collider2D>(true)) c->SetEnabled(isActive);
+    // A copy: turning colliders on or off must not change the list being walked.
+    std::vector<engine::Collider2D*> colliders = fishBody->Colliders();
+    for (auto* c : colliders) c->SetEnabled(isActive);
     if (auto* own = fishBody->GetComponent<engine::Collider2D>()) own->SetEnabled(true);
 }
 

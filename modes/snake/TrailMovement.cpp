@@ -39,8 +39,10 @@ void TrailMovement::CheckRealloc() {
     positionsResult = engine::NativeArray<Vector3>(TrailMovementJob::ResultSlots);
     rotationsResult = engine::NativeArray<float>(TrailMovementJob::ResultSlots);
     trailPath = engine::NativeArray<TrailMovementJob::TrailPoint>(TrailMovementJob::PathCapacity);
-    pathRange = engine::NativeArray<int>(2);
-    pathDistances = engine::NativeArray<float>(TrailMovementJob::PathCapacity);
+    pathRange = engine::NativeArray<int>(TrailMovementJob::RangeSlots);
+    TrailMovementJob::EmptyPath(pathRange);
+    pathTotals = engine::NativeArray<std::int64_t>(TrailMovementJob::PathCapacity);
+    bodySlots = engine::NativeArray<int>(TrailMovementJob::ResultSlots);
 }
 
 void TrailMovement::DisposeList() {
@@ -48,7 +50,8 @@ void TrailMovement::DisposeList() {
     if (nativeArrayDisposed) return;
     trailPath.Dispose();
     pathRange.Dispose();
-    pathDistances.Dispose();
+    pathTotals.Dispose();
+    bodySlots.Dispose();
     positionsResult.Dispose();
     rotationsResult.Dispose();
     nativeArrayDisposed = true;
@@ -56,7 +59,7 @@ void TrailMovement::DisposeList() {
 
 void TrailMovement::EmptyPath() {
     CompleteJob();
-    if (pathRange.IsCreated()) pathRange[0] = pathRange[1] = 0;
+    TrailMovementJob::EmptyPath(pathRange);
 }
 
 // ---- life ----
@@ -190,7 +193,8 @@ void TrailMovement::Update() {
     job.rotationsResult = rotationsResult;
     job.trailPath = trailPath;
     job.pathRange = pathRange;
-    job.pathDistances = pathDistances;
+    job.pathTotals = pathTotals;
+    job.bodySlots = bodySlots;
     CompleteJob(); // one job per snake at a time, also if a frame skipped its late update
     jobHandle = engine::Schedule(job);
 }

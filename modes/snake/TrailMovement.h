@@ -28,7 +28,8 @@ public:
     engine::NativeArray<float> rotationsResult;
     engine::NativeArray<TrailMovementJob::TrailPoint> trailPath;
     engine::NativeArray<int> pathRange;
-    engine::NativeArray<float> pathDistances;
+    engine::NativeArray<std::int64_t> pathTotals;
+    engine::NativeArray<int> bodySlots;
     engine::Vector3 currentDirection;
     bool isInited = false;
     engine::Ref<FishBehavior> ship;

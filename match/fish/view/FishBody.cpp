@@ -6,6 +6,7 @@
 
 #include "engine/anim/Tween.h"
 #include "engine/core/Debug.h"
+#include "engine/physics/Physics2D.h"
 #include "framework/Utils/Pool.h"
 #include "match/app/GameService.h"
 #include "match/fish/view/DontOverrideSortOrder.h"
@@ -370,14 +371,9 @@ void FishBody::UpdateSortingOrderForOpenMounth() {
         if (NameContains(s->gameObject()->name, "openmouth")) s->sortingOrder = 11;
 }
 
-const std::vector<ParticleSystem*>& FishBody::ParticleSystems() {
-    uint64_t stamp = transform()->subtreeShapeStamp();
-    if (particles_.stamp != stamp) {
-        particles_.stamp = stamp;
-        particles_.systems = gameObject()->GetComponentsInChildren<ParticleSystem>(true);
-    }
-    return particles_.systems;
-}
+const std::vector<ParticleSystem*>& FishBody::ParticleSystems() { return particles_.Of(gameObject()); }
+
+const std::vector<engine::Collider2D*>& FishBody::Colliders() { return colliders_.Of(gameObject()); }
 
 void FishBody::UpdateParticleScale() {
     if (!animator) return;

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Renderers.h"
 #include "match/fish/FishState.h"
+#include "match/fish/view/SubtreeComponents.h"
 
 namespace engine {
 class Collider2D;
@@ -66,6 +67,8 @@ public:
     void UpdateSortingOrder(int order);
     void UpdateSortingOrderForOpenMounth();
     void UpdateParticleScale();
+    // Every collider on the body and below it, hidden ones too, in GetComponentsInChildren order.
+    const std::vector<engine::Collider2D*>& Colliders();
     // Off screen (a snake segment out of the camera's reach) the body writes no animated pose and runs no
     // particles; back on screen it shows the pose of the moment. Init puts it back on screen.
     void SetOnScreen(bool onScreen);
@@ -123,11 +126,9 @@ private:
         std::vector<std::pair<engine::SpriteRenderer*, int>> sprites;
     } sortingPlan_;
     void PlanSorting(engine::GameObject* controller);
-    // The particle systems under the body, hidden ones too, as last found: the same while its tree's
-    // shape stamp is.
-    struct ParticleList {
-        uint64_t stamp = 0;
-        std::vector<engine::ParticleSystem*> systems;
-    } particles_;
+    // The particle systems and colliders under the body, hidden ones too, as last found: a body
+    // handed from pool to segment and back keeps its parts (a snake takes one per segment).
+    SubtreeComponents<engine::ParticleSystem> particles_;
+    SubtreeComponents<engine::Collider2D> colliders_;
     const std::vector<engine::ParticleSystem*>& ParticleSystems();
 };

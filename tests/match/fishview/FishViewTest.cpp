@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "data/config/FirebaseConfig.h"
 #include "engine/core/Debug.h"
@@ -295,6 +296,41 @@ TEST_F(FishView, SortingFollowsTheLooksTreeAndHatAsTheyAreNow) {
         if (auto* s = child->GetComponent<SpriteRenderer>()) {
             EXPECT_EQ(s->sortingOrder, 15) << child->gameObject()->name;
         }
+    }
+}
+
+TEST_F(FishView, ABodysColliderListFollowsItsTreeWhereverItHangs) {
+    FishBody* body = MakeFish("reef", "reef")->GetFishBody();
+    GameObject* go = body->gameObject();
+    Transform* look = body->GetAnimator()->transform();
+    GameObject* holder = GameObject::Create("Segment");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    GameObject* added = nullptr;
+    std::vector<Step> steps = {
+        {"as built", [] {}},
+        {"moved under another parent", [&] { body->transform()->SetParent(holder->transform(), false); }},
+        {"a collider deep in a look", [&] { look->Find("Art/Body")->gameObject()->AddComponent<CircleCollider2D>(); }},
+        {"a collider on the body itself", [&] { go->AddComponent<BoxCollider2D>(); }},
+        {"a new child with a collider",
+         [&] {
+             added = GameObject::Create("Extra", body->transform());
+             added->AddComponent<CircleCollider2D>();
+         }},
+        {"children reordered", [&] { added->transform()->SetAsFirstSibling(); }},
+        {"a child hidden", [&] { added->SetActive(false); }},
+        {"a deep collider destroyed",
+         [&] { DestroyImmediate(look->Find("Art/Body")->GetComponent<CircleCollider2D>()); }},
+        {"a child destroyed", [&] { DestroyImmediate(added); }},
+        {"moved back", [&] { body->transform()->SetParent(nullptr, false); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(body->Colliders(), go->GetComponentsInChildren<Collider2D>(true));
+        EXPECT_EQ(body->Colliders(), go->GetComponentsInChildren<Collider2D>(true)); // and when read again
     }
 }
 

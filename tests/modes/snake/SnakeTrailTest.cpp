@@ -17,8 +17,9 @@ struct JobRig {
     engine::NativeArray<Vector3> positions{TrailMovementJob::ResultSlots};
     engine::NativeArray<float> rotations{TrailMovementJob::ResultSlots};
     engine::NativeArray<Point> path{TrailMovementJob::PathCapacity};
-    engine::NativeArray<int> range{2};
-    engine::NativeArray<float> distances{TrailMovementJob::PathCapacity};
+    engine::NativeArray<int> range{TrailMovementJob::RangeSlots};
+    engine::NativeArray<std::int64_t> totals{TrailMovementJob::PathCapacity};
+    engine::NativeArray<int> slots{TrailMovementJob::ResultSlots};
     float spacing = 1, scale = 1;
     int count = 3;
 
@@ -33,7 +34,8 @@ struct JobRig {
         job.rotationsResult = rotations;
         job.trailPath = path;
         job.pathRange = range;
-        job.pathDistances = distances;
+        job.pathTotals = totals;
+        job.bodySlots = slots;
         job.Execute();
     }
     int PathLength() const { return range[1]; }
@@ -136,6 +138,10 @@ TEST_F(SnakeTrail, OneWalkChoosesWhatEachBodysOwnWalkChooses) {
         for (int frame = 0; frame < 300; ++frame) {
             heading += turn(rng);
             float len = rng() % 7 == 0 ? 0 : step(rng);
+            // A jump now and then is walked back in double while it lies on the path.
+            if (rng() % 53 == 0) len = 70 + step(rng);
+            // The spacing grows and shrinks under bodies that resume from last frame's points.
+            if (rng() % 41 == 0) rig.spacing = 0.2f + step(rng) * 3;
             head = head + Vector3(std::cos(heading), std::sin(heading), 0) * len;
             std::vector<Vector3> expected(rig.positions.begin(), rig.positions.begin() + rig.count);
             rig.Frame(head, heading);
@@ -145,6 +151,23 @@ TEST_F(SnakeTrail, OneWalkChoosesWhatEachBodysOwnWalkChooses) {
             for (int i = 1; i < rig.count; ++i)
                 ASSERT_EQ(rig.positions[i], expected[static_cast<size_t>(i)]) << "frame " << frame << " body " << i;
         }
+    }
+}
+
+TEST_F(SnakeTrail, ALongJourneyKeepsItsPathTotalsExact) {
+    // 40,000 steps of 60 units: more path than the totals hold before they start again from zero.
+    JobRig rig;
+    rig.count = 3;
+    rig.spacing = 50;
+    Vector3 head{0, 0, 0};
+    for (int frame = 0; frame < 40000; ++frame) {
+        head.x += frame % 2 ? 60.f : -59.5f;
+        head.y = frame % 3 ? 0.f : 0.25f;
+        std::vector<Vector3> expected(rig.positions.begin(), rig.positions.begin() + rig.count);
+        rig.Frame(head);
+        WalkEachBody(rig.Path(), rig.count, rig.spacing, expected);
+        for (int i = 1; i < rig.count; ++i)
+            ASSERT_EQ(rig.positions[i], expected[static_cast<size_t>(i)]) << "frame " << frame << " body " << i;
     }
 }
 
