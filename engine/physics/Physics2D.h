@@ -100,8 +100,10 @@ private:
     // Whether a component on its object or its body's object handles trigger stays, as of the stamps
     // of those objects' subtrees (a component added or removed changes them).
     uint64_t staySeen_ = ~0ull, stayBodySeen_ = ~0ull;
-    const GameObject* stayBody_ = nullptr;
+    const Transform* stayBody_ = nullptr; // the body's object, by its transform
     bool hearsStays_ = false;
+    uint64_t boundsLook_ = 0; // the bounds look that last met it, and its entry there
+    size_t boundsEntry_ = 0;
     bool dirty_ = true;
     bool registered_ = false;
     bool queued_ = false; // in the world's list of colliders to sync
@@ -230,6 +232,8 @@ private:
     bool queued_ = false; // in the world's list of bodies to sync
     bool walked_ = false; // in the world's list of bodies each step looks at
     int index_ = -1;
+    // The world's collider slots naming it as their body lie within these (a span kept loose).
+    int firstSlot_ = 0, lastSlot_ = -1;
     PhysicsWorld* world_ = nullptr;
 };
 

@@ -150,13 +150,20 @@ void PhysicsWorld::DeliverStays() {
 }
 
 bool PhysicsWorld::HearsStays(Collider2D* c) {
-    GameObject* own = c->gameObject();
-    if (!own) return false;
-    Rigidbody2D* rb = c->attachedRigidbody();
-    GameObject* body = rb && !rb->destroyed() ? rb->gameObject() : nullptr;
+    // Registered components keep their object's transform at hand: the check reads the collider, its
+    // body and their two transforms, not the objects between them.
+    const Transform* own = c->host_;
+    if (!own) {
+        if (!c->gameObject()) return false;
+        own = c->transform();
+    }
+    const Rigidbody2D* rb = c->attachedRigidbody();
+    const Transform* body = nullptr;
+    if (rb && rb->host_) body = rb->host_; // registered, so not destroyed
+    else if (rb && !rb->destroyed() && rb->gameObject()) body = rb->transform();
     if (body == own) body = nullptr;
-    const uint64_t seen = own->transform()->subtreeStamp();
-    const uint64_t bodySeen = body ? body->transform()->subtreeStamp() : 0;
+    const uint64_t seen = own->subtreeStamp();
+    const uint64_t bodySeen = body ? body->subtreeStamp() : 0;
     if (seen == c->staySeen_ && body == c->stayBody_ && bodySeen == c->stayBodySeen_) return c->hearsStays_;
     auto hears = [](const GameObject* go) {
         for (auto& comp : go->components())
@@ -166,7 +173,7 @@ bool PhysicsWorld::HearsStays(Collider2D* c) {
     c->staySeen_ = seen;
     c->stayBody_ = body;
     c->stayBodySeen_ = bodySeen;
-    c->hearsStays_ = hears(own) || (body && hears(body));
+    c->hearsStays_ = hears(own->gameObject()) || (body && hears(body->gameObject()));
     return c->hearsStays_;
 }
 

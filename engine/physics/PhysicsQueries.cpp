@@ -78,34 +78,43 @@ int PhysicsWorld::Overlap(const b2Shape& probe, Vector2 centre, int mask, int li
 
 void PhysicsWorld::Bounds(Vector2 min, Vector2 max, int mask, std::vector<ColliderBounds>& out) {
     if (Physics2D::autoSyncTransforms) Sync();
-    struct Q : b2QueryCallback {
+    // The broad phase's tree walked directly, in b2World::QueryAABB's order (see Overlap).
+    struct Q {
         const PhysicsWorld* w;
+        const b2BroadPhase* tree;
         int mask;
+        uint64_t look;
         std::vector<ColliderBounds>* out;
-        bool ReportFixture(b2Fixture* g) override {
+        bool QueryCallback(int32 proxy) {
+            const b2Fixture* g = static_cast<const b2FixtureProxy*>(tree->GetUserData(proxy))->fixture;
             if (!w->Accept(g, mask)) return true;
             Collider2D* c = ColliderOf(g);
             b2AABB box = g->GetAABB(0);
             for (int i = 1; i < g->GetShape()->GetChildCount(); ++i) box.Combine(g->GetAABB(i));
-            if (c->fixtures_.size() > 1)
-                for (auto& e : *out)
-                    if (e.collider == c) {
-                        e.min = {std::min(e.min.x, box.lowerBound.x), std::min(e.min.y, box.lowerBound.y)};
-                        e.max = {std::max(e.max.x, box.upperBound.x), std::max(e.max.y, box.upperBound.y)};
-                        return true;
-                    }
+            // A collider of several pieces grows the entry its first piece made (found by its mark, where a
+            // scan of the list cost a look over an arena of many-pieced edges most of its time).
+            if (c->fixtures_.size() > 1 && c->boundsLook_ == look) {
+                ColliderBounds& e = (*out)[c->boundsEntry_];
+                e.min = {std::min(e.min.x, box.lowerBound.x), std::min(e.min.y, box.lowerBound.y)};
+                e.max = {std::max(e.max.x, box.upperBound.x), std::max(e.max.y, box.upperBound.y)};
+                return true;
+            }
+            c->boundsLook_ = look;
+            c->boundsEntry_ = out->size();
             out->push_back({c, V(box.lowerBound), V(box.upperBound)});
             return true;
         }
     } q;
     out.clear();
     q.w = this;
+    q.tree = &world_.GetContactManager().m_broadPhase;
     q.mask = mask;
+    q.look = ++boundsLooks_;
     q.out = &out;
     b2AABB area;
     area.lowerBound = B(min);
     area.upperBound = B(max);
-    world_.QueryAABB(&q, area);
+    q.tree->Query(&q, area);
 }
 
 std::vector<Collider2D*> PhysicsWorld::PointAll(Vector2 p, int mask) {
@@ -133,6 +142,47 @@ std::vector<Collider2D*> PhysicsWorld::PointAll(Vector2 p, int mask) {
     return q.out;
 }
 
+namespace {
+// Box2D's own walk of its tree along a segment (what b2World::RayCast does, in the same order), with
+// the test of each leaf inlined rather than called through Box2D's wrapper and a virtual.
+// `visit(fixture, child, input)` answers as a b2RayCastCallback does: -1 to go on, or the fraction to
+// clip the segment to.
+template <class Visit>
+struct RayWalk {
+    const b2BroadPhase* tree;
+    Visit* visit;
+    float RayCastCallback(const b2RayCastInput& input, int32 proxy) {
+        auto* p = static_cast<const b2FixtureProxy*>(tree->GetUserData(proxy));
+        return (*visit)(p->fixture, p->childIndex, input);
+    }
+};
+inline bool BoxHolds(const b2AABB& box, b2Vec2 p) {
+    return p.x >= box.lowerBound.x && p.y >= box.lowerBound.y && p.x <= box.upperBound.x && p.y <= box.upperBound.y;
+}
+// Where a ray that starts inside a collider meets it: at its start, facing back along it.
+inline RaycastHit2D StartHit(Collider2D* c, Vector2 origin, Vector2 dir) { return {c, origin, dir * -1.f, 0, 0}; }
+} // namespace
+
+template <class Visit>
+void PhysicsWorld::WalkRay(b2Vec2 from, b2Vec2 to, Visit& visit) const {
+    b2RayCastInput input;
+    input.p1 = from;
+    input.p2 = to;
+    input.maxFraction = 1;
+    RayWalk<Visit> walk{&world_.GetContactManager().m_broadPhase, &visit};
+    walk.tree->RayCast(&walk, input);
+}
+
+// A fixture's hit as b2World::RayCast reports it: the point is found from the fraction.
+bool PhysicsWorld::RayHit(const b2Fixture* f, int child, const b2RayCastInput& in, float distance, RaycastHit2D& hit) {
+    b2RayCastOutput out;
+    if (!f->RayCast(&out, in, child)) return false;
+    float frac = out.fraction;
+    b2Vec2 pt = (1.0f - frac) * in.p1 + frac * in.p2;
+    hit = {ColliderOf(f), V(pt), V(out.normal), frac * distance, frac};
+    return true;
+}
+
 std::vector<RaycastHit2D> PhysicsWorld::Ray(Vector2 origin, Vector2 dir, float distance, int mask) {
     std::vector<RaycastHit2D> hits;
     float len = dir.magnitude();
@@ -141,34 +191,68 @@ std::vector<RaycastHit2D> PhysicsWorld::Ray(Vector2 origin, Vector2 dir, float d
     dir = dir * (1.f / len);
     distance = std::min(distance, 1e6f);
     if (Physics2D::queriesStartInColliders)
-        for (auto* c : PointAll(origin, mask)) hits.push_back({c, origin, dir * -1.f, 0, 0});
-    struct R : b2RayCastCallback {
-        const PhysicsWorld* w;
-        int mask;
-        float distance;
-        std::vector<RaycastHit2D>* hits;
-        float ReportFixture(b2Fixture* f, const b2Vec2& pt, const b2Vec2& n, float frac) override {
-            if (!w->Accept(f, mask)) return -1;
-            Collider2D* c = ColliderOf(f);
-            for (auto& h : *hits)
-                if (h.collider == c) {
-                    if (frac < h.fraction) h = {c, V(pt), V(n), frac * distance, frac};
-                    return 1;
-                }
-            hits->push_back({c, V(pt), V(n), frac * distance, frac});
-            return 1;
-        }
-    } r;
-    r.w = this;
-    r.mask = mask;
-    r.distance = distance;
-    r.hits = &hits;
-    world_.RayCast(&r, B(origin), B(origin + dir * distance));
+        for (auto* c : PointAll(origin, mask)) hits.push_back(StartHit(c, origin, dir));
+    // One entry a collider, its nearest piece (the first of equals).
+    auto visit = [&](b2Fixture* f, int child, const b2RayCastInput& in) -> float {
+        RaycastHit2D hit;
+        if (!RayHit(f, child, in, distance, hit) || !Accept(f, mask)) return -1;
+        for (auto& h : hits)
+            if (h.collider == hit.collider) {
+                if (hit.fraction < h.fraction) h = hit;
+                return -1;
+            }
+        hits.push_back(hit);
+        return -1;
+    };
+    WalkRay(B(origin), B(origin + dir * distance), visit);
     std::sort(hits.begin(), hits.end(), [](auto& a, auto& b) {
         return a.fraction != b.fraction ? a.fraction < b.fraction
                                         : a.collider->GetInstanceID() < b.collider->GetInstanceID();
     });
     return hits;
+}
+
+RaycastHit2D PhysicsWorld::NearestRay(Vector2 origin, Vector2 dir, float distance, int mask) {
+    RaycastHit2D best;
+    float len = dir.magnitude();
+    if (len < 1e-8f || !(distance > 0)) return best;
+    if (Physics2D::autoSyncTransforms) Sync();
+    dir = dir * (1.f / len);
+    distance = std::min(distance, 1e6f);
+    const b2Vec2 from = B(origin);
+    const bool startIn = Physics2D::queriesStartInColliders;
+    // Ray's order: nearer first, then the older collider; a collider holding the start counts as hit
+    // there, before any of its pieces' own hits; of a collider's equal hits the first found stays.
+    bool bestInside = false;
+    auto better = [&](float frac, const Collider2D* c, bool inside) {
+        if (!best.collider) return true;
+        if (frac != best.fraction) return frac < best.fraction;
+        if (c != best.collider) return c->GetInstanceID() < best.collider->GetInstanceID();
+        return inside && !bestInside;
+    };
+    // Once something is hit the segment is cut just past it: leaves beyond cannot come first, and the
+    // margin keeps hits at the same fraction (Box2D's own test of a leaf rounds against the cut).
+    auto cut = [&] { return std::min(1.f, best.fraction * 1.0001f + 1e-6f); };
+    auto visit = [&](b2Fixture* f, int child, const b2RayCastInput& in) -> float {
+        float clip = -1;
+        // A leaf holding the start is always reached, however short the segment is cut.
+        if (startIn && BoxHolds(f->GetAABB(child), from) && f->TestPoint(from) && Accept(f, mask)) {
+            Collider2D* c = ColliderOf(f);
+            if (better(0, c, true)) {
+                best = StartHit(c, origin, dir);
+                bestInside = true;
+                clip = cut();
+            }
+        }
+        RaycastHit2D hit;
+        if (!RayHit(f, child, in, distance, hit) || !Accept(f, mask) || !better(hit.fraction, hit.collider, false))
+            return clip;
+        best = hit;
+        bestInside = false;
+        return cut();
+    };
+    WalkRay(from, B(origin + dir * distance), visit);
+    return best;
 }
 
 namespace {
@@ -207,8 +291,7 @@ void Physics2D::BoundsInArea(Vector2 min, Vector2 max, std::vector<ColliderBound
     PhysicsWorld::Get().Bounds(min, max, mask, out);
 }
 RaycastHit2D Physics2D::Raycast(Vector2 o, Vector2 d, float dist, int mask) {
-    auto all = RaycastAll(o, d, dist, mask);
-    return all.empty() ? RaycastHit2D{} : all.front();
+    return PhysicsWorld::Get().NearestRay(o, d, dist, mask);
 }
 std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 o, Vector2 d, float dist, int mask) {
     return PhysicsWorld::Get().Ray(o, d, dist, mask);

@@ -75,12 +75,16 @@ bool PhysicsWorld::IsCollider(const Component* c) {
     return it->second;
 }
 
-void PhysicsWorld::RehomeCollidersUnder(Rigidbody2D* r) {
-    auto rehome = [this](Collider2D* c) {
-        c->dirty_ = true;
-        Queue(c);
-    };
-    ForEachColliderUnder(r->gameObject(), rehome);
+bool PhysicsWorld::IsBody(const Component* c) const {
+    const std::type_info* kind = &typeid(*c);
+    auto it = bodyKinds_.find(kind);
+    if (it == bodyKinds_.end()) it = bodyKinds_.emplace(kind, dynamic_cast<const Rigidbody2D*>(c) != nullptr).first;
+    return it->second;
+}
+
+void PhysicsWorld::RehomeCollidersUnder(Rigidbody2D* r, bool activeOnly) {
+    auto rehome = [this](Collider2D* c) { Rehome(c); };
+    ForEachColliderUnder(r->gameObject(), rehome, activeOnly);
 }
 
 void PhysicsWorld::Register(Collider2D* c) {
@@ -91,8 +95,9 @@ void PhysicsWorld::Register(Collider2D* c) {
     c->index_ = static_cast<int>(colliders_.size());
     c->seenLayer_ = c->gameObject()->layer;
     colliders_.push_back(c);
+    owners_.push_back(c->body_);
     c->host_ = c->transform();
-    ++colliderHosts_[c->host_];
+    colliderHosts_.Add(c->host_);
     c->transform()->Watch(c);
     Queue(c);
 }
@@ -104,12 +109,14 @@ void PhysicsWorld::Unregister(Collider2D* c) {
     c->StopWatching();
     c->registered_ = false;
     c->world_ = nullptr;
-    if (auto host = colliderHosts_.find(c->host_); host != colliderHosts_.end() && --host->second <= 0)
-        colliderHosts_.erase(host);
+    colliderHosts_.Remove(c->host_);
     c->host_ = nullptr;
-    if (c->index_ >= 0 && c->index_ < static_cast<int>(colliders_.size())) colliders_[c->index_] = nullptr;
+    if (c->index_ >= 0 && c->index_ < static_cast<int>(colliders_.size())) {
+        colliders_[c->index_] = nullptr;
+        owners_[c->index_] = nullptr;
+    }
     c->index_ = -1;
-    holes_ = true;
+    ++holes_;
     EndPairsOf(c);
 }
 
@@ -119,6 +126,14 @@ void PhysicsWorld::Register(Rigidbody2D* r) {
     r->world_ = this;
     r->index_ = static_cast<int>(bodies_.size());
     bodies_.push_back(r);
+    // Colliders may still name it from an earlier stay in the world.
+    r->firstSlot_ = static_cast<int>(owners_.size());
+    r->lastSlot_ = -1;
+    for (size_t k = 0; k < owners_.size(); ++k)
+        if (owners_[k] == r) {
+            r->firstSlot_ = std::min(r->firstSlot_, static_cast<int>(k));
+            r->lastSlot_ = static_cast<int>(k);
+        }
     r->walked_ = true;
     walked_.push_back(r);
     b2BodyDef d;
@@ -134,18 +149,21 @@ void PhysicsWorld::Register(Rigidbody2D* r) {
     r->b2body_ = world_.CreateBody(&d);
     r->seenScale_ = t->lossyScale();
     r->host_ = t;
-    ++bodyHosts_[t];
+    bodyHosts_.Add(t);
     r->ApplyType();
     r->seenVersion_ = t->version();
     r->syncedPos_ = V(d.position);
     r->syncedAngle_ = d.angle;
     t->Watch(r);
-    RehomeCollidersUnder(r);
+    // Objects below that are not active yet (a tree being switched on, top down) hold no registered
+    // collider: theirs come in with them.
+    RehomeCollidersUnder(r, true);
     jointsDirty_ = true;
 }
 
 void PhysicsWorld::Unregister(Rigidbody2D* r) {
     if (!r->registered_) return;
+    bool walkedUnder = false;
     Dequeue(movedBodies_, r);
     r->StopWatching();
     if (r->b2body_) {
@@ -154,18 +172,21 @@ void PhysicsWorld::Unregister(Rigidbody2D* r) {
         for (auto* j : joints_)
             if (j && j->joint_ && (j->jointSelf_ == r->b2body_ || j->jointOther_ == r->b2body_)) DestroyJoint(j);
         if (r->gameObject()) {
+            // One walk: the colliders found are rehomed once the body is gone, in the same order.
             auto drop = [this, r](Collider2D* c) {
                 if (c->body_ == r) DestroyFixtures(c);
+                under_.push_back(c);
             };
+            under_.clear();
             ForEachColliderUnder(r->gameObject(), drop);
+            walkedUnder = true;
         }
         // Fixtures of colliders that left the body since are dropped by Box2D (see SayGoodbye).
         world_.DestroyBody(r->b2body_);
         r->b2body_ = nullptr;
     }
     if (r->host_) {
-        auto host = bodyHosts_.find(r->host_);
-        if (host != bodyHosts_.end() && --host->second <= 0) bodyHosts_.erase(host);
+        bodyHosts_.Remove(r->host_);
         r->host_ = nullptr;
     }
     if (r->walked_) {
@@ -178,8 +199,11 @@ void PhysicsWorld::Unregister(Rigidbody2D* r) {
     r->world_ = nullptr;
     if (r->index_ >= 0 && r->index_ < static_cast<int>(bodies_.size())) bodies_[r->index_] = nullptr;
     r->index_ = -1;
-    holes_ = true;
-    if (r->gameObject()) RehomeCollidersUnder(r);
+    ++holes_;
+    if (walkedUnder)
+        for (Collider2D* c : under_) Rehome(c);
+    else if (r->gameObject())
+        RehomeCollidersUnder(r, false);
     jointsDirty_ = true;
 }
 
@@ -196,7 +220,7 @@ void PhysicsWorld::Unregister(Joint2D* j) {
     DestroyJoint(j);
     j->registered_ = false;
     std::replace(joints_.begin(), joints_.end(), j, static_cast<Joint2D*>(nullptr));
-    holes_ = true;
+    ++holes_;
 }
 
 void PhysicsWorld::DestroyJoint(Joint2D* j) {
@@ -224,17 +248,18 @@ void PhysicsWorld::DestroyFixtures(Collider2D* c) {
     }
     c->ownStatic_ = nullptr;
     c->b2body_ = nullptr;
-    c->body_ = nullptr;
+    SetBody(c, nullptr);
     c->local_.Clear();
     c->dirty_ = true;
 }
 
 Rigidbody2D* PhysicsWorld::OwnerOf(Collider2D* c) const {
     for (Transform* t = PoseOf(c); t; t = t->parent()) {
-        if (!bodyHosts_.count(t)) continue;
+        if (!bodyHosts_.Has(t)) continue;
         for (auto& comp : t->gameObject()->components()) {
-            auto* r = dynamic_cast<Rigidbody2D*>(comp.get());
-            if (r && !r->destroyed() && r->b2body_) return r;
+            if (!IsBody(comp.get())) continue;
+            auto* r = static_cast<Rigidbody2D*>(comp.get());
+            if (!r->destroyed() && r->b2body_) return r;
         }
     }
     return nullptr;
@@ -244,19 +269,22 @@ namespace {
 bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 } // namespace
 
-bool PhysicsWorld::SameChain(const Collider2D* c) {
+PhysicsWorld::Chain PhysicsWorld::CompareChain(const Collider2D* c) {
     const Transform* top = PoseOf(c->body_);
     size_t i = 0;
+    Chain seenAs = Chain::Same;
     for (const Transform* t = PoseOf(c); t != top; t = t->parent(), ++i) {
-        if (!t || i == c->seenChain_.size()) return false;
+        if (!t || i == c->seenChain_.size()) return Chain::Left;
         const Collider2D::LinkPose& seen = c->seenChain_[i];
+        if (seen.link != t) return Chain::Left;
+        if (seenAs == Chain::Moved) continue;
         Vector3 p = t->localPosition(), s = t->localScale();
         Vector2 k = t->localTilt();
-        if (seen.link != t || seen.rotation != t->localEulerZ() || !Same(seen.position, p) || !Same(seen.scale, s) ||
+        if (seen.rotation != t->localEulerZ() || !Same(seen.position, p) || !Same(seen.scale, s) ||
             seen.tilt.x != k.x || seen.tilt.y != k.y)
-            return false;
+            seenAs = Chain::Moved;
     }
-    return i == c->seenChain_.size();
+    return i == c->seenChain_.size() ? seenAs : Chain::Left;
 }
 
 void PhysicsWorld::RecordChain(Collider2D* c) {
@@ -366,17 +394,23 @@ bool PhysicsWorld::ReshapeFixtures(Collider2D* c, const Collider2D::ShapeList& s
 
 void PhysicsWorld::SyncCollider(Collider2D* c) {
     Transform* t = PoseOf(c);
+    Rigidbody2D* owner = nullptr;
+    bool ownerKnown = false;
     if (!c->dirty_) {
         if (c->body_) {
             // Moving with its body changes nothing in the body's frame (its scale is the body's to watch).
             // Links between the collider and its body are heard only while its pose is settled.
             if (c->seenChain_.size() > 1) t->version();
-            if (SameChain(c)) return;
+            Chain chain = CompareChain(c);
+            if (chain == Chain::Same) return;
+            // The same links up to the same body: a body coming or going on them would have made it dirty.
+            ownerKnown = chain == Chain::Moved;
+            owner = c->body_;
         } else if (c->ownStatic_ && t->version() == c->seenVersion_) { // settles the pose: the next move is heard
             return;
         }
     }
-    Rigidbody2D* owner = OwnerOf(c);
+    if (!ownerKnown) owner = OwnerOf(c);
     Collider2D::ShapeList& shapes = shapes_;
     shapes.Clear();
     c->BuildShapes(shapes);
@@ -395,7 +429,7 @@ void PhysicsWorld::SyncCollider(Collider2D* c) {
         } else {
             DestroyFixtures(c);
             std::swap(c->local_, shapes);
-            c->body_ = owner;
+            SetBody(c, owner);
             if (owner) {
                 c->b2body_ = owner->b2body_;
             } else {
@@ -418,12 +452,31 @@ void PhysicsWorld::SyncCollider(Collider2D* c) {
 }
 
 void PhysicsWorld::CompactLists() {
-    if (!holes_) return;
-    holes_ = false;
-    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), nullptr), colliders_.end());
-    for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->index_ = static_cast<int>(i);
+    // Gaps cost the walks over the lists little, a compaction a pass over them: close them in batches.
+    if (holes_ * 4 < colliders_.size() + bodies_.size() + joints_.size() + 64) return;
+    holes_ = 0;
+    // before_[i]: how many colliders stay in the slots ahead of slot i.
+    before_.resize(colliders_.size() + 1);
+    size_t kept = 0;
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        before_[i] = static_cast<int>(kept);
+        if (Collider2D* c = colliders_[i]) {
+            c->index_ = static_cast<int>(kept);
+            owners_[kept] = owners_[i];
+            colliders_[kept++] = c;
+        }
+    }
+    before_[colliders_.size()] = static_cast<int>(kept);
+    colliders_.resize(kept);
+    owners_.resize(kept);
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), nullptr), bodies_.end());
-    for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->index_ = static_cast<int>(i);
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        Rigidbody2D* r = bodies_[i];
+        r->index_ = static_cast<int>(i);
+        if (r->firstSlot_ > r->lastSlot_) continue;
+        r->firstSlot_ = before_[r->firstSlot_];
+        r->lastSlot_ = before_[r->lastSlot_ + 1] - 1;
+    }
     joints_.erase(std::remove(joints_.begin(), joints_.end(), nullptr), joints_.end());
 }
 
@@ -446,8 +499,10 @@ void PhysicsWorld::Sync() {
             Vector3 scale = t->lossyScale();
             if (!(scale == r->seenScale_)) {
                 r->seenScale_ = scale;
-                for (auto* c : colliders_)
-                    if (c && c->body_ == r) {
+                size_t end = std::min(owners_.size(), static_cast<size_t>(r->lastSlot_ + 1));
+                for (size_t k = static_cast<size_t>(std::max(r->firstSlot_, 0)); k < end; ++k)
+                    if (owners_[k] == r) {
+                        Collider2D* c = colliders_[k];
                         c->dirty_ = true;
                         Queue(c);
                     }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "engine/core/Runtime.h"
+#include "engine/physics/HostCounts.h"
 #include "engine/physics/Physics2D.h"
 
 namespace engine {
@@ -105,21 +106,39 @@ public:
     // Whether a body just stepped may be left out of the walk: asleep, not dynamic, nothing pending, and
     // either static or sensing only with no joints (Box2D wakes such a body only when told to).
     static bool Resting(const Rigidbody2D* r);
-    // Colliders below a body that came or went change owner.
-    void RehomeCollidersUnder(Rigidbody2D* r);
+    // Colliders below a body that came or went change owner; `activeOnly` leaves out objects not active.
+    void RehomeCollidersUnder(Rigidbody2D* r, bool activeOnly);
+    void Rehome(Collider2D* c) {
+        c->dirty_ = true;
+        Queue(c);
+    }
     // Whether a component is a collider, decided once per concrete type (no cast per component).
     bool IsCollider(const Component* c);
+    bool IsBody(const Component* c) const;
     // Calls f for every registered collider on the object and below it, depth first; only objects known
-    // to hold one have their components looked at.
+    // to hold one have their components looked at, and with `activeOnly` objects below that are not
+    // active in the hierarchy are passed by.
     template <class F>
-    void ForEachColliderUnder(const GameObject* go, F& f) {
-        if (colliderHosts_.count(go->transform()))
+    void ForEachColliderUnder(const GameObject* go, F& f, bool activeOnly = false) {
+        if (colliderHosts_.Has(go->transform()))
             for (auto& comp : go->components())
                 if (!comp->destroyed() && IsCollider(comp.get())) {
                     auto* c = static_cast<Collider2D*>(comp.get());
                     if (c->registered_) f(c);
                 }
-        for (Transform* child : go->transform()->children()) ForEachColliderUnder(child->gameObject(), f);
+        for (Transform* child : go->transform()->children()) {
+            const GameObject* below = child->gameObject();
+            if (!activeOnly || below->activeInHierarchy()) ForEachColliderUnder(below, f, activeOnly);
+        }
+    }
+    // The body a collider's fixtures are on, kept beside the list of colliders as well.
+    void SetBody(Collider2D* c, Rigidbody2D* r) {
+        c->body_ = r;
+        if (c->index_ < 0 || c->index_ >= static_cast<int>(owners_.size())) return;
+        owners_[c->index_] = r;
+        if (!r) return;
+        r->firstSlot_ = std::min(r->firstSlot_, c->index_);
+        r->lastSlot_ = std::max(r->lastSlot_, c->index_);
     }
     void Register(Collider2D* c);
     void Unregister(Collider2D* c);
@@ -135,9 +154,11 @@ public:
     // ---- transforms -> bodies ----
     // The nearest registered body at or above the collider; only objects known to carry one are searched.
     Rigidbody2D* OwnerOf(Collider2D* c) const;
-    // Whether every local pose from the collider up to its body is the one it was built with (false when
-    // it left the body); the values are compared, so a pose set again to what it was changes nothing.
-    static bool SameChain(const Collider2D* c);
+    // Whether every local pose from the collider up to its body is the one it was built with (Same), the
+    // links are the same but some pose changed (Moved), or it left the body (Left); the values are
+    // compared, so a pose set again to what it was changes nothing.
+    enum class Chain { Same, Moved, Left };
+    static Chain CompareChain(const Collider2D* c);
     static void RecordChain(Collider2D* c);
     static bool SameShapes(const Collider2D::ShapeList& a, const Collider2D::ShapeList& b);
     // The Box2D shapes a collider's shapes make, in fixture order (degenerate pieces left out).
@@ -247,6 +268,11 @@ public:
     std::vector<Collider2D*> PointAll(Vector2 p, int mask);
     void Bounds(Vector2 min, Vector2 max, int mask, std::vector<ColliderBounds>& out);
     std::vector<RaycastHit2D> Ray(Vector2 origin, Vector2 dir, float distance, int mask);
+    // The first of Ray's hits, found without the list: the segment is cut short at each nearer hit.
+    RaycastHit2D NearestRay(Vector2 origin, Vector2 dir, float distance, int mask);
+    template <class Visit>
+    void WalkRay(b2Vec2 from, b2Vec2 to, Visit& visit) const;
+    static bool RayHit(const b2Fixture* f, int child, const b2RayCastInput& in, float distance, RaycastHit2D& hit);
 
     // Existing contacts between those layers are filtered again.
     void RefilterLayers(int a, int b);
@@ -255,6 +281,9 @@ public:
     b2Body* ground_ = nullptr;
     std::array<uint32_t, 32> ignore_{};
     std::vector<Collider2D*> colliders_;
+    std::vector<const Rigidbody2D*> owners_; // each collider's body_, by slot: a body's colliders found without reading them
+    std::vector<int> before_;                // scratch for renumbering slots
+    std::vector<Collider2D*> under_;         // scratch: the colliders below a body leaving
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Rigidbody2D*> walked_; // the bodies a step looks at, by index
     std::vector<Joint2D*> joints_;
@@ -263,9 +292,10 @@ public:
     std::vector<Pair> pairs_, fresh_, merged_;
     std::vector<Ev> queue_;
     std::vector<std::pair<float, Collider2D*>> hits_;
-    std::unordered_map<const Transform*, int> bodyHosts_; // registered bodies on each object's transform
-    std::unordered_map<const Transform*, int> colliderHosts_; // and registered colliders
+    HostCounts bodyHosts_;     // registered bodies on each object's transform
+    HostCounts colliderHosts_; // and registered colliders
     std::unordered_map<const std::type_info*, bool> colliderKinds_;
+    mutable std::unordered_map<const std::type_info*, bool> bodyKinds_;
     Collider2D::ShapeList shapes_; // scratch for a collider's new shapes
     std::vector<Piece> pieces_;    // scratch for their Box2D shapes
     std::vector<b2Body*> refit_;   // bodies whose fixtures were reshaped in this sync
@@ -273,7 +303,8 @@ public:
     bool dispatching_ = false;
     bool jointsDirty_ = false;
     bool pairsEnded_ = false; // some pair may be dead: the next merge drops it
-    bool holes_ = false;
+    uint64_t boundsLooks_ = 0; // bounds looks made, to mark the colliders each one met
+    size_t holes_ = 0; // slots emptied since the lists were last compacted
     int effectors_ = 0;
     int hook_ = -1;
 };

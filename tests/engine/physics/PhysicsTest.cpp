@@ -287,6 +287,133 @@ TEST_F(PhysicsFixture, OverlapAndRaycastWithLayerMasks) {
     Physics2D::queriesHitTriggers = true;
 }
 
+// The single ray stops looking once something is nearer than the rest could be; it must still answer
+// what the full list puts first: ties by age, a collider holding the start before its own pieces' hits,
+// pieces of one collider, triggers and masks.
+TEST_F(PhysicsFixture, RaycastAnswersTheFirstOfTheFullList) {
+    int fish = LayerMask::NameToLayer("Fish");
+    auto circle = [&](const std::string& name, Vector2 at, float r, int layer = 0, bool trigger = false) {
+        auto* go = GameObject::Create(name);
+        go->layer = layer;
+        go->transform()->SetPosition(Vector3(at));
+        auto* c = go->AddComponent<CircleCollider2D>();
+        c->SetRadius(r);
+        c->SetIsTrigger(trigger);
+        return c;
+    };
+    Collider2D* older = circle("older", {3, 0}, 0.5f);
+    Collider2D* twin = circle("twin", {3, 0}, 0.5f); // the same shape in the same place
+    circle("trigger", {1.5f, 0.2f}, 0.4f, fish, true);
+    circle("big", {0, 3}, 1.5f, fish);
+    circle("inner", {0, 3}, 0.5f);
+    // Twelve corners: one collider made of several Box2D pieces.
+    std::vector<Vector2> ring;
+    for (int i = 0; i < 12; ++i) {
+        float a = i * 6.2831853f / 12;
+        ring.push_back({1.2f * std::cos(a), 1.2f * std::sin(a)});
+    }
+    auto* wheel = GameObject::Create("wheel");
+    wheel->transform()->SetPosition({-3, -1, 0});
+    wheel->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+    wheel->AddComponent<PolygonCollider2D>()->SetPoints(ring);
+    auto* wall = GameObject::Create("wall");
+    wall->AddComponent<EdgeCollider2D>()->SetPoints({{-5, -4}, {5, -4}});
+    Fixed();
+
+    auto same = [](const RaycastHit2D& a, const RaycastHit2D& b) {
+        return a.collider == b.collider && a.point.x == b.point.x && a.point.y == b.point.y &&
+               a.normal.x == b.normal.x && a.normal.y == b.normal.y && a.distance == b.distance &&
+               a.fraction == b.fraction;
+    };
+    int checked = 0, hits = 0;
+    for (bool startIn : {true, false})
+        for (bool triggers : {true, false})
+            for (int mask : {kAllLayers, LayerMask::GetMask("Default"), LayerMask::GetMask("Fish")}) {
+                Physics2D::queriesStartInColliders = startIn;
+                Physics2D::queriesHitTriggers = triggers;
+                for (float x = -5; x <= 5; x += 0.5f)
+                    for (float y = -5; y <= 5; y += 0.5f)
+                        for (int k = 0; k < 8; ++k) {
+                            float a = k * 6.2831853f / 8 + 0.1f;
+                            Vector2 o{x, y}, d{std::cos(a), std::sin(a)};
+                            for (float dist : {0.7f, 3.f, 100.f}) {
+                                auto all = Physics2D::RaycastAll(o, d, dist, mask);
+                                RaycastHit2D one = Physics2D::Raycast(o, d, dist, mask);
+                                ++checked;
+                                if (all.empty()) {
+                                    EXPECT_FALSE(one) << x << "," << y << " dir " << k;
+                                    continue;
+                                }
+                                ++hits;
+                                EXPECT_TRUE(same(one, all.front()))
+                                    << x << "," << y << " dir " << k << " dist " << dist << ": "
+                                    << (one ? one.collider->gameObject()->name : "none") << " against "
+                                    << all.front().collider->gameObject()->name;
+                            }
+                        }
+            }
+    Physics2D::queriesStartInColliders = true;
+    Physics2D::queriesHitTriggers = true;
+    EXPECT_GT(hits, checked / 4);
+    // Equal fractions go to the older collider, from either side.
+    EXPECT_EQ(Physics2D::Raycast({0, 0}, {1, 0}, 10, LayerMask::GetMask("Default")).collider, older);
+    EXPECT_EQ(Physics2D::Raycast({6, 0}, {-1, 0}, 10).collider, older);
+    // Starting inside both: the older one, at the start, facing back.
+    RaycastHit2D inside = Physics2D::Raycast({3, 0.1f}, {0, 1}, 10);
+    EXPECT_EQ(inside.collider, older);
+    EXPECT_EQ(inside.distance, 0);
+    EXPECT_EQ(inside.normal.y, -1);
+    (void)twin;
+}
+
+// One entry a collider (a many-cornered one is several Box2D pieces), its box around all of them,
+// only on the layers asked for, triggers only when queries hit them.
+TEST_F(PhysicsFixture, BoundsInAreaGivesEachColliderOnceWithItsWholeBox) {
+    int fish = LayerMask::NameToLayer("Fish");
+    auto place = [&](const std::string& name, Vector2 at, int layer) {
+        auto* go = GameObject::Create(name);
+        go->layer = layer;
+        go->transform()->SetPosition(Vector3(at));
+        return go;
+    };
+    std::vector<Vector2> ring;
+    for (int i = 0; i < 12; ++i) {
+        float a = i * 6.2831853f / 12;
+        ring.push_back({2 * std::cos(a), 2 * std::sin(a)});
+    }
+    auto* wheel = place("wheel", {5, 5}, fish)->AddComponent<PolygonCollider2D>();
+    wheel->SetPoints(ring);
+    auto* ball = place("ball", {-3, 0}, fish)->AddComponent<CircleCollider2D>();
+    auto* sensor = place("sensor", {0, -3}, fish)->AddComponent<CircleCollider2D>();
+    sensor->SetIsTrigger(true);
+    place("rock", {0, 0}, 0)->AddComponent<CircleCollider2D>();
+    Fixed();
+
+    std::vector<ColliderBounds> out;
+    auto names = [&] {
+        std::vector<std::string> got;
+        for (auto& b : out) got.push_back(b.collider->gameObject()->name);
+        std::sort(got.begin(), got.end());
+        return got;
+    };
+    Physics2D::BoundsInArea({-100, -100}, {100, 100}, out, LayerMask::GetMask("Fish"));
+    EXPECT_EQ(names(), (std::vector<std::string>{"ball", "sensor", "wheel"}));
+    for (auto& b : out)
+        if (b.collider == wheel) {
+            EXPECT_NEAR(b.min.x, 3, 0.02f);
+            EXPECT_NEAR(b.max.x, 7, 0.02f);
+            EXPECT_NEAR(b.min.y, 3, 0.02f);
+            EXPECT_NEAR(b.max.y, 7, 0.02f);
+        }
+    Physics2D::BoundsInArea({-4, -1}, {-2, 1}, out); // only the ball's box is in there
+    EXPECT_EQ(names(), (std::vector<std::string>{"ball"}));
+    EXPECT_EQ(out[0].collider, ball);
+    Physics2D::queriesHitTriggers = false;
+    Physics2D::BoundsInArea({-100, -100}, {100, 100}, out);
+    Physics2D::queriesHitTriggers = true;
+    EXPECT_EQ(names(), (std::vector<std::string>{"ball", "rock", "wheel"}));
+}
+
 TEST_F(PhysicsFixture, IgnoredLayersMakeNoContacts) {
     int trail = LayerMask::NameToLayer("Trail"), head = LayerMask::NameToLayer("TrailHead");
     auto* a = Mover("a", {0, 0}, 0.5f, true);
@@ -626,6 +753,48 @@ TEST_F(PhysicsFixture, CollidersFollowTheNearestBodyAsBodiesComeAndGo) {
     // A scaled body scales the collider on its own object too (that collider hears no moves of its own).
     fish->transform()->SetLocalScale({3, 3, 1});
     EXPECT_EQ(Physics2D::OverlapPoint({1.4f, 0}), fishCollider);
+}
+
+// A body's own colliders are found for a scale change however the world's list was laid out: made
+// between another body's, with gaps left by colliders switched off, and added after the gaps closed.
+TEST_F(PhysicsFixture, ScalingABodyReshapesEachOfItsOwnCollidersOnly) {
+    auto body = [](const char* name, Vector2 at) {
+        auto* go = GameObject::Create(name);
+        go->transform()->SetPosition(Vector3(at));
+        go->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+        return go;
+    };
+    auto ring = [](GameObject* go, Vector2 offset) {
+        auto* c = go->AddComponent<CircleCollider2D>();
+        c->SetRadius(0.25f);
+        c->SetOffset(offset);
+        return c;
+    };
+    GameObject* a = body("a", {0, 0});
+    GameObject* b = body("b", {10, 0});
+    auto* a1 = ring(a, {1, 0});
+    auto* b1 = ring(b, {1, 0});
+    auto* a2 = ring(a, {0, 1});
+    auto* b2 = ring(b, {0, 1});
+    std::vector<Collider2D*> fillers; // enough gaps for the list to be compacted
+    for (int i = 0; i < 40; ++i) fillers.push_back(ring(GameObject::Create("filler"), {-20, float(i)}));
+    Fixed();
+    b1->SetEnabled(false);
+    a1->SetEnabled(false);
+    for (auto* f : fillers) f->SetEnabled(false);
+    Fixed(); // the gaps close
+    a1->SetEnabled(true);
+    auto* a3 = ring(a, {-1, 0});
+    Fixed();
+    a->transform()->SetLocalScale({2, 2, 1});
+    b->transform()->SetLocalScale({0.5f, 0.5f, 1});
+    struct Probe {
+        Vector2 at;
+        Collider2D* expect;
+    };
+    for (const Probe& p : std::vector<Probe>{{{2.4f, 0}, a1}, {{0, 2.4f}, a2}, {{-2.4f, 0}, a3}, {{10, 0.6f}, b2}})
+        EXPECT_EQ(Physics2D::OverlapPoint(p.at), p.expect) << p.at.x << "," << p.at.y;
+    EXPECT_EQ(Physics2D::OverlapPoint({10, 1}), nullptr); // b's ring moved in with the shrink
 }
 
 // A resting pick-up sleeps (so a field of them costs the step nothing), yet meets whatever comes to it.
