@@ -68,20 +68,6 @@ void PhysicsWorld::SayGoodbye(b2Fixture* f) {
     }
 }
 
-bool PhysicsWorld::IsCollider(const Component* c) {
-    const std::type_info* kind = &typeid(*c);
-    auto it = colliderKinds_.find(kind);
-    if (it == colliderKinds_.end()) it = colliderKinds_.emplace(kind, dynamic_cast<const Collider2D*>(c) != nullptr).first;
-    return it->second;
-}
-
-bool PhysicsWorld::IsBody(const Component* c) const {
-    const std::type_info* kind = &typeid(*c);
-    auto it = bodyKinds_.find(kind);
-    if (it == bodyKinds_.end()) it = bodyKinds_.emplace(kind, dynamic_cast<const Rigidbody2D*>(c) != nullptr).first;
-    return it->second;
-}
-
 void PhysicsWorld::RehomeCollidersUnder(Rigidbody2D* r, bool activeOnly) {
     auto rehome = [this](Collider2D* c) { Rehome(c); };
     ForEachColliderUnder(r->gameObject(), rehome, activeOnly);
@@ -257,9 +243,8 @@ Rigidbody2D* PhysicsWorld::OwnerOf(Collider2D* c) const {
     for (Transform* t = PoseOf(c); t; t = t->parent()) {
         if (!bodyHosts_.Has(t)) continue;
         for (auto& comp : t->gameObject()->components()) {
-            if (!IsBody(comp.get())) continue;
-            auto* r = static_cast<Rigidbody2D*>(comp.get());
-            if (!r->destroyed() && r->b2body_) return r;
+            auto* r = detail::CastComponent<Rigidbody2D>(comp.get());
+            if (r && !r->destroyed() && r->b2body_) return r;
         }
     }
     return nullptr;

@@ -6,8 +6,6 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <typeinfo>
-#include <unordered_map>
 
 #include "engine/core/Runtime.h"
 #include "engine/physics/HostCounts.h"
@@ -112,9 +110,6 @@ public:
         c->dirty_ = true;
         Queue(c);
     }
-    // Whether a component is a collider, decided once per concrete type (no cast per component).
-    bool IsCollider(const Component* c);
-    bool IsBody(const Component* c) const;
     // Calls f for every registered collider on the object and below it, depth first; only objects known
     // to hold one have their components looked at, and with `activeOnly` objects below that are not
     // active in the hierarchy are passed by.
@@ -122,10 +117,9 @@ public:
     void ForEachColliderUnder(const GameObject* go, F& f, bool activeOnly = false) {
         if (colliderHosts_.Has(go->transform()))
             for (auto& comp : go->components())
-                if (!comp->destroyed() && IsCollider(comp.get())) {
-                    auto* c = static_cast<Collider2D*>(comp.get());
-                    if (c->registered_) f(c);
-                }
+                if (!comp->destroyed())
+                    // The cast is answered once per concrete type.
+                    if (auto* c = detail::CastComponent<Collider2D>(comp.get()); c && c->registered_) f(c);
         for (Transform* child : go->transform()->children()) {
             const GameObject* below = child->gameObject();
             if (!activeOnly || below->activeInHierarchy()) ForEachColliderUnder(below, f, activeOnly);
@@ -294,8 +288,6 @@ public:
     std::vector<std::pair<float, Collider2D*>> hits_;
     HostCounts bodyHosts_;     // registered bodies on each object's transform
     HostCounts colliderHosts_; // and registered colliders
-    std::unordered_map<const std::type_info*, bool> colliderKinds_;
-    mutable std::unordered_map<const std::type_info*, bool> bodyKinds_;
     Collider2D::ShapeList shapes_; // scratch for a collider's new shapes
     std::vector<Piece> pieces_;    // scratch for their Box2D shapes
     std::vector<b2Body*> refit_;   // bodies whose fixtures were reshaped in this sync
