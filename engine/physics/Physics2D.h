@@ -96,7 +96,6 @@ private:
         float rotation = 0;
     };
     std::vector<LinkPose> seenChain_;
-    int seenLayer_ = 0;
     // Whether a component on its object or its body's object handles trigger stays, as of the stamps
     // of those objects' subtrees (a component added or removed changes them).
     uint64_t staySeen_ = ~0ull, stayBodySeen_ = ~0ull;

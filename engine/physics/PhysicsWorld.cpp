@@ -79,9 +79,9 @@ void PhysicsWorld::Register(Collider2D* c) {
     c->world_ = this;
     c->dirty_ = true;
     c->index_ = static_cast<int>(colliders_.size());
-    c->seenLayer_ = c->gameObject()->layer;
     colliders_.push_back(c);
     owners_.push_back(c->body_);
+    layers_.push_back({c->gameObject(), c->gameObject()->layer});
     c->host_ = c->transform();
     colliderHosts_.Add(c->host_);
     c->transform()->Watch(c);
@@ -100,6 +100,7 @@ void PhysicsWorld::Unregister(Collider2D* c) {
     if (c->index_ >= 0 && c->index_ < static_cast<int>(colliders_.size())) {
         colliders_[c->index_] = nullptr;
         owners_[c->index_] = nullptr;
+        layers_[c->index_] = {};
     }
     c->index_ = -1;
     ++holes_;
@@ -448,12 +449,14 @@ void PhysicsWorld::CompactLists() {
         if (Collider2D* c = colliders_[i]) {
             c->index_ = static_cast<int>(kept);
             owners_[kept] = owners_[i];
+            layers_[kept] = layers_[i];
             colliders_[kept++] = c;
         }
     }
     before_[colliders_.size()] = static_cast<int>(kept);
     colliders_.resize(kept);
     owners_.resize(kept);
+    layers_.resize(kept);
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), nullptr), bodies_.end());
     for (size_t i = 0; i < bodies_.size(); ++i) {
         Rigidbody2D* r = bodies_[i];
@@ -564,10 +567,12 @@ void PhysicsWorld::WakeSleepersAround(b2Body* b) {
 }
 
 void PhysicsWorld::RefilterChangedLayers() {
-    for (auto* c : colliders_) {
-        if (!c || c->gameObject()->layer == c->seenLayer_) continue;
-        c->seenLayer_ = c->gameObject()->layer;
-        Refilter(c);
+    // Read from the compact list: only each object's layer is looked at, not the collider.
+    for (size_t k = 0; k < layers_.size(); ++k) {
+        SeenLayer& seen = layers_[k];
+        if (!seen.object || seen.object->layer == seen.layer) continue;
+        seen.layer = seen.object->layer;
+        Refilter(colliders_[k]);
     }
 }
 

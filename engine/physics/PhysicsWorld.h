@@ -276,6 +276,12 @@ public:
     std::array<uint32_t, 32> ignore_{};
     std::vector<Collider2D*> colliders_;
     std::vector<const Rigidbody2D*> owners_; // each collider's body_, by slot: a body's colliders found without reading them
+    // Each collider's object and the layer it was last filtered on, by slot.
+    struct SeenLayer {
+        const GameObject* object = nullptr;
+        int layer = 0;
+    };
+    std::vector<SeenLayer> layers_;
     std::vector<int> before_;                // scratch for renumbering slots
     std::vector<Collider2D*> under_;         // scratch: the colliders below a body leaving
     std::vector<Rigidbody2D*> bodies_;
