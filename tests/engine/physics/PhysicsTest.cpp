@@ -433,6 +433,20 @@ TEST_F(PhysicsFixture, IgnoredLayersMakeNoContacts) {
     b->layer = 0;
     Fixed();
     EXPECT_TRUE(Has("a:exit:b"));
+    // Still heard once the world's lists closed the gaps of colliders made before them and switched off.
+    std::vector<GameObject*> fillers;
+    for (int i = 0; i < 40; ++i) fillers.push_back(Mover("filler", {50.f + 3.f * i, 0}, 0.5f, true));
+    auto* c = Mover("c", {0, 0}, 0.5f, true);
+    Fixed();
+    for (auto* f : fillers) f->SetActive(false);
+    Fixed();
+    log.clear();
+    c->layer = trail;
+    b->layer = head;
+    Fixed();
+    EXPECT_TRUE(Has("a:enter:b"));
+    EXPECT_TRUE(Has("c:enter:a"));
+    EXPECT_FALSE(Has("c:exit:b"));
 }
 
 TEST_F(PhysicsFixture, EdgeRebuiltAtRunTimeStopsFallingCircle) {
