@@ -144,8 +144,32 @@ void PhysicsWorld::Register(Rigidbody2D* r) {
     t->Watch(r);
     // Objects below that are not active yet (a tree being switched on, top down) hold no registered
     // collider: theirs come in with them.
-    RehomeCollidersUnder(r, true);
+    auto rehome = [this](Collider2D* c) { Rehome(c); };
+    ForEachColliderUnder(r->gameObject(), rehome, true, &nested_);
+    for (const Transform* above = t->parent(); above && !nested_; above = above->parent())
+        nested_ = bodyHosts_.Has(above);
     jointsDirty_ = true;
+}
+
+Collider2D* PhysicsWorld::OnlyColliderOf(const Rigidbody2D* r, bool& more) const {
+    more = false;
+    Collider2D* only = nullptr;
+    const Transform* top = PoseOf(r);
+    size_t end = std::min(owners_.size(), static_cast<size_t>(r->lastSlot_ + 1));
+    for (size_t k = static_cast<size_t>(std::max(r->firstSlot_, 0)); k < end; ++k) {
+        if (owners_[k] != r) continue;
+        Collider2D* c = colliders_[k];
+        if (c->destroyed()) continue;
+        const Transform* t = PoseOf(c);
+        while (t && t != top) t = t->parent();
+        if (!t) continue; // left the body's tree since its last sync: Box2D drops its fixtures with the body
+        if (only) {
+            more = true;
+            return only;
+        }
+        only = c;
+    }
+    return only;
 }
 
 void PhysicsWorld::Unregister(Rigidbody2D* r) {
@@ -159,13 +183,20 @@ void PhysicsWorld::Unregister(Rigidbody2D* r) {
         for (auto* j : joints_)
             if (j && j->joint_ && (j->jointSelf_ == r->b2body_ || j->jointOther_ == r->b2body_)) DestroyJoint(j);
         if (r->gameObject()) {
-            // One walk: the colliders found are rehomed once the body is gone, in the same order.
-            auto drop = [this, r](Collider2D* c) {
-                if (c->body_ == r) DestroyFixtures(c);
-                under_.push_back(c);
-            };
             under_.clear();
-            ForEachColliderUnder(r->gameObject(), drop);
+            bool more = false;
+            Collider2D* only = nested_ ? nullptr : OnlyColliderOf(r, more);
+            if (nested_ || more) {
+                // One walk: the colliders found are rehomed once the body is gone, in the same order.
+                auto drop = [this, r](Collider2D* c) {
+                    if (c->body_ == r) DestroyFixtures(c);
+                    under_.push_back(c);
+                };
+                ForEachColliderUnder(r->gameObject(), drop);
+            } else if (only) {
+                DestroyFixtures(only);
+                under_.push_back(only);
+            }
             walkedUnder = true;
         }
         // Fixtures of colliders that left the body since are dropped by Box2D (see SayGoodbye).

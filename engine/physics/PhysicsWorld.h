@@ -113,8 +113,9 @@ public:
     // Calls f for every registered collider on the object and below it, depth first; only objects known
     // to hold one have their components looked at, and with `activeOnly` objects below that are not
     // active in the hierarchy are passed by.
+    // `bodyBelow`, when given, is set if an object below holds a registered body.
     template <class F>
-    void ForEachColliderUnder(const GameObject* go, F& f, bool activeOnly = false) {
+    void ForEachColliderUnder(const GameObject* go, F& f, bool activeOnly = false, bool* bodyBelow = nullptr) {
         if (colliderHosts_.Has(go->transform()))
             for (auto& comp : go->components())
                 if (!comp->destroyed())
@@ -122,9 +123,14 @@ public:
                     if (auto* c = detail::CastComponent<Collider2D>(comp.get()); c && c->registered_) f(c);
         for (Transform* child : go->transform()->children()) {
             const GameObject* below = child->gameObject();
-            if (!activeOnly || below->activeInHierarchy()) ForEachColliderUnder(below, f, activeOnly);
+            if (activeOnly && !below->activeInHierarchy()) continue;
+            if (bodyBelow && !*bodyBelow) *bodyBelow = bodyHosts_.Has(child);
+            ForEachColliderUnder(below, f, activeOnly, bodyBelow);
         }
     }
+    // The one live collider with its fixtures on the body that is still in its tree, found from the body's
+    // slots rather than a walk of the tree; `more` when there are several (their order is the tree's).
+    Collider2D* OnlyColliderOf(const Rigidbody2D* r, bool& more) const;
     // The body a collider's fixtures are on, kept beside the list of colliders as well.
     void SetBody(Collider2D* c, Rigidbody2D* r) {
         c->body_ = r;
@@ -300,6 +306,9 @@ public:
     size_t pieceCount_ = 0;
     bool dispatching_ = false;
     bool jointsDirty_ = false;
+    // A body has been registered below another: a body leaving then walks its tree for what it holds,
+    // as colliders below it may belong to a body of their own.
+    bool nested_ = false;
     bool pairsEnded_ = false; // some pair may be dead: the next merge drops it
     uint64_t boundsLooks_ = 0; // bounds looks made, to mark the colliders each one met
     size_t holes_ = 0; // slots emptied since the lists were last compacted

@@ -769,6 +769,57 @@ TEST_F(PhysicsFixture, CollidersFollowTheNearestBodyAsBodiesComeAndGo) {
     EXPECT_EQ(Physics2D::OverlapPoint({1.4f, 0}), fishCollider);
 }
 
+// A body leaving hands its colliders over whatever the tree holds: one collider below it, several, one
+// moved out of its tree just before, one switched off first (the world holds no body below another).
+TEST_F(PhysicsFixture, ABodyLeavingLeavesItsCollidersWhereTheyStand) {
+    struct Case {
+        const char* what;
+        int colliders;
+        std::function<void(GameObject* body, std::vector<CircleCollider2D*>&)> before; // run before it leaves
+        std::vector<Vector2> standAt; // where each collider answers after the step
+    };
+    const Vector2 out{0, 30};
+    std::vector<Case> cases = {
+        {"one below", 1, [](GameObject*, auto&) {}, {{1, 0}}},
+        {"two below", 2, [](GameObject*, auto&) {}, {{1, 0}, {2, 0}}},
+        {"one moved out first", 2, [&](GameObject*, auto& cs) {
+             cs[0]->transform()->SetParent(nullptr);
+             cs[0]->transform()->SetPosition(Vector3(out));
+         }, {out, {2, 0}}},
+        {"one switched off first", 2, [](GameObject*, auto& cs) { cs[1]->SetEnabled(false); }, {{1, 0}}},
+    };
+    float x = 0;
+    for (auto& c : cases) {
+        x += 100;
+        auto* body = GameObject::Create(c.what);
+        body->transform()->SetPosition({x, 0, 0});
+        auto* rb = body->AddComponent<Rigidbody2D>();
+        rb->SetBodyType(RigidbodyType2D::Kinematic);
+        std::vector<CircleCollider2D*> cs;
+        for (int i = 0; i < c.colliders; ++i) {
+            auto* part = GameObject::Create("part", GameObject::Create("link", body->transform())->transform());
+            part->transform()->SetLocalPosition({float(i + 1), 0, 0});
+            cs.push_back(part->AddComponent<CircleCollider2D>());
+            cs.back()->SetRadius(0.25f);
+        }
+        Fixed();
+        for (auto* col : cs) EXPECT_EQ(col->attachedRigidbody(), rb) << c.what;
+        c.before(body, cs);
+        rb->SetEnabled(false);
+        Fixed();
+        for (size_t i = 0; i < c.standAt.size(); ++i) {
+            Vector2 at = c.standAt[i] == out ? out : c.standAt[i] + Vector2(x, 0);
+            EXPECT_EQ(cs[i]->attachedRigidbody(), nullptr) << c.what << " " << i;
+            EXPECT_EQ(Physics2D::OverlapPoint(at), cs[i]) << c.what << " " << i;
+        }
+        // Back on its body, each collider in the tree is on it again.
+        rb->SetEnabled(true);
+        Fixed();
+        for (size_t i = 0; i < c.standAt.size(); ++i)
+            EXPECT_EQ(cs[i]->attachedRigidbody(), c.standAt[i] == out ? nullptr : rb) << c.what << " back " << i;
+    }
+}
+
 // A body's own colliders are found for a scale change however the world's list was laid out: made
 // between another body's, with gaps left by colliders switched off, and added after the gaps closed.
 TEST_F(PhysicsFixture, ScalingABodyReshapesEachOfItsOwnCollidersOnly) {
