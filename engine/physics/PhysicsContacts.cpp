@@ -77,7 +77,10 @@ void PhysicsWorld::MergePairs() {
 
 void PhysicsWorld::Dispatch() {
     MergePairs();
+    // One pass reads each pair's colliders once: exits go straight to the queue, enters after them.
     int touching = 0;
+    bool stays = false;
+    enters_.clear();
     for (int i = 0; i < static_cast<int>(pairs_.size()); ++i) {
         Pair& p = pairs_[i];
         bool trig = p.a->isTrigger_ || p.b->isTrigger_;
@@ -86,21 +89,16 @@ void PhysicsWorld::Dispatch() {
             queue_.push_back({Exit, p.a, p.b, p.trigger, i});
             p.reported = false;
         }
-    }
-    for (int i = 0; i < static_cast<int>(pairs_.size()); ++i) {
-        Pair& p = pairs_[i];
-        bool trig = p.a->isTrigger_ || p.b->isTrigger_;
-        if (p.reported || p.touching <= 0 || !Reportable(p, trig)) continue;
-        p.reported = p.entered = true;
-        p.trigger = trig;
-        queue_.push_back({Enter, p.a, p.b, trig, i});
-    }
-    bool stays = false;
-    for (const Pair& p : pairs_) {
+        if (!p.reported && live) {
+            p.reported = p.entered = true;
+            p.trigger = trig;
+            enters_.push_back({Enter, p.a, p.b, trig, i});
+        }
         if (!p.reported) continue;
         ++touching;
         stays = stays || (p.trigger && !p.entered);
     }
+    queue_.insert(queue_.end(), enters_.begin(), enters_.end());
     stats_.touchingPairs = touching;
     if (stays) queue_.push_back({Stay, nullptr, nullptr, true, -1});
     Run();

@@ -297,6 +297,7 @@ public:
     std::vector<Collider2D*> movedColliders_;
     std::vector<Pair> pairs_, fresh_, merged_;
     std::vector<Ev> queue_;
+    std::vector<Ev> enters_; // scratch: a dispatch's enters, queued after its exits
     std::vector<std::pair<float, Collider2D*>> hits_;
     HostCounts bodyHosts_;     // registered bodies on each object's transform
     HostCounts colliderHosts_; // and registered colliders
