@@ -101,6 +101,7 @@ private:
     uint64_t staySeen_ = ~0ull, stayBodySeen_ = ~0ull;
     const Transform* stayBody_ = nullptr; // the body's object, by its transform
     bool hearsStays_ = false;
+    const Transform* bodyHost_ = nullptr; // its body's object's transform, kept with body_ (read beside the above)
     uint64_t boundsLook_ = 0; // the bounds look that last met it, and its entry there
     size_t boundsEntry_ = 0;
     bool dirty_ = true;

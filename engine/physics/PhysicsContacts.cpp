@@ -148,17 +148,16 @@ void PhysicsWorld::DeliverStays() {
 }
 
 bool PhysicsWorld::HearsStays(Collider2D* c) {
-    // Registered components keep their object's transform at hand: the check reads the collider, its
-    // body and their two transforms, not the objects between them.
+    // A registered collider keeps its object's transform and its body's at hand: the check reads the
+    // collider and the two transforms, not the body or the objects between them.
     const Transform* own = c->host_;
+    const Transform* body = c->bodyHost_;
     if (!own) {
         if (!c->gameObject()) return false;
         own = c->transform();
+        const Rigidbody2D* rb = c->attachedRigidbody();
+        body = rb && !rb->destroyed() && rb->gameObject() ? rb->transform() : nullptr;
     }
-    const Rigidbody2D* rb = c->attachedRigidbody();
-    const Transform* body = nullptr;
-    if (rb && rb->host_) body = rb->host_; // registered, so not destroyed
-    else if (rb && !rb->destroyed() && rb->gameObject()) body = rb->transform();
     if (body == own) body = nullptr;
     const uint64_t seen = own->subtreeStamp();
     const uint64_t bodySeen = body ? body->subtreeStamp() : 0;

@@ -134,6 +134,7 @@ public:
     // The body a collider's fixtures are on, kept beside the list of colliders as well.
     void SetBody(Collider2D* c, Rigidbody2D* r) {
         c->body_ = r;
+        c->bodyHost_ = r ? PoseOf(r) : nullptr;
         if (c->index_ < 0 || c->index_ >= static_cast<int>(owners_.size())) return;
         owners_[c->index_] = r;
         if (!r) return;

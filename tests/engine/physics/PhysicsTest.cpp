@@ -136,6 +136,12 @@ TEST_F(PhysicsFixture, StaysReachHandlersAddedWhileTouching) {
     fish->AddComponent<Stays>();
     Fixed();
     EXPECT_EQ(stays(fish), 1) << "the mouth's stays reach its body's object";
+    fish->GetComponent<Rigidbody2D>()->SetEnabled(false);
+    Fixed(3);
+    EXPECT_EQ(stays(fish), 1) << "not once the mouth has no body";
+    fish->GetComponent<Rigidbody2D>()->SetEnabled(true);
+    Fixed(3);
+    EXPECT_EQ(stays(fish), 4) << "and again once it is back on it";
     e->transform()->SetPosition({20.2f, 0, 0});
     Fixed();
     EXPECT_EQ(stays(c), 1) << "a handler added by an enter hears the stays that follow it";
