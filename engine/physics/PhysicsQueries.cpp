@@ -92,15 +92,18 @@ void PhysicsWorld::Bounds(Vector2 min, Vector2 max, int mask, std::vector<Collid
             b2AABB box = g->GetAABB(0);
             for (int i = 1; i < g->GetShape()->GetChildCount(); ++i) box.Combine(g->GetAABB(i));
             // A collider of several pieces grows the entry its first piece made (found by its mark, where a
-            // scan of the list cost a look over an arena of many-pieced edges most of its time).
-            if (c->fixtures_.size() > 1 && c->boundsLook_ == look) {
-                ColliderBounds& e = (*out)[c->boundsEntry_];
-                e.min = {std::min(e.min.x, box.lowerBound.x), std::min(e.min.y, box.lowerBound.y)};
-                e.max = {std::max(e.max.x, box.upperBound.x), std::max(e.max.y, box.upperBound.y)};
-                return true;
+            // scan of the list cost a look over an arena of many-pieced edges most of its time). One of a
+            // single piece is met once and needs no mark.
+            if (c->pieces_) {
+                if (c->boundsLook_ == look) {
+                    ColliderBounds& e = (*out)[c->boundsEntry_];
+                    e.min = {std::min(e.min.x, box.lowerBound.x), std::min(e.min.y, box.lowerBound.y)};
+                    e.max = {std::max(e.max.x, box.upperBound.x), std::max(e.max.y, box.upperBound.y)};
+                    return true;
+                }
+                c->boundsLook_ = look;
+                c->boundsEntry_ = out->size();
             }
-            c->boundsLook_ = look;
-            c->boundsEntry_ = out->size();
             out->push_back({c, V(box.lowerBound), V(box.upperBound)});
             return true;
         }
