@@ -2,6 +2,15 @@
 
 namespace engine {
 
+void PhysicsWorld::EffectorsOf(Collider2D* area) {
+    const Transform* t = area->host_ ? area->host_ : area->transform();
+    const uint64_t stamp = t->subtreeStamp();
+    if (stamp == area->effectSeen_) return;
+    area->effectSeen_ = stamp;
+    area->areaEffector_ = area->GetComponent<AreaEffector2D>();
+    area->buoyancy_ = area->GetComponent<BuoyancyEffector2D>();
+}
+
 void PhysicsWorld::ApplyEffectors() {
     for (auto& p : pairs_) {
         if (!p.reported || p.gone) continue;
@@ -12,7 +21,8 @@ void PhysicsWorld::ApplyEffectors() {
             Rigidbody2D* rb = other->attachedRigidbody();
             if (!IsDynamic(rb) || !rb->b2body_) continue;
             b2Body* b = rb->b2body_;
-            if (auto* ae = area->GetComponent<AreaEffector2D>()) {
+            EffectorsOf(area);
+            if (auto* ae = area->areaEffector_) {
                 float a = ae->forceAngle / kDeg;
                 b2Vec2 f(std::cos(a) * ae->forceMagnitude, std::sin(a) * ae->forceMagnitude);
                 f -= b->GetMass() * ae->drag * b->GetLinearVelocity();
@@ -20,7 +30,7 @@ void PhysicsWorld::ApplyEffectors() {
                 if (ae->angularDrag > 0)
                     b->ApplyTorque(-ae->angularDrag * b->GetInertia() * b->GetAngularVelocity(), true);
             }
-            if (auto* be = area->GetComponent<BuoyancyEffector2D>()) {
+            if (auto* be = area->buoyancy_) {
                 Transform* t = be->transform();
                 float surface = t->position().y + be->surfaceLevel * t->lossyScale().y;
                 b2AABB box;

@@ -16,6 +16,8 @@ namespace engine {
 
 class Rigidbody2D;
 class PhysicsWorld;
+class AreaEffector2D;
+class BuoyancyEffector2D;
 
 // Named layer table (32 layers) shared by the whole game.
 class LayerMask {
@@ -102,6 +104,10 @@ private:
     const Transform* stayBody_ = nullptr; // the body's object, by its transform
     bool hearsStays_ = false;
     const Transform* bodyHost_ = nullptr; // its body's object's transform, kept with body_ (read beside the above)
+    // The effectors on its object as of that object's subtree stamp (looked at while it is a trigger).
+    uint64_t effectSeen_ = ~0ull;
+    AreaEffector2D* areaEffector_ = nullptr;
+    BuoyancyEffector2D* buoyancy_ = nullptr;
     uint64_t boundsLook_ = 0; // the bounds look that last met it, and its entry there
     size_t boundsEntry_ = 0;
     bool dirty_ = true;

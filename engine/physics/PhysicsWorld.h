@@ -260,6 +260,8 @@ public:
 
     // ---- effectors ----
     void ApplyEffectors();
+    // A trigger's object is asked for its effectors again only once its components may have changed.
+    static void EffectorsOf(Collider2D* area);
 
     // ---- queries ----
     bool Accept(const b2Fixture* f, int mask) const;

@@ -536,6 +536,14 @@ TEST_F(PhysicsFixture, AreaEffectorPushesBodiesInside) {
     rt.StepFrames(30, 0.02f);
     EXPECT_GT(fish->GetComponent<Rigidbody2D>()->velocity().y, 1.f);
     EXPECT_NEAR(outside->GetComponent<Rigidbody2D>()->velocity().y, 0.f, 1e-5f);
+    // The area's effector swapped for one pushing the other way while the fish is inside: the new one pushes.
+    const float up = fish->GetComponent<Rigidbody2D>()->velocity().y;
+    DestroyImmediate(eff);
+    auto* down = area->AddComponent<AreaEffector2D>();
+    down->forceAngle = -90;
+    down->forceMagnitude = 5;
+    rt.StepFrames(10, 0.02f);
+    EXPECT_LT(fish->GetComponent<Rigidbody2D>()->velocity().y, up - 0.5f);
 }
 
 } // namespace
