@@ -111,6 +111,7 @@ private:
     uint64_t boundsLook_ = 0; // the bounds look that last met it, and its entry there
     size_t boundsEntry_ = 0;
     bool dirty_ = true;
+    bool rescaled_ = false; // its body's scale changed: its shapes are built again on the same body
     bool registered_ = false;
     bool queued_ = false; // in the world's list of colliders to sync
     const Transform* host_ = nullptr; // its object's transform while registered

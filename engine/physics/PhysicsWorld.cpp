@@ -413,15 +413,17 @@ void PhysicsWorld::SyncCollider(Collider2D* c) {
     Transform* t = PoseOf(c);
     Rigidbody2D* owner = nullptr;
     bool ownerKnown = false;
+    const bool rescaled = c->rescaled_;
+    c->rescaled_ = false;
     if (!c->dirty_) {
         if (c->body_) {
             // Moving with its body changes nothing in the body's frame (its scale is the body's to watch).
             // Links between the collider and its body are heard only while its pose is settled.
             if (c->seenChain_.size() > 1) t->version();
             Chain chain = CompareChain(c);
-            if (chain == Chain::Same) return;
+            if (chain == Chain::Same && !rescaled) return;
             // The same links up to the same body: a body coming or going on them would have made it dirty.
-            ownerKnown = chain == Chain::Moved;
+            ownerKnown = chain != Chain::Left;
             owner = c->body_;
         } else if (c->ownStatic_ && t->version() == c->seenVersion_) { // settles the pose: the next move is heard
             return;
@@ -522,7 +524,7 @@ void PhysicsWorld::Sync() {
                 for (size_t k = static_cast<size_t>(std::max(r->firstSlot_, 0)); k < end; ++k)
                     if (owners_[k] == r) {
                         Collider2D* c = colliders_[k];
-                        c->dirty_ = true;
+                        c->rescaled_ = true;
                         Queue(c);
                     }
             }
