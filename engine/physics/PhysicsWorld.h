@@ -20,8 +20,9 @@ inline Vector2 V(const b2Vec2& v) { return {v.x, v.y}; }
 inline Collider2D* ColliderOf(const b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
 }
-// A registered component's transform, read inline (they are read for every collider on every sync).
-inline Transform* PoseOf(const Component* c) { return c->gameObject()->transform(); }
+// A registered component's transform, read inline (they are read for every collider on every sync) from
+// the component itself, not through its object.
+inline Transform* PoseOf(const Component* c) { return c->transform(); }
 inline bool InMask(int layer, int mask) { return layer >= 0 && layer < 32 && (mask & (1 << layer)) != 0; }
 // Kinematic bodies run as dynamic ones this heavy, so a dynamic body they meet moves and they do not.
 constexpr float kKinematicMass = 1e7f;
