@@ -159,7 +159,7 @@ Collider2D* PhysicsWorld::OnlyColliderOf(const Rigidbody2D* r, bool& more) const
     for (size_t k = static_cast<size_t>(std::max(r->firstSlot_, 0)); k < end; ++k) {
         if (owners_[k] != r) continue;
         Collider2D* c = colliders_[k];
-        if (c->destroyed()) continue;
+        if (!c || c->destroyed()) continue;
         const Transform* t = PoseOf(c);
         while (t && t != top) t = t->parent();
         if (!t) continue; // left the body's tree since its last sync: Box2D drops its fixtures with the body
