@@ -47,11 +47,7 @@ bool PhysicsWorld::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
     Collider2D* a = ColliderOf(fa);
     Collider2D* b = ColliderOf(fb);
     if (!a || !b) return true;
-    // Box2D asks only inside the step, just after every collider's layer was looked at: the list has them.
-    auto layer = [this](const Collider2D* c) {
-        return c->index_ >= 0 ? layers_[c->index_].layer : c->gameObject()->layer;
-    };
-    return LayersCollide(layer(a), layer(b));
+    return LayersCollide(a->gameObject()->layer, b->gameObject()->layer);
 }
 
 void PhysicsWorld::SayGoodbye(b2Joint* j) {
