@@ -392,10 +392,14 @@ private:
             slots_.clear();
             for (int i = 0; i < n; ++i) slots_.push_back(std::make_unique<Slot>());
         }
+        arrived_.store(0, std::memory_order_relaxed);
         for (int i = 0; i < n; ++i) {
             Slot* slot = slots_[static_cast<size_t>(i)].get();
             threads_.emplace_back([this, slot] { Work(*slot); });
         }
+        // Back only once every worker has gone to sleep: their start-up (and its turns on the
+        // pool's lock) is over before the caller's next frame, not in the middle of it.
+        for (int seen; (seen = arrived_.load(std::memory_order_acquire)) < n;) arrived_.wait(seen);
     }
 
     void Stop() {
@@ -512,6 +516,7 @@ private:
         Claim claim;
         JobKind* on = nullptr; // the kind whose part this worker ran last
         auto ready = [this] { return helpable_.load(std::memory_order_relaxed) > 0 || stopping_.load(std::memory_order_relaxed); };
+        if (!Sleep(me, true)) return;
         for (;;) {
             if (TryClaimAsWorker(claim, on)) {
                 RunPart(claim, true);
@@ -535,15 +540,24 @@ private:
         }
     }
 
-    // Sleeps until woken; false when the pool is stopping.
-    bool Sleep(Slot& me) {
+    // Sleeps until woken; false when the pool is stopping. A worker's first call tells Start it
+    // is there.
+    bool Sleep(Slot& me, bool first = false) {
         {
             std::lock_guard lock(mutex_);
-            if (stopping_.load(std::memory_order_relaxed)) return false;
-            if (FindHelpableLocked() != queue_.end()) return true;
-            me.signal.store(0, std::memory_order_relaxed);
-            sleeping_.push_back(&me);
-            --awake_;
+            bool stop = stopping_.load(std::memory_order_relaxed);
+            bool work = !stop && FindHelpableLocked() != queue_.end();
+            if (!stop && !work) {
+                me.signal.store(0, std::memory_order_relaxed);
+                sleeping_.push_back(&me);
+                --awake_;
+            }
+            if (first) {
+                arrived_.fetch_add(1, std::memory_order_release);
+                arrived_.notify_all();
+            }
+            if (stop) return false;
+            if (work) return true;
         }
         while (me.signal.load(std::memory_order_acquire) == 0) me.signal.wait(0, std::memory_order_acquire);
         if (stopping_.load(std::memory_order_relaxed)) return false;
@@ -571,6 +585,7 @@ private:
     int64_t lastFade_ = 0;        // guarded by mutex_
     std::atomic<bool> stopping_{false};
     std::atomic<int> spinning_{0};
+    std::atomic<int> arrived_{0}; // workers started since the last Start
     std::atomic<int64_t> crowdedUntil_{0}; // no idle spinning until then
     std::atomic<int64_t> partNs_{20'000};            // a part's run time
     std::atomic<int64_t> workerPartNs_{20'000};      // the same, on a worker
