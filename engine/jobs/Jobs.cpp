@@ -181,18 +181,22 @@ struct JobKind {
             warming = false;
             costMark = c;
             settledMark = n;
-            due.store(n + kTrialParts, std::memory_order_relaxed);
+            due.store(n + TrialParts(), std::memory_order_relaxed);
             return;
         }
-        if (n - settledMark < kTrialParts) return;
+        if (n - settledMark < TrialParts()) return;
         int next = choice().Next(static_cast<double>(c - costMark) / static_cast<double>(n - settledMark));
         warming = next != w;
         costMark = cost[next].load(std::memory_order_relaxed);
         settledMark = settled[next].load(std::memory_order_relaxed);
-        due.store(settledMark + (warming ? kWarmParts : kTrialParts), std::memory_order_relaxed);
+        due.store(settledMark + (warming ? kWarmParts : TrialParts()), std::memory_order_relaxed);
         way.store(next, std::memory_order_relaxed);
         SetSampling();
     }
+
+    // Timed parts in a trial: fewer while the kept way runs sampled, so its trials span not many
+    // more jobs than a trial of another way.
+    int64_t TrialParts() { return choice().holding() ? kTrialParts / 2 : kTrialParts; }
 
     static constexpr int64_t kTrialParts = 128, kWarmParts = 32;
     static constexpr uint32_t kSampleEvery = 4; // a power of two

@@ -37,7 +37,7 @@ public:
         changed_ = confirming_ = false;
         hold_ = kMinHold;
         held_ = dear_ = 0;
-        kept_ = noise_ = last_ = 0;
+        kept_ = noise_ = last_ = slow_ = 0;
         for (int w = 0; w < kWays; ++w) score_[w] = lostTo_[w] = 0, skip_[w] = backoff_[w] = 0;
     }
 
@@ -63,9 +63,14 @@ public:
             if (last_ > 0 && kept_ > 0)
                 noise_ += (std::min(0.7 * std::abs(costPerPart - last_) / kept_, kMaxNoise) - noise_) / 8;
             kept_ += (costPerPart - kept_) / 4;
+            slow_ += (costPerPart - slow_) / 16;
         }
         last_ = costPerPart;
-        if (++held_ >= hold_) return Explore(kept_, false);
+        // A kept way whose cost keeps moving one way (parts that grow, a machine that fills up or
+        // calms down) is tried against its neighbours at once: its recent trials stray from the
+        // longer average.
+        bool moved = std::abs(kept_ - slow_) > kDrift * slow_;
+        if (++held_ >= hold_ || moved) return Explore(kept_, false);
         return current_;
     }
 
@@ -157,13 +162,13 @@ private:
 
     void Keep() {
         hold_ = std::min(hold_ * 2, kMaxHold);
-        kept_ = score_[best_];
+        kept_ = slow_ = score_[best_];
         Hold(best_);
     }
 
     void Switch(int way, double cost) {
         hold_ = kMinHold;
-        kept_ = cost;
+        kept_ = slow_ = cost;
         for (int w = 0; w < kWays; ++w) skip_[w] = backoff_[w] = 0;
         Hold(way);
     }
@@ -183,6 +188,7 @@ private:
     double kept_ = 0;  // the kept way's cost, averaged over its trials
     double noise_ = 0; // how far its trials stray from that, as a share of it
     double last_ = 0;  // its last trial's cost
+    double slow_ = 0;  // its cost averaged over more trials
     int dear_ = 0;     // trials in a row that cost far more than that
 };
 
