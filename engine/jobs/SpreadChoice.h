@@ -16,9 +16,10 @@ namespace engine::detail {
  * Trials are noisy (a helper descheduled, another program's burst), so the kept way is judged by
  * its average over the hold, and a way tried against it must beat that by more than the kept way's
  * own trials stray from it; one that wins must win a second trial too before it is kept. A way
- * that lost by far is left out of the next few rounds (one, two, four, then eight). Two trials in a
- * row that cost far more than the kept average end the hold at once: the machine changed under it,
- * and whatever is then cheaper is taken without a second trial.
+ * that lost by far is left out of the next few rounds (one, two, four, then eight) while the kept
+ * way costs what it did then. The hold ends early when the kept way's recent trials drift from its
+ * longer average (parts that grow), and at once when two trials in a row cost far more than it:
+ * the machine changed under it, and whatever is then cheaper is taken without a second trial.
  */
 class SpreadChoice {
 public:
@@ -79,7 +80,7 @@ public:
     static constexpr double kChanged = 1.5;
     static constexpr double kFar = 1.25;   // a way that cost this much more than the kept one sits out
     static constexpr int kMaxSkip = 8;     // rounds at most
-    static constexpr double kDrift = 0.1;  // ... while the kept way's cost stays within this share
+    static constexpr double kDrift = 0.1;  // a kept way's cost that moves by this share has changed
     static constexpr double kMaxNoise = 0.25;
 
 private:
