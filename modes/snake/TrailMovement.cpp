@@ -228,8 +228,12 @@ void TrailMovement::ShowIfSeen(Trail* entry, const engine::Rect& seen) {
 }
 
 void TrailMovement::Apply(int index, Trail* entry, float blend, Vector3 shipScale) {
-    float z = std::fmod(rotationsResult[index], 360.f);
-    if (z < 0) z += 360.f;
+    // fmod leaves a turn already in [0, 360) as it is (-0 included), and that is the usual case.
+    float z = rotationsResult[index];
+    if (!(z >= 0.f && z < 360.f)) {
+        z = std::fmod(z, 360.f);
+        if (z < 0) z += 360.f;
+    }
     // Every write moves the whole body hierarchy: write only what changed.
     if (FishBody* body = entry->Body()) {
         // Euler (0, 180, 90) seen flat: x mirrored, the quarter turn the other way.
