@@ -8,6 +8,7 @@
 // With --snake every fish is a snake; the line then ends with the chains' figures: the most
 // segments listed at once, sushi left, segments cut, returns of a segment already returned and
 // segments found in two lists at a frame end (both of the last two must stay 0).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,8 +16,8 @@
 #include <iostream>
 #include <limits>
 #include <map>
-#include <set>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "BenchPlayer.h"
@@ -196,20 +197,20 @@ GamePlayManager* StartEndlessRound(engine::Runtime& rt) {
 constexpr float kRoundStartSeconds = 60;
 
 // Segments listed by the match's snakes now; `shared` counts those in more than one list.
+// Checked after every frame, so it reuses one sorted buffer rather than building a set each time.
 int ListedSegments(GamePlayManager* gp, int& shared) {
-    std::set<Trail*> seen;
-    int listed = 0;
+    static std::vector<Trail*> seen;
+    seen.clear();
     for (const auto& [id, ref] : gp->PlayerList()) {
         auto* snake = dynamic_cast<ISnakePlayer*>(ref.get());
         TrailMovement* list = snake ? snake->TrailMovement() : nullptr;
         if (!list) continue;
-        for (const auto& t : list->Trails()) {
-            if (!t || t->isHead) continue;
-            ++listed;
-            if (!seen.insert(t.get()).second) ++shared;
-        }
+        for (const auto& t : list->Trails())
+            if (t && !t->isHead) seen.push_back(t.get());
     }
-    return listed;
+    std::sort(seen.begin(), seen.end());
+    for (size_t i = 1; i < seen.size(); ++i) shared += seen[i] == seen[i - 1];
+    return static_cast<int>(seen.size());
 }
 
 Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
