@@ -8,6 +8,7 @@
 // With --snake every fish is a snake; the line then ends with the chains' figures: the most
 // segments listed at once, sushi left, segments cut, returns of a segment already returned and
 // segments found in two lists at a frame end (both of the last two must stay 0).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +16,6 @@
 #include <iostream>
 #include <limits>
 #include <map>
-#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -195,21 +195,21 @@ GamePlayManager* StartEndlessRound(engine::Runtime& rt) {
 // Longest wait, in game seconds, from a round's scene to its play: hint, mini fish and countdown.
 constexpr float kRoundStartSeconds = 60;
 
-// Segments listed by the match's snakes now; `shared` counts those in more than one list.
+// Segments listed by the match's snakes now; `shared` counts those in more than one list. Runs every
+// frame inside the timed loop, so it keeps its list between calls instead of building a tree.
 int ListedSegments(GamePlayManager* gp, int& shared) {
-    std::set<Trail*> seen;
-    int listed = 0;
+    static std::vector<Trail*> listed;
+    listed.clear();
     for (const auto& [id, ref] : gp->PlayerList()) {
         auto* snake = dynamic_cast<ISnakePlayer*>(ref.get());
         TrailMovement* list = snake ? snake->TrailMovement() : nullptr;
         if (!list) continue;
-        for (const auto& t : list->Trails()) {
-            if (!t || t->isHead) continue;
-            ++listed;
-            if (!seen.insert(t.get()).second) ++shared;
-        }
+        for (const auto& t : list->Trails())
+            if (t && !t->isHead) listed.push_back(t.get());
     }
-    return listed;
+    std::sort(listed.begin(), listed.end());
+    for (size_t i = 1; i < listed.size(); ++i) shared += listed[i] == listed[i - 1];
+    return static_cast<int>(listed.size());
 }
 
 Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
