@@ -400,9 +400,9 @@ bool Animator::SameParameterNames() const {
 void Animator::Rebind() {
     ++edits_;
     layers_.clear();
-    ++rebinds_;
     bound_ = runtimeAnimatorController != nullptr;
     if (!bound_) {
+        ++paramIndexes_;
         paramIndex_.clear();
         paramNames_.clear();
         paramValues_.clear();
@@ -412,6 +412,7 @@ void Animator::Rebind() {
     // The index follows the names alone: segments rebind at every point change, with the same names.
     auto& params = runtimeAnimatorController->parameters;
     if (!SameParameterNames()) {
+        ++paramIndexes_;
         paramIndex_.clear();
         paramNames_.clear();
         paramValues_.clear();
@@ -525,7 +526,7 @@ int Animator::FindState(int layer, const std::string& stateName) const {
 bool Animator::HasState(int layer, const std::string& state) const { return FindState(layer, state) >= 0; }
 const AnimatorState* Animator::StateOf(int layer) const {
     if (layer < 0 || layer >= layerCount() || layers_[layer].state < 0) return nullptr;
-    return &runtimeAnimatorController->layers[layer].states[layers_[layer].state];
+    return StateIn(layer);
 }
 
 void Animator::EnterState(int layer, int state, float nt) {
@@ -570,10 +571,12 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     return info;
 }
 
-// Stale once the controller is replaced, gains states or transitions, or the parameters are bound again.
+// Stale once the controller is replaced, gains states or transitions, or its parameter names change (a
+// rebind under the same names keeps the index the conditions were compiled against).
 bool Animator::CompiledIsCurrent() const {
     auto& layers = runtimeAnimatorController->layers;
-    if (compiledFor_ != runtimeAnimatorController.get() || compiledRebind_ != rebinds_ || compiled_.size() != layers.size())
+    if (compiledFor_ != runtimeAnimatorController.get() || compiledIndex_ != paramIndexes_ ||
+        compiled_.size() != layers.size())
         return false;
     for (size_t i = 0; i < layers.size(); ++i)
         if (compiled_[i].states != layers[i].states.size() || compiled_[i].transitions != layers[i].transitions.size())
@@ -581,11 +584,11 @@ bool Animator::CompiledIsCurrent() const {
     return true;
 }
 
-// Rebuilt in the lists of the last compile (a segment compiles again after every rebind).
+// Rebuilt in the lists of the last compile.
 void Animator::Compile() {
     ++edits_;
     compiledFor_ = runtimeAnimatorController.get();
-    compiledRebind_ = rebinds_;
+    compiledIndex_ = paramIndexes_;
     auto& layers = runtimeAnimatorController->layers;
     compiled_.resize(layers.size());
     for (size_t li = 0; li < layers.size(); ++li) {
@@ -656,7 +659,7 @@ void Animator::Update(float dt) {
         bool fired = false;
         // at most a few hops per update so cyclic graphs cannot spin
         for (int hop = 0; hop < 4 && !settled; ++hop) {
-            const AnimatorState* cur = StateOf(li);
+            const AnimatorState* cur = L.state >= 0 ? StateIn(li) : nullptr;
             const int curName = cur ? def.nameOf[L.state] : def.emptyName;
             float nt = 0;
             if (cur) {
@@ -682,13 +685,14 @@ void Animator::Update(float dt) {
             L.settledState = L.state;
             L.settledEdits = edits_;
         }
-        const AnimatorState* s = StateOf(li);
+        const AnimatorState* s = L.state >= 0 ? StateIn(li) : nullptr;
         if (!s || !s->motion) continue;
         float prev = L.time;
         L.time += dt * speed * s->speed;
         float len = s->motion->length();
         bool looping = s->loop || s->motion->isLooping();
-        if (dt > 0) FireClipEvents(*s->motion, gameObject(), prev, L.time, looping, &onEvent);
+        if (dt > 0 && !s->motion->events.empty())
+            FireClipEvents(*s->motion, gameObject(), prev, L.time, looping, &onEvent);
         if (!alive()) return;
         if (!offScreen && (L.weight > 0 || li == 0))
             bindings_.Sample(s->motion, gameObject(), WrapTime(L.time, len, looping ? WrapMode::Loop : WrapMode::Once),
