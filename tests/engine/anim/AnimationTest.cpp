@@ -142,6 +142,12 @@ TEST(Animator, RebindReadsTheParametersAsTheyStandNow) {
     controller->parameters.back().defaultValue = 3; // same names, new default
     an->Rebind();
     EXPECT_EQ(an->GetFloat("Depth"), 3);
+    an->Update(0); // the transitions are compiled against these names
+    an->Rebind();
+    an->SetBool("Fast", true);
+    an->Update(0);
+    EXPECT_TRUE(an->GetCurrentAnimatorStateInfo(0).IsName("Swim")) << "a rebind under the same names";
+    an->Rebind();
 
     controller->parameters[1].name = "Quick";
     controller->parameters.push_back({"Depth", AnimatorControllerParameterType::Float, 5});
