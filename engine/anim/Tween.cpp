@@ -93,7 +93,10 @@ std::shared_ptr<TweenData> NewTween(float duration, const void* target, const Ob
     auto d = std::make_shared<TweenData>();
     d->duration = std::max(0.f, duration);
     d->target = target;
-    if (life) d->lives.push_back(life->token());
+    if (life) {
+        d->lives.reserve(2); // its target, and often one more object it is linked to
+        d->lives.push_back(life->token());
+    }
     if (auto* m = Mgr()) {
         d->slot = m->active.size();
         m->active.push_back(d);
@@ -257,13 +260,24 @@ void Step(TweenData& d, float dt) {
     }
 }
 
+// What a value tween reads and writes, in one block both of its steps share (each step then holds
+// only a pointer to it, which needs no allocation of its own).
+template <class V>
+struct ValueWay {
+    std::function<V()> get;
+    std::function<void(V)> set;
+    V from{}, to{};
+};
+
 template <class V>
 Tween MakeValue(std::function<V()> get, std::function<void(V)> set, V to, float duration, const void* target,
                 const Object* life) {
     auto d = NewTween(duration, target, life);
-    auto from = std::make_shared<V>();
-    d->capture = [get, from] { *from = get(); };
-    d->apply = [set, from, to](float e, float, int off) { set(*from + (to - *from) * (e + static_cast<float>(off))); };
+    auto way = std::make_shared<ValueWay<V>>(ValueWay<V>{std::move(get), std::move(set), V{}, to});
+    d->capture = [way] { way->from = way->get(); };
+    d->apply = [way](float e, float, int off) {
+        way->set(way->from + (way->to - way->from) * (e + static_cast<float>(off)));
+    };
     return Tween(d);
 }
 
