@@ -203,8 +203,9 @@ int KillMatching(Match&& match, bool complete) {
     if (!m) return 0;
     TweenWalk walk(*m);
     auto live = [&](size_t i) {
+        if (!match(*m, i)) return false; // first: a match by target reads only the list of targets
         const TweenData& d = *m->active[i];
-        return !d.killed && !d.nested && match(*m, i);
+        return !d.killed && !d.nested;
     };
     size_t few[16];
     std::vector<size_t> more;

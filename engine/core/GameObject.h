@@ -241,9 +241,9 @@ private:
     // The own rotation, scale or tilt changed since `turn_` was worked out (a move of an ancestor alone
     // leaves it as it is, and its cosines and sines with it).
     mutable bool localTurned_ = true;
-    // The world rotation and scale as last read while settled: valid until the next move marks this
+    // The world rotation, scale and z as last read while settled: valid until the next move marks this
     // transform (a read while it is marked works them out up the chain, as before).
-    mutable bool eulerKnown_ = false, lossyKnown_ = false;
+    mutable bool eulerKnown_ = false, lossyKnown_ = false, zKnown_ = false;
 
 public:
     // Set whenever this transform or an ancestor moves; physics and rendering clear it.
@@ -256,7 +256,7 @@ private:
     uint64_t version_ = 0;
     mutable float world_[6] = {1, 0, 0, 1, 0, 0};
     mutable float turn_[4] = {1, 0, 0, 1}; // the local matrix but its translation
-    mutable float eulerZ_ = 0;
+    mutable float eulerZ_ = 0, worldZ_ = 0;
     mutable Vector3 lossyScale_{1, 1, 1};
     uint64_t localVersion_ = 0;
     Vector3 localPosition_{};

@@ -97,14 +97,18 @@ void Transform::ParentWorld(float m[6]) const {
 
 Vector3 Transform::position() const {
     if (!parent_) return localPosition_;
-    const float* m = WorldMatrix();
-    // The sum of the local z up the chain, in that order; over +0 ancestors it is the own z plus +0
-    // (which turns a -0 into +0, as the sum does).
-    float z = localPosition_.z;
-    if (flatAbove_) z += 0.f;
-    else
-        for (auto* p = parent_; p; p = p->parent_) z += p->localPosition_.z;
-    return {m[4], m[5], z};
+    const float* m = WorldMatrix(); // settled from here: the world z can be kept (see Moved)
+    if (!zKnown_) {
+        // The sum of the local z up the chain, in that order; over +0 ancestors it is the own z plus +0
+        // (which turns a -0 into +0, as the sum does).
+        float z = localPosition_.z;
+        if (flatAbove_) z += 0.f;
+        else
+            for (auto* p = parent_; p; p = p->parent_) z += p->localPosition_.z;
+        worldZ_ = z;
+        zKnown_ = true;
+    }
+    return {m[4], m[5], worldZ_};
 }
 
 void Transform::SetPosition(Vector3 p) {
@@ -190,7 +194,7 @@ void Transform::Touch() {
 // are all moved (a pose settles only after its parent's), so the walk stops at the first moved one.
 void Transform::Moved() {
     dirty_ = true;
-    eulerKnown_ = lossyKnown_ = false;
+    eulerKnown_ = lossyKnown_ = zKnown_ = false;
     ++version_;
     hasChanged = true;
     for (auto* w = watchers_; w; w = w->nextWatcher_) w->OnWatchedTransformMoved();

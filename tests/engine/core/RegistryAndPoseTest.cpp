@@ -255,7 +255,7 @@ TEST(TransformDirtyMarks, MovesReachEveryChildReadSinceTheLastOne) {
     w.StopWatching();
 }
 
-// World rotation, scale and position, kept between moves, read the same as a walk up the chain works
+// World rotation, scale, z and position, kept between moves, read the same as a walk up the chain works
 // them out, whatever is changed, read or reparented in between.
 TEST(TransformDirtyMarks, KeptWorldRotationAndScaleFollowEveryChange) {
     Runtime rt;
@@ -294,7 +294,11 @@ TEST(TransformDirtyMarks, KeptWorldRotationAndScaleFollowEveryChange) {
     for (int step = 0; step < 4000; ++step) {
         Transform* x = pick();
         switch (std::uniform_int_distribution<int>(0, 7)(rng)) {
-        case 0: x->SetLocalPosition({value(-3, 3), value(-3, 3), 0}); break;
+        case 0: {
+            const float zs[] = {0.f, -0.f, value(-2, 2)};
+            x->SetLocalPosition({value(-3, 3), value(-3, 3), zs[std::uniform_int_distribution<int>(0, 2)(rng)]});
+            break;
+        }
         case 1: x->SetLocalEulerZ(value(-400, 400)); break;
         case 2: x->SetLocalScale({value(0.5f, 2), value(0.5f, 2), 1}); break;
         case 3: x->SetLocalTilt(value(0, 1) < 0.5f ? Vector2() : Vector2(value(-60, 60), value(-60, 60))); break;
@@ -319,7 +323,11 @@ TEST(TransformDirtyMarks, KeptWorldRotationAndScaleFollowEveryChange) {
                 break;
             }
             default: {
-                Vector2 p(y->position()), w = toWorld(y, {0, 0});
+                Vector3 p = y->position();
+                Vector2 w = toWorld(y, {0, 0});
+                float z = y->localPosition().z;
+                for (auto* a = y->parent(); a; a = a->parent()) z += a->localPosition().z;
+                ASSERT_EQ(bits(p.z), bits(z));
                 ASSERT_NEAR(p.x, w.x, 1e-4f * (1 + std::fabs(w.x)));
                 ASSERT_NEAR(p.y, w.y, 1e-4f * (1 + std::fabs(w.y)));
             }
