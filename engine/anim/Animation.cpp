@@ -55,9 +55,18 @@ float AnimationCurve::Evaluate(float t) const {
         t = t0 + WrapTime(t - t0, t1 - t0, postWrapMode);
     if (t <= t0) return keys_.front().value;
     if (t >= t1) return keys_.back().value;
-    auto it = std::upper_bound(keys_.begin(), keys_.end(), t, [](float v, const Keyframe& k) { return v < k.time; });
-    const Keyframe& b = *it;
-    const Keyframe& a = *(it - 1);
+    // The first key after t (t0 < t < t1 here): most curves have a handful of keys, read in turn.
+    size_t next = 1;
+    if (keys_.size() <= 8) {
+        while (keys_[next].time <= t) ++next;
+    } else {
+        next = static_cast<size_t>(
+            std::upper_bound(keys_.begin(), keys_.end(), t, [](float v, const Keyframe& k) { return v < k.time; }) -
+            keys_.begin());
+        next = std::min(next, keys_.size() - 1); // a NaN time finds no key after it
+    }
+    const Keyframe& b = keys_[next];
+    const Keyframe& a = keys_[next - 1];
     float dt = b.time - a.time;
     if (dt <= 0) return b.value;
     float m0 = a.outTangent * dt, m1 = b.inTangent * dt;

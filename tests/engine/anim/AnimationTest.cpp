@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/anim/Animation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -70,6 +72,22 @@ TEST(AnimationCurve, KeysTimesAndEvaluation) {
     EXPECT_EQ(lin.length(), 3);
     lin.postWrapMode = WrapMode::Loop;
     EXPECT_NEAR(lin.Evaluate(5), lin.Evaluate(1), 1e-4f);
+
+    // Each time lands in its own segment, short curves and long ones alike, a step (two keys at one
+    // time) included: the key after t decides.
+    for (int n : {3, 12}) {
+        std::vector<Keyframe> keys;
+        for (int i = 0; i < n; ++i) keys.push_back({static_cast<float>(i), static_cast<float>(10 * i)});
+        keys.insert(keys.begin() + 2, {1, 55}); // at t = 1 the curve jumps from 10 to 55
+        AnimationCurve c2(keys);
+        SCOPED_TRACE(n);
+        EXPECT_LT(c2.Evaluate(0.999f), 11);
+        EXPECT_EQ(c2.Evaluate(1), 55);
+        EXPECT_NEAR(c2.Evaluate(1.5f), (55 + 20) / 2.f, 1e-4f);
+        EXPECT_EQ(c2.Evaluate(2), 20);
+        EXPECT_NEAR(c2.Evaluate(n - 1.5f), n == 3 ? (55 + 20) / 2.f : 10 * (n - 1.5f), 1e-3f);
+        EXPECT_EQ(c2.Evaluate(n - 1.f), 10 * (n - 1.f));
+    }
 }
 
 TEST(Animator, TriggersBoolsLayersTable) {
