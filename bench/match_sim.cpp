@@ -17,6 +17,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "BenchPlayer.h"
@@ -195,21 +196,21 @@ GamePlayManager* StartEndlessRound(engine::Runtime& rt) {
 // Longest wait, in game seconds, from a round's scene to its play: hint, mini fish and countdown.
 constexpr float kRoundStartSeconds = 60;
 
-// Segments listed by the match's snakes now; `shared` counts those in more than one list. Runs every
-// frame inside the timed loop, so it keeps its list between calls instead of building a tree.
+// Segments listed by the match's snakes now; `shared` counts those in more than one list.
+// Checked after every frame, so it reuses one sorted buffer rather than building a set each time.
 int ListedSegments(GamePlayManager* gp, int& shared) {
-    static std::vector<Trail*> listed;
-    listed.clear();
+    static std::vector<Trail*> seen;
+    seen.clear();
     for (const auto& [id, ref] : gp->PlayerList()) {
         auto* snake = dynamic_cast<ISnakePlayer*>(ref.get());
         TrailMovement* list = snake ? snake->TrailMovement() : nullptr;
         if (!list) continue;
         for (const auto& t : list->Trails())
-            if (t && !t->isHead) listed.push_back(t.get());
+            if (t && !t->isHead) seen.push_back(t.get());
     }
-    std::sort(listed.begin(), listed.end());
-    for (size_t i = 1; i < listed.size(); ++i) shared += listed[i] == listed[i - 1];
-    return static_cast<int>(listed.size());
+    std::sort(seen.begin(), seen.end());
+    for (size_t i = 1; i < seen.size(); ++i) shared += seen[i] == seen[i - 1];
+    return static_cast<int>(seen.size());
 }
 
 Result PlayOne(engine::Runtime& rt, const Options& o, int index) {

@@ -62,6 +62,12 @@ void PhysicsWorld::SayGoodbye(b2Fixture* f) {
     if (auto* c = ColliderOf(f)) {
         auto& v = c->fixtures_;
         v.erase(std::remove(v.begin(), v.end(), f), v.end());
+        // A collider that left its body's tree still names that body: once the body is gone it
+        // must not hand it out or reach its Box2D body until it finds its new owner.
+        if (v.empty() && c->b2body_ == f->GetBody()) {
+            c->b2body_ = nullptr;
+            if (c->body_ && c->body_->b2body_ == f->GetBody()) SetBody(c, nullptr);
+        }
         c->local_.Clear(); // what is left is rebuilt whole
         c->dirty_ = true;
         Queue(c);

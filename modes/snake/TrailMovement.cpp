@@ -207,6 +207,10 @@ void TrailMovement::LateUpdate() {
     float blend = std::clamp(engine::Time::deltaTime() * 10, 0.f, 1.f);
     CameraController* camera = CameraController::Instance();
     engine::Rect seen = camera ? camera->CameraBound2() : engine::Rect();
+    // Each segment's objects miss the cache one after another; gathered first in a short loop, their
+    // misses overlap, and the poses are written after in the same order. Erasing an entry moves only
+    // entries already gathered, so each keeps the index it was read at.
+    live_.clear();
     for (int i = TrailCount() - 1; i >= 1; --i) {
         Trail* entry = trails[static_cast<size_t>(i)].get();
         if (!entry || entry->IsDestroyed) {
@@ -214,24 +218,32 @@ void TrailMovement::LateUpdate() {
             trails.erase(trails.begin() + i);
             continue;
         }
-        if (i < TrailMovementJob::ResultSlots) Apply(i, entry, blend, shipScale);
-        if (camera) ShowIfSeen(entry, seen);
+        FishBody* body = entry->Body();
+        __builtin_prefetch(entry->transform());
+        if (body) __builtin_prefetch(body->transform());
+        live_.push_back({i, entry, body});
+    }
+    for (const LiveEntry& e : live_) {
+        if (e.index < TrailMovementJob::ResultSlots) Apply(e.index, e.entry, e.body, blend, shipScale);
+        if (camera && e.body) ShowIfSeen(e.entry, e.body, seen);
     }
 }
 
-void TrailMovement::ShowIfSeen(Trail* entry, const engine::Rect& seen) {
-    FishBody* body = entry->Body();
-    if (!body) return;
+void TrailMovement::ShowIfSeen(Trail* entry, FishBody* body, const engine::Rect& seen) {
     // The camera's view grown by its margin: a segment comes into it well before it can be on screen.
     Vector3 p = entry->transform()->position();
     body->SetOnScreen(seen.x <= p.x && p.x < seen.x + seen.width && seen.y <= p.y && p.y < seen.y + seen.height);
 }
 
-void TrailMovement::Apply(int index, Trail* entry, float blend, Vector3 shipScale) {
-    float z = std::fmod(rotationsResult[index], 360.f);
-    if (z < 0) z += 360.f;
+void TrailMovement::Apply(int index, Trail* entry, FishBody* body, float blend, Vector3 shipScale) {
+    // fmod leaves a turn already in [0, 360) as it is (-0 included), and that is the usual case.
+    float z = rotationsResult[index];
+    if (!(z >= 0.f && z < 360.f)) {
+        z = std::fmod(z, 360.f);
+        if (z < 0) z += 360.f;
+    }
     // Every write moves the whole body hierarchy: write only what changed.
-    if (FishBody* body = entry->Body()) {
+    if (body) {
         // Euler (0, 180, 90) seen flat: x mirrored, the quarter turn the other way.
         bool flipped = z > 0 && z < 180;
         engine::Transform* tf = body->transform();

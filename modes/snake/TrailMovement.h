@@ -9,6 +9,7 @@
 #include "modes/snake/TrailMovementJob.h"
 
 class FishBehavior;
+class FishBody;
 class Trail;
 
 /*
@@ -77,8 +78,15 @@ private:
     void StopListening(Trail* unit);
     void CompleteJob() { jobHandle.Complete(); }
     void EmptyPath();
-    void Apply(int index, Trail* entry, float blend, engine::Vector3 shipScale);
+    void Apply(int index, Trail* entry, FishBody* body, float blend, engine::Vector3 shipScale);
     // The segment's body animates only while the camera's view (grown by its margin) holds it.
-    void ShowIfSeen(Trail* entry, const engine::Rect& seen);
+    void ShowIfSeen(Trail* entry, FishBody* body, const engine::Rect& seen);
     std::map<const Trail*, int> listening_;
+    // The late update's live entries, tail first, with the index each was read at.
+    struct LiveEntry {
+        int index;
+        Trail* entry;
+        FishBody* body;
+    };
+    std::vector<LiveEntry> live_;
 };

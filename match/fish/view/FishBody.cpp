@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <string_view>
 
 #include "engine/anim/Tween.h"
 #include "engine/core/Debug.h"
@@ -26,13 +27,12 @@ const char* const SwimFastLayer = "SwimFast";
 const char* const RushMouthClip = "fish_01_open_mouth_loop";
 const char* const EatClip = "fish_open_mouth";
 
-bool NameContains(const std::string& name, const std::string& part, bool ignoreCase = false) {
-    if (!ignoreCase) return name.find(part) != std::string::npos;
-    auto lower = [](std::string s) {
-        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-        return s;
-    };
-    return lower(name).find(lower(part)) != std::string::npos;
+// Asked for every sprite and particle system of a body a snake takes: no copies of the names.
+bool NameContains(std::string_view name, std::string_view part, bool ignoreCase = false) {
+    if (!ignoreCase) return name.find(part) != std::string_view::npos;
+    if (part.empty()) return true;
+    auto same = [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); };
+    return std::search(name.begin(), name.end(), part.begin(), part.end(), same) != name.end();
 }
 
 void ShowIfPresent(engine::Ref<GameObject>& go, bool show) {

@@ -915,3 +915,21 @@ TEST_F(PhysicsFixture, APickupAtRestMovesWhenToldTo) {
     Fixed(10);
     EXPECT_LT(pickup->transform()->position().y, -0.1f);
 }
+
+// A collider moved out from under its body, whose body is then destroyed before the next step, finds
+// its new owner at that step and never reads the body that is gone.
+TEST_F(PhysicsFixture, ColliderThatLeftItsBodyOutlivesThatBody) {
+    auto* fish = Mover("fish", {0, 0}, 0.5f, true);
+    auto* seat = GameObject::Create("seat", fish->transform());
+    auto* collider = seat->AddComponent<CircleCollider2D>();
+    auto* other = Mover("other", {5, 0}, 0.5f, true);
+    Fixed();
+    ASSERT_EQ(collider->attachedRigidbody(), fish->GetComponent<Rigidbody2D>());
+    const Rigidbody2D* gone = fish->GetComponent<Rigidbody2D>();
+    seat->transform()->SetParent(other->transform(), false);
+    DestroyImmediate(fish);
+    EXPECT_NE(collider->attachedRigidbody(), gone);
+    Fixed();
+    EXPECT_EQ(collider->attachedRigidbody(), other->GetComponent<Rigidbody2D>());
+    Fixed();
+}

@@ -485,4 +485,23 @@ TEST_F(FishView, SignShowsOnlyOutsideTheCameraRectangle) {
     }
 }
 
+TEST_F(FishView, ParticlesNamedGlowInAnyCaseDrawAtFullSize) {
+    FishBody* body = MakeFish("reef", "reef")->GetFishBody();
+    Transform* look = body->GetAnimator()->transform();
+    struct Case {
+        const char* name;
+        float size;
+    };
+    const Case cases[] = {{"Glow", 1},        {"fx_glow_ring", 1}, {"GLOWING", 1}, {"gLoW", 1},
+                          {"Bubbles", 0.5f}, {"Glo", 0.5f},       {"", 0.5f}};
+    std::vector<ParticleSystemRenderer*> made;
+    for (const Case& c : cases) {
+        GameObject* go = GameObject::Create(c.name, look);
+        auto* ps = go->AddComponent<ParticleSystem>();
+        made.push_back(ps->renderer() ? ps->renderer() : go->AddComponent<ParticleSystemRenderer>());
+    }
+    body->UpdateParticleScale();
+    for (size_t i = 0; i < made.size(); ++i) EXPECT_FLOAT_EQ(made[i]->maxParticleSize, cases[i].size) << cases[i].name;
+}
+
 } // namespace

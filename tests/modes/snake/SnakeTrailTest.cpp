@@ -202,14 +202,19 @@ TEST_F(SnakeTrail, SpacingFlipAndFreshBuffersAfterAReturnMidJob) {
     Settle(5);
     ASSERT_EQ(s->TrailCount(), 5);
 
-    // A heading in the upper half-turn (exclusive) shows the copy mirrored.
-    for (auto [heading, flipped] : {std::pair{0.f, false}, {90.f, true}, {180.f, false}, {270.f, false}}) {
-        for (int i = 1; i < 5; ++i) list->rotationsResult[i] = heading;
+    // A heading in the upper half-turn (exclusive) shows the copy mirrored; turns outside one turn fold into it.
+    struct Row {
+        float heading, turn;
+        bool flipped;
+    };
+    for (Row r : {Row{0, 0, false}, Row{90, 90, true}, Row{180, 180, false}, Row{270, 270, false},
+                  Row{450, 90, true}, Row{-270, 90, true}, Row{-90, 270, false}}) {
+        for (int i = 1; i < 5; ++i) list->rotationsResult[i] = r.heading;
         list->LateUpdate();
         FishBody* body = list->GetBody(1)->Body();
-        EXPECT_EQ(body->transform()->localScale().x < 0, flipped) << heading;
-        EXPECT_FLOAT_EQ(body->transform()->localEulerZ(), flipped ? -90.f : 90.f) << heading;
-        EXPECT_NEAR(list->GetBody(1)->transform()->eulerZ(), heading, 1e-3f);
+        EXPECT_EQ(body->transform()->localScale().x < 0, r.flipped) << r.heading;
+        EXPECT_FLOAT_EQ(body->transform()->localEulerZ(), r.flipped ? -90.f : 90.f) << r.heading;
+        EXPECT_NEAR(list->GetBody(1)->transform()->eulerZ(), r.turn, 1e-3f) << r.heading;
     }
 
     s->Move({1, 0});
