@@ -125,6 +125,10 @@ struct JobKind {
     std::atomic<int64_t> settled[SpreadChoice::kWays] = {};
     std::atomic<int64_t> due{0}; // the current way's settled parts that end its warm-up or trial
     std::atomic<int> way{SpreadChoice::kWays - 1};
+    // While the kept way runs, only one job in kSampleEvery is timed: the clock reads are a good
+    // share of a small job. A trial of another way times every job, so it stays short.
+    std::atomic<uint32_t> sampleMask{0};
+    std::atomic<uint32_t> pushes{0}; // counted loosely: a lost count only moves which job is timed
     alignas(64) int busy = 0; // guarded by the pool's lock: workers running its parts now
     alignas(64) std::mutex mutex; // guards the rest
     SpreadChoice choices[SpreadChoice::kWays]; // by the ways open: what was learned for each pool size stays
@@ -146,6 +150,18 @@ struct JobKind {
         warming = true;
         due.store(kWarmParts, std::memory_order_relaxed);
         way.store(choice().current(), std::memory_order_relaxed);
+        SetSampling();
+    }
+
+    // Whether the job being queued is timed.
+    bool TakeTimed() {
+        uint32_t n = pushes.load(std::memory_order_relaxed);
+        pushes.store(n + 1, std::memory_order_relaxed);
+        return (n & sampleMask.load(std::memory_order_relaxed)) == 0;
+    }
+
+    void SetSampling() {
+        sampleMask.store(choice().holding() ? kSampleEvery - 1 : 0, std::memory_order_relaxed);
     }
 
     void AddCost(int w, int64_t ns) { cost[w].fetch_add(ns, std::memory_order_relaxed); }
@@ -165,19 +181,25 @@ struct JobKind {
             warming = false;
             costMark = c;
             settledMark = n;
-            due.store(n + kTrialParts, std::memory_order_relaxed);
+            due.store(n + TrialParts(), std::memory_order_relaxed);
             return;
         }
-        if (n - settledMark < kTrialParts) return;
+        if (n - settledMark < TrialParts()) return;
         int next = choice().Next(static_cast<double>(c - costMark) / static_cast<double>(n - settledMark));
         warming = next != w;
         costMark = cost[next].load(std::memory_order_relaxed);
         settledMark = settled[next].load(std::memory_order_relaxed);
-        due.store(settledMark + (warming ? kWarmParts : kTrialParts), std::memory_order_relaxed);
+        due.store(settledMark + (warming ? kWarmParts : TrialParts()), std::memory_order_relaxed);
         way.store(next, std::memory_order_relaxed);
+        SetSampling();
     }
 
+    // Timed parts in a trial: fewer while the kept way runs sampled, so its trials span not many
+    // more jobs than a trial of another way.
+    int64_t TrialParts() { return choice().holding() ? kTrialParts / 2 : kTrialParts; }
+
     static constexpr int64_t kTrialParts = 128, kWarmParts = 32;
+    static constexpr uint32_t kSampleEvery = 4; // a power of two
 };
 } // namespace detail
 
@@ -228,25 +250,30 @@ public:
     }
 
     void Push(std::shared_ptr<JobState> job) {
-        int64_t start = NowNs();
         JobState& j = *job;
+        bool timed = j.kind->TakeTimed();
+        j.timed.store(timed, std::memory_order_relaxed);
+        int64_t start = timed ? NowNs() : 0;
         j.way = j.kind->way.load(std::memory_order_relaxed);
 
         Slot* wake = nullptr;
         {
             std::lock_guard lock(mutex_);
             int queued = queued_.load(std::memory_order_relaxed);
-            if (queued == 0) Average(gapNs_, std::min(NowNs() - idleSince_, 4 * kMaxIdleSpinNs));
+            if (queued == 0 && gapDue_) {
+                Average(gapNs_, std::min(NowNs() - idleSince_, 4 * kMaxIdleSpinNs));
+                gapDue_ = false;
+            }
             j.queued = true;
             j.helpers = HelpersOf(j.way);
             queued_.store(queued + j.parts, std::memory_order_relaxed);
             if (j.helpers > 0) helpable_.store(helpable_.load(std::memory_order_relaxed) + j.parts);
             queue_.push_back(std::move(job));
             if (awake_ == 0) wake = WakeIfWorthLocked();
-            if (!wake && !sleeping_.empty()) ForgetSlowWakeLocked();
+            if (!wake && timed && !sleeping_.empty()) ForgetSlowWakeLocked();
         }
         Signal(wake);
-        j.kind->AddCost(j.way, NowNs() - start);
+        if (timed) j.kind->AddCost(j.way, NowNs() - start);
     }
 
     // A completing thread takes a part of `own` when it is queued, else of the oldest queued job.
@@ -281,16 +308,20 @@ public:
         return true;
     }
 
-    // Runs a claimed part and returns how long it took. A part run by a completing thread counts
-    // as its kind's cost.
-    int64_t RunPart(Claim& claim, bool worker = false) {
-        int64_t start = NowNs();
+    // Runs a claimed part and returns how long it took, when its job is timed or `measure` asks
+    // (else 0). A part of a timed job run by a completing thread counts as its kind's cost.
+    int64_t RunPart(Claim& claim, bool worker = false, bool measure = false) {
         JobState& job = *claim.job;
+        bool counted = job.timed.load(std::memory_order_relaxed), timed = counted || measure;
+        int64_t start = timed ? NowNs() : 0;
         Contain("Jobs: job threw: ", [&] { job.part(claim.part); });
-        int64_t took = NowNs() - start;
-        Average(partNs_, took);
-        if (worker) Average(workerPartNs_, std::min(took, kSlowWakeNs));
-        else job.kind->AddCost(job.way, took);
+        int64_t took = 0;
+        if (timed) {
+            took = NowNs() - start;
+            Average(partNs_, took);
+            if (worker) Average(workerPartNs_, std::min(took, kSlowWakeNs));
+            else if (counted) job.kind->AddCost(job.way, took);
+        }
         job.FinishPart();
         claim.job.reset();
         return took;
@@ -361,13 +392,18 @@ private:
             awake_ = n;
             maxHelpers_.store(std::min(n, UsableCores() - 1), std::memory_order_relaxed);
             idleSince_ = NowNs();
+            gapDue_ = true;
             slots_.clear();
             for (int i = 0; i < n; ++i) slots_.push_back(std::make_unique<Slot>());
         }
+        arrived_.store(0, std::memory_order_relaxed);
         for (int i = 0; i < n; ++i) {
             Slot* slot = slots_[static_cast<size_t>(i)].get();
             threads_.emplace_back([this, slot] { Work(*slot); });
         }
+        // Back only once every worker has gone to sleep: their start-up (and its turns on the
+        // pool's lock) is over before the caller's next frame, not in the middle of it.
+        for (int seen; (seen = arrived_.load(std::memory_order_acquire)) < n;) arrived_.wait(seen);
     }
 
     void Stop() {
@@ -397,7 +433,10 @@ private:
         }
         int queued = queued_.load(std::memory_order_relaxed) - 1;
         queued_.store(queued, std::memory_order_relaxed);
-        if (queued == 0) idleSince_ = NowNs();
+        if (queued == 0 && job.timed.load(std::memory_order_relaxed)) {
+            idleSince_ = NowNs();
+            gapDue_ = true;
+        }
     }
 
     void LetHelpLocked(JobState& job) {
@@ -481,6 +520,7 @@ private:
         Claim claim;
         JobKind* on = nullptr; // the kind whose part this worker ran last
         auto ready = [this] { return helpable_.load(std::memory_order_relaxed) > 0 || stopping_.load(std::memory_order_relaxed); };
+        if (!Sleep(me, true)) return;
         for (;;) {
             if (TryClaimAsWorker(claim, on)) {
                 RunPart(claim, true);
@@ -504,15 +544,24 @@ private:
         }
     }
 
-    // Sleeps until woken; false when the pool is stopping.
-    bool Sleep(Slot& me) {
+    // Sleeps until woken; false when the pool is stopping. A worker's first call tells Start it
+    // is there.
+    bool Sleep(Slot& me, bool first = false) {
         {
             std::lock_guard lock(mutex_);
-            if (stopping_.load(std::memory_order_relaxed)) return false;
-            if (FindHelpableLocked() != queue_.end()) return true;
-            me.signal.store(0, std::memory_order_relaxed);
-            sleeping_.push_back(&me);
-            --awake_;
+            bool stop = stopping_.load(std::memory_order_relaxed);
+            bool work = !stop && FindHelpableLocked() != queue_.end();
+            if (!stop && !work) {
+                me.signal.store(0, std::memory_order_relaxed);
+                sleeping_.push_back(&me);
+                --awake_;
+            }
+            if (first) {
+                arrived_.fetch_add(1, std::memory_order_release);
+                arrived_.notify_all();
+            }
+            if (stop) return false;
+            if (work) return true;
         }
         while (me.signal.load(std::memory_order_acquire) == 0) me.signal.wait(0, std::memory_order_acquire);
         if (stopping_.load(std::memory_order_relaxed)) return false;
@@ -535,10 +584,12 @@ private:
     std::vector<Slot*> sleeping_; // guarded by mutex_; the last to sleep at the back
     int awake_ = 0;               // guarded by mutex_: workers not asleep
     std::atomic<int> maxHelpers_{0}; // fixed while the workers run
-    int64_t idleSince_ = 0;       // guarded by mutex_: when the last part was taken
+    int64_t idleSince_ = 0;       // guarded by mutex_: when the last part was taken (of a timed job)
+    bool gapDue_ = false;         // guarded by mutex_: the next job queued measures the gap since
     int64_t lastFade_ = 0;        // guarded by mutex_
     std::atomic<bool> stopping_{false};
     std::atomic<int> spinning_{0};
+    std::atomic<int> arrived_{0}; // workers started since the last Start
     std::atomic<int64_t> crowdedUntil_{0}; // no idle spinning until then
     std::atomic<int64_t> partNs_{20'000};            // a part's run time
     std::atomic<int64_t> workerPartNs_{20'000};      // the same, on a worker
@@ -579,15 +630,19 @@ void JobHandle::Complete() {
     detail::JobState& job = *state_;
     auto done = [&job] { return job.done.load(std::memory_order_acquire); };
     if (done()) {
-        if (job.kind && !job.settled.exchange(true)) job.kind->Settle(job.way, job.parts);
+        if (job.timed.load(std::memory_order_relaxed) && !job.settled.exchange(true))
+            job.kind->Settle(job.way, job.parts);
         return;
     }
+    // Read once: a job still waiting on what it depends on is queued (and sampled) meanwhile, and
+    // then is not counted.
+    bool timed = job.timed.load(std::memory_order_relaxed);
     auto& pool = Pool::Instance();
-    int64_t start = NowNs(), ran = 0; // the parts run here count for their own kinds
+    int64_t start = timed ? NowNs() : 0, ran = 0; // the parts run here count for their own kinds
     Claim claim;
     while (!done()) {
         if (pool.TryClaim(claim, &job)) {
-            ran += pool.RunPart(claim);
+            ran += pool.RunPart(claim, false, timed);
             continue;
         }
         // What is left runs on other threads and is usually about to end: spin before sleeping.
@@ -595,7 +650,7 @@ void JobHandle::Complete() {
         std::unique_lock lock(job.mutex);
         job.cv.wait_for(lock, std::chrono::milliseconds(1), done);
     }
-    if (job.kind && !job.settled.exchange(true)) {
+    if (timed && !job.settled.exchange(true)) {
         job.kind->AddCost(job.way, std::max<int64_t>(0, NowNs() - start - ran));
         job.kind->Settle(job.way, job.parts);
     }

@@ -26,6 +26,7 @@ struct JobState {
     JobKind* kind = nullptr;
     int way = 0;                      // how widely it was spread, chosen for its kind when queued
     int helpers = 0;                  // guarded by the pool's lock: workers that may take its parts at once
+    std::atomic<bool> timed{false};   // its cost is counted for its kind (one job in a few is)
     std::atomic<bool> settled{false}; // its cost was counted for its kind
     void FinishPart();
     // Runs `then` once this state is done (at once when it already is).

@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <numeric>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -233,4 +234,35 @@ TEST(SpreadChoice, FollowsPartsThatGrow) {
     for (int t = 0; t < 400; ++t) widest += RunTrials(choice, cost(1 + t * 0.05), 1)[2] * (t >= 260 ? 1 : 0);
     EXPECT_GE(widest, 100);
     EXPECT_GE(RunTrials(choice, cost(21), 100)[2], 95);
+}
+
+TEST(SpreadChoice, KeepsTheCheapestWayThroughNoisyTrials) {
+    // Each trial's cost strays up to 15 % either way (a helper descheduled, another program's
+    // burst). Ways a tenth dearer, or dearer by far, must not win on a lucky trial.
+    struct Case {
+        std::array<double, 3> cost;
+        int cheapest;
+        double share; // of the trials that run the cheapest way
+    } cases[] = {
+        {{1.1, 1.0, 1.1}, 1, 0.85},
+        {{1.0, 1.05, 1.12}, 0, 0.96},
+        {{1, 3, 5}, 0, 0.99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cheapest);
+        int ran = 0, trials = 0;
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            std::mt19937 rng(seed);
+            auto noisy = [&](int way) {
+                return c.cost[static_cast<size_t>(way)] * (0.85 + 0.3 * static_cast<double>(rng()) / 4294967296.0);
+            };
+            detail::SpreadChoice choice;
+            for (int t = 0; t < 40; ++t) choice.Next(noisy(choice.current()));
+            for (int t = 0; t < 2000; ++t, ++trials) {
+                ran += choice.current() == c.cheapest ? 1 : 0;
+                choice.Next(noisy(choice.current()));
+            }
+        }
+        EXPECT_GE(static_cast<double>(ran) / trials, c.share);
+    }
 }
