@@ -31,6 +31,7 @@ struct TweenData {
     std::vector<std::weak_ptr<int>> lives;
 
     std::string id;
+    std::shared_ptr<void> state; // what `capture` and `apply` read and write, when they share one
     std::function<void()> capture;
     std::function<void(float eased, float raw, int loopOffset)> apply;
     std::function<void()> onStart, onUpdate, onComplete, onKill, onStepComplete;
@@ -261,8 +262,8 @@ void Step(TweenData& d, float dt) {
     }
 }
 
-// What a value tween reads and writes, in one block both of its steps share (each step then holds
-// only a pointer to it, which needs no allocation of its own).
+// What a value tween reads and writes, in one block the tween owns: its two steps hold a plain pointer
+// to it, small and trivially copied, so neither needs an allocation of its own.
 template <class V>
 struct ValueWay {
     std::function<V()> get;
@@ -274,7 +275,9 @@ template <class V>
 Tween MakeValue(std::function<V()> get, std::function<void(V)> set, V to, float duration, const void* target,
                 const Object* life) {
     auto d = NewTween(duration, target, life);
-    auto way = std::make_shared<ValueWay<V>>(ValueWay<V>{std::move(get), std::move(set), V{}, to});
+    auto owned = std::make_shared<ValueWay<V>>(ValueWay<V>{std::move(get), std::move(set), V{}, to});
+    ValueWay<V>* way = owned.get();
+    d->state = std::move(owned);
     d->capture = [way] { way->from = way->get(); };
     d->apply = [way](float e, float, int off) {
         way->set(way->from + (way->to - way->from) * (e + static_cast<float>(off)));
