@@ -230,8 +230,27 @@ void SetProp(const Resolved& r, float v) {
     }
 }
 
+// A show/hide binding on a flat curve (every key one value, no slopes) shows or hides as that value
+// does at any time, so the curve is not evaluated. Only for values well away from the 0.5 cut-off,
+// where an evaluation's rounding (a few units in the last place) could not decide otherwise.
+bool FlatShows(const AnimationCurve& c, float time, bool& shows) {
+    const std::vector<Keyframe>& keys = c.keys();
+    if (keys.empty() || std::isnan(time)) return false;
+    const float v = keys[0].value;
+    for (const Keyframe& k : keys)
+        if (k.value != v || k.inTangent != 0 || k.outTangent != 0) return false;
+    if (!(std::fabs(v - 0.5f) > 0.01f * (1 + std::fabs(v)))) return false;
+    shows = v > 0.5f;
+    return true;
+}
+
 // Applies one binding's value at `time`; a target without the property is left alone.
 void Apply(const Resolved& r, const AnimationBinding& b, float time, float weight) {
+    bool shows;
+    if (r.prop == Prop::Active && weight >= 1 && FlatShows(b.curve, time, shows)) {
+        if (r.go->activeSelf() != shows) r.go->SetActive(shows);
+        return;
+    }
     float v = b.curve.Evaluate(time);
     if (weight < 1) {
         float cur;

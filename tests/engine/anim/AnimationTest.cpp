@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/anim/Animation.h"
@@ -348,4 +351,30 @@ TEST(Animator, AStateLeftAloneForLongStillHearsEveryKindOfParameter) {
     an->SetBool("Stop", true); // from the new state too
     an->Update(0.1f);
     EXPECT_TRUE(an->GetCurrentAnimatorStateInfo(0).IsName("Rest"));
+}
+
+// A show/hide binding sets the bone as its curve's value at that time says (above 0.5 shows), flat
+// curves included, and puts a bone the game toggled back the way the clip has it.
+TEST(Animation, ShowHideBindingsFollowTheirCurveAtEveryTime) {
+    Runtime rt;
+    auto* root = GameObject::Create("fish");
+    auto* bone = GameObject::Create("Bone", root->transform());
+    const AnimationCurve curves[] = {
+        AnimationCurve::Constant(0, 1, 1),   AnimationCurve::Constant(0, 1, 0),
+        AnimationCurve::Constant(0, 1, 0.5f), AnimationCurve::Constant(0, 1, 0.5001f),
+        AnimationCurve::Constant(0, 1, -3),  AnimationCurve({{0, 1}, {0.3f, 1}, {0.31f, 0}, {1, 0}}),
+        AnimationCurve({{0.5f, 1}}),
+    };
+    for (size_t i = 0; i < std::size(curves); ++i) {
+        auto clip = std::make_shared<AnimationClip>();
+        clip->SetCurve("Bone", "active", curves[i]);
+        AnimationBindings bindings;
+        for (float t : {-1.f, 0.f, 0.2f, 0.3f, 0.305f, 0.5f, 1.f, 7.f}) {
+            SCOPED_TRACE("curve " + std::to_string(i) + " at " + std::to_string(t));
+            const bool shows = curves[i].Evaluate(t) > 0.5f;
+            bone->SetActive(!shows); // the game turned it the other way meanwhile
+            bindings.Sample(clip, root, t);
+            EXPECT_EQ(bone->activeSelf(), shows);
+        }
+    }
 }
