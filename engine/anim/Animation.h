@@ -290,7 +290,8 @@ private:
     const AnimatorState* StateOf(int layer) const;
     // The state a layer is in; the layer is in range and in a state.
     const AnimatorState* StateIn(int layer) const {
-        return &runtimeAnimatorController->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(layers_[static_cast<size_t>(layer)].state)];
+        const auto i = static_cast<size_t>(layer);
+        return &runtimeAnimatorController->layers[i].states[static_cast<size_t>(layers_[i].state)];
     }
     int FindState(int layer, const std::string& name) const;
     int ParameterIndex(const std::string& name) const;

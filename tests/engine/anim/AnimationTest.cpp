@@ -360,9 +360,9 @@ TEST(Animation, ShowHideBindingsFollowTheirCurveAtEveryTime) {
     auto* root = GameObject::Create("fish");
     auto* bone = GameObject::Create("Bone", root->transform());
     const AnimationCurve curves[] = {
-        AnimationCurve::Constant(0, 1, 1),   AnimationCurve::Constant(0, 1, 0),
+        AnimationCurve::Constant(0, 1, 1),    AnimationCurve::Constant(0, 1, 0),
         AnimationCurve::Constant(0, 1, 0.5f), AnimationCurve::Constant(0, 1, 0.5001f),
-        AnimationCurve::Constant(0, 1, -3),  AnimationCurve({{0, 1}, {0.3f, 1}, {0.31f, 0}, {1, 0}}),
+        AnimationCurve::Constant(0, 1, -3),   AnimationCurve({{0, 1}, {0.3f, 1}, {0.31f, 0}, {1, 0}}),
         AnimationCurve({{0.5f, 1}}),
     };
     for (size_t i = 0; i < std::size(curves); ++i) {

@@ -265,8 +265,9 @@ TEST(TransformDirtyMarks, KeptWorldRotationAndScaleFollowEveryChange) {
     auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
     auto flat = [](const Transform* x) {
         Vector2 tilt = x->localTilt();
-        Vector2 k = tilt.x == 0 && tilt.y == 0 ? Vector2(1, 1)
-                                                : Vector2(std::cos(tilt.y * Mathf::Deg2Rad), std::cos(tilt.x * Mathf::Deg2Rad));
+        Vector2 k = tilt.x == 0 && tilt.y == 0
+                        ? Vector2(1, 1)
+                        : Vector2(std::cos(tilt.y * Mathf::Deg2Rad), std::cos(tilt.x * Mathf::Deg2Rad));
         return Vector3(x->localScale().x * k.x, x->localScale().y * k.y, x->localScale().z);
     };
     auto walkedEuler = [](const Transform* x) {
