@@ -77,7 +77,7 @@ struct TweenManager : RuntimeService {
 };
 
 struct TweenWalk {
-    explicit TweenWalk(TweenManager& m) : m(m) { ++m.walking; }
+    explicit TweenWalk(TweenManager& manager) : m(manager) { ++m.walking; }
     ~TweenWalk() { --m.walking; }
     TweenManager& m;
 };
