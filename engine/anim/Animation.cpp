@@ -55,9 +55,18 @@ float AnimationCurve::Evaluate(float t) const {
         t = t0 + WrapTime(t - t0, t1 - t0, postWrapMode);
     if (t <= t0) return keys_.front().value;
     if (t >= t1) return keys_.back().value;
-    auto it = std::upper_bound(keys_.begin(), keys_.end(), t, [](float v, const Keyframe& k) { return v < k.time; });
-    const Keyframe& b = *it;
-    const Keyframe& a = *(it - 1);
+    // The first key after t (t0 < t < t1 here): most curves have a handful of keys, read in turn.
+    size_t next = 1;
+    if (keys_.size() <= 8) {
+        while (keys_[next].time <= t) ++next;
+    } else {
+        next = static_cast<size_t>(
+            std::upper_bound(keys_.begin(), keys_.end(), t, [](float v, const Keyframe& k) { return v < k.time; }) -
+            keys_.begin());
+        next = std::min(next, keys_.size() - 1); // a NaN time finds no key after it
+    }
+    const Keyframe& b = keys_[next];
+    const Keyframe& a = keys_[next - 1];
     float dt = b.time - a.time;
     if (dt <= 0) return b.value;
     float m0 = a.outTangent * dt, m1 = b.inTangent * dt;
@@ -221,8 +230,27 @@ void SetProp(const Resolved& r, float v) {
     }
 }
 
+// A show/hide binding on a flat curve (every key one value, no slopes) shows or hides as that value
+// does at any time, so the curve is not evaluated. Only for values well away from the 0.5 cut-off,
+// where an evaluation's rounding (a few units in the last place) could not decide otherwise.
+bool FlatShows(const AnimationCurve& c, float time, bool& shows) {
+    const std::vector<Keyframe>& keys = c.keys();
+    if (keys.empty() || std::isnan(time)) return false;
+    const float v = keys[0].value;
+    for (const Keyframe& k : keys)
+        if (k.value != v || k.inTangent != 0 || k.outTangent != 0) return false;
+    if (!(std::fabs(v - 0.5f) > 0.01f * (1 + std::fabs(v)))) return false;
+    shows = v > 0.5f;
+    return true;
+}
+
 // Applies one binding's value at `time`; a target without the property is left alone.
 void Apply(const Resolved& r, const AnimationBinding& b, float time, float weight) {
+    bool shows;
+    if (r.prop == Prop::Active && weight >= 1 && FlatShows(b.curve, time, shows)) {
+        if (r.go->activeSelf() != shows) r.go->SetActive(shows);
+        return;
+    }
     float v = b.curve.Evaluate(time);
     if (weight < 1) {
         float cur;
@@ -400,9 +428,9 @@ bool Animator::SameParameterNames() const {
 void Animator::Rebind() {
     ++edits_;
     layers_.clear();
-    ++rebinds_;
     bound_ = runtimeAnimatorController != nullptr;
     if (!bound_) {
+        ++paramIndexes_;
         paramIndex_.clear();
         paramNames_.clear();
         paramValues_.clear();
@@ -412,6 +440,7 @@ void Animator::Rebind() {
     // The index follows the names alone: segments rebind at every point change, with the same names.
     auto& params = runtimeAnimatorController->parameters;
     if (!SameParameterNames()) {
+        ++paramIndexes_;
         paramIndex_.clear();
         paramNames_.clear();
         paramValues_.clear();
@@ -525,7 +554,7 @@ int Animator::FindState(int layer, const std::string& stateName) const {
 bool Animator::HasState(int layer, const std::string& state) const { return FindState(layer, state) >= 0; }
 const AnimatorState* Animator::StateOf(int layer) const {
     if (layer < 0 || layer >= layerCount() || layers_[layer].state < 0) return nullptr;
-    return &runtimeAnimatorController->layers[layer].states[layers_[layer].state];
+    return StateIn(layer);
 }
 
 void Animator::EnterState(int layer, int state, float nt) {
@@ -570,10 +599,12 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     return info;
 }
 
-// Stale once the controller is replaced, gains states or transitions, or the parameters are bound again.
+// Stale once the controller is replaced, gains states or transitions, or its parameter names change (a
+// rebind under the same names keeps the index the conditions were compiled against).
 bool Animator::CompiledIsCurrent() const {
     auto& layers = runtimeAnimatorController->layers;
-    if (compiledFor_ != runtimeAnimatorController.get() || compiledRebind_ != rebinds_ || compiled_.size() != layers.size())
+    if (compiledFor_ != runtimeAnimatorController.get() || compiledIndex_ != paramIndexes_ ||
+        compiled_.size() != layers.size())
         return false;
     for (size_t i = 0; i < layers.size(); ++i)
         if (compiled_[i].states != layers[i].states.size() || compiled_[i].transitions != layers[i].transitions.size())
@@ -581,11 +612,11 @@ bool Animator::CompiledIsCurrent() const {
     return true;
 }
 
-// Rebuilt in the lists of the last compile (a segment compiles again after every rebind).
+// Rebuilt in the lists of the last compile.
 void Animator::Compile() {
     ++edits_;
     compiledFor_ = runtimeAnimatorController.get();
-    compiledRebind_ = rebinds_;
+    compiledIndex_ = paramIndexes_;
     auto& layers = runtimeAnimatorController->layers;
     compiled_.resize(layers.size());
     for (size_t li = 0; li < layers.size(); ++li) {
@@ -656,7 +687,7 @@ void Animator::Update(float dt) {
         bool fired = false;
         // at most a few hops per update so cyclic graphs cannot spin
         for (int hop = 0; hop < 4 && !settled; ++hop) {
-            const AnimatorState* cur = StateOf(li);
+            const AnimatorState* cur = L.state >= 0 ? StateIn(li) : nullptr;
             const int curName = cur ? def.nameOf[L.state] : def.emptyName;
             float nt = 0;
             if (cur) {
@@ -682,13 +713,14 @@ void Animator::Update(float dt) {
             L.settledState = L.state;
             L.settledEdits = edits_;
         }
-        const AnimatorState* s = StateOf(li);
+        const AnimatorState* s = L.state >= 0 ? StateIn(li) : nullptr;
         if (!s || !s->motion) continue;
         float prev = L.time;
         L.time += dt * speed * s->speed;
         float len = s->motion->length();
         bool looping = s->loop || s->motion->isLooping();
-        if (dt > 0) FireClipEvents(*s->motion, gameObject(), prev, L.time, looping, &onEvent);
+        if (dt > 0 && !s->motion->events.empty())
+            FireClipEvents(*s->motion, gameObject(), prev, L.time, looping, &onEvent);
         if (!alive()) return;
         if (!offScreen && (L.weight > 0 || li == 0))
             bindings_.Sample(s->motion, gameObject(), WrapTime(L.time, len, looping ? WrapMode::Loop : WrapMode::Once),

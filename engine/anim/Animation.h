@@ -288,6 +288,11 @@ private:
         std::vector<CompiledTransition> list;
     };
     const AnimatorState* StateOf(int layer) const;
+    // The state a layer is in; the layer is in range and in a state.
+    const AnimatorState* StateIn(int layer) const {
+        const auto i = static_cast<size_t>(layer);
+        return &runtimeAnimatorController->layers[i].states[static_cast<size_t>(layers_[i].state)];
+    }
     int FindState(int layer, const std::string& name) const;
     int ParameterIndex(const std::string& name) const;
     bool SameParameterNames() const;
@@ -300,10 +305,10 @@ private:
     std::vector<std::string> paramNames_; // the controller's parameter names the index was built from
     std::vector<float> paramValues_;
     std::vector<AnimatorControllerParameterType> paramTypes_;
-    uint64_t rebinds_ = 0;
+    uint64_t paramIndexes_ = 0; // counts builds of the parameter index
     uint64_t edits_ = 1; // counts changes of parameters, states and compiled transitions
     const AnimatorController* compiledFor_ = nullptr;
-    uint64_t compiledRebind_ = 0;
+    uint64_t compiledIndex_ = 0;
     std::vector<CompiledLayer> compiled_;
     bool bound_ = false;
     AnimationBindings bindings_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <limits>
 
 #include "engine/core/Contain.h"
@@ -26,9 +27,11 @@ struct TweenData {
     float delayElapsed = 0, elapsed = 0;
     int completedLoops = 0;
     const void* target = nullptr;
+    size_t slot = 0; // its place in the manager's lists while it is there
     std::vector<std::weak_ptr<int>> lives;
 
     std::string id;
+    std::shared_ptr<void> state; // what `capture` and `apply` read and write, when they share one
     std::function<void()> capture;
     std::function<void(float eased, float raw, int loopOffset)> apply;
     std::function<void()> onStart, onUpdate, onComplete, onKill, onStepComplete;
@@ -66,18 +69,42 @@ struct TweenManager : RuntimeService {
     }
     int hook = -1;
     std::vector<std::shared_ptr<TweenData>> active;
+    // Each active tween's target, side by side with `active`: a kill by target reads only these.
+    std::vector<const void*> targets;
+    // Steps and kills under way: the lists only grow meanwhile (so a tween lives through its own
+    // callbacks without a handle held on it) and close up when the last one ends.
+    int walking = 0;
+};
+
+struct TweenWalk {
+    explicit TweenWalk(TweenManager& manager) : m(manager) { ++m.walking; }
+    ~TweenWalk() { --m.walking; }
+    TweenManager& m;
 };
 
 TweenManager* Mgr() { return Runtime::HasCurrent() ? &Runtime::Current().Service<TweenManager>() : nullptr; }
 
+void RetargetTween(TweenData& d, const void* target) {
+    d.target = target;
+    auto* m = Mgr();
+    if (m && d.slot < m->active.size() && m->active[d.slot].get() == &d) m->targets[d.slot] = target;
+}
 
 std::shared_ptr<TweenData> NewTween(float duration, const void* target, const Object* life) {
     auto d = std::make_shared<TweenData>();
     d->duration = std::max(0.f, duration);
     d->target = target;
-    if (life) d->lives.push_back(life->token());
-    if (auto* m = Mgr()) m->active.push_back(d);
-    else Debug::LogWarning("[Tween] created without a runtime; it will not run");
+    if (life) {
+        d->lives.reserve(2); // its target, and often one more object it is linked to
+        d->lives.push_back(life->token());
+    }
+    if (auto* m = Mgr()) {
+        d->slot = m->active.size();
+        m->active.push_back(d);
+        m->targets.push_back(target);
+    } else {
+        Debug::LogWarning("[Tween] created without a runtime; it will not run");
+    }
     return d;
 }
 
@@ -169,21 +196,51 @@ void KillData(TweenData& d, bool complete) {
     Call(d.onKill);
 }
 
-// The live tweens that `match` picks, held alive through the kills' callbacks; most calls find none.
+// Kills the live tweens that `match(manager, place)` picks, as they stand before the first kill and
+// still at their turn; most calls find none. The lists hold them through the kills' callbacks.
 template <class Match>
 int KillMatching(Match&& match, bool complete) {
     auto* m = Mgr();
     if (!m) return 0;
-    std::vector<std::shared_ptr<TweenData>> found;
-    for (auto& d : m->active)
-        if (!d->killed && !d->nested && match(*d)) found.push_back(d);
+    TweenWalk walk(*m);
+    auto live = [&](size_t i) {
+        if (!match(*m, i)) return false; // first: a match by target reads only the list of targets
+        const TweenData& d = *m->active[i];
+        return !d.killed && !d.nested;
+    };
+    size_t few[16];
+    std::vector<size_t> more;
+    size_t found = 0;
+    for (size_t i = 0; i < m->active.size(); ++i) {
+        if (!live(i)) continue;
+        if (found < std::size(few)) few[found] = i;
+        else more.push_back(i);
+        ++found;
+    }
     int n = 0;
-    for (auto& d : found)
-        if (!d->killed && !d->nested && match(*d)) {
-            KillData(*d, complete);
-            ++n;
-        }
+    for (size_t k = 0; k < found; ++k) {
+        size_t i = k < std::size(few) ? few[k] : more[k - std::size(few)];
+        if (!live(i)) continue;
+        KillData(*m->active[i], complete);
+        ++n;
+    }
     return n;
+}
+
+// Drops the killed and nested tweens from the lists, keeping the order of the rest.
+void CloseUpTweens(TweenManager& m) {
+    size_t kept = 0;
+    for (size_t i = 0; i < m.active.size(); ++i) {
+        TweenData& d = *m.active[i];
+        if (d.killed || d.nested) continue;
+        if (kept != i) {
+            m.active[kept] = std::move(m.active[i]);
+            m.targets[kept] = m.targets[i];
+        }
+        d.slot = kept++;
+    }
+    m.active.resize(kept);
+    m.targets.resize(kept);
 }
 
 void Step(TweenData& d, float dt) {
@@ -205,13 +262,26 @@ void Step(TweenData& d, float dt) {
     }
 }
 
+// What a value tween reads and writes, in one block the tween owns: its two steps hold a plain pointer
+// to it, small and trivially copied, so neither needs an allocation of its own.
+template <class V>
+struct ValueWay {
+    std::function<V()> get;
+    std::function<void(V)> set;
+    V from{}, to{};
+};
+
 template <class V>
 Tween MakeValue(std::function<V()> get, std::function<void(V)> set, V to, float duration, const void* target,
                 const Object* life) {
     auto d = NewTween(duration, target, life);
-    auto from = std::make_shared<V>();
-    d->capture = [get, from] { *from = get(); };
-    d->apply = [set, from, to](float e, float, int off) { set(*from + (to - *from) * (e + static_cast<float>(off))); };
+    auto owned = std::make_shared<ValueWay<V>>(ValueWay<V>{std::move(get), std::move(set), V{}, to});
+    ValueWay<V>* way = owned.get();
+    d->state = std::move(owned);
+    d->capture = [way] { way->from = way->get(); };
+    d->apply = [way](float e, float, int off) {
+        way->set(way->from + (way->to - way->from) * (e + static_cast<float>(off)));
+    };
     return Tween(d);
 }
 
@@ -304,7 +374,7 @@ Tween& Tween::SetAutoKill(bool a) {
     return *this;
 }
 Tween& Tween::SetTarget(const void* t) {
-    if (d_) d_->target = t;
+    if (d_) RetargetTween(*d_, t);
     return *this;
 }
 Tween& Tween::SetId(const std::string& id) {
@@ -522,7 +592,7 @@ Tween Tween::Virtual(float from, float to, float d, std::function<void(float)> o
 }
 Tween Tween::DelayedCall(float delay, std::function<void()> fn, bool ignoreTimeScale) {
     auto t = NewTween(delay, nullptr, nullptr);
-    t->target = t.get();
+    RetargetTween(*t, t.get());
     t->ease = Ease::Linear;
     t->unscaled = ignoreTimeScale;
     t->onComplete = std::move(fn);
@@ -533,17 +603,17 @@ Tween Tween::DelayedCall(float delay, std::function<void()> fn, bool ignoreTimeS
 
 int Tween::Kill(const void* target, bool complete) {
     if (!target) return 0;
-    return KillMatching([target](const TweenData& d) { return d.target == target; }, complete);
+    return KillMatching([target](const TweenManager& m, size_t i) { return m.targets[i] == target; }, complete);
 }
 int Tween::KillById(const std::string& id, bool complete) {
-    return KillMatching([&id](const TweenData& d) { return d.id == id; }, complete);
+    return KillMatching([&id](const TweenManager& m, size_t i) { return m.active[i]->id == id; }, complete);
 }
 int Tween::Complete(const void* target) {
     if (!target) return 0;
-    return KillMatching([target](const TweenData& d) { return d.target == target; }, true);
+    return KillMatching([target](const TweenManager& m, size_t i) { return m.targets[i] == target; }, true);
 }
 int Tween::KillAll(bool complete) {
-    return KillMatching([](const TweenData&) { return true; }, complete);
+    return KillMatching([](const TweenManager&, size_t) { return true; }, complete);
 }
 bool Tween::IsTweening(const void* target) {
     auto* m = Mgr();
@@ -564,12 +634,15 @@ int Tween::TotalPlayingTweens() {
 void Tween::UpdateAll(float scaled, float unscaled) {
     auto* m = Mgr();
     if (!m) return;
-    size_t n = m->active.size();
-    for (size_t i = 0; i < n && i < m->active.size(); ++i) {
-        auto d = m->active[i]; // keep alive through callbacks
-        Step(*d, d->unscaled ? unscaled : scaled);
+    {
+        TweenWalk walk(*m);
+        size_t n = m->active.size();
+        for (size_t i = 0; i < n && i < m->active.size(); ++i) {
+            TweenData& d = *m->active[i];
+            Step(d, d.unscaled ? unscaled : scaled);
+        }
     }
-    std::erase_if(m->active, [](const std::shared_ptr<TweenData>& d) { return d->killed || d->nested; });
+    if (m->walking == 0) CloseUpTweens(*m);
 }
 
 // ---- sequences ------------------------------------------------------------------------------

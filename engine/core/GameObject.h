@@ -154,11 +154,13 @@ public:
     float localEulerZ() const { return localRotationZ_; }
     void SetLocalEulerZ(float degrees) {
         localRotationZ_ = degrees;
+        localTurned_ = true;
         Touch();
     }
     Vector3 localScale() const { return localScale_; }
     void SetLocalScale(Vector3 s) {
         localScale_ = s;
+        localTurned_ = true;
         Touch();
     }
     // Turns about x and y in degrees, seen flat: the local y axis shrinks by cos(x), the x axis by cos(y).
@@ -236,6 +238,12 @@ private:
     // Some child settled since this transform's last move: a move of a parent whose children are all
     // marked already need not read them.
     mutable bool settledChildren_ = false;
+    // The own rotation, scale or tilt changed since `turn_` was worked out (a move of an ancestor alone
+    // leaves it as it is, and its cosines and sines with it).
+    mutable bool localTurned_ = true;
+    // The world rotation, scale and z as last read while settled: valid until the next move marks this
+    // transform (a read while it is marked works them out up the chain, as before).
+    mutable bool eulerKnown_ = false, lossyKnown_ = false, zKnown_ = false;
 
 public:
     // Set whenever this transform or an ancestor moves; physics and rendering clear it.
@@ -247,6 +255,9 @@ private:
     TransformWatcher* watchers_ = nullptr;
     uint64_t version_ = 0;
     mutable float world_[6] = {1, 0, 0, 1, 0, 0};
+    mutable float turn_[4] = {1, 0, 0, 1}; // the local matrix but its translation
+    mutable float eulerZ_ = 0, worldZ_ = 0;
+    mutable Vector3 lossyScale_{1, 1, 1};
     uint64_t localVersion_ = 0;
     Vector3 localPosition_{};
     float localRotationZ_ = 0;

@@ -52,15 +52,23 @@ Vector2 TiltScale(Vector2 tilt) {
 
 void Transform::SetLocalTilt(Vector2 degrees) {
     localTilt_ = degrees;
+    localTurned_ = true;
     Touch();
 }
 
 const float* Transform::WorldMatrix() const {
     if (!dirty_) return world_;
-    float r = localRotationZ_ * Mathf::Deg2Rad, c = std::cos(r), s = std::sin(r);
-    Vector2 k = TiltScale(localTilt_);
-    float sx = localScale_.x * k.x, sy = localScale_.y * k.y;
-    float l[6] = {c * sx, s * sx, -s * sy, c * sy, localPosition_.x, localPosition_.y};
+    if (localTurned_) {
+        float r = localRotationZ_ * Mathf::Deg2Rad, c = std::cos(r), s = std::sin(r);
+        Vector2 k = TiltScale(localTilt_);
+        float sx = localScale_.x * k.x, sy = localScale_.y * k.y;
+        turn_[0] = c * sx;
+        turn_[1] = s * sx;
+        turn_[2] = -s * sy;
+        turn_[3] = c * sy;
+        localTurned_ = false;
+    }
+    float l[6] = {turn_[0], turn_[1], turn_[2], turn_[3], localPosition_.x, localPosition_.y};
     if (parent_) {
         Mul(parent_->WorldMatrix(), l, world_);
         flatAbove_ = parent_->flatAbove_ && std::bit_cast<uint32_t>(parent_->localPosition_.z) == 0;
@@ -89,14 +97,18 @@ void Transform::ParentWorld(float m[6]) const {
 
 Vector3 Transform::position() const {
     if (!parent_) return localPosition_;
-    const float* m = WorldMatrix();
-    // The sum of the local z up the chain, in that order; over +0 ancestors it is the own z plus +0
-    // (which turns a -0 into +0, as the sum does).
-    float z = localPosition_.z;
-    if (flatAbove_) z += 0.f;
-    else
-        for (auto* p = parent_; p; p = p->parent_) z += p->localPosition_.z;
-    return {m[4], m[5], z};
+    const float* m = WorldMatrix(); // settled from here: the world z can be kept (see Moved)
+    if (!zKnown_) {
+        // The sum of the local z up the chain, in that order; over +0 ancestors it is the own z plus +0
+        // (which turns a -0 into +0, as the sum does).
+        float z = localPosition_.z;
+        if (flatAbove_) z += 0.f;
+        else
+            for (auto* p = parent_; p; p = p->parent_) z += p->localPosition_.z;
+        worldZ_ = z;
+        zKnown_ = true;
+    }
+    return {m[4], m[5], worldZ_};
 }
 
 void Transform::SetPosition(Vector3 p) {
@@ -112,9 +124,16 @@ void Transform::SetPosition(Vector3 p) {
 }
 
 float Transform::eulerZ() const {
+    if (!dirty_ && eulerKnown_) return eulerZ_;
     float z = localRotationZ_;
     for (auto* p = parent_; p; p = p->parent_) z += p->localRotationZ_;
-    return Mathf::Repeat(z, 360.f);
+    z = Mathf::Repeat(z, 360.f);
+    // Kept only while settled: a move of this transform or an ancestor then marks it (see Moved).
+    if (!dirty_) {
+        eulerZ_ = z;
+        eulerKnown_ = true;
+    }
+    return z;
 }
 
 void Transform::SetEulerZ(float degrees) {
@@ -127,8 +146,13 @@ Vector3 Transform::lossyScale() const {
         Vector2 k = TiltScale(t->localTilt_);
         return Vector3(t->localScale_.x * k.x, t->localScale_.y * k.y, t->localScale_.z);
     };
+    if (!dirty_ && lossyKnown_) return lossyScale_;
     Vector3 s = flat(this);
     for (auto* p = parent_; p; p = p->parent_) s = Vector3::Scale(s, flat(p));
+    if (!dirty_) {
+        lossyScale_ = s;
+        lossyKnown_ = true;
+    }
     return s;
 }
 
@@ -170,6 +194,7 @@ void Transform::Touch() {
 // are all moved (a pose settles only after its parent's), so the walk stops at the first moved one.
 void Transform::Moved() {
     dirty_ = true;
+    eulerKnown_ = lossyKnown_ = zKnown_ = false;
     ++version_;
     hasChanged = true;
     for (auto* w = watchers_; w; w = w->nextWatcher_) w->OnWatchedTransformMoved();
@@ -231,6 +256,7 @@ void Transform::CopyPose(const Transform& from) {
     localRotationZ_ = from.localRotationZ_;
     localScale_ = from.localScale_;
     localTilt_ = from.localTilt_;
+    localTurned_ = true;
     Touch();
 }
 
@@ -264,6 +290,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         Vector3 ps = parent_ ? parent_->lossyScale() : Vector3{1, 1, 1};
         auto div = [](float a, float b) { return std::fabs(b) > 1e-12f ? a / b : a; };
         localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+        localTurned_ = true;
     }
     Touch();
     gameObject()->RefreshActive(parent_ ? parent_->gameObject()->activeInHierarchy() : true);

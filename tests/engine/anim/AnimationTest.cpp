@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/anim/Animation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -70,6 +75,22 @@ TEST(AnimationCurve, KeysTimesAndEvaluation) {
     EXPECT_EQ(lin.length(), 3);
     lin.postWrapMode = WrapMode::Loop;
     EXPECT_NEAR(lin.Evaluate(5), lin.Evaluate(1), 1e-4f);
+
+    // Each time lands in its own segment, short curves and long ones alike, a step (two keys at one
+    // time) included: the key after t decides.
+    for (int n : {3, 12}) {
+        std::vector<Keyframe> keys;
+        for (int i = 0; i < n; ++i) keys.push_back({static_cast<float>(i), static_cast<float>(10 * i)});
+        keys.insert(keys.begin() + 2, {1, 55}); // at t = 1 the curve jumps from 10 to 55
+        AnimationCurve c2(keys);
+        SCOPED_TRACE(n);
+        EXPECT_LT(c2.Evaluate(0.999f), 11);
+        EXPECT_EQ(c2.Evaluate(1), 55);
+        EXPECT_NEAR(c2.Evaluate(1.5f), (55 + 20) / 2.f, 1e-4f);
+        EXPECT_EQ(c2.Evaluate(2), 20);
+        EXPECT_NEAR(c2.Evaluate(n - 1.5f), n == 3 ? (55 + 20) / 2.f : 10 * (n - 1.5f), 1e-3f);
+        EXPECT_EQ(c2.Evaluate(n - 1.f), 10 * (n - 1.f));
+    }
 }
 
 TEST(Animator, TriggersBoolsLayersTable) {
@@ -142,6 +163,12 @@ TEST(Animator, RebindReadsTheParametersAsTheyStandNow) {
     controller->parameters.back().defaultValue = 3; // same names, new default
     an->Rebind();
     EXPECT_EQ(an->GetFloat("Depth"), 3);
+    an->Update(0); // the transitions are compiled against these names
+    an->Rebind();
+    an->SetBool("Fast", true);
+    an->Update(0);
+    EXPECT_TRUE(an->GetCurrentAnimatorStateInfo(0).IsName("Swim")) << "a rebind under the same names";
+    an->Rebind();
 
     controller->parameters[1].name = "Quick";
     controller->parameters.push_back({"Depth", AnimatorControllerParameterType::Float, 5});
@@ -324,4 +351,30 @@ TEST(Animator, AStateLeftAloneForLongStillHearsEveryKindOfParameter) {
     an->SetBool("Stop", true); // from the new state too
     an->Update(0.1f);
     EXPECT_TRUE(an->GetCurrentAnimatorStateInfo(0).IsName("Rest"));
+}
+
+// A show/hide binding sets the bone as its curve's value at that time says (above 0.5 shows), flat
+// curves included, and puts a bone the game toggled back the way the clip has it.
+TEST(Animation, ShowHideBindingsFollowTheirCurveAtEveryTime) {
+    Runtime rt;
+    auto* root = GameObject::Create("fish");
+    auto* bone = GameObject::Create("Bone", root->transform());
+    const AnimationCurve curves[] = {
+        AnimationCurve::Constant(0, 1, 1),    AnimationCurve::Constant(0, 1, 0),
+        AnimationCurve::Constant(0, 1, 0.5f), AnimationCurve::Constant(0, 1, 0.5001f),
+        AnimationCurve::Constant(0, 1, -3),   AnimationCurve({{0, 1}, {0.3f, 1}, {0.31f, 0}, {1, 0}}),
+        AnimationCurve({{0.5f, 1}}),
+    };
+    for (size_t i = 0; i < std::size(curves); ++i) {
+        auto clip = std::make_shared<AnimationClip>();
+        clip->SetCurve("Bone", "active", curves[i]);
+        AnimationBindings bindings;
+        for (float t : {-1.f, 0.f, 0.2f, 0.3f, 0.305f, 0.5f, 1.f, 7.f}) {
+            SCOPED_TRACE("curve " + std::to_string(i) + " at " + std::to_string(t));
+            const bool shows = curves[i].Evaluate(t) > 0.5f;
+            bone->SetActive(!shows); // the game turned it the other way meanwhile
+            bindings.Sample(clip, root, t);
+            EXPECT_EQ(bone->activeSelf(), shows);
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 #include "engine/anim/Tween.h"
 #include "engine/core/GameObject.h"
@@ -207,4 +208,52 @@ TEST_F(TweenTest, JumpArcsAndLandsColourAndCameraSize) {
     EXPECT_NEAR(sr->color().r, 0.f, 1e-3f);
     rt.StepFrames(5, kDt);
     EXPECT_NEAR(sr->color().r, 0.5f, 1e-3f); // yoyo back
+}
+
+// Kills by target see each tween's target as it stands (set at creation, moved by SetTarget, a
+// delayed call's own), many at once, and callbacks that kill or start tweens while a kill or a step
+// is under way.
+TEST_F(TweenTest, KillsByTargetFollowRetargetsAndCallbacks) {
+    auto* a = GameObject::Create("a")->transform();
+    auto* b = GameObject::Create("b")->transform();
+    std::vector<Tween> onA;
+    for (int i = 0; i < 40; ++i) onA.push_back(Tween::LocalMoveX(a, 1, 1));
+    for (int i = 0; i < 40; i += 4) onA[i].SetTarget(b);
+    auto call = Tween::DelayedCall(5, [] {});
+    call.SetTarget(a);
+    Tween started;
+    int killsHeard = 0;
+    onA[1].OnKill([&] {
+        ++killsHeard;
+        EXPECT_EQ(Tween::Kill(b), 10) << "a kill from a kill's callback";
+        started = Tween::LocalMoveX(b, 3, 1); // made during the kill: not one it kills
+    });
+    EXPECT_EQ(Tween::Kill(a), 31);
+    EXPECT_EQ(killsHeard, 1);
+    for (auto& t : onA) EXPECT_FALSE(t.IsActive());
+    EXPECT_FALSE(call.IsActive());
+    EXPECT_TRUE(started.IsActive());
+    EXPECT_FALSE(Tween::IsTweening(a));
+    EXPECT_TRUE(Tween::IsTweening(b));
+
+    // A step's callback kills a tween further down the list and starts one: the kill holds at once,
+    // the new one first moves on the next frame.
+    auto* c = GameObject::Create("c")->transform();
+    Tween fresh;
+    Tween first = Tween::LocalMoveY(b, 1, 1).OnUpdate([&] {
+        if (fresh) return;
+        Tween::Kill(c);
+        fresh = Tween::LocalMoveY(c, 2, 1);
+    });
+    Tween later = Tween::LocalMoveX(c, 9, 1);
+    rt.Step(kDt);
+    EXPECT_FALSE(later.IsActive());
+    EXPECT_EQ(c->localPosition().x, 0);
+    EXPECT_EQ(c->localPosition().y, 0);
+    rt.Step(kDt);
+    EXPECT_GT(c->localPosition().y, 0);
+    EXPECT_EQ(Tween::Kill(c), 1);
+    rt.StepFrames(20, kDt);
+    EXPECT_EQ(b->localPosition().x, 3);
+    EXPECT_EQ(Tween::TotalPlayingTweens(), 0);
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -251,4 +253,86 @@ TEST(TransformDirtyMarks, MovesReachEveryChildReadSinceTheLastOne) {
     a->transform()->SetPosition({20, 0, 0});
     EXPECT_NEAR(leaf->transform()->position().x, 20 + (7 - 8), 1e-5f);
     w.StopWatching();
+}
+
+// World rotation, scale, z and position, kept between moves, read the same as a walk up the chain works
+// them out, whatever is changed, read or reparented in between.
+TEST(TransformDirtyMarks, KeptWorldRotationAndScaleFollowEveryChange) {
+    Runtime rt;
+    std::vector<Transform*> t;
+    t.push_back(GameObject::Create("root")->transform());
+    for (int i = 1; i < 7; ++i) t.push_back(GameObject::Create("n" + std::to_string(i), t[(i - 1) / 2])->transform());
+    auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    auto flat = [](const Transform* x) {
+        Vector2 tilt = x->localTilt();
+        Vector2 k = tilt.x == 0 && tilt.y == 0
+                        ? Vector2(1, 1)
+                        : Vector2(std::cos(tilt.y * Mathf::Deg2Rad), std::cos(tilt.x * Mathf::Deg2Rad));
+        return Vector3(x->localScale().x * k.x, x->localScale().y * k.y, x->localScale().z);
+    };
+    auto walkedEuler = [](const Transform* x) {
+        float z = x->localEulerZ();
+        for (auto* p = x->parent(); p; p = p->parent()) z += p->localEulerZ();
+        return Mathf::Repeat(z, 360.f);
+    };
+    auto walkedScale = [&](const Transform* x) {
+        Vector3 s = flat(x);
+        for (auto* p = x->parent(); p; p = p->parent()) s = Vector3::Scale(s, flat(p));
+        return s;
+    };
+    // The world point of the origin, one parent at a time through the public local pose.
+    std::function<Vector2(const Transform*, Vector2)> toWorld = [&](const Transform* x, Vector2 v) {
+        Vector3 k = flat(x);
+        float r = x->localEulerZ() * Mathf::Deg2Rad;
+        Vector2 q(v.x * k.x, v.y * k.y);
+        Vector2 w(q.x * std::cos(r) - q.y * std::sin(r) + x->localPosition().x,
+                  q.x * std::sin(r) + q.y * std::cos(r) + x->localPosition().y);
+        return x->parent() ? toWorld(x->parent(), w) : w;
+    };
+    std::mt19937 rng(7);
+    auto pick = [&] { return t[std::uniform_int_distribution<size_t>(0, t.size() - 1)(rng)]; };
+    auto value = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    for (int step = 0; step < 4000; ++step) {
+        Transform* x = pick();
+        switch (std::uniform_int_distribution<int>(0, 7)(rng)) {
+        case 0: {
+            const float zs[] = {0.f, -0.f, value(-2, 2)};
+            x->SetLocalPosition({value(-3, 3), value(-3, 3), zs[std::uniform_int_distribution<int>(0, 2)(rng)]});
+            break;
+        }
+        case 1: x->SetLocalEulerZ(value(-400, 400)); break;
+        case 2: x->SetLocalScale({value(0.5f, 2), value(0.5f, 2), 1}); break;
+        case 3: x->SetLocalTilt(value(0, 1) < 0.5f ? Vector2() : Vector2(value(-60, 60), value(-60, 60))); break;
+        case 4: {
+            Transform* to = pick();
+            if (to != x && !to->IsChildOf(x)) x->SetParent(to, value(0, 1) < 0.5f);
+            break;
+        }
+        case 5: x->CopyPose(*pick()); break;
+        case 6: x->SetEulerZ(value(0, 360)); break;
+        default: break; // reads only
+        }
+        for (int reads = 0; reads < 3; ++reads) {
+            Transform* y = pick();
+            SCOPED_TRACE("step " + std::to_string(step) + ", " + y->gameObject()->name);
+            switch (std::uniform_int_distribution<int>(0, 2)(rng)) {
+            case 0: ASSERT_EQ(bits(y->eulerZ()), bits(walkedEuler(y))); break;
+            case 1: {
+                Vector3 s = y->lossyScale(), w = walkedScale(y);
+                ASSERT_EQ(bits(s.x), bits(w.x));
+                ASSERT_EQ(bits(s.y), bits(w.y));
+                break;
+            }
+            default: {
+                Vector3 p = y->position();
+                Vector2 w = toWorld(y, {0, 0});
+                float z = y->localPosition().z;
+                for (auto* a = y->parent(); a; a = a->parent()) z += a->localPosition().z;
+                ASSERT_EQ(bits(p.z), bits(z));
+                ASSERT_NEAR(p.x, w.x, 1e-4f * (1 + std::fabs(w.x)));
+                ASSERT_NEAR(p.y, w.y, 1e-4f * (1 + std::fabs(w.y)));
+            }
+            }
+        }
+    }
 }
