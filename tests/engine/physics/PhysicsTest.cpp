@@ -51,6 +51,13 @@ struct PhysicsFixture : ::testing::Test {
         go->AddComponent<Recorder>()->log = &log;
         return go;
     }
+    // A kinematic body standing at a point, with nothing else on it.
+    static GameObject* KinematicBody(const std::string& name, Vector2 at) {
+        auto* go = GameObject::Create(name);
+        go->transform()->SetPosition(Vector3(at));
+        go->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+        return go;
+    }
     void Fixed(int n = 1) { rt.StepFrames(n, 0.02f); }
     bool Has(const std::string& s) const { return std::find(log.begin(), log.end(), s) != log.end(); }
 };
@@ -102,9 +109,7 @@ TEST_F(PhysicsFixture, StaysReachHandlersAddedWhileTouching) {
     };
     // A kinematic trigger with no handlers, its collider on the object or on a child one unit ahead.
     auto quiet = [](const std::string& name, Vector2 at, bool onChild = false) {
-        auto* go = GameObject::Create(name);
-        go->transform()->SetPosition(Vector3(at));
-        go->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+        auto* go = KinematicBody(name, at);
         GameObject* holder = go;
         if (onChild) {
             holder = GameObject::Create(name + "Mouth", go->transform());
@@ -805,10 +810,8 @@ TEST_F(PhysicsFixture, ABodyLeavingLeavesItsCollidersWhereTheyStand) {
     float x = 0;
     for (auto& c : cases) {
         x += 100;
-        auto* body = GameObject::Create(c.what);
-        body->transform()->SetPosition({x, 0, 0});
-        auto* rb = body->AddComponent<Rigidbody2D>();
-        rb->SetBodyType(RigidbodyType2D::Kinematic);
+        auto* body = KinematicBody(c.what, {x, 0});
+        auto* rb = body->GetComponent<Rigidbody2D>();
         std::vector<CircleCollider2D*> cs;
         for (int i = 0; i < c.colliders; ++i) {
             auto* part = GameObject::Create("part", GameObject::Create("link", body->transform())->transform());
@@ -837,20 +840,14 @@ TEST_F(PhysicsFixture, ABodyLeavingLeavesItsCollidersWhereTheyStand) {
 // A body's own colliders are found for a scale change however the world's list was laid out: made
 // between another body's, with gaps left by colliders switched off, and added after the gaps closed.
 TEST_F(PhysicsFixture, ScalingABodyReshapesEachOfItsOwnCollidersOnly) {
-    auto body = [](const char* name, Vector2 at) {
-        auto* go = GameObject::Create(name);
-        go->transform()->SetPosition(Vector3(at));
-        go->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
-        return go;
-    };
     auto ring = [](GameObject* go, Vector2 offset) {
         auto* c = go->AddComponent<CircleCollider2D>();
         c->SetRadius(0.25f);
         c->SetOffset(offset);
         return c;
     };
-    GameObject* a = body("a", {0, 0});
-    GameObject* b = body("b", {10, 0});
+    GameObject* a = KinematicBody("a", {0, 0});
+    GameObject* b = KinematicBody("b", {10, 0});
     auto* a1 = ring(a, {1, 0});
     auto* b1 = ring(b, {1, 0});
     auto* a2 = ring(a, {0, 1});
