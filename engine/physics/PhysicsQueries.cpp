@@ -186,13 +186,18 @@ bool PhysicsWorld::RayHit(const b2Fixture* f, int child, const b2RayCastInput& i
     return true;
 }
 
-std::vector<RaycastHit2D> PhysicsWorld::Ray(Vector2 origin, Vector2 dir, float distance, int mask) {
-    std::vector<RaycastHit2D> hits;
+bool PhysicsWorld::StartRay(Vector2& dir, float& distance) {
     float len = dir.magnitude();
-    if (len < 1e-8f || !(distance > 0)) return hits;
+    if (len < 1e-8f || !(distance > 0)) return false;
     if (Physics2D::autoSyncTransforms) Sync();
     dir = dir * (1.f / len);
     distance = std::min(distance, 1e6f);
+    return true;
+}
+
+std::vector<RaycastHit2D> PhysicsWorld::Ray(Vector2 origin, Vector2 dir, float distance, int mask) {
+    std::vector<RaycastHit2D> hits;
+    if (!StartRay(dir, distance)) return hits;
     if (Physics2D::queriesStartInColliders)
         for (auto* c : PointAll(origin, mask)) hits.push_back(StartHit(c, origin, dir));
     // One entry a collider, its nearest piece (the first of equals).
@@ -217,11 +222,7 @@ std::vector<RaycastHit2D> PhysicsWorld::Ray(Vector2 origin, Vector2 dir, float d
 
 RaycastHit2D PhysicsWorld::NearestRay(Vector2 origin, Vector2 dir, float distance, int mask) {
     RaycastHit2D best;
-    float len = dir.magnitude();
-    if (len < 1e-8f || !(distance > 0)) return best;
-    if (Physics2D::autoSyncTransforms) Sync();
-    dir = dir * (1.f / len);
-    distance = std::min(distance, 1e6f);
+    if (!StartRay(dir, distance)) return best;
     const b2Vec2 from = B(origin);
     const bool startIn = Physics2D::queriesStartInColliders;
     // Ray's order: nearer first, then the older collider; a collider holding the start counts as hit

@@ -161,8 +161,7 @@ Collider2D* PhysicsWorld::OnlyColliderOf(const Rigidbody2D* r, bool& more) const
     more = false;
     Collider2D* only = nullptr;
     const Transform* top = PoseOf(r);
-    size_t end = std::min(owners_.size(), static_cast<size_t>(r->lastSlot_ + 1));
-    for (size_t k = static_cast<size_t>(std::max(r->firstSlot_, 0)); k < end; ++k) {
+    for (auto [k, end] = SlotsOf(r); k < end; ++k) {
         if (owners_[k] != r) continue;
         Collider2D* c = colliders_[k];
         if (!c || c->destroyed()) continue;
@@ -526,8 +525,7 @@ void PhysicsWorld::Sync() {
             Vector3 scale = t->lossyScale();
             if (!(scale == r->seenScale_)) {
                 r->seenScale_ = scale;
-                size_t end = std::min(owners_.size(), static_cast<size_t>(r->lastSlot_ + 1));
-                for (size_t k = static_cast<size_t>(std::max(r->firstSlot_, 0)); k < end; ++k)
+                for (auto [k, end] = SlotsOf(r); k < end; ++k)
                     if (owners_[k] == r) {
                         Collider2D* c = colliders_[k];
                         c->rescaled_ = true;

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Runtime.h"
 #include "engine/physics/HostCounts.h"
@@ -132,6 +133,11 @@ public:
     // The one live collider with its fixtures on the body that is still in its tree, found from the body's
     // slots rather than a walk of the tree; `more` when there are several (their order is the tree's).
     Collider2D* OnlyColliderOf(const Rigidbody2D* r, bool& more) const;
+    // The slots [first, end) that may name `r` as their body (each still to be checked against it).
+    std::pair<size_t, size_t> SlotsOf(const Rigidbody2D* r) const {
+        return {static_cast<size_t>(std::max(r->firstSlot_, 0)),
+                std::min(owners_.size(), static_cast<size_t>(r->lastSlot_ + 1))};
+    }
     // The body a collider's fixtures are on, kept beside the list of colliders as well.
     void SetBody(Collider2D* c, Rigidbody2D* r) {
         c->body_ = r;
@@ -274,6 +280,9 @@ public:
     std::vector<RaycastHit2D> Ray(Vector2 origin, Vector2 dir, float distance, int mask);
     // The first of Ray's hits, found without the list: the segment is cut short at each nearer hit.
     RaycastHit2D NearestRay(Vector2 origin, Vector2 dir, float distance, int mask);
+    // A ray worth casting (a direction and a positive distance): the world synced, `dir` made unit
+    // length and `distance` capped.
+    bool StartRay(Vector2& dir, float& distance);
     template <class Visit>
     void WalkRay(b2Vec2 from, b2Vec2 to, Visit& visit) const;
     static bool RayHit(const b2Fixture* f, int child, const b2RayCastInput& in, float distance, RaycastHit2D& hit);
