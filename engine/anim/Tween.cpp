@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "engine/core/Contain.h"
+#include "engine/core/StackList.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -208,18 +209,12 @@ int KillMatching(Match&& match, bool complete) {
         const TweenData& d = *m->active[i];
         return !d.killed && !d.nested;
     };
-    size_t few[16];
-    std::vector<size_t> more;
-    size_t found = 0;
-    for (size_t i = 0; i < m->active.size(); ++i) {
-        if (!live(i)) continue;
-        if (found < std::size(few)) few[found] = i;
-        else more.push_back(i);
-        ++found;
-    }
+    StackList<size_t, 16> found;
+    for (size_t i = 0; i < m->active.size(); ++i)
+        if (live(i)) found.push_back(i);
     int n = 0;
-    for (size_t k = 0; k < found; ++k) {
-        size_t i = k < std::size(few) ? few[k] : more[k - std::size(few)];
+    for (size_t k = 0; k < found.size(); ++k) {
+        const size_t i = found[k];
         if (!live(i)) continue;
         KillData(*m->active[i], complete);
         ++n;

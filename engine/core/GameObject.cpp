@@ -1,10 +1,8 @@
 #include "engine/core/GameObject.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/StackList.h"
 
 namespace engine {
 
@@ -72,18 +70,9 @@ void GameObject::RefreshActive(bool parentActive) {
     if (now) rt.OnObjectActivated(this);
     else rt.OnObjectDeactivated(this);
     // The children as they stand now (callbacks may reparent them); most objects have a few.
-    const std::vector<Transform*>& children = transform_->children_;
-    const size_t n = children.size();
-    Transform* few[16];
-    std::vector<Transform*> many;
-    Transform** list = few;
-    if (n <= std::size(few)) {
-        std::copy(children.begin(), children.end(), few);
-    } else {
-        many.assign(children.begin(), children.end());
-        list = many.data();
-    }
-    for (size_t i = 0; i < n; ++i)
+    StackList<Transform*, 16> list;
+    for (Transform* child : transform_->children_) list.push_back(child);
+    for (size_t i = 0; i < list.size(); ++i)
         if (list[i]->alive()) list[i]->gameObject()->RefreshActive(activeInHierarchy_);
 }
 
