@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <box2d/b2_timer.h>
+
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -1008,4 +1011,14 @@ TEST_F(PhysicsFixture, ColliderThatLeftItsBodyOutlivesThatBody) {
     Fixed();
     EXPECT_EQ(collider->attachedRigidbody(), other->GetComponent<Rigidbody2D>());
     Fixed();
+}
+
+// Box2D's own step timer is stood in for by one that does nothing (it read the clock per island);
+// if the library's came back, a few milliseconds of waiting would show on it.
+TEST(Box2DTimer, StandsInForTheLibrarysClock) {
+    b2Timer timer;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+    EXPECT_EQ(timer.GetMilliseconds(), 0.f);
 }
