@@ -257,6 +257,9 @@ Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
     }
     bool touching = false, played = false;
     Vector2 lastAt;
+    // The bench's own work each frame (the stand-in player's choice, the tallies after the step)
+    // is not the game's: it is timed apart and left out of sim_ms.
+    std::chrono::steady_clock::duration benchSide{};
     Finger finger;
     const int cap = static_cast<int>(((o.endless ? r.length : o.seconds) + 60) / kDt);
     const int startCap = static_cast<int>(kRoundStartSeconds / kDt);
@@ -271,7 +274,9 @@ Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
         if (o.answers) AnswerPopups(finger);
         PlayerController* player = gp ? gp->Player.get() : nullptr;
         if (gp && player && gp->CurState() == GameState::Playing && player->IsInited()) {
+            auto choosing = std::chrono::steady_clock::now();
             Steering s = Decide(gp, player);
+            benchSide += std::chrono::steady_clock::now() - choosing;
             // The ring comes under the first touch; the finger then leans the way to go. A finger
             // that stays put sends nothing, as a real one would.
             Vector2 at = kStickCentre + s.direction * kStickReach;
@@ -290,6 +295,7 @@ Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
         }
         rt.Step(kDt);
         ++r.frames;
+        auto tallying = std::chrono::steady_clock::now();
         if (gp && gp->CurState() == GameState::Playing)
             if (BotManager* bots = BotManager::Instance()) r.bots.Frame(*bots, kDt);
         if (BotManager* bots = BotManager::Instance()) {
@@ -307,8 +313,9 @@ Result PlayOne(engine::Runtime& rt, const Options& o, int index) {
             r.pelletsPeak = std::max(r.pelletsPeak, pellets);
             if (o.snake) r.segmentsPeak = std::max(r.segmentsPeak, ListedSegments(gp, r.sharedSegments));
         }
+        benchSide += std::chrono::steady_clock::now() - tallying;
     }
-    r.simMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    r.simMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start - benchSide).count();
     r.sushi = SnakeBehaviour::sushiSpawned - sushiBefore;
     r.cuts = SnakeBehaviour::cuts - cutsBefore;
     r.doubleReturns = Trail::ignoredReturns - returnsBefore;
