@@ -115,7 +115,7 @@ void Call(const std::function<void()>& fn) {
     if (fn) Contain("[Tween] callback threw: ", fn);
 }
 
-void GotoLocal(TweenData& d, float t);
+void GotoLocal(TweenData& d, float t, bool aliveNow = false);
 
 void SequenceGoto(TweenData& s, float seqTime) {
     bool backwards = seqTime < s.prevSeqTime;
@@ -138,8 +138,9 @@ void SequenceGoto(TweenData& s, float seqTime) {
     s.prevSeqTime = seqTime;
 }
 
-void ApplyProgress(TweenData& d, float p, int loop) {
-    if (d.Dead()) return;
+// `aliveNow`: the caller saw the tween's objects alive and nothing ran since.
+void ApplyProgress(TweenData& d, float p, int loop, bool aliveNow = false) {
+    if (!aliveNow && d.Dead()) return;
     if (d.isSequence) {
         SequenceGoto(d, p * d.duration);
         return;
@@ -150,32 +151,41 @@ void ApplyProgress(TweenData& d, float p, int loop) {
 }
 
 // Moves the tween to `t` seconds past its delay (loops included), firing callbacks on the way.
-void GotoLocal(TweenData& d, float t) {
+// `aliveNow`: the caller saw the tween's objects alive and nothing ran since.
+void GotoLocal(TweenData& d, float t, bool aliveNow) {
     float total = d.Total();
     t = std::clamp(t, 0.f, total);
     if (!d.started) {
         d.started = true;
         if (!d.Dead()) Call(d.capture);
         Call(d.onStart);
+        aliveNow = false;
     }
     int loops = d.loops < 0 ? std::numeric_limits<int>::max() : std::max(d.loops, 1);
-    int reached = d.duration > 0 ? static_cast<int>(std::min<double>(std::floor(t / d.duration), loops)) : loops;
+    // Whole loops run so far: t is at least 0 here, so truncation is the floor (and cheaper by far).
+    const float duration = d.duration;
+    const float laps = duration > 0 ? t / duration : 0;
+    int reached = duration <= 0 ? loops : static_cast<double>(laps) >= loops ? loops : static_cast<int>(laps);
     if (d.duration <= 0) t = total;
     // finish every loop crossed since the last step so sequences and callbacks see their ends
     while (d.completedLoops < reached) {
         int loop = d.completedLoops;
         bool reversed = d.loopType == LoopType::Yoyo && (loop % 2 == 1);
-        ApplyProgress(d, reversed ? 0.f : 1.f, loop);
+        ApplyProgress(d, reversed ? 0.f : 1.f, loop, aliveNow);
+        aliveNow = false;
         ++d.completedLoops;
         if (d.isSequence && d.completedLoops < loops) d.prevSeqTime = -1;
         Call(d.onStepComplete);
     }
     if (t < total) {
-        int loop = d.duration > 0 ? static_cast<int>(std::floor(t / d.duration)) : 0;
+        // Short of the end, the loop under way is the one reached, unless a callback changed the length.
+        int loop = d.duration == duration ? (duration > 0 ? reached : 0)
+                   : d.duration > 0      ? static_cast<int>(std::floor(t / d.duration))
+                                         : 0;
         float local = t - loop * d.duration;
         float p = d.duration > 0 ? local / d.duration : 1.f;
         if (d.loopType == LoopType::Yoyo && loop % 2 == 1) p = 1 - p;
-        ApplyProgress(d, p, loop);
+        ApplyProgress(d, p, loop, aliveNow);
         d.complete = false;
     }
     d.elapsed = t;
@@ -210,7 +220,8 @@ int KillMatching(Match&& match, bool complete) {
         return !d.killed && !d.nested;
     };
     StackList<size_t, 16> found;
-    for (size_t i = 0; i < m->active.size(); ++i)
+    const size_t count = m->active.size(); // nothing runs while they are picked
+    for (size_t i = 0; i < count; ++i)
         if (live(i)) found.push_back(i);
     int n = 0;
     for (size_t k = 0; k < found.size(); ++k) {
@@ -224,8 +235,11 @@ int KillMatching(Match&& match, bool complete) {
 
 // Drops the killed and nested tweens from the lists, keeping the order of the rest.
 void CloseUpTweens(TweenManager& m) {
+    // Up to the first gap every tween already stands in its own slot.
+    const size_t count = m.active.size();
     size_t kept = 0;
-    for (size_t i = 0; i < m.active.size(); ++i) {
+    while (kept < count && !m.active[kept]->killed && !m.active[kept]->nested) ++kept;
+    for (size_t i = kept; i < count; ++i) {
         TweenData& d = *m.active[i];
         if (d.killed || d.nested) continue;
         if (kept != i) {
@@ -250,7 +264,7 @@ void Step(TweenData& d, float dt) {
         dt = d.delayElapsed - d.delay;
     }
     float t = d.elapsed + dt;
-    GotoLocal(d, t);
+    GotoLocal(d, t, true);
     if (d.complete) {
         d.playing = false;
         if (d.autoKill) KillData(d, false);
