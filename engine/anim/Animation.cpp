@@ -231,23 +231,24 @@ void SetProp(const Resolved& r, float v) {
 }
 
 // A show/hide binding on a flat curve (every key one value, no slopes) shows or hides as that value
-// does at any time, so the curve is not evaluated. Only for values well away from the 0.5 cut-off,
-// where an evaluation's rounding (a few units in the last place) could not decide otherwise.
-bool FlatShows(const AnimationCurve& c, float time, bool& shows) {
+// does at any time but NaN, so the curve is not evaluated. Only for values well away from the 0.5
+// cut-off, where an evaluation's rounding (a few units in the last place) could not decide otherwise.
+// 1: shows, 0: hides, -1: the curve is evaluated.
+int8_t FlatShows(const AnimationCurve& c) {
     const std::vector<Keyframe>& keys = c.keys();
-    if (keys.empty() || std::isnan(time)) return false;
+    if (keys.empty()) return -1;
     const float v = keys[0].value;
     for (const Keyframe& k : keys)
-        if (k.value != v || k.inTangent != 0 || k.outTangent != 0) return false;
-    if (!(std::fabs(v - 0.5f) > 0.01f * (1 + std::fabs(v)))) return false;
-    shows = v > 0.5f;
-    return true;
+        if (k.value != v || k.inTangent != 0 || k.outTangent != 0) return -1;
+    if (!(std::fabs(v - 0.5f) > 0.01f * (1 + std::fabs(v)))) return -1;
+    return v > 0.5f ? 1 : 0;
 }
 
-// Applies one binding's value at `time`; a target without the property is left alone.
-void Apply(const Resolved& r, const AnimationBinding& b, float time, float weight) {
-    bool shows;
-    if (r.prop == Prop::Active && weight >= 1 && FlatShows(b.curve, time, shows)) {
+// Applies one binding's value at `time`; a target without the property is left alone. `flat` is what
+// FlatShows says of a show/hide binding's curve.
+void Apply(const Resolved& r, const AnimationBinding& b, float time, float weight, int8_t flat) {
+    if (flat >= 0 && weight >= 1 && !std::isnan(time)) {
+        const bool shows = flat == 1;
         if (r.go->activeSelf() != shows) r.go->SetActive(shows);
         return;
     }
@@ -265,38 +266,49 @@ void AnimationClip::SampleAnimation(GameObject* root, float time, float weight) 
     if (!root || weight <= 0) return;
     for (auto& b : bindings) {
         Resolved r = Resolve(root, b);
-        if (r.go) Apply(r, b, time, weight);
+        if (r.go) Apply(r, b, time, weight, r.prop == Prop::Active ? FlatShows(b.curve) : int8_t{-1});
     }
 }
 
 void AnimationBindings::Bind(Bound& b, GameObject* root) const {
     b.root = root;
     b.stamp = root->transform()->subtreeShapeStamp();
+    b.revision = b.clip->revision();
     b.bindings = b.clip->bindings.size();
     b.targets.clear();
     for (auto& binding : b.clip->bindings) {
         Resolved r = Resolve(root, binding);
-        b.targets.push_back({r.go, r.sprite, r.text, static_cast<uint8_t>(r.prop)});
+        const int8_t flat = r.prop == Prop::Active ? FlatShows(binding.curve) : int8_t{-1};
+        b.targets.push_back({r.go, r.sprite, r.text, static_cast<uint8_t>(r.prop), flat});
     }
 }
 
 void AnimationBindings::Sample(const std::shared_ptr<AnimationClip>& clip, GameObject* root, float time, float weight) {
     if (!clip || !root || weight <= 0) return;
     Bound* b = nullptr;
-    for (auto& c : clips_)
-        if (c.clip == clip) b = &c;
-    if (!b) {
-        b = &clips_.emplace_back();
-        b->clip = clip;
+    if (last_ < clips_.size() && clips_[last_].clip == clip) {
+        b = &clips_[last_];
+    } else {
+        for (size_t i = 0; i < clips_.size() && !b; ++i)
+            if (clips_[i].clip == clip) {
+                b = &clips_[i];
+                last_ = i;
+            }
+        if (!b) {
+            last_ = clips_.size();
+            b = &clips_.emplace_back();
+            b->clip = clip;
+        }
     }
     Transform* rootTransform = root->transform();
-    if (b->root != root || b->stamp != rootTransform->subtreeShapeStamp() || b->bindings != clip->bindings.size())
+    if (b->root != root || b->stamp != rootTransform->subtreeShapeStamp() || b->bindings != clip->bindings.size() ||
+        b->revision != clip->revision())
         Bind(*b, root);
     for (size_t i = 0; i < b->targets.size(); ++i) {
         const Target& t = b->targets[i];
         if (!t.go) continue;
         const Resolved r{t.go, t.sprite, t.text, static_cast<Prop>(t.property)};
-        Apply(r, clip->bindings[i], time, weight);
+        Apply(r, clip->bindings[i], time, weight, t.flat);
         // Showing or hiding a bone runs callbacks that may change the tree: the rest is bound again.
         if (r.prop == Prop::Active && b->stamp != rootTransform->subtreeShapeStamp()) Bind(*b, root);
     }
@@ -433,6 +445,7 @@ void Animator::Rebind() {
         ++paramIndexes_;
         paramIndex_.clear();
         paramNames_.clear();
+        paramSlots_.clear();
         paramValues_.clear();
         paramTypes_.clear();
         return;
@@ -443,11 +456,14 @@ void Animator::Rebind() {
         ++paramIndexes_;
         paramIndex_.clear();
         paramNames_.clear();
+        paramSlots_.clear();
         paramValues_.clear();
         paramTypes_.clear();
         for (auto& p : params) {
             paramNames_.push_back(p.name);
-            if (paramIndex_.emplace(p.name, static_cast<int>(paramValues_.size())).second) {
+            auto [it, added] = paramIndex_.emplace(p.name, static_cast<int>(paramValues_.size()));
+            paramSlots_.push_back(it->second);
+            if (added) {
                 paramValues_.push_back(0);
                 paramTypes_.push_back(p.type);
             }
@@ -455,7 +471,7 @@ void Animator::Rebind() {
     }
     for (size_t i = 0; i < params.size(); ++i) {
         auto& p = params[i];
-        const int at = paramIndex_.find(p.name)->second;
+        const int at = paramSlots_[i];
         paramValues_[at] = p.type == AnimatorControllerParameterType::Trigger ? 0 : p.defaultValue;
         paramTypes_[at] = p.type;
     }
@@ -600,7 +616,9 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
 }
 
 // Stale once the controller is replaced, gains states or transitions, or its parameter names change (a
-// rebind under the same names keeps the index the conditions were compiled against).
+// rebind under the same names keeps the index the conditions were compiled against). Update asks it
+// only when a layer is about to search, so a controller edited in place while every layer of an
+// animator is settled is picked up at that animator's next parameter or state change.
 bool Animator::CompiledIsCurrent() const {
     auto& layers = runtimeAnimatorController->layers;
     if (compiledFor_ != runtimeAnimatorController.get() || compiledIndex_ != paramIndexes_ ||
@@ -677,16 +695,24 @@ bool Animator::Conditions(const CompiledTransition& t) {
 void Animator::Update(float dt) {
     if (!runtimeAnimatorController) return;
     if (!bound_) Rebind();
-    if (!CompiledIsCurrent()) Compile();
+    if (compiledFor_ != runtimeAnimatorController.get() || compiledIndex_ != paramIndexes_) Compile();
+    // Only a layer's search reads the compiled transitions: the walk over the controller's lists that
+    // tells whether they still fit waits for the first layer that searches.
+    bool fits = false;
     for (int li = 0; li < layerCount(); ++li) {
         auto& L = layers_[li];
-        const CompiledLayer& def = compiled_[li];
         // A search that fired nothing gives the same answer until a parameter or the state changes, unless a
         // transition out of the state waits for an exit time: till then the search is skipped.
-        const bool settled = L.state >= 0 && L.settledState == L.state && L.settledEdits == edits_;
+        bool settled = L.state >= 0 && L.settledState == L.state && L.settledEdits == edits_;
+        if (!settled && !fits) {
+            fits = true;
+            if (!CompiledIsCurrent()) Compile();
+        }
+        const CompiledLayer* defs = settled ? nullptr : &compiled_[static_cast<size_t>(li)];
         bool fired = false;
         // at most a few hops per update so cyclic graphs cannot spin
         for (int hop = 0; hop < 4 && !settled; ++hop) {
+            const CompiledLayer& def = *defs;
             const AnimatorState* cur = L.state >= 0 ? StateIn(li) : nullptr;
             const int curName = cur ? def.nameOf[L.state] : def.emptyName;
             float nt = 0;
@@ -709,7 +735,7 @@ void Animator::Update(float dt) {
             if (!moved) break;
             fired = true;
         }
-        if (!settled && !fired && L.state >= 0 && !def.exitTimed[static_cast<size_t>(L.state)]) {
+        if (!settled && !fired && L.state >= 0 && !defs->exitTimed[static_cast<size_t>(L.state)]) {
             L.settledState = L.state;
             L.settledEdits = edits_;
         }

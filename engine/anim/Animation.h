@@ -82,6 +82,8 @@ public:
     AnimationClip& AddEvent(AnimationEvent e);
     // Applies the clip at `time` (already wrapped) to `root`; weight < 1 blends from the current values.
     void SampleAnimation(GameObject* root, float time, float weight = 1) const;
+    // Counts SetCurve and AddEvent calls: what is kept about the clip's curves follows it.
+    uint64_t revision() const { return revision_; }
 
 private:
     float ComputeLength() const;
@@ -97,7 +99,8 @@ private:
 // What a clip's bindings point at under one animated object, kept by the component that plays the
 // clip so a sample does not look its bones up by name. Looked up again when the object's subtree
 // changes (an object joins, leaves, reorders, turns on or off, gains or loses a component) or the
-// clip gains or loses bindings; renaming a bone alone does not rebind it.
+// clip gains or loses bindings or has a curve set (SetCurve); renaming a bone alone does not rebind
+// it, nor does editing a bound curve's keys in place.
 class AnimationBindings {
 public:
     // Applies `clip` at `time` (already wrapped) to `root`, as AnimationClip::SampleAnimation does.
@@ -110,16 +113,19 @@ private:
         SpriteRenderer* sprite = nullptr; // what a colour binding drives (a sprite first, else a text)
         TextMesh* text = nullptr;
         uint8_t property = 0;
+        // A show/hide binding whose curve shows (1) or hides (0) at every time; -1: evaluated.
+        int8_t flat = -1;
     };
     struct Bound {
         std::shared_ptr<AnimationClip> clip; // held so its address is not reused while bound
         GameObject* root = nullptr;
-        uint64_t stamp = 0;
+        uint64_t stamp = 0, revision = 0;
         size_t bindings = 0;
         std::vector<Target> targets;
     };
     void Bind(Bound& b, GameObject* root) const;
     std::vector<Bound> clips_;
+    size_t last_ = 0; // the clip sampled last: most players sample one clip frame after frame
 };
 
 float WrapTime(float t, float length, WrapMode mode);
@@ -303,6 +309,7 @@ private:
     std::vector<LayerRuntime> layers_;
     std::map<std::string, int> paramIndex_;
     std::vector<std::string> paramNames_; // the controller's parameter names the index was built from
+    std::vector<int> paramSlots_;         // per controller parameter, its place in paramValues_
     std::vector<float> paramValues_;
     std::vector<AnimatorControllerParameterType> paramTypes_;
     uint64_t paramIndexes_ = 0; // counts builds of the parameter index

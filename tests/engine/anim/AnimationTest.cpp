@@ -365,9 +365,13 @@ TEST(Animation, ShowHideBindingsFollowTheirCurveAtEveryTime) {
         AnimationCurve::Constant(0, 1, -3),   AnimationCurve({{0, 1}, {0.3f, 1}, {0.31f, 0}, {1, 0}}),
         AnimationCurve({{0.5f, 1}}),
     };
+    // One clip kept bound while its curve is set again and again follows each new curve too.
+    auto kept = std::make_shared<AnimationClip>();
+    AnimationBindings keptBindings;
     for (size_t i = 0; i < std::size(curves); ++i) {
         auto clip = std::make_shared<AnimationClip>();
         clip->SetCurve("Bone", "active", curves[i]);
+        kept->SetCurve("Bone", "active", curves[i]);
         AnimationBindings bindings;
         for (float t : {-1.f, 0.f, 0.2f, 0.3f, 0.305f, 0.5f, 1.f, 7.f}) {
             SCOPED_TRACE("curve " + std::to_string(i) + " at " + std::to_string(t));
@@ -375,6 +379,9 @@ TEST(Animation, ShowHideBindingsFollowTheirCurveAtEveryTime) {
             bone->SetActive(!shows); // the game turned it the other way meanwhile
             bindings.Sample(clip, root, t);
             EXPECT_EQ(bone->activeSelf(), shows);
+            bone->SetActive(!shows);
+            keptBindings.Sample(kept, root, t);
+            EXPECT_EQ(bone->activeSelf(), shows) << "the kept clip";
         }
     }
 }
