@@ -207,10 +207,18 @@ void KillData(TweenData& d, bool complete) {
     Call(d.onKill);
 }
 
+// The first place at or after `from` whose tween has `target`, `count` when none: a plain search of
+// the list of targets, as most kills by target find none among a few hundred tweens.
+size_t NextWithTarget(const TweenManager& m, const void* target, size_t from, size_t count) {
+    const void* const* targets = m.targets.data();
+    return static_cast<size_t>(std::find(targets + from, targets + count, target) - targets);
+}
+
 // Kills the live tweens that `match(manager, place)` picks, as they stand before the first kill and
-// still at their turn; most calls find none. The lists hold them through the kills' callbacks.
+// still at their turn; most calls find none. The lists hold them through the kills' callbacks. A kill
+// by target names it in `target`, so the places are searched for it first.
 template <class Match>
-int KillMatching(Match&& match, bool complete) {
+int KillMatching(Match&& match, bool complete, const void* target = nullptr) {
     auto* m = Mgr();
     if (!m) return 0;
     TweenWalk walk(*m);
@@ -221,7 +229,8 @@ int KillMatching(Match&& match, bool complete) {
     };
     StackList<size_t, 16> found;
     const size_t count = m->active.size(); // nothing runs while they are picked
-    for (size_t i = 0; i < count; ++i)
+    auto next = [&](size_t from) { return target ? NextWithTarget(*m, target, from, count) : from; };
+    for (size_t i = next(0); i < count; i = next(i + 1))
         if (live(i)) found.push_back(i);
     int n = 0;
     for (size_t k = 0; k < found.size(); ++k) {
@@ -612,14 +621,15 @@ Tween Tween::DelayedCall(float delay, std::function<void()> fn, bool ignoreTimeS
 
 int Tween::Kill(const void* target, bool complete) {
     if (!target) return 0;
-    return KillMatching([target](const TweenManager& m, size_t i) { return m.targets[i] == target; }, complete);
+    return KillMatching([target](const TweenManager& m, size_t i) { return m.targets[i] == target; }, complete,
+                        target);
 }
 int Tween::KillById(const std::string& id, bool complete) {
     return KillMatching([&id](const TweenManager& m, size_t i) { return m.active[i]->id == id; }, complete);
 }
 int Tween::Complete(const void* target) {
     if (!target) return 0;
-    return KillMatching([target](const TweenManager& m, size_t i) { return m.targets[i] == target; }, true);
+    return KillMatching([target](const TweenManager& m, size_t i) { return m.targets[i] == target; }, true, target);
 }
 int Tween::KillAll(bool complete) {
     return KillMatching([](const TweenManager&, size_t) { return true; }, complete);
