@@ -84,13 +84,9 @@ float AnimationClip::ComputeLength() const {
     for (auto& e : events) L = std::max(L, e.time);
     return L;
 }
-float AnimationClip::length() const {
-    LengthCache& c = length_;
-    if (c.revision != revision_ || c.bindings != bindings.size() || c.events != events.size() ||
-        c.minLength != minLength) {
-        c = {revision_, bindings.size(), events.size(), minLength, ComputeLength()};
-    }
-    return c.length;
+float AnimationClip::Relength() const {
+    length_ = {revision_, bindings.size(), events.size(), minLength, ComputeLength()};
+    return length_.length;
 }
 AnimationClip& AnimationClip::SetCurve(const std::string& path, const std::string& prop, AnimationCurve curve) {
     ++revision_;

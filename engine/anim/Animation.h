@@ -74,7 +74,13 @@ public:
     float frameRate = 60;
     // Longest curve or last event; at least `minLength`. Kept until the clip changes (SetCurve,
     // AddEvent, a binding or event added or removed, `minLength` set).
-    float length() const;
+    float length() const {
+        const LengthCache& c = length_;
+        if (c.revision == revision_ && c.bindings == bindings.size() && c.events == events.size() &&
+            c.minLength == minLength)
+            return c.length;
+        return Relength();
+    }
     float minLength = 0;
     bool isLooping() const { return wrapMode == WrapMode::Loop || wrapMode == WrapMode::PingPong; }
 
@@ -87,6 +93,7 @@ public:
 
 private:
     float ComputeLength() const;
+    float Relength() const; // works the length out again and keeps it
     uint64_t revision_ = 0; // SetCurve and AddEvent
     struct LengthCache {
         uint64_t revision = ~0ull;
