@@ -257,3 +257,21 @@ TEST_F(TweenTest, KillsByTargetFollowRetargetsAndCallbacks) {
     EXPECT_EQ(b->localPosition().x, 3);
     EXPECT_EQ(Tween::TotalPlayingTweens(), 0);
 }
+
+// A looping sequence lengthened by its own step callback goes on within the longer loop it now has.
+TEST_F(TweenTest, SequenceLengthenedByItsStepCallbackPlaysOnInItsNewLength) {
+    auto* a = GameObject::Create("a")->transform();
+    Sequence s;
+    s.Append(Tween::LocalMoveX(a, 10, 1).SetEase(Ease::Linear)).SetLoops(3);
+    bool lengthened = false;
+    s.OnStepComplete([&] {
+        if (!lengthened) s.AppendInterval(1);
+        lengthened = true;
+    });
+    s.Goto(1.5f, true); // the first loop ends, the loop is now 2 s long, and 1.5 s is inside it
+    EXPECT_TRUE(lengthened);
+    EXPECT_EQ(s.CompletedLoops(), 1);
+    EXPECT_NEAR(a->localPosition().x, 10, 1e-3f); // past the move, in the appended interval
+    rt.StepFrames(6, kDt); // t = 2.1: the second loop has begun again
+    EXPECT_NEAR(a->localPosition().x, 1, 1e-3f);
+}
