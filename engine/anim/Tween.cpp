@@ -16,6 +16,30 @@
 
 namespace engine {
 
+// The objects whose end kills a tween: mostly its target and one it is linked to, kept in place (no
+// list of their own to make, free and follow on every step).
+class TweenLives {
+public:
+    void Add(std::weak_ptr<int> life) {
+        if (count_ < kFew) few_[count_] = std::move(life);
+        else more_.push_back(std::move(life));
+        ++count_;
+    }
+    bool AnyEnded() const {
+        for (size_t i = 0; i < count_ && i < kFew; ++i)
+            if (few_[i].expired()) return true;
+        for (auto& l : more_)
+            if (l.expired()) return true;
+        return false;
+    }
+
+private:
+    static constexpr size_t kFew = 2;
+    std::weak_ptr<int> few_[kFew];
+    std::vector<std::weak_ptr<int>> more_;
+    size_t count_ = 0;
+};
+
 struct TweenData {
     // What every frame's step and every kill by target read comes first, in one cache line.
     float duration = 0, delay = 0;
@@ -29,7 +53,7 @@ struct TweenData {
     int completedLoops = 0;
     const void* target = nullptr;
     size_t slot = 0; // its place in the manager's lists while it is there
-    std::vector<std::weak_ptr<int>> lives;
+    TweenLives lives;
 
     std::string id;
     std::shared_ptr<void> state; // what `capture` and `apply` read and write, when they share one
@@ -46,11 +70,7 @@ struct TweenData {
     float lastStart = 0;
     float prevSeqTime = -1;
 
-    bool Dead() const {
-        for (auto& l : lives)
-            if (l.expired()) return true;
-        return false;
-    }
+    bool Dead() const { return lives.AnyEnded(); }
     float Total() const {
         return loops < 0 ? std::numeric_limits<float>::infinity() : duration * static_cast<float>(std::max(loops, 1));
     }
@@ -96,8 +116,7 @@ std::shared_ptr<TweenData> NewTween(float duration, const void* target, const Ob
     d->duration = std::max(0.f, duration);
     d->target = target;
     if (life) {
-        d->lives.reserve(2); // its target, and often one more object it is linked to
-        d->lives.push_back(life->token());
+        d->lives.Add(life->token());
     }
     if (auto* m = Mgr()) {
         d->slot = m->active.size();
@@ -400,7 +419,7 @@ Tween& Tween::SetId(const std::string& id) {
     return *this;
 }
 Tween& Tween::SetLink(const Object* o) {
-    if (d_ && o) d_->lives.push_back(o->token());
+    if (d_ && o) d_->lives.Add(o->token());
     return *this;
 }
 Tween& Tween::OnStart(std::function<void()> fn) {
