@@ -241,8 +241,10 @@ int8_t FlatShows(const AnimationCurve& c) {
 }
 
 // Applies one binding's value at `time`; a target without the property is left alone. `flat` is what
-// FlatShows says of a show/hide binding's curve.
-void Apply(const Resolved& r, const AnimationBinding& b, float time, float weight, int8_t flat) {
+// FlatShows says of a show/hide binding's curve. Inlined: it runs for every binding of every sampled
+// clip each frame, and a call costs about what a flat binding's whole work does.
+[[gnu::always_inline]] inline void Apply(const Resolved& r, const AnimationBinding& b, float time, float weight,
+                                         int8_t flat) {
     if (flat >= 0 && weight >= 1 && !std::isnan(time)) {
         const bool shows = flat == 1;
         if (r.go->activeSelf() != shows) r.go->SetActive(shows);

@@ -115,9 +115,7 @@ std::shared_ptr<TweenData> NewTween(float duration, const void* target, const Ob
     auto d = std::make_shared<TweenData>();
     d->duration = std::max(0.f, duration);
     d->target = target;
-    if (life) {
-        d->lives.Add(life->token());
-    }
+    if (life) d->lives.Add(life->token());
     if (auto* m = Mgr()) {
         d->slot = m->active.size();
         m->active.push_back(d);
@@ -199,8 +197,8 @@ void GotoLocal(TweenData& d, float t, bool aliveNow) {
     if (t < total) {
         // Short of the end, the loop under way is the one reached, unless a callback changed the length.
         int loop = d.duration == duration ? (duration > 0 ? reached : 0)
-                   : d.duration > 0      ? static_cast<int>(std::floor(t / d.duration))
-                                         : 0;
+                   : d.duration > 0       ? static_cast<int>(std::floor(t / d.duration))
+                                          : 0;
         float local = t - loop * d.duration;
         float p = d.duration > 0 ? local / d.duration : 1.f;
         if (d.loopType == LoopType::Yoyo && loop % 2 == 1) p = 1 - p;
@@ -640,8 +638,7 @@ Tween Tween::DelayedCall(float delay, std::function<void()> fn, bool ignoreTimeS
 
 int Tween::Kill(const void* target, bool complete) {
     if (!target) return 0;
-    return KillMatching([target](const TweenManager& m, size_t i) { return m.targets[i] == target; }, complete,
-                        target);
+    return KillMatching([target](const TweenManager& m, size_t i) { return m.targets[i] == target; }, complete, target);
 }
 int Tween::KillById(const std::string& id, bool complete) {
     return KillMatching([&id](const TweenManager& m, size_t i) { return m.active[i]->id == id; }, complete);

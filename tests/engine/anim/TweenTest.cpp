@@ -272,6 +272,6 @@ TEST_F(TweenTest, SequenceLengthenedByItsStepCallbackPlaysOnInItsNewLength) {
     EXPECT_TRUE(lengthened);
     EXPECT_EQ(s.CompletedLoops(), 1);
     EXPECT_NEAR(a->localPosition().x, 10, 1e-3f); // past the move, in the appended interval
-    rt.StepFrames(6, kDt); // t = 2.1: the second loop has begun again
+    rt.StepFrames(6, kDt);                        // t = 2.1: the second loop has begun again
     EXPECT_NEAR(a->localPosition().x, 1, 1e-3f);
 }
