@@ -405,29 +405,27 @@ T* CastComponent(Component* c) {
             const std::type_info* type = nullptr;
             std::ptrdiff_t offset = kNotA;
         };
-        // A match has a few dozen concrete types in play. Type records sit a few bytes apart, so the
-        // address is mixed before it picks a pair of slots; a pair keeps two types that share it (a
-        // body's dozen types used to evict each other on every other cast).
-        constexpr unsigned kSlotBits = 6;
-        thread_local Entry cache[std::size_t{1} << kSlotBits];
+        // Each concrete type's answer is kept for good, in open addressing over 128 places: a T is cast
+        // from a few dozen concrete types at most, and answers that evicted each other (as a pair of
+        // slots did) made the cost hang on where the linker put the type records. Past three quarters
+        // full, further types are answered but not kept, so a probe always ends at an empty place.
+        constexpr unsigned kSlotBits = 7;
+        constexpr std::size_t kSlots = std::size_t{1} << kSlotBits, kMask = kSlots - 1;
+        thread_local Entry cache[kSlots];
+        thread_local std::size_t kept = 0;
         const std::type_info* type = &typeid(*c);
-        const auto slot = static_cast<std::size_t>(
+        auto i = static_cast<std::size_t>(
             (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type)) * 0x9E3779B97F4A7C15ull) >>
             (64 - kSlotBits));
-        Entry& first = cache[slot];
-        Entry& second = cache[slot ^ 1];
-        auto read = [c](const Entry& e) {
-            return e.offset == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset);
-        };
-        if (first.type == type) return read(first);
-        if (second.type == type) {
-            std::swap(first, second);
-            return read(first);
-        }
+        while (cache[i].type && cache[i].type != type) i = (i + 1) & kMask;
+        if (cache[i].type == type)
+            return cache[i].offset == kNotA ? nullptr
+                                            : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + cache[i].offset);
         T* t = dynamic_cast<T*>(c);
-        second = first;
-        first.type = type;
-        first.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA;
+        if (kept < kSlots / 4 * 3) {
+            cache[i] = {type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA};
+            ++kept;
+        }
         return t;
     }
 }

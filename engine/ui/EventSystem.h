@@ -92,7 +92,8 @@ public:
     static T* GetHandler(GameObject* go) {
         for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
             for (auto& c : t->gameObject()->components())
-                if (auto* h = dynamic_cast<T*>(c.get()); h && !c->destroyed() && c->isActiveAndEnabled()) return h;
+                if (auto* h = engine::detail::CastComponent<T>(c.get()); h && !c->destroyed() && c->isActiveAndEnabled())
+                    return h;
         return nullptr;
     }
     template <class T>

@@ -151,7 +151,7 @@ TEST(TransformDirtyMarks, WorldPosesFollowAndWatchersHearEachUnreadMove) {
 }
 
 namespace {
-// Many concrete types, half of them also a Named at an offset: enough to share the cast memo's slots.
+// Many concrete types, half of them also a Named at an offset: more than the cast memo keeps.
 template <int N>
 struct ManyKind : std::conditional_t<N % 2 == 0, Other, RegisteredBase> {};
 
@@ -167,7 +167,7 @@ TEST(ComponentRegistry, CastsStayRightWhileManyTypesTakeTurns) {
     Runtime rt;
     std::vector<Component*> all;
     for (int i = 0; i < 3; ++i) {
-        auto kinds = AddKinds(GameObject::Create("kinds"), std::make_integer_sequence<int, 48>());
+        auto kinds = AddKinds(GameObject::Create("kinds"), std::make_integer_sequence<int, 120>());
         all.insert(all.end(), kinds.begin(), kinds.end());
     }
     for (int round = 0; round < 3; ++round)
