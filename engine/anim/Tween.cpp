@@ -8,37 +8,13 @@
 #include <limits>
 
 #include "engine/core/Contain.h"
-#include "engine/core/StackList.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/StackList.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 
 namespace engine {
-
-// The objects whose end kills a tween: mostly its target and one it is linked to, kept in place (no
-// list of their own to make, free and follow on every step).
-class TweenLives {
-public:
-    void Add(std::weak_ptr<int> life) {
-        if (count_ < kFew) few_[count_] = std::move(life);
-        else more_.push_back(std::move(life));
-        ++count_;
-    }
-    bool AnyEnded() const {
-        for (size_t i = 0; i < count_ && i < kFew; ++i)
-            if (few_[i].expired()) return true;
-        for (auto& l : more_)
-            if (l.expired()) return true;
-        return false;
-    }
-
-private:
-    static constexpr size_t kFew = 2;
-    std::weak_ptr<int> few_[kFew];
-    std::vector<std::weak_ptr<int>> more_;
-    size_t count_ = 0;
-};
 
 struct TweenData {
     // What every frame's step and every kill by target read comes first, in one cache line.
@@ -53,7 +29,9 @@ struct TweenData {
     int completedLoops = 0;
     const void* target = nullptr;
     size_t slot = 0; // its place in the manager's lists while it is there
-    TweenLives lives;
+    // The objects whose end kills it: mostly its target and one it is linked to, kept in place (no
+    // list of their own to make, free and follow on every step).
+    StackList<std::weak_ptr<int>, 2> lives;
 
     std::string id;
     std::shared_ptr<void> state; // what `capture` and `apply` read and write, when they share one
@@ -70,7 +48,11 @@ struct TweenData {
     float lastStart = 0;
     float prevSeqTime = -1;
 
-    bool Dead() const { return lives.AnyEnded(); }
+    bool Dead() const {
+        for (size_t i = 0; i < lives.size(); ++i)
+            if (lives[i].expired()) return true;
+        return false;
+    }
     float Total() const {
         return loops < 0 ? std::numeric_limits<float>::infinity() : duration * static_cast<float>(std::max(loops, 1));
     }
@@ -115,7 +97,7 @@ std::shared_ptr<TweenData> NewTween(float duration, const void* target, const Ob
     auto d = std::make_shared<TweenData>();
     d->duration = std::max(0.f, duration);
     d->target = target;
-    if (life) d->lives.Add(life->token());
+    if (life) d->lives.push_back(life->token());
     if (auto* m = Mgr()) {
         d->slot = m->active.size();
         m->active.push_back(d);
@@ -417,7 +399,7 @@ Tween& Tween::SetId(const std::string& id) {
     return *this;
 }
 Tween& Tween::SetLink(const Object* o) {
-    if (d_ && o) d_->lives.Add(o->token());
+    if (d_ && o) d_->lives.push_back(o->token());
     return *this;
 }
 Tween& Tween::OnStart(std::function<void()> fn) {
