@@ -435,28 +435,28 @@ bool Animator::SameParameterNames() const {
     return true;
 }
 
+// A new parameter index: whatever was compiled against the old one is stale.
+void Animator::ClearParameters() {
+    ++paramIndexes_;
+    paramIndex_.clear();
+    paramNames_.clear();
+    paramSlots_.clear();
+    paramValues_.clear();
+    paramTypes_.clear();
+}
+
 void Animator::Rebind() {
     ++edits_;
     layers_.clear();
     bound_ = runtimeAnimatorController != nullptr;
     if (!bound_) {
-        ++paramIndexes_;
-        paramIndex_.clear();
-        paramNames_.clear();
-        paramSlots_.clear();
-        paramValues_.clear();
-        paramTypes_.clear();
+        ClearParameters();
         return;
     }
     // The index follows the names alone: segments rebind at every point change, with the same names.
     auto& params = runtimeAnimatorController->parameters;
     if (!SameParameterNames()) {
-        ++paramIndexes_;
-        paramIndex_.clear();
-        paramNames_.clear();
-        paramSlots_.clear();
-        paramValues_.clear();
-        paramTypes_.clear();
+        ClearParameters();
         for (auto& p : params) {
             paramNames_.push_back(p.name);
             auto [it, added] = paramIndex_.emplace(p.name, static_cast<int>(paramValues_.size()));
@@ -619,9 +619,7 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
 // animator is settled is picked up at that animator's next parameter or state change.
 bool Animator::CompiledIsCurrent() const {
     auto& layers = runtimeAnimatorController->layers;
-    if (compiledFor_ != runtimeAnimatorController.get() || compiledIndex_ != paramIndexes_ ||
-        compiled_.size() != layers.size())
-        return false;
+    if (!CompiledForThis() || compiled_.size() != layers.size()) return false;
     for (size_t i = 0; i < layers.size(); ++i)
         if (compiled_[i].states != layers[i].states.size() || compiled_[i].transitions != layers[i].transitions.size())
             return false;
@@ -693,7 +691,7 @@ bool Animator::Conditions(const CompiledTransition& t) {
 void Animator::Update(float dt) {
     if (!runtimeAnimatorController) return;
     if (!bound_) Rebind();
-    if (compiledFor_ != runtimeAnimatorController.get() || compiledIndex_ != paramIndexes_) Compile();
+    if (!CompiledForThis()) Compile();
     // Only a layer's search reads the compiled transitions: the walk over the controller's lists that
     // tells whether they still fit waits for the first layer that searches.
     bool fits = false;

@@ -309,6 +309,11 @@ private:
     int FindState(int layer, const std::string& name) const;
     int ParameterIndex(const std::string& name) const;
     bool SameParameterNames() const;
+    void ClearParameters();
+    // Compiled for this controller and this parameter index (its lists' sizes aside).
+    bool CompiledForThis() const {
+        return compiledFor_ == runtimeAnimatorController.get() && compiledIndex_ == paramIndexes_;
+    }
     bool CompiledIsCurrent() const;
     void Compile();
     bool Conditions(const CompiledTransition& t);
