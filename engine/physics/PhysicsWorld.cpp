@@ -722,7 +722,7 @@ void PhysicsWorld::RefilterLayers(int a, int b) {
 } // namespace engine
 
 // Box2D times every step and island for a profile nothing here reads, one gettimeofday a call
-// (3-4 % of a match). Calls inside the shared library go through its PLT, so these definitions
+// (5-7 % of a match's time). Calls inside the shared library go through its PLT, so these definitions
 // stand in for its own and the timer costs nothing; b2World::GetProfile reads zeros. They live
 // in this file because it is linked wherever a world steps.
 b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
